@@ -1,0 +1,561 @@
+#include "Ado.h"
+
+#include <QRegularExpression>
+
+#include "Engine.h"
+#include "SqlDialect.h"
+
+namespace ado {
+
+namespace {
+
+const QString kAdoSource = QStringLiteral("ADODB");
+
+bool keyIs(const QString& key, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (key.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString unquote(const QString& v) {
+    QString t = v.trimmed();
+    if (t.size() >= 2) {
+        QChar q = t.front();
+        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && t.back() == q) {
+            QString inner = t.mid(1, t.size() - 2);
+            inner.replace(QString(2, q), QString(q));
+            return inner;
+        }
+        if (q == QLatin1Char('{') && t.back() == QLatin1Char('}')) {
+            QString inner = t.mid(1, t.size() - 2);
+            inner.replace(QStringLiteral("}}"), QStringLiteral("}"));
+            return inner;
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+std::vector<std::pair<QString, QString>> parseConnectionString(const QString& text) {
+    std::vector<std::pair<QString, QString>> out;
+    QString item;
+    QChar quote;
+    auto flush = [&]() {
+        int eq = item.indexOf(QLatin1Char('='));
+        if (eq > 0) out.emplace_back(item.left(eq).trimmed(), unquote(item.mid(eq + 1)));
+        item.clear();
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (!quote.isNull()) {
+            item += c;
+            QChar closing = quote == QLatin1Char('{') ? QLatin1Char('}') : quote;
+            if (c == closing) {
+                if (i + 1 < text.size() && text[i + 1] == closing) {
+                    item += text[++i];
+                } else {
+                    quote = QChar();
+                }
+            }
+            continue;
+        }
+        if (c == QLatin1Char(';')) {
+            flush();
+            continue;
+        }
+        // A quote only opens a quoted value right after the '=' (blanks allowed).
+        if ((c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('{')) &&
+            item.contains(QLatin1Char('=')) && item.mid(item.indexOf(QLatin1Char('=')) + 1).trimmed().isEmpty())
+            quote = c;
+        item += c;
+    }
+    flush();
+    return out;
+}
+
+QString quoteConnectionValue(const QString& value) {
+    static const QRegularExpression special(QStringLiteral("[;=\"'{}]|^\\s|\\s$"));
+    if (!value.contains(special)) return value;
+    QString v = value;
+    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+QString maskPassword(const QString& connectionText) {
+    static const QRegularExpression re(
+        QStringLiteral("((?:^|;)\\s*[^;=]*(?:pwd|password)\\s*=)(\\s*\"(?:[^\"]|\"\")*\"|\\s*'(?:[^']|'')*'|"
+                       "\\s*\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = connectionText;
+    out.replace(re, QStringLiteral("\\1****"));
+    return out;
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+void Connection::raise(const Error& e) { throw ComError(e.Number, e.Description, kAdoSource); }
+
+int Connection::State() const { return engine_ ? adStateOpen : adStateClosed; }
+
+Connection::Kind Connection::kind() const { return engine_ ? engine_->kind() : Kind::None; }
+
+void Connection::setCommandTimeout(int seconds) {
+    commandTimeout_ = seconds;
+    if (engine_) engine_->setTimeout(seconds);
+}
+
+void Connection::setDefaultDatabase(const QString& name) {
+    // A SQLite file is its own database; on SQL Server the name selects one.
+    if (engine_ && engine_->kind() == Kind::SqlServer && !name.trimmed().isEmpty()) {
+        QString n = name;
+        n.replace(QLatin1Char(']'), QStringLiteral("]]"));
+        long affected = 0;
+        Execute(QStringLiteral("USE [%1]").arg(n), &affected);
+    }
+    defaultDatabase_ = name;
+}
+
+void Connection::Open(const QString& connectionString, const QString& user, const QString& password,
+                      long) {
+    if (engine_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
+    if (!connectionString.isEmpty()) connectionString_ = connectionString;
+    QString provider, server, database, dataSource, uid, pwd;
+    for (const auto& [key, value] : parseConnectionString(connectionString_)) {
+        if (keyIs(key, {"Provider"})) provider = value;
+        else if (keyIs(key, {"Server", "Address", "Addr"})) server = value;
+        else if (keyIs(key, {"Database", "Initial Catalog"})) database = value;
+        else if (keyIs(key, {"Data Source"})) dataSource = value;
+        else if (keyIs(key, {"UId", "User Id", "User"})) uid = value;
+        else if (keyIs(key, {"Pwd", "Password"})) pwd = value;
+    }
+    if (!user.isEmpty()) uid = user;
+    if (!password.isEmpty()) pwd = password;
+    try {
+        if (provider.contains(QLatin1String("OraOLEDB"), Qt::CaseInsensitive) ||
+            provider.contains(QLatin1String("Oracle"), Qt::CaseInsensitive)) {
+            Error e;
+            e.Number = E_UNSPECIFIED;
+            e.SQLState = QStringLiteral("IM002");
+            e.Source = QStringLiteral("OraOLEDB");
+            e.Description = QStringLiteral("No hay un controlador de Oracle instalado en este equipo; "
+                                           "no se puede abrir la base de datos \"%1\".")
+                                .arg(dataSource);
+            throw EngineFailure{{e}};
+        }
+        if (provider.contains(QLatin1String("Jet"), Qt::CaseInsensitive)) {
+            engine_ = openSqliteEngine(dataSource);
+        } else {
+            if (server.isEmpty() && !provider.isEmpty() &&
+                !provider.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive))
+                server = dataSource;
+            if (server.trimmed().isEmpty())
+                engine_ = openSqliteEngine(database.isEmpty() ? dataSource : database);
+            else
+                engine_ = openOdbcEngine(server.trimmed(), database, uid, pwd);
+        }
+    } catch (const EngineFailure& f) {
+        for (const auto& e : f.errors) errors_.Add(e);
+        raise(f.errors.front());
+    }
+    engine_->setTimeout(commandTimeout_);
+    tranDepth_ = 0;
+}
+
+void Connection::Close() {
+    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    engine_.reset();
+    tranDepth_ = 0;
+}
+
+bool Connection::inTransaction() const { return engine_ && engine_->inTransaction(); }
+
+ResultSet Connection::query(const QString& text, long* recordsAffected, const QVariantList& params) {
+    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    try {
+        return engine_->run(engine_->translate(text), params, recordsAffected);
+    } catch (const EngineFailure& f) {
+        for (const auto& e : f.errors) errors_.Add(e);
+        raise(f.errors.front());
+    }
+}
+
+std::unique_ptr<Recordset> Connection::Execute(const QString& text, long* recordsAffected, long) {
+    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    if (recordsAffected) *recordsAffected = 0;
+    if (engine_->kind() != Kind::SQLite) {
+        // The server runs batches and their transactions itself.
+        ResultSet rs = query(text, recordsAffected);
+        if (!rs.hasRows) return nullptr;
+        auto r = std::make_unique<Recordset>();
+        r->attach(this, text, std::move(rs), adOpenForwardOnly, adLockReadOnly);
+        return r;
+    }
+    std::unique_ptr<Recordset> first;
+    bool batchOpened = false;  // this text began a transaction of its own
+    try {
+        for (const QString& statement : kx::dialect::splitStatements(text)) {
+            switch (kx::dialect::controlOf(statement)) {
+                case kx::dialect::Control::Begin:
+                    if (tranDepth_ == 0 && !engine_->inTransaction()) {
+                        engine_->begin();
+                        batchOpened = true;
+                    }
+                    ++tranDepth_;
+                    break;
+                case kx::dialect::Control::Commit:
+                    if (tranDepth_ == 0) {
+                        Error e;
+                        e.Number = E_UNSPECIFIED;
+                        e.NativeError = 3902;
+                        e.SQLState = QStringLiteral("25000");
+                        e.Source = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+                        e.Description = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+                        throw EngineFailure{{e}};
+                    }
+                    if (--tranDepth_ == 0) engine_->commit();
+                    break;
+                case kx::dialect::Control::Rollback:
+                    // A failed batch was already rolled back; rolling back again is harmless.
+                    engine_->rollback();
+                    tranDepth_ = 0;
+                    break;
+                case kx::dialect::Control::None: {
+                    long affected = 0;
+                    ResultSet rs = engine_->run(engine_->translate(statement), {}, &affected);
+                    if (rs.hasRows) {
+                        if (!first) {
+                            first = std::make_unique<Recordset>();
+                            first->attach(this, statement, std::move(rs), adOpenForwardOnly, adLockReadOnly);
+                        }
+                    } else if (recordsAffected) {
+                        *recordsAffected = affected;
+                    }
+                    break;
+                }
+            }
+        }
+    } catch (const EngineFailure& f) {
+        // A failed statement of a transaction batch leaves nothing behind.
+        if (batchOpened || tranDepth_ > 0) {
+            engine_->rollback();
+            tranDepth_ = 0;
+        }
+        for (const auto& e : f.errors) errors_.Add(e);
+        raise(f.errors.front());
+    }
+    return first;
+}
+
+void Connection::BeginTrans() {
+    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    try {
+        engine_->begin();
+        ++tranDepth_;
+    } catch (const EngineFailure& f) {
+        for (const auto& e : f.errors) errors_.Add(e);
+        raise(f.errors.front());
+    }
+}
+
+void Connection::CommitTrans() {
+    if (!engine_ || !engine_->inTransaction())
+        throw ComError(E_UNSPECIFIED, QStringLiteral("No transaction is active."), kAdoSource);
+    try {
+        engine_->commit();
+        tranDepth_ = 0;
+    } catch (const EngineFailure& f) {
+        for (const auto& e : f.errors) errors_.Add(e);
+        raise(f.errors.front());
+    }
+}
+
+void Connection::RollbackTrans() {
+    if (!engine_ || !engine_->inTransaction())
+        throw ComError(E_UNSPECIFIED, QStringLiteral("No transaction is active."), kAdoSource);
+    engine_->rollback();
+    tranDepth_ = 0;
+}
+
+QVariant Connection::lastIdentity() { return engine_ ? engine_->lastIdentity() : QVariant(); }
+
+std::unique_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema, const QVariantList& restrictions) {
+    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    auto restriction = [&](int i) {
+        return i < restrictions.size() ? restrictions[i].toString().trimmed() : QString();
+    };
+    ResultSet rs;
+    rs.hasRows = true;
+    try {
+        if (schema == adSchemaTables) {
+            rs.columns = {{"TABLE_CATALOG", adVarWChar, 128, {}}, {"TABLE_SCHEMA", adVarWChar, 128, {}},
+                          {"TABLE_NAME", adVarWChar, 128, {}}, {"TABLE_TYPE", adVarWChar, 32, {}}};
+            QString table = restriction(2), type = restriction(3);
+            for (const auto& [name, kind] : engine_->tables()) {
+                if (!table.isEmpty() && name.compare(table, Qt::CaseInsensitive) != 0) continue;
+                if (!type.isEmpty() && kind.compare(type, Qt::CaseInsensitive) != 0) continue;
+                rs.rows.push_back({QVariant(), QVariant(), name, kind});
+            }
+        } else if (schema == adSchemaColumns) {
+            rs.columns = {{"TABLE_CATALOG", adVarWChar, 128, {}}, {"TABLE_SCHEMA", adVarWChar, 128, {}},
+                          {"TABLE_NAME", adVarWChar, 128, {}}, {"COLUMN_NAME", adVarWChar, 128, {}},
+                          {"DATA_TYPE", adInteger, 0, {}}};
+            QString column = restriction(3);
+            for (const auto& c : engine_->columns(restriction(2))) {
+                if (!column.isEmpty() && c.name.compare(column, Qt::CaseInsensitive) != 0) continue;
+                rs.rows.push_back({QVariant(), QVariant(), c.table, c.name, c.type});
+            }
+        } else {
+            throw ComError(E_UNSPECIFIED, QStringLiteral("Schema not supported."), kAdoSource);
+        }
+    } catch (const EngineFailure& f) {
+        for (const auto& e : f.errors) errors_.Add(e);
+        raise(f.errors.front());
+    }
+    auto r = std::make_unique<Recordset>();
+    r->attach(this, QString(), std::move(rs), adOpenStatic, adLockReadOnly);
+    return r;
+}
+
+void Connection::ExecuteNativeScript(const QString& script) {
+    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    try {
+        engine_->nativeScript(script);
+    } catch (const EngineFailure& f) {
+        for (const auto& e : f.errors) errors_.Add(e);
+        raise(f.errors.front());
+    }
+}
+
+// ---------------------------------------------------------------- Field
+
+QVariant Field::Value() const { return owner_->valueAt(index_); }
+void Field::setValue(const QVariant& v) { owner_->setValueAt(index_, v); }
+
+// ---------------------------------------------------------------- Recordset
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+
+void Recordset::attach(Connection* connection, const QString& source, ResultSet rs, int cursorType,
+                       int lockType) {
+    connection_ = connection;
+    source_ = source;
+    cursorType_ = cursorType;
+    lockType_ = lockType;
+    columns_ = std::move(rs.columns);
+    rows_ = std::move(rs.rows);
+    fields_.clear();
+    for (size_t i = 0; i < columns_.size(); ++i)
+        fields_.push_back(std::unique_ptr<Field>(
+            new Field(this, static_cast<int>(i), columns_[i].name, columns_[i].type, columns_[i].definedSize)));
+    position_ = 0;
+    editMode_ = adEditNone;
+    open_ = true;
+}
+
+void Recordset::Open(const QString& source, Connection* connection, int cursorType, int lockType, long) {
+    if (open_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
+    if (!connection) throw ComError(E_UNSPECIFIED, QStringLiteral("The connection cannot be used to perform this operation."), kAdoSource);
+    ResultSet rs = connection->query(source, nullptr);
+    if (!rs.hasRows)
+        throw ComError(E_UNSPECIFIED, QStringLiteral("The statement returned no row set."), kAdoSource);
+    attach(connection, source, std::move(rs), cursorType, lockType);
+}
+
+void Recordset::Close() {
+    requireOpen();
+    if (editMode_ != adEditNone)
+        throw ComError(adErrIllegalOperation, QStringLiteral("Operation is not allowed in this context."), kAdoSource);
+    open_ = false;
+    rows_.clear();
+    columns_.clear();
+    fields_.clear();
+}
+
+void Recordset::requireOpen() const {
+    if (!open_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+}
+
+void Recordset::requireCurrent() const {
+    requireOpen();
+    if (Bof() || Eof())
+        throw ComError(adErrNoCurrentRecord,
+                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), kAdoSource);
+}
+
+bool Recordset::Bof() const { return rows_.empty() || position_ < 0; }
+bool Recordset::Eof() const { return rows_.empty() || position_ >= static_cast<long>(rows_.size()); }
+long Recordset::RecordCount() const {
+    requireOpen();
+    return static_cast<long>(rows_.size());
+}
+
+void Recordset::MoveFirst() {
+    requireOpen();
+    position_ = 0;
+}
+void Recordset::MoveLast() {
+    requireOpen();
+    position_ = rows_.empty() ? 0 : static_cast<long>(rows_.size()) - 1;
+}
+void Recordset::MoveNext() {
+    requireOpen();
+    if (Eof()) throw ComError(adErrNoCurrentRecord, QStringLiteral("EOF is True."), kAdoSource);
+    ++position_;
+}
+void Recordset::MovePrevious() {
+    requireOpen();
+    if (Bof()) throw ComError(adErrNoCurrentRecord, QStringLiteral("BOF is True."), kAdoSource);
+    --position_;
+}
+
+Field& Recordset::Fields(int index) {
+    requireOpen();
+    if (index < 0 || index >= FieldCount())
+        throw ComError(adErrItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."), kAdoSource);
+    return *fields_[static_cast<size_t>(index)];
+}
+
+Field& Recordset::Fields(const QString& name) {
+    requireOpen();
+    for (auto& f : fields_)
+        if (f->Name().compare(name, Qt::CaseInsensitive) == 0) return *f;
+    throw ComError(adErrItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(name), kAdoSource);
+}
+
+bool Recordset::hasField(const QString& name) const {
+    for (const auto& f : fields_)
+        if (f->Name().compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QVariant Recordset::valueAt(int index) const {
+    if (editMode_ != adEditNone) return editBuffer_[static_cast<size_t>(index)];
+    requireCurrent();
+    return rows_[static_cast<size_t>(position_)][static_cast<size_t>(index)];
+}
+
+void Recordset::setValueAt(int index, const QVariant& v) {
+    requireOpen();
+    if (lockType_ == adLockReadOnly)
+        throw ComError(3251, QStringLiteral("Current Recordset does not support updating."), kAdoSource);
+    if (editMode_ == adEditNone) {
+        requireCurrent();
+        editBuffer_ = rows_[static_cast<size_t>(position_)];
+        editTouched_.assign(columns_.size(), false);
+        editMode_ = adEditInProgress;
+    }
+    editBuffer_[static_cast<size_t>(index)] = v;
+    editTouched_[static_cast<size_t>(index)] = true;
+}
+
+void Recordset::AddNew() {
+    requireOpen();
+    if (lockType_ == adLockReadOnly)
+        throw ComError(3251, QStringLiteral("Current Recordset does not support updating."), kAdoSource);
+    if (editMode_ != adEditNone) Update();
+    editBuffer_.assign(columns_.size(), QVariant());
+    editTouched_.assign(columns_.size(), false);
+    editMode_ = adEditAdd;
+}
+
+void Recordset::CancelUpdate() {
+    editMode_ = adEditNone;
+    editBuffer_.clear();
+    editTouched_.clear();
+}
+
+QString Recordset::targetTable() const {
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\[[^\\]]+\\]|[\\w.@#]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    auto m = from.match(source_);
+    QString table = m.hasMatch() ? m.captured(1) : QString();
+    if (table.isEmpty())
+        for (const auto& c : columns_)
+            if (!c.baseTable.isEmpty()) return c.baseTable;
+    return table;
+}
+
+namespace {
+QString bracket(const QString& name) {
+    if (name.startsWith(QLatin1Char('['))) return name;
+    QString n = name;
+    n.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
+}
+}  // namespace
+
+void Recordset::Update() {
+    requireOpen();
+    if (editMode_ == adEditNone) return;
+    QString table = targetTable();
+    if (table.isEmpty())
+        throw ComError(E_UNSPECIFIED, QStringLiteral("Cannot tell which table to update."), kAdoSource);
+    QStringList names, marks;
+    QVariantList params;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (!editTouched_[i]) continue;
+        names << bracket(columns_[i].name);
+        marks << QStringLiteral("?");
+        params << editBuffer_[i];
+    }
+    if (editMode_ == adEditAdd) {
+        QString sql = names.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(','));
+        long affected = 0;
+        connection_->query(sql, &affected, params);
+        std::vector<QVariant> row = editBuffer_;
+        // Read the stored row back so identity and default values show, as a client cursor does.
+        QVariant id = connection_->lastIdentity();
+        if (connection_->kind() == Connection::Kind::SQLite && id.isValid()) {
+            try {
+                ResultSet back = connection_->engine()->run(
+                    QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(connection_->engine()->translate(table)), {id}, nullptr);
+                if (back.rows.size() == 1)
+                    for (size_t c = 0; c < back.columns.size(); ++c)
+                        for (size_t i = 0; i < columns_.size(); ++i)
+                            if (columns_[i].name.compare(back.columns[c].name, Qt::CaseInsensitive) == 0)
+                                row[i] = back.rows[0][c];
+            } catch (const EngineFailure&) {
+                // A view has no rowid; the row keeps the values that were written.
+            }
+        }
+        rows_.push_back(std::move(row));
+        position_ = static_cast<long>(rows_.size()) - 1;
+    } else {
+        if (names.isEmpty()) {
+            CancelUpdate();
+            return;
+        }
+        QStringList sets, where;
+        for (int i = 0; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ?");
+        const auto& original = rows_[static_cast<size_t>(position_)];
+        const bool sqlite = connection_->kind() == Connection::Kind::SQLite;
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (original[i].isNull()) {
+                where << bracket(columns_[i].name) + QStringLiteral(" IS NULL");
+            } else if (sqlite && original[i].typeId() == QMetaType::QDateTime) {
+                // A date may be stored with or without its midnight time.
+                where << QStringLiteral("datetime(%1) = datetime(?)").arg(bracket(columns_[i].name));
+                params << original[i];
+            } else {
+                where << bracket(columns_[i].name) + QStringLiteral(" = ?");
+                params << original[i];
+            }
+        }
+        long affected = 0;
+        connection_->query(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where.join(QStringLiteral(" AND "))),
+                           &affected, params);
+        if (affected == 0)
+            throw ComError(-2147217864, QStringLiteral("Row cannot be located for updating."), kAdoSource);
+        rows_[static_cast<size_t>(position_)] = editBuffer_;
+    }
+    CancelUpdate();
+}
+
+}  // namespace ado

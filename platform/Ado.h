@@ -1,0 +1,271 @@
+#pragma once
+// ADO-style data access: the connection, recordset, fields and error list the
+// system's code is written against. A SQLite file is the embedded engine; SQL
+// Server is reached through Qt's ODBC driver. SQL Server text is made to mean the
+// same on SQLite by the dialect (SqlDialect.h).
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+#include "ErrorVB.h"
+
+namespace ado {
+
+enum CursorTypeEnum { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockTypeEnum {
+    adLockReadOnly = 1,
+    adLockPessimistic = 2,
+    adLockOptimistic = 3,
+    adLockBatchOptimistic = 4
+};
+enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
+enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
+enum SchemaEnum { adSchemaColumns = 4, adSchemaTables = 20 };
+enum EditModeEnum { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
+
+enum DataTypeEnum {
+    adEmpty = 0,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBSTR = 8,
+    adBoolean = 11,
+    adDecimal = 14,
+    adTinyInt = 16,
+    adUnsignedTinyInt = 17,
+    adBigInt = 20,
+    adChar = 129,
+    adWChar = 130,
+    adNumeric = 131,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adVarChar = 200,
+    adLongVarChar = 201,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+};
+
+// Error numbers raised to callers.
+inline constexpr long E_UNSPECIFIED = -2147467259;          // 80004005
+inline constexpr long E_INTEGRITY_VIOLATION = -2147217873;  // 80040E2F
+inline constexpr long E_NO_TABLE = -2147217865;             // 80040E37
+inline constexpr long E_ERRORS_IN_COMMAND = -2147217900;    // 80040E14
+inline constexpr long adErrItemNotFound = 3265;
+inline constexpr long adErrNoCurrentRecord = 3021;
+inline constexpr long adErrIllegalOperation = 3219;
+inline constexpr long adErrObjectOpen = 3705;
+inline constexpr long adErrObjectClosed = 3704;
+
+// SQL Server native codes the system relies on.
+inline constexpr long NATIVE_DUPLICATE_KEY = 2627;
+inline constexpr long NATIVE_STATEMENT_TERMINATED = 3621;
+inline constexpr long NATIVE_TRUNCATION = 8152;
+
+// One entry of a connection's error list.
+struct Error {
+    long Number = 0;       // the error number raised with it
+    long NativeError = 0;  // the server's own code (SQL Server's numbering)
+    QString SQLState;
+    QString Description;
+    QString Source;
+};
+
+class Errors {
+public:
+    int Count() const { return static_cast<int>(items_.size()); }
+    const Error& Item(int i) const { return items_.at(static_cast<size_t>(i)); }
+    void Clear() { items_.clear(); }
+    void Add(Error e) { items_.push_back(std::move(e)); }
+
+private:
+    std::vector<Error> items_;
+};
+
+// Data-access calls raise kx::ErrorVB with the source "ADODB".
+using ComError = kx::ErrorVB;
+
+class Engine;
+class Recordset;
+
+// Result rows of one statement, as an engine hands them over.
+struct ColumnInfo {
+    QString name;
+    int type = adVarChar;  // ADO data type
+    long definedSize = 0;
+    QString baseTable;  // table the column comes from, when the engine knows it
+};
+struct ResultSet {
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<QVariant>> rows;
+    bool hasRows = false;  // the statement produced a row set (even an empty one)
+};
+
+class Connection {
+public:
+    enum class Kind { None, SQLite, SqlServer, Oracle };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens with an OLE DB style connection text ("Key=Value;..." with quoted values allowed).
+    // An empty "Server" makes "Database"/"Data Source" the path of a SQLite file that must exist.
+    void Open(const QString& connectionString = {}, const QString& user = {},
+              const QString& password = {}, long options = -1);
+    void Close();
+    int State() const;
+    Kind kind() const;
+
+    QString ConnectionString() const { return connectionString_; }
+    void setConnectionString(const QString& s) { connectionString_ = s; }
+    int CursorLocation() const { return cursorLocation_; }
+    void setCursorLocation(int v) { cursorLocation_ = v; }
+    int CommandTimeout() const { return commandTimeout_; }
+    void setCommandTimeout(int seconds);
+    QString DefaultDatabase() const { return defaultDatabase_; }
+    void setDefaultDatabase(const QString& name);
+
+    Errors& errors() { return errors_; }
+    const Errors& errors() const { return errors_; }
+
+    // Runs a statement or a batch. Raises ComError on failure, after recording the
+    // failure in errors(). Returns the row set when the statement produced one.
+    std::unique_ptr<Recordset> Execute(const QString& text, long* recordsAffected = nullptr,
+                                       long options = -1);
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const;
+
+    // Schema row sets: adSchemaTables gives TABLE_NAME, TABLE_TYPE; adSchemaColumns gives
+    // TABLE_NAME, COLUMN_NAME, DATA_TYPE. Restrictions follow ADO's order
+    // (catalog, schema, table, column/type); empty entries do not restrict.
+    std::unique_ptr<Recordset> OpenSchema(SchemaEnum schema, const QVariantList& restrictions = {});
+
+    // Runs SQLite's own script text (schema files) without any dialect rewriting.
+    void ExecuteNativeScript(const QString& script);
+
+    // Internal: used by Recordset.
+    ResultSet query(const QString& text, long* recordsAffected, const QVariantList& params = {});
+    QVariant lastIdentity();
+    Engine* engine() const { return engine_.get(); }
+
+private:
+    [[noreturn]] void raise(const Error& e);
+    std::unique_ptr<Engine> engine_;
+    Errors errors_;
+    QString connectionString_;
+    QString defaultDatabase_;
+    int cursorLocation_ = adUseServer;
+    int commandTimeout_ = 30;
+    int tranDepth_ = 0;  // BEGIN TRANSACTION nesting of batch texts
+};
+
+class Field {
+public:
+    QString Name() const { return name_; }
+    QVariant Value() const;
+    void setValue(const QVariant& v);
+    int Type() const { return type_; }
+    long DefinedSize() const { return definedSize_; }
+    bool isNull() const { return Value().isNull(); }
+
+private:
+    friend class Recordset;
+    Field(Recordset* owner, int index, QString name, int type, long size)
+        : owner_(owner), index_(index), name_(std::move(name)), type_(type), definedSize_(size) {}
+    Recordset* owner_;
+    int index_;
+    QString name_;
+    int type_;
+    long definedSize_;
+};
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Opens the row set of `source` on `connection`; raises ComError on failure.
+    void Open(const QString& source, Connection* connection, int cursorType = adOpenForwardOnly,
+              int lockType = adLockReadOnly, long options = -1);
+    void Close();
+    int State() const { return open_ ? adStateOpen : adStateClosed; }
+
+    // ADO's BOF and EOF (EOF is a C macro, hence the spelling).
+    bool Bof() const;
+    bool Eof() const;
+    long RecordCount() const;
+    long AbsolutePosition() const { return position_ + 1; }
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    Field& Fields(int index);
+    // Name ignores letter case; an unknown name raises ComError 3265.
+    Field& Fields(const QString& name);
+    bool hasField(const QString& name) const;
+    QVariant operator[](const QString& name) { return Fields(name).Value(); }
+
+    // Editing: AddNew, set field values, Update. Setting a field of the current row
+    // starts an edit of that row. CancelUpdate drops a pending edit.
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    int EditMode() const { return editMode_; }
+
+    int CursorType() const { return cursorType_; }
+    int LockType() const { return lockType_; }
+    QString Source() const { return source_; }
+    Connection* ActiveConnection() const { return connection_; }
+
+    // Internal: used by Connection::Execute and OpenSchema.
+    void attach(Connection* connection, const QString& source, ResultSet rs, int cursorType,
+                int lockType);
+
+private:
+    friend class Field;
+    QVariant valueAt(int index) const;
+    void setValueAt(int index, const QVariant& v);
+    void requireOpen() const;
+    void requireCurrent() const;
+    QString targetTable() const;
+
+    Connection* connection_ = nullptr;
+    QString source_;
+    int cursorType_ = adOpenForwardOnly;
+    int lockType_ = adLockReadOnly;
+    bool open_ = false;
+    std::vector<ColumnInfo> columns_;
+    std::vector<std::vector<QVariant>> rows_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    long position_ = 0;
+    int editMode_ = adEditNone;
+    std::vector<QVariant> editBuffer_;
+    std::vector<bool> editTouched_;
+};
+
+// Masks the password of a connection text for anything shown or logged.
+QString maskPassword(const QString& connectionText);
+
+// Parses an OLE DB style connection text into (key, value) pairs; keys keep their case.
+std::vector<std::pair<QString, QString>> parseConnectionString(const QString& text);
+
+// Quotes a connection-text value so that ';', '=' or quotes inside it stay part of the value.
+QString quoteConnectionValue(const QString& value);
+
+}  // namespace ado

@@ -1,0 +1,51 @@
+#pragma once
+// The engines behind ado::Connection. Internal to the platform layer.
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Ado.h"
+
+namespace ado {
+
+// Raised by engines; Connection turns it into error-list entries and a ComError.
+struct EngineFailure {
+    std::vector<Error> errors;  // first entry is the one raised
+};
+
+struct ColumnSchema {
+    QString table;
+    QString name;
+    int type = adVarChar;
+};
+
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual Connection::Kind kind() const = 0;
+    // Runs one statement of the engine's own dialect.
+    virtual ResultSet run(const QString& statement, const QVariantList& params, long* affected) = 0;
+    // Turns SQL Server text into the engine's text (identity for SQL Server).
+    virtual QString translate(const QString& sqlServer) const = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    virtual QVariant lastIdentity() = 0;
+    virtual std::vector<std::pair<QString, QString>> tables() = 0;  // name, type
+    virtual std::vector<ColumnSchema> columns(const QString& table) = 0;
+    virtual void setTimeout(int seconds) = 0;
+    virtual void nativeScript(const QString& script) = 0;
+};
+
+std::unique_ptr<Engine> openSqliteEngine(const QString& path);
+std::unique_ptr<Engine> openOdbcEngine(const QString& server, const QString& database,
+                                       const QString& user, const QString& password);
+
+// ADO type of a declared SQL type ("VARCHAR(20)", "MONEY", ...); size receives (n).
+int adoTypeOfDeclared(const QString& declared, long* size = nullptr);
+
+}  // namespace ado

@@ -1,0 +1,355 @@
+// SQLite engine: the embedded default. Statements arrive in SQL Server text and are
+// rewritten by the dialect; failures are reported with SQL Server's native codes
+// because the system's callers judge outcomes by those codes.
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "Engine.h"
+#include "SqlDialect.h"
+
+namespace ado {
+
+int adoTypeOfDeclared(const QString& declared, long* size) {
+    QString d = declared.trimmed().toUpper();
+    if (size) {
+        *size = 0;
+        static const QRegularExpression re(QStringLiteral("\\((\\d+)"));
+        auto m = re.match(d);
+        if (m.hasMatch()) *size = m.captured(1).toLong();
+    }
+    if (d.isEmpty()) return adEmpty;
+    if (d.startsWith("NVARCHAR")) return adVarWChar;
+    if (d.startsWith("VARCHAR")) return adVarChar;
+    if (d.startsWith("NCHAR")) return adWChar;
+    if (d.startsWith("CHAR")) return adChar;
+    if (d.startsWith("NTEXT")) return adLongVarWChar;
+    if (d.startsWith("TEXT")) return adLongVarChar;
+    if (d.startsWith("SMALLMONEY") || d.startsWith("MONEY")) return adCurrency;
+    if (d.startsWith("SMALLDATETIME") || d.startsWith("DATETIME") || d.startsWith("DATE"))
+        return adDBTimeStamp;
+    if (d.startsWith("TIME")) return adDBTime;
+    if (d.startsWith("BIT")) return adBoolean;
+    if (d.startsWith("TINYINT")) return adUnsignedTinyInt;
+    if (d.startsWith("SMALLINT")) return adSmallInt;
+    if (d.startsWith("BIGINT")) return adBigInt;
+    if (d.startsWith("INT")) return adInteger;
+    if (d.startsWith("REAL")) return adSingle;
+    if (d.startsWith("FLOAT") || d.startsWith("DOUBLE")) return adDouble;
+    if (d.startsWith("DECIMAL") || d.startsWith("NUMERIC")) return adNumeric;
+    if (d.contains("CHAR") || d.contains("CLOB")) return adVarChar;
+    return adVarChar;
+}
+
+namespace {
+
+bool isDateType(int t) { return t == adDBTimeStamp || t == adDate || t == adDBDate; }
+
+QVariant dateFromText(const QString& s) {
+    QString t = s.trimmed();
+    if (t.isEmpty()) return QVariant();
+    QDateTime dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) dt = QDateTime::fromString(t.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!dt.isValid()) {
+        QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+    }
+    if (!dt.isValid()) return QVariant(s);  // kept as stored, never silently lost
+    return QVariant(dt);
+}
+
+Error makeError(sqlite3* db, int rc) {
+    int ext = db ? sqlite3_extended_errcode(db) : rc;
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    Error e;
+    e.Source = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+    e.Description = msg;
+    switch (ext) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            e.NativeError = NATIVE_DUPLICATE_KEY;
+            e.SQLState = QStringLiteral("23000");
+            e.Number = E_INTEGRITY_VIOLATION;
+            e.Description = QStringLiteral("Violation of PRIMARY KEY constraint. Cannot insert duplicate key (%1).").arg(msg);
+            return e;
+        case SQLITE_CONSTRAINT_NOTNULL:
+            e.NativeError = 515;
+            e.SQLState = QStringLiteral("23000");
+            e.Number = E_INTEGRITY_VIOLATION;
+            return e;
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+        case SQLITE_CONSTRAINT_CHECK:
+            e.NativeError = 547;
+            e.SQLState = QStringLiteral("23000");
+            e.Number = E_INTEGRITY_VIOLATION;
+            return e;
+        default: break;
+    }
+    if ((ext & 0xff) == SQLITE_CONSTRAINT) {
+        e.NativeError = 547;
+        e.SQLState = QStringLiteral("23000");
+        e.Number = E_INTEGRITY_VIOLATION;
+    } else if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED) {
+        e.NativeError = 1222;
+        e.SQLState = QStringLiteral("HYT00");
+        e.Number = E_UNSPECIFIED;
+    } else if (msg.startsWith(QStringLiteral("no such table"))) {
+        e.NativeError = 208;
+        e.SQLState = QStringLiteral("42S02");
+        e.Number = E_NO_TABLE;
+    } else if (msg.startsWith(QStringLiteral("no such column"))) {
+        e.NativeError = 207;
+        e.SQLState = QStringLiteral("42S22");
+        e.Number = E_ERRORS_IN_COMMAND;
+    } else if ((ext & 0xff) == SQLITE_ERROR) {
+        e.NativeError = 102;
+        e.SQLState = QStringLiteral("42000");
+        e.Number = E_ERRORS_IN_COMMAND;
+    } else {
+        e.NativeError = ext;
+        e.SQLState = QStringLiteral("HY000");
+        e.Number = E_UNSPECIFIED;
+    }
+    return e;
+}
+
+[[noreturn]] void fail(sqlite3* db, int rc) {
+    EngineFailure f;
+    Error e = makeError(db, rc);
+    bool constraint = e.SQLState == QLatin1String("23000");
+    f.errors.push_back(e);
+    // SQL Server follows a failed data change with this second message.
+    if (constraint) {
+        Error t;
+        t.NativeError = NATIVE_STATEMENT_TERMINATED;
+        t.SQLState = QStringLiteral("01000");
+        t.Number = e.Number;
+        t.Source = e.Source;
+        t.Description = QStringLiteral("The statement has been terminated.");
+        f.errors.push_back(t);
+    }
+    throw f;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : db_(db) {
+        QByteArray utf8 = sql.toUtf8();
+        int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt_, nullptr);
+        if (rc != SQLITE_OK) fail(db, rc);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+        case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::Long: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+        case QMetaType::QDateTime: {
+            // Dates without a time are stored as bare dates, so that text comparisons
+            // with 'YYYY-MM-DD' bounds keep the last day.
+            const QDateTime dt = v.toDateTime();
+            QByteArray t = (dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                                     : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                               .toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+class SqliteEngine : public Engine {
+public:
+    explicit SqliteEngine(sqlite3* db) : db_(db) {}
+    ~SqliteEngine() override {
+        if (db_) sqlite3_close_v2(db_);
+    }
+
+    Connection::Kind kind() const override { return Connection::Kind::SQLite; }
+
+    QString translate(const QString& sqlServer) const override { return kx::dialect::toSqlite(sqlServer); }
+
+    ResultSet run(const QString& statement, const QVariantList& params, long* affected) override {
+        Statement st(db_, statement);
+        sqlite3_stmt* s = st.get();
+        for (int i = 0; i < params.size(); ++i) bindValue(s, i + 1, params[i]);
+        ResultSet rs;
+        int n = sqlite3_column_count(s);
+        rs.hasRows = n > 0;
+        std::vector<bool> inferred(static_cast<size_t>(n), false);
+        for (int c = 0; c < n; ++c) {
+            ColumnInfo ci;
+            ci.name = QString::fromUtf8(sqlite3_column_name(s, c));
+            const char* decl = sqlite3_column_decltype(s, c);
+            ci.type = adoTypeOfDeclared(decl ? QString::fromUtf8(decl) : QString(), &ci.definedSize);
+            const char* table = sqlite3_column_table_name(s, c);
+            if (table) ci.baseTable = QString::fromUtf8(table);
+            inferred[static_cast<size_t>(c)] = ci.type == adEmpty;
+            rs.columns.push_back(ci);
+        }
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            std::vector<QVariant> row;
+            row.reserve(static_cast<size_t>(n));
+            for (int c = 0; c < n; ++c) {
+                auto& col = rs.columns[static_cast<size_t>(c)];
+                int t = sqlite3_column_type(s, c);
+                QVariant v;
+                switch (t) {
+                    case SQLITE_INTEGER: v = QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, c))); break;
+                    case SQLITE_FLOAT: v = QVariant(sqlite3_column_double(s, c)); break;
+                    case SQLITE_TEXT:
+                        v = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                                       sqlite3_column_bytes(s, c)));
+                        break;
+                    case SQLITE_BLOB:
+                        v = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)),
+                                                sqlite3_column_bytes(s, c)));
+                        break;
+                    default: v = QVariant(); break;
+                }
+                if (inferred[static_cast<size_t>(c)] && t != SQLITE_NULL) {
+                    col.type = t == SQLITE_INTEGER ? adInteger : t == SQLITE_FLOAT ? adDouble : adVarChar;
+                    inferred[static_cast<size_t>(c)] = false;
+                }
+                row.push_back(convert(v, col.type));
+            }
+            rs.rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) fail(db_, rc);
+        for (auto& col : rs.columns)
+            if (col.type == adEmpty) col.type = adVarChar;
+        if (affected) *affected = rs.hasRows ? -1 : sqlite3_changes(db_);
+        return rs;
+    }
+
+    void begin() override { exec("BEGIN IMMEDIATE"); }
+    void commit() override { exec("COMMIT"); }
+    void rollback() override {
+        if (inTransaction()) exec("ROLLBACK");
+    }
+    bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+    QVariant lastIdentity() override { return QVariant(static_cast<qlonglong>(sqlite3_last_insert_rowid(db_))); }
+
+    std::vector<std::pair<QString, QString>> tables() override {
+        std::vector<std::pair<QString, QString>> out;
+        ResultSet rs = run(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
+                                          "AND name NOT LIKE 'sqlite_%' ORDER BY name"),
+                           {}, nullptr);
+        for (const auto& r : rs.rows)
+            out.emplace_back(r[0].toString(), r[1].toString() == QLatin1String("view")
+                                                  ? QStringLiteral("VIEW")
+                                                  : QStringLiteral("TABLE"));
+        return out;
+    }
+
+    std::vector<ColumnSchema> columns(const QString& table) override {
+        std::vector<ColumnSchema> out;
+        ResultSet rs = run(QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master m, "
+                                          "pragma_table_info(m.name) p WHERE m.type IN ('table','view') "
+                                          "AND (?1 = '' OR m.name = ?1 COLLATE NOCASE) ORDER BY m.name, p.cid"),
+                           {table.trimmed()}, nullptr);
+        for (const auto& r : rs.rows) out.push_back({r[0].toString(), r[1].toString(), adoTypeOfDeclared(r[2].toString())});
+        return out;
+    }
+
+    void setTimeout(int seconds) override { sqlite3_busy_timeout(db_, seconds <= 0 ? 0 : seconds * 1000); }
+
+    void nativeScript(const QString& script) override {
+        QByteArray utf8 = script.toUtf8();
+        char* err = nullptr;
+        int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &err);
+        if (err) sqlite3_free(err);
+        if (rc != SQLITE_OK) fail(db_, rc);
+    }
+
+private:
+    static QVariant convert(const QVariant& v, int type) {
+        if (v.isNull()) return v;
+        if (isDateType(type) && v.typeId() == QMetaType::QString) return dateFromText(v.toString());
+        if (type == adBoolean) return QVariant(v.toLongLong() != 0);
+        if ((type == adCurrency || type == adDouble || type == adNumeric || type == adSingle) &&
+            v.typeId() == QMetaType::LongLong)
+            return QVariant(v.toDouble());
+        return v;
+    }
+
+    void exec(const char* sql) {
+        int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) fail(db_, rc);
+    }
+
+    sqlite3* db_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> openSqliteEngine(const QString& path) {
+    Error e;
+    e.NativeError = 17;
+    e.SQLState = QStringLiteral("08001");
+    e.Number = E_UNSPECIFIED;
+    e.Source = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+    // Opening never creates a file: a wrong path is a connection error.
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
+        e.Description = QStringLiteral("No existe la base de datos \"%1\" o no se puede acceder a ella.").arg(path);
+        throw EngineFailure{{e}};
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        e.Description = QStringLiteral("No se puede abrir la base de datos \"%1\": %2")
+                            .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        if (db) sqlite3_close_v2(db);
+        throw EngineFailure{{e}};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    kx::dialect::registerOn(db);
+    auto engine = std::make_unique<SqliteEngine>(db);
+    engine->setTimeout(30);
+    // Several copies of the program share one file.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // A file that is not a database shows up here rather than at the first query.
+    int check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (check != SQLITE_OK) {
+        e.Description = QStringLiteral("No se puede abrir la base de datos \"%1\": %2")
+                            .arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
+        throw EngineFailure{{e}};
+    }
+    return engine;
+}
+
+}  // namespace ado

@@ -1,0 +1,1446 @@
+// SQL Server text on SQLite. The rewriter tokenizes a statement once (quoted
+// literals, [names], comments and N'...' kept whole) and edits the token list in a
+// few linear passes; what syntax cannot express is left to functions and to the
+// LATIN_CI collation registered on every connection.
+
+#include "SqlDialect.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTime>
+#include <QtDebug>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kx::dialect {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Collation weights
+
+// Primary weight: the letter without case or accent (Ñ is a letter of its own,
+// right after N); secondary weight: the accent, compared only when the primaries
+// of the whole texts are equal.
+struct Weight {
+    uint32_t primary;
+    uint32_t secondary;
+};
+
+constexpr char32_t kTableSize = 0x250;  // Latin-1 and Latin Extended A/B
+
+Weight computeWeight(char32_t c) {
+    const char32_t folded = QChar::toCaseFolded(c);
+    if (folded == U'ñ') return {U'n' * 2u + 1u, 0};
+    if (folded < 0x10000) {
+        const QChar qc(static_cast<char16_t>(folded));
+        if (qc.decompositionTag() == QChar::Canonical) {
+            char32_t base = folded;
+            QString d = qc.decomposition();
+            while (!d.isEmpty()) {
+                base = d.at(0).unicode();
+                const QChar b(static_cast<char16_t>(base));
+                d = b.decompositionTag() == QChar::Canonical ? b.decomposition() : QString();
+            }
+            if (base != folded) return {QChar::toCaseFolded(base) * 2u, folded};
+        }
+    }
+    return {folded * 2u, 0};
+}
+
+const std::array<Weight, kTableSize>& weightTable() {
+    static const std::array<Weight, kTableSize> table = [] {
+        std::array<Weight, kTableSize> t{};
+        for (char32_t c = 0; c < kTableSize; ++c) t[c] = computeWeight(c);
+        return t;
+    }();
+    return table;
+}
+
+inline Weight weightOf(char32_t c) {
+    if (c < 0x80) {
+        const char32_t l = (c >= 'A' && c <= 'Z') ? c + 32 : c;
+        return {l * 2u, 0};
+    }
+    if (c < kTableSize) return weightTable()[c];
+    return {QChar::toCaseFolded(c) * 2u, 0};
+}
+
+inline bool sameLetter(char32_t a, char32_t b) {
+    if (a == b) return true;
+    const Weight wa = weightOf(a), wb = weightOf(b);
+    return wa.primary == wb.primary && wa.secondary == wb.secondary;
+}
+
+inline bool weightLess(char32_t a, char32_t b) {
+    const Weight wa = weightOf(a), wb = weightOf(b);
+    return wa.primary != wb.primary ? wa.primary < wb.primary : wa.secondary < wb.secondary;
+}
+
+// Decodes one UTF-8 code point; a malformed byte reads as itself.
+inline char32_t nextCodePoint(const unsigned char* s, int n, int& i) {
+    const unsigned char c = s[i++];
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + extra > n) return c;
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        const unsigned char cc = s[i];
+        if ((cc & 0xC0) != 0x80) return c;
+        cp = (cp << 6) | (cc & 0x3F);
+        ++i;
+    }
+    return cp;
+}
+
+int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) {
+    while (na > 0 && a[na - 1] == ' ') --na;
+    while (nb > 0 && b[nb - 1] == ' ') --nb;
+    int ia = 0, ib = 0, secondary = 0;
+    while (ia < na && ib < nb) {
+        const char32_t ca = nextCodePoint(a, na, ia);
+        const char32_t cb = nextCodePoint(b, nb, ib);
+        if (ca == cb) continue;
+        const Weight wa = weightOf(ca), wb = weightOf(cb);
+        if (wa.primary != wb.primary) return wa.primary < wb.primary ? -1 : 1;
+        if (secondary == 0 && wa.secondary != wb.secondary)
+            secondary = wa.secondary < wb.secondary ? -1 : 1;
+    }
+    if (ia < na) return 1;
+    if (ib < nb) return -1;
+    return secondary;
+}
+
+int collationCallback(void*, int na, const void* a, int nb, const void* b) {
+    return compareUtf8(static_cast<const unsigned char*>(a), na,
+                       static_cast<const unsigned char*>(b), nb);
+}
+
+// ---------------------------------------------------------------------------
+// Tokens
+
+enum class K { Word, Bracket, Quoted, String, Number, Op, LParen, RParen, Comma, Semi, Dot };
+
+struct Tok {
+    K kind;
+    int pos;  // offsets of the original text in the source
+    int end;
+    QString pre;   // blanks and comments before the token
+    QString text;  // the token as it will be written
+    QString prefix;
+    QString suffix;
+    bool dropped = false;
+    bool collated = false;
+};
+
+inline bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
+}
+
+inline bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// 'd/m/yyyy[ h:mm[:ss]]' (the system's typed form) as ISO text; midnight keeps the
+// date alone, the form dates are stored in.
+std::optional<QString> isoFromDayMonthYear(QStringView s) {
+    s = s.trimmed();
+    int i = 0;
+    auto number = [&](int minDigits, int maxDigits, int& value) {
+        int start = i;
+        value = 0;
+        while (i < s.size() && isDigit(s[i]) && i - start < maxDigits)
+            value = value * 10 + (s[i++].unicode() - '0');
+        return i - start >= minDigits && (i >= s.size() || !isDigit(s[i]));
+    };
+    int d = 0, m = 0, y = 0, hh = 0, mm = 0, ss = 0;
+    if (!number(1, 2, d) || i >= s.size() || s[i] != u'/') return std::nullopt;
+    ++i;
+    if (!number(1, 2, m) || i >= s.size() || s[i] != u'/') return std::nullopt;
+    ++i;
+    if (!number(4, 4, y)) return std::nullopt;
+    if (i < s.size()) {
+        if (s[i] != u' ') return std::nullopt;
+        while (i < s.size() && s[i] == u' ') ++i;
+        if (!number(1, 2, hh) || i >= s.size() || s[i] != u':') return std::nullopt;
+        ++i;
+        if (!number(2, 2, mm)) return std::nullopt;
+        if (i < s.size()) {
+            if (s[i] != u':') return std::nullopt;
+            ++i;
+            if (!number(2, 2, ss) || i != s.size()) return std::nullopt;
+        }
+    }
+    const QDate date(y, m, d);
+    const QTime time(hh, mm, ss);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    QString iso = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (time != QTime(0, 0)) iso += time.toString(QStringLiteral(" HH:mm:ss"));
+    return iso;
+}
+
+// #d/m/yyyy# at `i`: the ISO text and the offset after the closing '#'.
+std::optional<std::pair<QString, int>> hashDate(const QString& s, int i) {
+    if (s.at(i) != u'#') return std::nullopt;
+    const qsizetype close = s.indexOf(u'#', i + 1);
+    if (close < 0 || close - i > 24) return std::nullopt;
+    auto iso = isoFromDayMonthYear(QStringView(s).mid(i + 1, close - i - 1));
+    if (!iso) return std::nullopt;
+    return std::make_pair(*iso, static_cast<int>(close) + 1);
+}
+
+std::vector<Tok> tokenize(const QString& s, QString* trailing) {
+    std::vector<Tok> out;
+    out.reserve(static_cast<size_t>(s.size() / 3 + 4));
+    const int n = static_cast<int>(s.size());
+    int i = 0;
+    for (;;) {
+        const int preStart = i;
+        while (i < n) {
+            const QChar c = s[i];
+            if (c.isSpace()) {
+                ++i;
+            } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+                while (i < n && s[i] != u'\n' && s[i] != u'\r') ++i;
+            } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+                const qsizetype close = s.indexOf(QLatin1String("*/"), i + 2);
+                i = close < 0 ? n : static_cast<int>(close) + 2;
+            } else {
+                break;
+            }
+        }
+        if (i >= n) {
+            if (trailing) *trailing = s.mid(preStart);
+            break;
+        }
+        Tok t{};
+        t.pre = s.mid(preStart, i - preStart);
+        t.pos = i;
+        const QChar c = s[i];
+        auto quoted = [&](QChar close) {
+            // Runs to the closing mark; a doubled mark stands for itself.
+            ++i;
+            while (i < n) {
+                if (s[i] == close) {
+                    if (i + 1 < n && s[i + 1] == close) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    return;
+                }
+                ++i;
+            }
+        };
+        if (c == u'\'') {
+            t.kind = K::String;
+            quoted(u'\'');
+            t.text = s.mid(t.pos, i - t.pos);
+        } else if ((c == u'N' || c == u'n') && i + 1 < n && s[i + 1] == u'\'') {
+            t.kind = K::String;
+            ++i;
+            const int start = i;
+            quoted(u'\'');
+            t.text = s.mid(start, i - start);
+        } else if (c == u'[') {
+            t.kind = K::Bracket;
+            quoted(u']');
+            t.text = s.mid(t.pos, i - t.pos);
+            if (t.text.contains(QLatin1String("]]"))) {
+                // SQLite's [name] has no escape: write it as a "name".
+                QString name = t.text.mid(1, t.text.size() - 2)
+                                   .replace(QLatin1String("]]"), QLatin1String("]"));
+                t.text = u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"';
+            }
+        } else if (c == u'"') {
+            t.kind = K::Quoted;
+            quoted(u'"');
+            t.text = s.mid(t.pos, i - t.pos);
+        } else if (isDigit(c) || (c == u'.' && i + 1 < n && isDigit(s[i + 1]))) {
+            t.kind = K::Number;
+            while (i < n && isDigit(s[i])) ++i;
+            if (i < n && s[i] == u'.') {
+                ++i;
+                while (i < n && isDigit(s[i])) ++i;
+            }
+            if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+                int j = i + 1;
+                if (j < n && (s[j] == u'+' || s[j] == u'-')) ++j;
+                if (j < n && isDigit(s[j])) {
+                    i = j;
+                    while (i < n && isDigit(s[i])) ++i;
+                }
+            }
+            t.text = s.mid(t.pos, i - t.pos);
+        } else if (auto date = hashDate(s, i)) {
+            // A #d/m/yyyy# date literal of the Access dialect.
+            t.kind = K::String;
+            t.text = u'\'' + date->first + u'\'';
+            i = date->second;
+        } else if (isWordChar(c)) {
+            t.kind = K::Word;
+            while (i < n && isWordChar(s[i])) ++i;
+            t.text = s.mid(t.pos, i - t.pos);
+        } else {
+            ++i;
+            switch (c.unicode()) {
+                case u'(':
+                    t.kind = K::LParen;
+                    break;
+                case u')':
+                    t.kind = K::RParen;
+                    break;
+                case u',':
+                    t.kind = K::Comma;
+                    break;
+                case u';':
+                    t.kind = K::Semi;
+                    break;
+                case u'.':
+                    t.kind = K::Dot;
+                    break;
+                default: {
+                    t.kind = K::Op;
+                    if (i < n) {
+                        const QChar d = s[i];
+                        const bool two = (c == u'<' && (d == u'=' || d == u'>')) ||
+                                         (c == u'>' && d == u'=') ||
+                                         (c == u'!' && (d == u'=' || d == u'<' || d == u'>')) ||
+                                         (c == u'|' && d == u'|');
+                        if (two) ++i;
+                    }
+                }
+            }
+            t.text = s.mid(t.pos, i - t.pos);
+        }
+        t.end = i;
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+inline bool isWord(const Tok& t, QLatin1String name) {
+    return t.kind == K::Word && t.text.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool isComparison(const Tok& t) {
+    if (t.kind != K::Op) return false;
+    static const QSet<QString> ops{"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
+    return ops.contains(t.text);
+}
+
+// Words that end an operand when walking an expression.
+bool isKeyword(const Tok& t) {
+    static const QSet<QString> words{
+        "SELECT",  "FROM",    "WHERE",  "AND",     "OR",     "NOT",      "ON",     "SET",
+        "THEN",    "ELSE",    "WHEN",   "AS",      "BY",     "IS",       "IN",     "LIKE",
+        "BETWEEN", "VALUES",  "INTO",   "JOIN",    "INNER",  "LEFT",     "RIGHT",  "OUTER",
+        "CROSS",   "FULL",    "HAVING", "UNION",   "ALL",    "DISTINCT", "TOP",    "ESCAPE",
+        "ORDER",   "GROUP",   "ASC",    "DESC",    "EXISTS", "UPDATE",   "DELETE", "INSERT",
+        "LIMIT",   "PERCENT", "WITH",   "COLLATE", "CASE",   "END",      "EXCEPT", "INTERSECT"};
+    return t.kind == K::Word && words.contains(t.text.toUpper());
+}
+
+// Functions whose result is text: SQL Server compares it with a number as a number.
+bool isTextFunction(const Tok& t) {
+    static const QSet<QString> names{"LTRIM", "RTRIM", "TRIM",    "SUBSTRING", "SUBSTR",
+                                     "UPPER", "LOWER", "REPLACE", "KX_LEFT",   "KX_RIGHT"};
+    return t.kind == K::Word && names.contains(t.text.toUpper());
+}
+
+bool isCharType(const QString& typeText) {
+    static const QSet<QString> names{"CHAR", "VARCHAR", "NCHAR",  "NVARCHAR",
+                                     "TEXT", "NTEXT",   "SYSNAME"};
+    QString base = typeText;
+    const qsizetype p = base.indexOf(u'(');
+    if (p >= 0) base.truncate(p);
+    return names.contains(base.trimmed().toUpper());
+}
+
+class Rewriter {
+  public:
+    explicit Rewriter(std::vector<Tok>& toks) : t_(toks), n_(static_cast<int>(toks.size())) {}
+
+    void run() {
+        localRewrites();
+        matchGroups();
+        comparisons();
+        concatenations();
+        tops();
+    }
+
+    QString render(const QString& trailing) const {
+        QString out;
+        for (const Tok& t : t_) {
+            if (t.dropped) continue;
+            const QString body = t.prefix + t.text;
+            if (t.pre.isEmpty() && !out.isEmpty() && !body.isEmpty() && isWordChar(out.back()) &&
+                isWordChar(body.front()))
+                out += u' ';
+            out += t.pre;
+            out += body;
+            out += t.suffix;
+        }
+        out += trailing;
+        return out;
+    }
+
+    QString renderRange(int from, int to) const {
+        QString out;
+        for (int i = from; i <= to; ++i) {
+            if (t_[i].dropped) continue;
+            if (!out.isEmpty()) out += t_[i].pre;
+            out += t_[i].prefix + t_[i].text + t_[i].suffix;
+        }
+        return out;
+    }
+
+  private:
+    int next(int i) const {
+        for (++i; i < n_; ++i)
+            if (!t_[i].dropped) return i;
+        return -1;
+    }
+    int prev(int i) const {
+        for (--i; i >= 0; --i)
+            if (!t_[i].dropped) return i;
+        return -1;
+    }
+    bool is(int i, K kind) const { return i >= 0 && t_[i].kind == kind; }
+    bool isW(int i, const char* name) const { return i >= 0 && isWord(t_[i], QLatin1String(name)); }
+
+    // Closing parenthesis of the group opened at `open`, or -1.
+    int closeOf(int open) const {
+        int depth = 0;
+        for (int i = open; i < n_; ++i) {
+            if (t_[i].dropped) continue;
+            if (t_[i].kind == K::LParen) ++depth;
+            if (t_[i].kind == K::RParen && --depth == 0) return i;
+        }
+        return -1;
+    }
+
+    void drop(int from, int to) {
+        for (int i = from; i <= to; ++i) t_[i].dropped = true;
+    }
+
+    void localRewrites() {
+        for (int i = 0; i < n_; ++i) {
+            Tok& t = t_[i];
+            if (t.dropped) continue;
+            if (t.kind != K::Word && t.kind != K::Bracket) continue;
+            const int j = next(i);
+            if (isWord(t, QLatin1String("WITH")) && is(j, K::LParen)) {
+                // Table hint: dropped with the blanks before it.
+                const int k = next(j), m = next(k);
+                if (isW(k, "NOLOCK") && is(m, K::RParen)) drop(i, m);
+            } else if (t.text.compare(QLatin1String(t.kind == K::Word ? "dbo" : "[dbo]"),
+                                      Qt::CaseInsensitive) == 0 &&
+                       is(j, K::Dot)) {
+                // [database].dbo.name names a table of this same file.
+                int first = i;
+                const int p = prev(i);
+                const int pp = prev(p);
+                if (is(p, K::Dot) && pp >= 0 &&
+                    (t_[pp].kind == K::Word || t_[pp].kind == K::Bracket ||
+                     t_[pp].kind == K::Quoted))
+                    first = pp;
+                const int after = next(j);
+                if (after >= 0) t_[after].pre = t_[first].pre + t_[after].pre;
+                drop(first, j);
+            } else if (t.kind == K::Word && is(j, K::LParen)) {
+                const QString up = t.text.toUpper();
+                if (up == QLatin1String("ISNULL")) {
+                    t.text = QStringLiteral("IFNULL");
+                } else if (up == QLatin1String("LEFT")) {
+                    t.text = QStringLiteral("kx_left");
+                } else if (up == QLatin1String("RIGHT")) {
+                    t.text = QStringLiteral("kx_right");
+                } else if (up == QLatin1String("CONVERT")) {
+                    rewriteConvert(i, j);
+                } else if (up == QLatin1String("CAST")) {
+                    rewriteCast(i, j);
+                }
+            } else if (isWord(t, QLatin1String("DELETE"))) {
+                const int p = prev(i);
+                if ((p < 0 || is(p, K::Semi)) && j >= 0 &&
+                    (t_[j].kind == K::Word || t_[j].kind == K::Bracket ||
+                     t_[j].kind == K::Quoted) &&
+                    !isW(j, "FROM") && !isW(j, "TOP"))
+                    t.suffix += QStringLiteral(" FROM");
+            }
+        }
+    }
+
+    QString typeText(int from, int to) const {
+        QString s;
+        for (int i = from; i <= to; ++i)
+            if (!t_[i].dropped) s += t_[i].text;
+        return s.toUpper();
+    }
+
+    // CONVERT(type, value[, style]) -> kx_convert('type', value[, style])
+    void rewriteConvert(int name, int open) {
+        const int close = closeOf(open);
+        if (close < 0) return;
+        int depth = 0, comma = -1;
+        for (int i = next(open); i >= 0 && i < close; i = next(i)) {
+            if (t_[i].kind == K::LParen) ++depth;
+            if (t_[i].kind == K::RParen) --depth;
+            if (t_[i].kind == K::Comma && depth == 0) {
+                comma = i;
+                break;
+            }
+        }
+        const int first = next(open);
+        if (comma < 0 || first == comma) return;
+        const int last = prev(comma);
+        const QString type = typeText(first, last);
+        t_[name].text = QStringLiteral("kx_convert");
+        Tok& lit = t_[first];
+        lit.kind = K::String;
+        lit.text = u'\'' + type + u'\'';
+        if (last > first) drop(next(first), last);
+    }
+
+    // CAST(value AS type) -> kx_convert('type', value)
+    void rewriteCast(int name, int open) {
+        const int close = closeOf(open);
+        if (close < 0) return;
+        int depth = 0, as = -1;
+        for (int i = next(open); i >= 0 && i < close; i = next(i)) {
+            if (t_[i].kind == K::LParen) ++depth;
+            if (t_[i].kind == K::RParen) --depth;
+            if (depth == 0 && isWord(t_[i], QLatin1String("AS"))) as = i;
+        }
+        if (as < 0 || next(as) == close) return;
+        const QString type = typeText(next(as), prev(close));
+        t_[name].text = QStringLiteral("kx_convert");
+        t_[open].suffix += u'\'' + type + QStringLiteral("', ");
+        drop(as, prev(close));
+    }
+
+    void matchGroups() {
+        match_.assign(static_cast<size_t>(n_), -1);
+        std::vector<int> parens, cases;
+        for (int i = 0; i < n_; ++i) {
+            const Tok& t = t_[i];
+            if (t.dropped) continue;
+            if (t.kind == K::LParen) {
+                parens.push_back(i);
+            } else if (t.kind == K::RParen && !parens.empty()) {
+                match_[i] = parens.back();
+                match_[parens.back()] = i;
+                parens.pop_back();
+            } else if (isWord(t, QLatin1String("CASE"))) {
+                cases.push_back(i);
+            } else if (isWord(t, QLatin1String("END")) && !cases.empty()) {
+                match_[i] = cases.back();
+                match_[cases.back()] = i;
+                cases.pop_back();
+            }
+        }
+    }
+
+    // A text literal compared with anything compares as SQL Server's collation does;
+    // a typed date compares as a date.
+    void literalInComparison(int i) {
+        if (i < 0 || t_[i].kind != K::String || t_[i].collated) return;
+        Tok& t = t_[i];
+        if (auto iso = isoFromDayMonthYear(QStringView(t.text).mid(1, t.text.size() - 2)))
+            t.text = u'\'' + *iso + u'\'';
+        t.suffix += QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
+        t.collated = true;
+    }
+
+    bool isTextCall(int nameIndex) const {
+        if (nameIndex < 0) return false;
+        const Tok& t = t_[nameIndex];
+        if (isTextFunction(t)) return true;
+        if (isWord(t, QLatin1String("kx_convert"))) {
+            const int open = next(nameIndex);
+            const int type = next(open);
+            return type >= 0 && t_[type].kind == K::String &&
+                   isCharType(t_[type].text.mid(1, t_[type].text.size() - 2));
+        }
+        return false;
+    }
+
+    void wrapNumber(int from, int to) {
+        t_[from].prefix.prepend(QStringLiteral("kx_num("));
+        t_[to].suffix += u')';
+    }
+
+    bool isNumberAt(int i) const {
+        if (is(i, K::Number)) return true;
+        return is(i, K::Op) && (t_[i].text == u"-" || t_[i].text == u"+") && is(next(i), K::Number);
+    }
+
+    void comparisons() {
+        int depth = 0;
+        int setDepth = -1;  // depth of an UPDATE's SET list, whose '=' assign
+        for (int i = 0; i < n_; ++i) {
+            const Tok& t = t_[i];
+            if (t.dropped) continue;
+            if (t.kind == K::LParen) ++depth;
+            if (t.kind == K::RParen) {
+                if (--depth < setDepth) setDepth = -1;
+            }
+            if (t.kind == K::Semi) setDepth = -1;
+            if (isWord(t, QLatin1String("SET"))) setDepth = depth;
+            if ((isWord(t, QLatin1String("WHERE")) || isWord(t, QLatin1String("FROM"))) &&
+                depth == setDepth)
+                setDepth = -1;
+            if (isWord(t, QLatin1String("BETWEEN"))) {
+                const int lo = next(i);
+                literalInComparison(lo);
+                const int andWord = next(lo);
+                if (isW(andWord, "AND")) literalInComparison(next(andWord));
+                continue;
+            }
+            if (!isComparison(t)) continue;
+            if (depth == setDepth && t.text == u"=") continue;
+            const int l = prev(i), r = next(i);
+            literalInComparison(l);
+            literalInComparison(r);
+            if (isNumberAt(r) && is(l, K::RParen) && match_[l] >= 0) {
+                const int name = prev(match_[l]);
+                if (isTextCall(name)) wrapNumber(name, l);
+            }
+            if (is(l, K::Number) && isTextCall(r) && is(next(r), K::LParen) && match_[next(r)] >= 0)
+                wrapNumber(r, match_[next(r)]);
+        }
+    }
+
+    bool isPrimaryToken(const Tok& t) const {
+        switch (t.kind) {
+            case K::Word:
+                return !isKeyword(t) || isWord(t, QLatin1String("NULL"));
+            case K::Bracket:
+            case K::Quoted:
+            case K::String:
+            case K::Number:
+                return true;
+            default:
+                return false;
+        }
+    }
+    static bool isInnerOperator(const Tok& t) {
+        if (t.kind == K::Dot) return true;
+        if (t.kind != K::Op) return false;
+        return t.text == u"*" || t.text == u"/" || t.text == u"%" || t.text == u"-" ||
+               t.text == u"&" || t.text == u"|" || t.text == u"^" || t.text == u"~";
+    }
+
+    // Start of the operand that ends at `last` (walking left), or -1.
+    int operandStart(int last) const {
+        int start = -1, op = -1;
+        bool wantPrimary = true;
+        for (int j = last; j >= 0; j = prev(j)) {
+            const Tok& t = t_[j];
+            if (wantPrimary) {
+                if (t.kind == K::RParen && match_[j] >= 0) {
+                    j = match_[j];
+                    const int f = prev(j);
+                    if (f >= 0 && t_[f].kind == K::Word && !isKeyword(t_[f])) j = f;
+                } else if (isWord(t, QLatin1String("END")) && match_[j] >= 0) {
+                    j = match_[j];
+                } else if (!isPrimaryToken(t)) {
+                    break;
+                }
+                start = j;
+                wantPrimary = false;
+            } else {
+                if (!isInnerOperator(t)) break;
+                op = j;
+                wantPrimary = true;
+            }
+        }
+        if (!wantPrimary) return start;
+        // Ended on an operator: only a sign may open the operand.
+        if (op >= 0 && (t_[op].text == u"-" || t_[op].text == u"~")) return op;
+        return -1;
+    }
+
+    // End of the operand that starts at `first` (walking right), or -1.
+    int operandEnd(int first) const {
+        int end = -1;
+        bool wantPrimary = true;
+        for (int j = first; j >= 0; j = next(j)) {
+            const Tok& t = t_[j];
+            if (wantPrimary) {
+                if (t.kind == K::Op && (t.text == u"-" || t.text == u"~")) continue;
+                if (t.kind == K::LParen && match_[j] >= 0) {
+                    j = match_[j];
+                } else if (isWord(t, QLatin1String("CASE")) && match_[j] >= 0) {
+                    j = match_[j];
+                } else if (t.kind == K::Word && !isKeyword(t) && is(next(j), K::LParen) &&
+                           match_[next(j)] >= 0) {
+                    j = match_[next(j)];
+                } else if (!isPrimaryToken(t)) {
+                    return -1;
+                }
+                end = j;
+                wantPrimary = false;
+            } else {
+                if (!isInnerOperator(t)) break;
+                wantPrimary = true;
+            }
+        }
+        return wantPrimary ? -1 : end;
+    }
+
+    bool hasTopLevelOperator(int from, int to) const {
+        for (int j = from; j >= 0 && j <= to; j = next(j)) {
+            if ((t_[j].kind == K::LParen || isWord(t_[j], QLatin1String("CASE"))) &&
+                match_[j] >= 0) {
+                j = match_[j];
+                continue;
+            }
+            if (t_[j].kind == K::Op && isInnerOperator(t_[j]) && t_[j].text != u".") return true;
+        }
+        return false;
+    }
+
+    // '+' between texts concatenates on SQL Server; SQLite's '+' only adds.
+    void concatenations() {
+        std::vector<bool> done(static_cast<size_t>(n_), false);
+        for (int i = 0; i < n_; ++i) {
+            if (t_[i].dropped || done[i] || t_[i].kind != K::Op || t_[i].text != u"+") continue;
+            const int leftEnd = prev(i);
+            const int leftStart = leftEnd >= 0 ? operandStart(leftEnd) : -1;
+            if (leftStart < 0) continue;  // a sign, not an operator
+            std::vector<std::pair<int, int>> operands{{leftStart, leftEnd}};
+            std::vector<int> plus;
+            int op = i;
+            while (op >= 0 && t_[op].kind == K::Op && t_[op].text == u"+") {
+                const int first = next(op);
+                const int last = first >= 0 ? operandEnd(first) : -1;
+                if (last < 0) break;
+                plus.push_back(op);
+                operands.emplace_back(first, last);
+                op = next(last);
+            }
+            for (int p : plus) done[p] = true;
+            if (plus.empty()) continue;
+            bool text = false, number = false, allTextCalls = true;
+            for (auto [from, to] : operands) {
+                const Tok& f = t_[from];
+                if (from == to && f.kind == K::String) text = true;
+                if (from == to && f.kind == K::Number) number = true;
+                if (f.kind == K::Op && next(from) == to && t_[to].kind == K::Number) number = true;
+                const bool call =
+                    isTextCall(from) && is(next(from), K::LParen) && match_[next(from)] == to;
+                if (!call) allTextCalls = false;
+            }
+            if (number || !(text || allTextCalls)) continue;
+            for (int p : plus) t_[p].text = QStringLiteral("||");
+            for (auto [from, to] : operands) {
+                if (hasTopLevelOperator(from, to)) {
+                    t_[from].prefix.prepend(u'(');
+                    t_[to].suffix += u')';
+                }
+            }
+        }
+    }
+
+    // SELECT [DISTINCT|ALL] TOP n ... -> SELECT ... LIMIT n at the end of that SELECT.
+    void tops() {
+        for (int i = 0; i < n_; ++i) {
+            if (t_[i].dropped || !isWord(t_[i], QLatin1String("SELECT"))) continue;
+            int top = next(i);
+            if (isW(top, "DISTINCT") || isW(top, "ALL")) top = next(top);
+            if (!isW(top, "TOP")) continue;
+            const int count = next(top);
+            int last = count;
+            QString limit;
+            if (is(count, K::Number)) {
+                limit = t_[count].text;
+            } else if (is(count, K::LParen) && closeOf(count) >= 0) {
+                last = closeOf(count);
+                limit = renderRange(count, last);
+            } else {
+                continue;
+            }
+            const int after = next(last);
+            if (isW(after, "PERCENT")) {
+                // Only the whole set can be written without TOP.
+                if (limit != u"100") continue;
+                drop(top, after);
+                continue;
+            }
+            int end = last, depth = 0;
+            for (int j = next(last); j >= 0; j = next(j)) {
+                if (t_[j].kind == K::LParen) ++depth;
+                if (t_[j].kind == K::RParen && depth-- == 0) break;
+                if (t_[j].kind == K::Semi && depth == 0) break;
+                end = j;
+            }
+            drop(top, last);
+            if (end == last) continue;  // nothing selected: leave the statement to fail
+            t_[end].suffix += QStringLiteral(" LIMIT ") + limit;
+        }
+    }
+
+    std::vector<Tok>& t_;
+    const int n_;
+    std::vector<int> match_;
+};
+
+// ---------------------------------------------------------------------------
+// Functions
+
+QString argText(sqlite3_value* v) {
+    const unsigned char* p = sqlite3_value_text(v);
+    return p ? QString::fromUtf8(reinterpret_cast<const char*>(p), sqlite3_value_bytes(v))
+             : QString();
+}
+
+bool anyNull(int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+}
+
+void resultError(sqlite3_context* ctx, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_error(ctx, b.constData(), static_cast<int>(b.size()));
+}
+
+QString rtrimBlanks(QString s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ') --n;
+    s.truncate(n);
+    return s;
+}
+
+// Reads a whole number or a decimal number written with '.' (blanks around allowed).
+std::optional<QVariant> parseNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qlonglong i = t.toLongLong(&ok);
+    if (ok) return QVariant(i);
+    for (QChar c : t)
+        if (!(isDigit(c) || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return std::nullopt;
+    const double d = t.toDouble(&ok);
+    if (ok) return QVariant(d);
+    return std::nullopt;
+}
+
+void resultNumber(sqlite3_context* ctx, const QVariant& v) {
+    if (v.typeId() == QMetaType::LongLong)
+        sqlite3_result_int64(ctx, v.toLongLong());
+    else
+        sqlite3_result_double(ctx, v.toDouble());
+}
+
+// Date and time texts as SQL Server reads them: ISO, yyyymmdd, or day/month/year
+// (month/day/year for the US styles).
+QDateTime parseDateTime(const QString& text, int style = -1) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    QString datePart = t, timePart;
+    const qsizetype sep = t.indexOf(t.size() > 10 && t.at(10) == u'T' ? u'T' : u' ');
+    if (sep > 0) {
+        datePart = t.left(sep);
+        timePart = t.mid(sep + 1).trimmed();
+    }
+    QDate date;
+    if (datePart.size() == 8 && std::all_of(datePart.begin(), datePart.end(), isDigit)) {
+        date =
+            QDate(datePart.left(4).toInt(), datePart.mid(4, 2).toInt(), datePart.mid(6, 2).toInt());
+    } else {
+        const QStringList parts = datePart.split(QRegularExpression(QStringLiteral("[-/.]")));
+        if (parts.size() != 3) return {};
+        for (const QString& p : parts)
+            if (p.isEmpty() || !std::all_of(p.begin(), p.end(), isDigit)) return {};
+        if (parts[0].size() == 4) {
+            date = QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+        } else {
+            int y = parts[2].toInt();
+            if (parts[2].size() <= 2) y += y < 50 ? 2000 : 1900;
+            const bool us = style == 1 || style == 101 || style == 10 || style == 110;
+            date = us ? QDate(y, parts[0].toInt(), parts[1].toInt())
+                      : QDate(y, parts[1].toInt(), parts[0].toInt());
+        }
+    }
+    if (!date.isValid()) return {};
+    QTime time(0, 0);
+    if (!timePart.isEmpty()) {
+        const QStringList formats{QStringLiteral("HH:mm:ss.zzz"), QStringLiteral("HH:mm:ss"),
+                                  QStringLiteral("H:mm:ss"), QStringLiteral("HH:mm"),
+                                  QStringLiteral("H:mm")};
+        time = QTime();
+        for (const QString& f : formats) {
+            time = QTime::fromString(timePart, f);
+            if (time.isValid()) break;
+        }
+        if (!time.isValid()) return {};
+    }
+    return QDateTime(date, time);
+}
+
+QDateTime dateArg(sqlite3_context* ctx, sqlite3_value* v) {
+    QDateTime dt;
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        // SQL Server counts days from 1900-01-01.
+        const double days = sqlite3_value_double(v);
+        dt = QDateTime(QDate(1900, 1, 1).addDays(static_cast<qint64>(std::floor(days))),
+                       QTime(0, 0));
+        dt = dt.addMSecs(static_cast<qint64>(std::llround((days - std::floor(days)) * 86400000.0)));
+    } else {
+        dt = parseDateTime(argText(v));
+    }
+    if (!dt.isValid())
+        resultError(
+            ctx, QStringLiteral(
+                     "Conversion failed when converting date and/or time from character string."));
+    return dt;
+}
+
+QString isoText(const QDateTime& dt, bool dateOnly) {
+    if (dateOnly || dt.time() == QTime(0, 0))
+        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString styledDate(const QDateTime& dt, int style) {
+    const char* f = nullptr;
+    switch (style) {
+        case 1:
+            f = "MM/dd/yy";
+            break;
+        case 101:
+            f = "MM/dd/yyyy";
+            break;
+        case 2:
+            f = "yy.MM.dd";
+            break;
+        case 102:
+            f = "yyyy.MM.dd";
+            break;
+        case 3:
+            f = "dd/MM/yy";
+            break;
+        case 103:
+            f = "dd/MM/yyyy";
+            break;
+        case 4:
+            f = "dd.MM.yy";
+            break;
+        case 104:
+            f = "dd.MM.yyyy";
+            break;
+        case 5:
+            f = "dd-MM-yy";
+            break;
+        case 105:
+            f = "dd-MM-yyyy";
+            break;
+        case 8:
+        case 108:
+            f = "HH:mm:ss";
+            break;
+        case 10:
+            f = "MM-dd-yy";
+            break;
+        case 110:
+            f = "MM-dd-yyyy";
+            break;
+        case 11:
+            f = "yy/MM/dd";
+            break;
+        case 111:
+            f = "yyyy/MM/dd";
+            break;
+        case 12:
+            f = "yyMMdd";
+            break;
+        case 112:
+            f = "yyyyMMdd";
+            break;
+        case 20:
+        case 120:
+            f = "yyyy-MM-dd HH:mm:ss";
+            break;
+        case 21:
+        case 121:
+            f = "yyyy-MM-dd HH:mm:ss.zzz";
+            break;
+        case 23:
+            f = "yyyy-MM-dd";
+            break;
+        default:
+            return QString();
+    }
+    return dt.toString(QLatin1String(f));
+}
+
+void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, rtrimBlanks(argText(argv[0])).size());
+}
+
+template <int Part>
+void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const QDateTime dt = dateArg(ctx, argv[0]);
+    if (!dt.isValid()) return;
+    const QDate d = dt.date();
+    sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
+}
+
+void fnCharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const QString find = argText(argv[0]);
+    const QString in = argText(argv[1]);
+    qsizetype from = argc > 2 ? std::max<qsizetype>(sqlite3_value_int64(argv[2]) - 1, 0) : 0;
+    if (find.isEmpty()) return sqlite3_result_int(ctx, 0);
+    for (qsizetype i = from; i + find.size() <= in.size(); ++i) {
+        bool all = true;
+        for (qsizetype k = 0; k < find.size() && all; ++k)
+            all = sameLetter(in.at(i + k).unicode(), find.at(k).unicode());
+        if (all) return sqlite3_result_int64(ctx, i + 1);
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+void fnSubstring(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const QString s = argText(argv[0]);
+    const qint64 start = sqlite3_value_int64(argv[1]);
+    const qint64 length = sqlite3_value_int64(argv[2]);
+    if (length < 0)
+        return resultError(
+            ctx, QStringLiteral("Invalid length parameter passed to the substring function."));
+    const qint64 from = std::max<qint64>(start, 1);
+    const qint64 to = std::min<qint64>(start + length, s.size() + 1);  // exclusive, 1-based
+    resultText(ctx, to > from ? s.mid(from - 1, to - from) : QString());
+}
+
+template <bool Left>
+void fnLeftRight(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const QString s = argText(argv[0]);
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (n < 0)
+        return resultError(ctx,
+                           QStringLiteral("Invalid length parameter passed to the %1 function.")
+                               .arg(Left ? QLatin1String("left") : QLatin1String("right")));
+    resultText(ctx, Left ? s.left(n) : s.right(n));
+}
+
+template <bool Upper>
+void fnCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const QString s = argText(argv[0]);
+    resultText(ctx, Upper ? s.toUpper() : s.toLower());
+}
+
+// The text side of a text-to-number comparison, read as SQL Server converts it.
+void fnNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_NULL:
+            return sqlite3_result_null(ctx);
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return sqlite3_result_value(ctx, argv[0]);
+        default:
+            break;
+    }
+    const QString t = argText(argv[0]);
+    if (t.trimmed().isEmpty()) return sqlite3_result_int(ctx, 0);
+    if (auto v = parseNumber(t)) return resultNumber(ctx, *v);
+    sqlite3_result_null(ctx);  // not a number: matches nothing
+}
+
+// The Access dialect's Val: the leading number of a text, blanks ignored.
+void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_NULL:
+            return sqlite3_result_null(ctx);
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return sqlite3_result_value(ctx, argv[0]);
+        default:
+            break;
+    }
+    QString s = argText(argv[0]);
+    s.remove(u' ').remove(u'\t');
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) ++i;
+    while (i < s.size() && isDigit(s[i])) ++i;
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i;
+    }
+    bool ok = false;
+    const double d = s.left(i).toDouble(&ok);
+    if (!ok) return sqlite3_result_int(ctx, 0);
+    if (d == std::floor(d) && std::fabs(d) < 9e15)
+        return sqlite3_result_int64(ctx, static_cast<qint64>(d));
+    sqlite3_result_double(ctx, d);
+}
+
+void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const QString typeFull = argText(argv[0]).trimmed().toUpper();
+    sqlite3_value* v = argv[1];
+    const int style =
+        argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? sqlite3_value_int(argv[2]) : -1;
+    QString type = typeFull;
+    QStringList sizes;
+    if (const qsizetype p = typeFull.indexOf(u'('); p >= 0) {
+        type = typeFull.left(p).trimmed();
+        sizes = typeFull.mid(p + 1).remove(u')').split(u',');
+    }
+    const int valueType = sqlite3_value_type(v);
+    if (valueType == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const QString text = argText(v);
+    auto failed = [&](const char* target) {
+        resultError(
+            ctx, QStringLiteral("Conversion failed when converting the value '%1' to data type %2.")
+                     .arg(text, QLatin1String(target)));
+    };
+
+    if (isCharType(type)) {
+        QString s;
+        if (valueType == SQLITE_FLOAT) {
+            s = QString::number(sqlite3_value_double(v), 'g', 15);
+        } else {
+            s = text;
+            if (style >= 0 && valueType == SQLITE_TEXT) {
+                const QDateTime dt = parseDateTime(text);
+                const QString styled = dt.isValid() ? styledDate(dt, style) : QString();
+                if (!styled.isEmpty()) s = styled;
+            }
+        }
+        const QString size = sizes.value(0).trimmed();
+        qsizetype length = 30;
+        if (size == u"MAX")
+            length = -1;
+        else if (!size.isEmpty())
+            length = size.toLongLong();
+        if (length >= 0) {
+            s.truncate(length);
+            if (type == u"CHAR" || type == u"NCHAR") s = s.leftJustified(length, u' ');
+        }
+        return resultText(ctx, s);
+    }
+    if (type == u"INT" || type == u"INTEGER" || type == u"BIGINT" || type == u"SMALLINT" ||
+        type == u"TINYINT") {
+        if (valueType == SQLITE_INTEGER) return sqlite3_result_value(ctx, v);
+        if (valueType == SQLITE_FLOAT)
+            return sqlite3_result_int64(ctx,
+                                        static_cast<qint64>(std::trunc(sqlite3_value_double(v))));
+        if (text.trimmed().isEmpty()) return sqlite3_result_int(ctx, 0);
+        bool ok = false;
+        const qlonglong i = text.trimmed().toLongLong(&ok);
+        if (!ok) return failed("int");
+        return sqlite3_result_int64(ctx, i);
+    }
+    if (type == u"BIT") {
+        if (valueType == SQLITE_TEXT) {
+            const QString t = text.trimmed().toUpper();
+            if (t == u"TRUE") return sqlite3_result_int(ctx, 1);
+            if (t == u"FALSE") return sqlite3_result_int(ctx, 0);
+            const auto n = parseNumber(t);
+            if (!n) return failed("bit");
+            return sqlite3_result_int(ctx, n->toDouble() != 0 ? 1 : 0);
+        }
+        return sqlite3_result_int(ctx, sqlite3_value_double(v) != 0 ? 1 : 0);
+    }
+    if (type == u"DECIMAL" || type == u"NUMERIC" || type == u"MONEY" || type == u"SMALLMONEY" ||
+        type == u"FLOAT" || type == u"REAL") {
+        double d = 0;
+        if (valueType == SQLITE_INTEGER || valueType == SQLITE_FLOAT) {
+            d = sqlite3_value_double(v);
+        } else {
+            const auto n = parseNumber(text);
+            if (!n) return failed(qPrintable(type.toLower()));
+            d = n->toDouble();
+        }
+        int scale = -1;
+        if (type == u"MONEY" || type == u"SMALLMONEY") scale = 4;
+        if (type == u"DECIMAL" || type == u"NUMERIC")
+            scale = sizes.size() > 1 ? sizes[1].trimmed().toInt() : 0;
+        if (scale < 0) return sqlite3_result_double(ctx, d);
+        const double f = std::pow(10.0, scale);
+        const double r = std::round(d * f) / f;  // half away from zero, as SQL Server
+        if (scale == 0) return sqlite3_result_int64(ctx, static_cast<qint64>(r));
+        return sqlite3_result_double(ctx, r);
+    }
+    if (type == u"DATETIME" || type == u"SMALLDATETIME" || type == u"DATETIME2" ||
+        type == u"DATE") {
+        QDateTime dt;
+        if (valueType == SQLITE_TEXT) {
+            dt = parseDateTime(text, style);
+            if (!dt.isValid()) return failed("datetime");
+        } else {
+            dt = dateArg(ctx, v);
+            if (!dt.isValid()) return;
+        }
+        return resultText(ctx, isoText(dt, type == u"DATE"));
+    }
+    resultError(ctx, QStringLiteral("Type %1 is not a defined system type.").arg(type));
+}
+
+// SQL Server's LIKE: % _ [set] [^set] [a-z], letters compared as the collation does.
+struct PatternItem {
+    enum Kind { Any, One, Literal, Set };
+    PatternItem(Kind k, char32_t c = 0) : kind(k), ch(c) {}
+    Kind kind;
+    char32_t ch;
+    bool negated = false;
+    std::vector<std::pair<char32_t, char32_t>> ranges;
+};
+
+std::vector<PatternItem> parsePattern(const QString& p, std::optional<char16_t> escape) {
+    std::vector<PatternItem> items;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const char16_t c = p.at(i).unicode();
+        if (escape && c == *escape && i + 1 < p.size()) {
+            items.emplace_back(PatternItem::Literal, p.at(++i).unicode());
+        } else if (c == u'%') {
+            if (items.empty() || items.back().kind != PatternItem::Any)
+                items.emplace_back(PatternItem::Any);
+        } else if (c == u'_') {
+            items.emplace_back(PatternItem::One);
+        } else if (c == u'[' && p.indexOf(u']', i + 1) > i + 1) {
+            const qsizetype close = p.indexOf(u']', i + 1);
+            PatternItem set(PatternItem::Set);
+            qsizetype k = i + 1;
+            if (p.at(k) == u'^' && k + 1 < close) {
+                set.negated = true;
+                ++k;
+            }
+            for (; k < close; ++k) {
+                const char16_t lo = p.at(k).unicode();
+                if (k + 2 < close && p.at(k + 1) == u'-') {
+                    set.ranges.emplace_back(lo, p.at(k + 2).unicode());
+                    k += 2;
+                } else {
+                    set.ranges.emplace_back(lo, lo);
+                }
+            }
+            items.push_back(std::move(set));
+            i = close;
+        } else {
+            items.emplace_back(PatternItem::Literal, c);
+        }
+    }
+    return items;
+}
+
+bool matchOne(const PatternItem& item, char32_t c) {
+    switch (item.kind) {
+        case PatternItem::One:
+            return true;
+        case PatternItem::Literal:
+            return sameLetter(item.ch, c);
+        case PatternItem::Set: {
+            bool in = false;
+            for (auto [lo, hi] : item.ranges) {
+                if (lo == hi ? sameLetter(lo, c) : (!weightLess(c, lo) && !weightLess(hi, c))) {
+                    in = true;
+                    break;
+                }
+            }
+            return in != item.negated;
+        }
+        case PatternItem::Any:
+            break;
+    }
+    return false;
+}
+
+bool likeMatch(const std::vector<PatternItem>& items, const QString& text) {
+    size_t pi = 0;
+    qsizetype ti = 0;
+    size_t starP = SIZE_MAX;
+    qsizetype starT = 0;
+    while (ti < text.size()) {
+        if (pi < items.size() && items[pi].kind == PatternItem::Any) {
+            starP = pi++;
+            starT = ti;
+        } else if (pi < items.size() && matchOne(items[pi], text.at(ti).unicode())) {
+            ++pi;
+            ++ti;
+        } else if (starP != SIZE_MAX) {
+            pi = starP + 1;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < items.size() && items[pi].kind == PatternItem::Any) ++pi;
+    return pi == items.size();
+}
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // like(pattern, text[, escape]) is "text LIKE pattern [ESCAPE escape]".
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    std::optional<char16_t> escape;
+    if (argc > 2) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1)
+            return resultError(ctx, QStringLiteral("ESCAPE expression must be a single character"));
+        escape = e.at(0).unicode();
+    }
+    const auto items = parsePattern(argText(argv[0]), escape);
+    const QString text = argText(argv[1]);
+    // Trailing blanks of the compared value do not count.
+    const bool hit =
+        likeMatch(items, text) || (text.endsWith(u' ') && likeMatch(items, rtrimBlanks(text)));
+    sqlite3_result_int(ctx, hit ? 1 : 0);
+}
+
+bool isStatementKeyword(const Tok& t) {
+    static const QSet<QString> words{"SELECT", "INSERT",   "UPDATE", "DELETE", "BEGIN",
+                                     "COMMIT", "ROLLBACK", "SAVE",   "CREATE", "DROP",
+                                     "ALTER",  "TRUNCATE", "GRANT",  "REVOKE", "DECLARE",
+                                     "EXEC",   "EXECUTE"};
+    return t.kind == K::Word && words.contains(t.text.toUpper());
+}
+
+}  // namespace
+
+QString toSqlite(const QString& sqlServerStatement) {
+    QString trailing;
+    std::vector<Tok> toks = tokenize(sqlServerStatement, &trailing);
+    Rewriter r(toks);
+    r.run();
+    return r.render(trailing);
+}
+
+QStringList splitStatements(const QString& batch) {
+    QStringList out;
+    const std::vector<Tok> toks = tokenize(batch, nullptr);
+    int start = -1, last = -1, depth = 0;
+    QString first;                 // first word of the statement being read
+    bool insertHasSource = false;  // an INSERT has reached its VALUES or SELECT
+    auto flush = [&] {
+        if (start >= 0) {
+            const QString s =
+                batch.mid(toks[start].pos, toks[last].end - toks[start].pos).trimmed();
+            if (!s.isEmpty()) out << s;
+        }
+        start = last = -1;
+        depth = 0;
+        first.clear();
+        insertHasSource = false;
+    };
+    for (int i = 0; i < static_cast<int>(toks.size()); ++i) {
+        const Tok& t = toks[i];
+        if (t.kind == K::Semi) {
+            flush();
+            continue;
+        }
+        if (start >= 0 && depth == 0 && isStatementKeyword(t) &&
+            (t.pre.contains(u'\n') || t.pre.contains(u'\r'))) {
+            static const QSet<QString> joiners{"UNION", "ALL", "EXCEPT", "INTERSECT", "AS",
+                                               "ON",    "OF",  "FOR",    "INSTEAD"};
+            const bool joined =
+                toks[last].kind == K::Word && joiners.contains(toks[last].text.toUpper());
+            const bool insertSource =
+                isWord(t, QLatin1String("SELECT")) && first == u"INSERT" && !insertHasSource;
+            if (!joined && !insertSource) flush();
+        }
+        if (start < 0) {
+            start = i;
+            if (t.kind == K::Word) first = t.text.toUpper();
+        }
+        if (t.kind == K::LParen) ++depth;
+        if (t.kind == K::RParen && depth > 0) --depth;
+        if (depth == 0 &&
+            (isWord(t, QLatin1String("VALUES")) || isWord(t, QLatin1String("SELECT")) ||
+             isWord(t, QLatin1String("DEFAULT"))))
+            insertHasSource = true;
+        last = i;
+    }
+    flush();
+    return out;
+}
+
+Control controlOf(const QString& statement) {
+    const std::vector<Tok> toks = tokenize(statement, nullptr);
+    QStringList words;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const Tok& t = toks[i];
+        if (t.kind == K::Semi && i + 1 == toks.size()) break;
+        if (t.kind != K::Word) return Control::None;
+        words << t.text.toUpper();
+    }
+    if (words.isEmpty() || words.size() > 3) return Control::None;
+    const bool tran = words.size() > 1 && (words[1] == u"TRAN" || words[1] == u"TRANSACTION");
+    const bool work = words.size() == 2 && words[1] == u"WORK";
+    if (words[0] == u"BEGIN") return tran ? Control::Begin : Control::None;
+    const bool tail = words.size() == 1 || tran || work;
+    if (words[0] == u"COMMIT" && tail) return Control::Commit;
+    if (words[0] == u"ROLLBACK" && tail) return Control::Rollback;
+    return Control::None;
+}
+
+void registerOn(sqlite3* db) {
+    struct Fn {
+        const char* name;
+        int args;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+        bool deterministic;
+    };
+    static const Fn functions[] = {
+        {"GETDATE", 0, fnGetDate, false},
+        {"LEN", 1, fnLen, true},
+        {"YEAR", 1, fnDatePart<0>, true},
+        {"MONTH", 1, fnDatePart<1>, true},
+        {"DAY", 1, fnDatePart<2>, true},
+        {"CHARINDEX", 2, fnCharIndex, true},
+        {"CHARINDEX", 3, fnCharIndex, true},
+        {"SUBSTRING", 3, fnSubstring, true},
+        {"kx_left", 2, fnLeftRight<true>, true},
+        {"kx_right", 2, fnLeftRight<false>, true},
+        {"UPPER", 1, fnCase<true>, true},
+        {"LOWER", 1, fnCase<false>, true},
+        {"kx_convert", 2, fnConvert, true},
+        {"kx_convert", 3, fnConvert, true},
+        {"kx_num", 1, fnNum, true},
+        {"VAL", 1, fnVal, true},
+        {"like", 2, fnLike, true},
+        {"like", 3, fnLike, true},
+    };
+    int rc = sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collationCallback,
+                                         nullptr);
+    for (const Fn& f : functions) {
+        if (rc != SQLITE_OK) break;
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
+                                        nullptr);
+    }
+    if (rc != SQLITE_OK) qWarning("SQL Server dialect not registered: %s", sqlite3_errmsg(db));
+}
+
+int compareText(const QString& a, const QString& b) {
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return compareUtf8(
+        reinterpret_cast<const unsigned char*>(ua.constData()), static_cast<int>(ua.size()),
+        reinterpret_cast<const unsigned char*>(ub.constData()), static_cast<int>(ub.size()));
+}
+
+}  // namespace kx::dialect

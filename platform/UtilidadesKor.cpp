@@ -1,0 +1,257 @@
+#include "UtilidadesKor.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QWidget>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "Operador.h"
+#include "Vb.h"
+
+namespace {
+
+QChar separadorDecimal() {
+    const QString punto = QLocale().decimalPoint();
+    return punto.isEmpty() ? QChar(u'.') : punto.front();
+}
+
+// A typed number rewritten with an optional "-", digits and "." as decimal point,
+// following the separator rule of TextoAMoneda; nullopt when it is no number.
+std::optional<QString> normalizaNumero(const QString& texto) {
+    QString s = texto;
+    s.remove(QChar(u'\0'));
+    s = s.trimmed();
+    QString signo;
+    if (!s.isEmpty() && (s.front() == u'-' || s.front() == u'+')) {
+        if (s.front() == u'-') signo = QStringLiteral("-");
+        s.remove(0, 1);
+    }
+    for (QChar c : s)
+        if ((c < u'0' || c > u'9') && c != u'.' && c != u',') return std::nullopt;
+
+    const qsizetype puntos = s.count(u'.'), comas = s.count(u',');
+    QChar decimal, grupo;
+    if (puntos > 0 && comas > 0) {
+        decimal = s.lastIndexOf(u'.') > s.lastIndexOf(u',') ? QChar(u'.') : QChar(u',');
+        grupo = decimal == u'.' ? QChar(u',') : QChar(u'.');
+        if (s.count(decimal) != 1) return std::nullopt;
+    } else if (puntos + comas == 1) {
+        decimal = puntos ? QChar(u'.') : QChar(u',');
+    } else if (puntos + comas > 1) {
+        grupo = puntos ? QChar(u'.') : QChar(u',');
+    }
+
+    QString entera = s, fraccion;
+    bool conDecimal = false;
+    if (!decimal.isNull()) {
+        const qsizetype p = s.indexOf(decimal);
+        entera = s.left(p);
+        fraccion = s.mid(p + 1);
+        conDecimal = true;
+    }
+    if (!grupo.isNull()) {
+        const QStringList grupos = entera.split(grupo);
+        for (qsizetype i = 0; i < grupos.size(); ++i) {
+            const qsizetype largo = grupos[i].size();
+            if (i == 0 ? (largo < 1 || largo > 3) : largo != 3) return std::nullopt;
+        }
+        entera.remove(grupo);
+    }
+    if (entera.isEmpty() && fraccion.isEmpty()) return std::nullopt;
+    return signo + entera + (conDecimal ? QStringLiteral(".") + fraccion : QString());
+}
+
+}  // namespace
+
+int UtilidadesKor::ReportaError(const kx::ErrorVB& error, const QString& rutina) const {
+    const QString titulo =
+        rutina.trimmed().isEmpty() ? QStringLiteral("Error") : QStringLiteral("Error en ") + rutina;
+    QString texto = QStringLiteral("Error %1: %2").arg(error.Number()).arg(error.Description());
+    if (!error.Source().isEmpty()) texto += QStringLiteral("\n\nOrigen: ") + error.Source();
+    return kx::operador().MsgBox(texto, kx::mb::AbortRetryIgnore | kx::mb::Critical, titulo);
+}
+
+QString UtilidadesKor::ValorATexto(const QVariant& valor) const {
+    if (!valor.isValid() || valor.isNull()) return {};
+    const QMetaType tipo = valor.metaType();
+    if (tipo == QMetaType::fromType<kx::Moneda>())
+        return valor.value<kx::Moneda>().texto(separadorDecimal());
+    switch (tipo.id()) {
+        case QMetaType::QDate:
+            return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case QMetaType::QDateTime: {
+            const QDateTime fh = valor.toDateTime();
+            if (fh.time() == QTime(0, 0)) return fh.date().toString(QStringLiteral("dd/MM/yyyy"));
+            return fh.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        }
+        case QMetaType::QTime:
+            return valor.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::Bool:
+            return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = valor.toDouble();
+            if (d == 0.0) return QStringLiteral("0");  // also for -0
+            QString texto = QString::number(d, 'g', 15).toUpper();
+            return texto.replace(u'.', separadorDecimal());
+        }
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::SChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            return QString::number(valor.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            return QString::number(valor.toULongLong());
+        default:
+            return valor.toString();
+    }
+}
+
+kx::Moneda UtilidadesKor::TextoAMoneda(const QString& texto) const {
+    const auto numero = normalizaNumero(texto);
+    if (!numero) return {};
+    return kx::Moneda::desdeDiezMilesimos(
+        *kx::escalaTextoDecimal(*numero, 4, kx::Redondeo::MitadPar));
+}
+
+double UtilidadesKor::TextoADoble(const QString& texto) const {
+    auto numero = normalizaNumero(texto);
+    if (!numero) return 0.0;
+    // from_chars wants digits on both sides of the point: "5." and "-.5" are numbers here.
+    if (numero->endsWith(u'.')) *numero += u'0';
+    const qsizetype punto = numero->indexOf(u'.');
+    if (punto == 0 || (punto == 1 && numero->front() == u'-')) numero->insert(punto, u'0');
+    const std::string s = numero->toStdString();
+    double valor = 0.0;
+    const auto [fin, ec] = std::from_chars(s.data(), s.data() + s.size(), valor);
+    Q_UNUSED(fin);
+    if (ec == std::errc::result_out_of_range) kx::vb::lanzaError(kx::errOverflow);
+    return valor;
+}
+
+qint32 UtilidadesKor::TextoAEntero(const QString& texto) const {
+    const auto numero = normalizaNumero(texto);
+    if (!numero) return 0;
+    const std::int64_t valor = *kx::escalaTextoDecimal(*numero, 0, kx::Redondeo::MitadPar);
+    if (valor < std::numeric_limits<qint32>::min() || valor > std::numeric_limits<qint32>::max())
+        kx::vb::lanzaError(kx::errOverflow);
+    return static_cast<qint32>(valor);
+}
+
+bool UtilidadesKor::EsNumerico(const QString& texto) const {
+    return normalizaNumero(texto).has_value();
+}
+
+bool UtilidadesKor::EstaVacio(const QString& texto) const { return texto.trimmed().isEmpty(); }
+
+QString UtilidadesKor::FormateaCodigo(const QString& codigo, int ancho) const {
+    if (codigo.isEmpty() || ancho <= 0) return codigo;
+    return codigo.rightJustified(ancho, u' ');
+}
+
+QString UtilidadesKor::QuitaCaracteres(const QString& texto, QChar c1) const {
+    QString r = texto;
+    return r.remove(c1);
+}
+
+QString UtilidadesKor::QuitaCaracteres(const QString& texto, QChar c1, QChar c2) const {
+    return QuitaCaracteres(QuitaCaracteres(texto, c1), c2);
+}
+
+QString UtilidadesKor::QuitaCaracteres(const QString& texto, QChar c1, QChar c2, QChar c3) const {
+    return QuitaCaracteres(QuitaCaracteres(texto, c1, c2), c3);
+}
+
+QString UtilidadesKor::ReemplazaCaracter(const QString& texto, QChar de, QChar a) const {
+    QString r = texto;
+    return r.replace(de, a);
+}
+
+QString UtilidadesKor::ReemplazaTexto(const QString& texto, const QString& buscado,
+                                      const QString& con) const {
+    if (buscado.isEmpty()) return texto;
+    QString r = texto;
+    return r.replace(buscado, con, Qt::CaseInsensitive);
+}
+
+QString UtilidadesKor::CortaTexto(const QString& texto, int n) const {
+    if (n < 0) kx::vb::lanzaError(kx::errInvalidProcedureCall);
+    return texto.left(n);
+}
+
+QString UtilidadesKor::AjustaTexto(const QString& texto, int n) const {
+    if (n < 0) kx::vb::lanzaError(kx::errInvalidProcedureCall);
+    return texto.left(n).leftJustified(n, u' ');
+}
+
+int UtilidadesKor::CantidadPalabras(const QString& texto) const {
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    return static_cast<int>(texto.split(blancos, Qt::SkipEmptyParts).size());
+}
+
+int UtilidadesKor::CantidadDiasMes(int mes) const {
+    if (mes < 1 || mes > 12) kx::vb::lanzaError(kx::errInvalidProcedureCall);
+    return QDate(2000, mes, 1).daysInMonth();  // a leap year: February has 29
+}
+
+QString UtilidadesKor::RutaConSeparador(const QString& carpeta) const {
+    if (carpeta.isEmpty() || carpeta.endsWith(u'/') || carpeta.endsWith(u'\\')) return carpeta;
+    return carpeta + u'/';
+}
+
+QString UtilidadesKor::FechaSQL(const QDate& fecha) const {
+    if (!fecha.isValid()) kx::vb::lanzaError(kx::errTypeMismatch);
+    const QString formato = motor_ == ado::Connection::Kind::SqlServer
+                                ? QStringLiteral("yyyyMMdd")
+                                : QStringLiteral("yyyy-MM-dd");
+    return u'\'' + fecha.toString(formato) + u'\'';
+}
+
+QString UtilidadesKor::FechaSQL(const QString& fecha) const {
+    const auto leida = kx::vb::LeeFecha(fecha);
+    if (!leida) kx::vb::lanzaError(kx::errTypeMismatch);
+    return FechaSQL(*leida);
+}
+
+void UtilidadesKor::EligeFecha(QString& fecha) const {
+    const QDate inicial = kx::vb::LeeFecha(fecha).value_or(QDate::currentDate());
+    const auto elegida = kx::operador().Calendario(inicial);
+    fecha =
+        elegida && elegida->isValid() ? elegida->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+void UtilidadesKor::PunteroEspera(bool activo) {
+    if (activo == esperaActiva_) return;
+    esperaActiva_ = activo;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    if (activo)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void UtilidadesKor::PreparaFormulario(QWidget& ventana, bool /*opcion*/) const {
+    if (!ventana.isWindow()) return;
+    QScreen* pantalla = ventana.screen();
+    if (!pantalla) return;
+    QRect marco = ventana.frameGeometry();
+    marco.moveCenter(pantalla->availableGeometry().center());
+    ventana.move(marco.topLeft());
+}
+
+UtilidadesKor& utilidadesKor() {
+    static UtilidadesKor instancia;
+    return instancia;
+}

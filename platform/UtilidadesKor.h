@@ -1,0 +1,93 @@
+#pragma once
+// Stand-in for the suite's closed utility object: the error dialog of trapping
+// handlers, value-to-text and text-to-number conversions, text helpers, the SQL
+// date literal, the calendar and small window helpers.
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include "Ado.h"
+#include "ErrorVB.h"
+#include "Moneda.h"
+
+class QWidget;
+
+class UtilidadesKor {
+  public:
+    // Error dialog of trapping handlers, through the operator seam: Abort, Retry and
+    // Ignore with the critical icon; the title names the routine. Returns the answer:
+    // 4 (kx::resp::Retry) run the step again, 5 (kx::resp::Ignore) go on, 3 leave.
+    int ReportaError(const kx::ErrorVB& error, const QString& rutina = {}) const;
+
+    // Text of a value: "" for Null; dates dd/mm/yyyy (with " hh:mm:ss" when a time is
+    // kept); numbers in plain form with no grouping and the program's decimal
+    // separator (the default QLocale's); money as Moneda::texto.
+    QString ValorATexto(const QVariant& valor) const;
+    QString ValorATexto(const ado::Field& campo) const { return ValorATexto(campo.Value()); }
+
+    // Number readings of typed text. NUL characters are dropped and surrounding
+    // blanks trimmed; then an optional sign, digits and separators. Either "," or
+    // "." may be the decimal separator, since amounts are typed with the locale's
+    // comma and written by the program and SQL with a point:
+    //  - both present: the last one is the decimal separator, the other groups
+    //    thousands ("1.234,5" and "1,234.5" are 1234.5);
+    //  - one of them once: it is the decimal separator ("12,5" and "1.234" are 12.5
+    //    and 1.234);
+    //  - one of them several times: it groups thousands ("1.234.567").
+    // Grouping must come in threes. Empty or non-numeric text reads 0 (EsNumerico
+    // says False); a number beyond the type's range raises ErrorVB(6).
+    kx::Moneda TextoAMoneda(const QString& texto) const;  // more than 4 decimals: half to even
+    double TextoADoble(const QString& texto) const;
+    qint32 TextoAEntero(const QString& texto) const;  // rounded half to even
+    bool EsNumerico(const QString& texto) const;
+    bool EstaVacio(const QString& texto) const;  // empty or only blanks
+
+    // The code right-aligned in `ancho` characters, blank-filled ("1", 4 gives "   1").
+    // A longer code is kept whole; the empty code stays empty. Without a width (0)
+    // the code is returned as it stands: the readable text of a list cell.
+    QString FormateaCodigo(const QString& codigo, int ancho = 0) const;
+
+    QString QuitaCaracteres(const QString& texto, QChar c1) const;
+    QString QuitaCaracteres(const QString& texto, QChar c1, QChar c2) const;
+    QString QuitaCaracteres(const QString& texto, QChar c1, QChar c2, QChar c3) const;
+    QString ReemplazaCaracter(const QString& texto, QChar de, QChar a) const;
+    // Every occurrence, found without regard to letter case.
+    QString ReemplazaTexto(const QString& texto, const QString& buscado, const QString& con) const;
+    QString CortaTexto(const QString& texto, int n) const;   // at most n characters
+    QString AjustaTexto(const QString& texto, int n) const;  // cut or blank-padded to n
+    // Words separated by any run of blanks.
+    int CantidadPalabras(const QString& texto) const;
+    // Days of the month 1-12 (29 for February); ErrorVB(5) for another month.
+    int CantidadDiasMes(int mes) const;
+    // The folder ending in a path separator; the empty text stays empty.
+    QString RutaConSeparador(const QString& carpeta) const;
+
+    // Date literal that stands right after a comparison operator: 'YYYYMMDD' on SQL
+    // Server, 'YYYY-MM-DD' on the other engines (on Oracle the dialect rewriting turns
+    // it into TO_DATE). A text is read as a dd/mm/yyyy date (kx::vb::LeeFecha); a text
+    // or date that is no date raises ErrorVB(13).
+    QString FechaSQL(const QDate& fecha) const;
+    QString FechaSQL(const QString& fecha) const;
+    void setMotor(ado::Connection::Kind motor) { motor_ = motor; }
+    ado::Connection::Kind motor() const { return motor_; }
+
+    // Calendar through the operator seam, starting at the date in `fecha` (today when
+    // it holds none); the chosen date is left in `fecha` as dd/mm/yyyy, and the empty
+    // text when the calendar was closed without choosing.
+    void EligeFecha(QString& fecha) const;
+
+    // Busy pointer on or off; repeated calls with the same state change nothing.
+    void PunteroEspera(bool activo);
+    bool punteroEsperaActivo() const { return esperaActiva_; }
+    // First step of a window's load: centres the window on its screen.
+    void PreparaFormulario(QWidget& ventana, bool opcion = false) const;
+
+  private:
+    ado::Connection::Kind motor_ = ado::Connection::Kind::SQLite;
+    bool esperaActiva_ = false;
+};
+
+// The program-wide instance.
+UtilidadesKor& utilidadesKor();

@@ -1,0 +1,247 @@
+// The ADO-style connection and recordset on a real SQLite file.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Ado.h"
+#include "BaseDePrueba.h"
+
+using namespace ado;
+
+namespace {
+
+class Ado : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("t.db");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        cnn.Open(kx::test::textoConexion(path));
+        cnn.ExecuteNativeScript(
+            "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, CODIGO VARCHAR(10) COLLATE LATIN_CI NOT NULL UNIQUE,"
+            " NOMBRE VARCHAR(30) COLLATE LATIN_CI, IMPORTE MONEY, FECHA DATETIME, ACTIVO BIT DEFAULT 1);"
+            "INSERT INTO T (CODIGO, NOMBRE, IMPORTE, FECHA) VALUES ('A', 'Uno', 10.5, '2026-03-01'),"
+            " ('B', NULL, 0, '2026-03-02 10:30:00');");
+    }
+    long count() {
+        Recordset rs;
+        rs.Open("SELECT COUNT(*) AS N FROM T", &cnn);
+        return rs["n"].toLongLong();
+    }
+    QTemporaryDir dir;
+    QString path;
+    Connection cnn;
+};
+
+TEST_F(Ado, RecordsetReadsFieldsByNameIgnoringCaseWithTypes) {
+    Recordset rs;
+    rs.Open("SELECT * FROM T ORDER BY CODIGO", &cnn, adOpenStatic, adLockReadOnly);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_EQ(rs.Fields("codigo").Value().toString(), "A");
+    EXPECT_EQ(rs.Fields("IMPORTE").Type(), adCurrency);
+    EXPECT_EQ(rs.Fields("NOMBRE").Type(), adVarChar);
+    EXPECT_EQ(rs.Fields("NOMBRE").DefinedSize(), 30);
+    EXPECT_EQ(rs.Fields("FECHA").Type(), adDBTimeStamp);
+    EXPECT_EQ(rs.Fields("FECHA").Value().toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(rs["importe"].toDouble(), 10.5);
+    rs.MoveNext();
+    EXPECT_TRUE(rs["NOMBRE"].isNull());
+    EXPECT_EQ(rs["FECHA"].toDateTime(), QDateTime(QDate(2026, 3, 2), QTime(10, 30)));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_THROW(rs.Fields("CODIGO").Value(), kx::ErrorVB);
+    try {
+        rs.Fields("NO_EXISTE");
+        FAIL();
+    } catch (const kx::ErrorVB& e) {
+        EXPECT_EQ(e.Number(), adErrItemNotFound);
+    }
+    rs.Close();
+    EXPECT_EQ(rs.State(), adStateClosed);
+}
+
+TEST_F(Ado, EmptyResultIsBothBofAndEof) {
+    Recordset rs;
+    rs.Open("SELECT * FROM T WHERE CODIGO = 'Z'", &cnn);
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(rs.RecordCount(), 0);
+}
+
+TEST_F(Ado, AddNewStoresTheRowAndReadsBackIdentityAndDefaults) {
+    Recordset rs;
+    rs.Open("Select top 1 * from T", &cnn, adOpenDynamic, adLockOptimistic);
+    rs.AddNew();
+    EXPECT_EQ(rs.EditMode(), adEditAdd);
+    rs.Fields("CODIGO").setValue("C");
+    rs.Fields("NOMBRE").setValue("D'Angelo");
+    rs.Update();
+    EXPECT_EQ(rs.EditMode(), adEditNone);
+    EXPECT_EQ(rs["ID"].toLongLong(), 3);
+    EXPECT_EQ(rs["ACTIVO"].toBool(), true);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(Ado, EditingTheCurrentRowUpdatesOnlyThatRow) {
+    Recordset rs;
+    rs.Open("SELECT * FROM T WHERE CODIGO = 'B'", &cnn, adOpenDynamic, adLockOptimistic);
+    rs.Fields("NOMBRE").setValue("Dos");
+    EXPECT_EQ(rs.EditMode(), adEditInProgress);
+    rs.Update();
+    Recordset check;
+    check.Open("SELECT NOMBRE FROM T ORDER BY CODIGO", &cnn);
+    EXPECT_EQ(check["NOMBRE"].toString(), "Uno");
+    check.MoveNext();
+    EXPECT_EQ(check["NOMBRE"].toString(), "Dos");
+}
+
+TEST_F(Ado, ReadOnlyRecordsetRefusesEditsAndClosingAPendingEditIsRefused) {
+    Recordset ro;
+    ro.Open("SELECT * FROM T", &cnn);
+    EXPECT_THROW(ro.AddNew(), kx::ErrorVB);
+
+    Recordset rs;
+    rs.Open("SELECT * FROM T", &cnn, adOpenDynamic, adLockOptimistic);
+    rs.AddNew();
+    try {
+        rs.Close();
+        FAIL();
+    } catch (const kx::ErrorVB& e) {
+        EXPECT_EQ(e.Number(), adErrIllegalOperation);
+    }
+    rs.CancelUpdate();
+    rs.Close();
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(Ado, DuplicateKeyReadsAsSqlServer2627FollowedByStatementTerminated) {
+    try {
+        cnn.Execute("INSERT INTO T (CODIGO) VALUES ('a ')");
+        FAIL() << "duplicate accepted";
+    } catch (const kx::ErrorVB& e) {
+        EXPECT_EQ(e.Number(), E_INTEGRITY_VIOLATION);
+    }
+    ASSERT_EQ(cnn.errors().Count(), 2);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, NATIVE_DUPLICATE_KEY);
+    EXPECT_EQ(cnn.errors().Item(0).SQLState, "23000");
+    EXPECT_EQ(cnn.errors().Item(1).NativeError, NATIVE_STATEMENT_TERMINATED);
+}
+
+TEST_F(Ado, ErrorsMapToSqlServerCodes) {
+    struct Case {
+        const char* sql;
+        long number;
+        long native;
+    } cases[] = {
+        {"SELECT * FROM NO_EXISTE", E_NO_TABLE, 208},
+        {"SELECT NO_EXISTE FROM T", E_ERRORS_IN_COMMAND, 207},
+        {"SELEC * FROM T", E_ERRORS_IN_COMMAND, 102},
+        {"INSERT INTO T (NOMBRE) VALUES ('x')", E_INTEGRITY_VIOLATION, 515},
+    };
+    for (const auto& c : cases) {
+        cnn.errors().Clear();
+        try {
+            cnn.Execute(c.sql);
+            ADD_FAILURE() << c.sql;
+        } catch (const kx::ErrorVB& e) {
+            EXPECT_EQ(e.Number(), c.number) << c.sql;
+            ASSERT_GE(cnn.errors().Count(), 1);
+            EXPECT_EQ(cnn.errors().Item(0).NativeError, c.native) << c.sql;
+        }
+    }
+}
+
+TEST_F(Ado, TransactionBatchIsAllOrNothing) {
+    long n = 0;
+    cnn.Execute("BEGIN TRANSACTION \r\r\rINSERT INTO T (CODIGO) VALUES ('C')\rINSERT INTO T (CODIGO) VALUES ('D')\r", &n);
+    EXPECT_TRUE(cnn.inTransaction());
+    cnn.Execute("COMMIT TRANSACTION");
+    EXPECT_FALSE(cnn.inTransaction());
+    EXPECT_EQ(count(), 4);
+
+    EXPECT_THROW(cnn.Execute("BEGIN TRANSACTION \r\r\rINSERT INTO T (CODIGO) VALUES ('E')\r"
+                             "UPDATE T SET NOMBRE = 'cambiado'\rINSERT INTO T (CODIGO) VALUES ('A')\r"),
+                 kx::ErrorVB);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, NATIVE_DUPLICATE_KEY);
+    cnn.errors().Clear();
+    cnn.Execute("ROLLBACK TRANSACTION");
+    EXPECT_EQ(cnn.errors().Count(), 0);
+    EXPECT_EQ(count(), 4);
+    Recordset rs;
+    rs.Open("SELECT COUNT(*) FROM T WHERE NOMBRE = 'cambiado'", &cnn);
+    EXPECT_EQ(rs.Fields(0).Value().toLongLong(), 0);
+
+    // A commit after a failed batch has nothing to commit and says so.
+    EXPECT_THROW(cnn.Execute("COMMIT TRANSACTION"), kx::ErrorVB);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, 3902);
+}
+
+TEST_F(Ado, ExecuteReportsRowsAffected) {
+    long n = -5;
+    cnn.Execute("UPDATE T SET NOMBRE = 'x'", &n);
+    EXPECT_EQ(n, 2);
+    cnn.Execute("DELETE T WHERE CODIGO = 'b'", &n);
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(Ado, SchemaListsTablesAndColumns) {
+    auto tables = cnn.OpenSchema(adSchemaTables);
+    bool found = false;
+    for (; !tables->Eof(); tables->MoveNext())
+        if (tables->Fields("TABLE_NAME").Value().toString() == "T") found = true;
+    EXPECT_TRUE(found);
+    auto cols = cnn.OpenSchema(adSchemaColumns, {QVariant(), QVariant(), "t", "importe"});
+    ASSERT_EQ(cols->RecordCount(), 1);
+    EXPECT_EQ(cols->Fields("COLUMN_NAME").Value().toString(), "IMPORTE");
+    EXPECT_EQ(cols->Fields("DATA_TYPE").Value().toInt(), adCurrency);
+}
+
+TEST(AdoOpen, MissingFileIsAConnectionErrorAndIsNotCreated) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("no.db");
+    Connection c;
+    EXPECT_THROW(c.Open(kx::test::textoConexion(path)), kx::ErrorVB);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(c.errors().Count(), 1);
+    EXPECT_EQ(c.errors().Item(0).SQLState, "08001");
+    EXPECT_EQ(c.State(), adStateClosed);
+}
+
+TEST(AdoOpen, OracleProviderSaysNoDriverIsInstalled) {
+    Connection c;
+    try {
+        c.Open("Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;");
+        FAIL();
+    } catch (const kx::ErrorVB& e) {
+        EXPECT_TRUE(e.Description().contains("Oracle"));
+        EXPECT_FALSE(e.Description().contains("p;"));
+    }
+}
+
+TEST(ConnectionText, QuotedValuesKeepSeparatorsAndPasswordsAreMasked) {
+    QString pwd = "a;b=c\"d";
+    QString text = "PROVIDER=SQLOLEDB;Server=srv;Database =base;UId=u;Pwd=" + quoteConnectionValue(pwd) + ";";
+    auto pairs = parseConnectionString(text);
+    ASSERT_EQ(pairs.size(), 5u);
+    EXPECT_EQ(pairs[2].first, "Database");
+    EXPECT_EQ(pairs[2].second, "base");
+    EXPECT_EQ(pairs[4].second, pwd);
+    EXPECT_EQ(quoteConnectionValue("plain"), "plain");
+
+    struct {
+        QString in, out;
+    } cases[] = {
+        {"Server=s;UId=u;Pwd=secreto;", "Server=s;UId=u;Pwd=****;"},
+        {"DSN=b; UID=u; PWD=secreto", "DSN=b; UID=u; PWD=****"},
+        {"Pwd=" + quoteConnectionValue(pwd) + ";X=1", "Pwd=****;X=1"},
+        {"User Id=u;Password=p;", "User Id=u;Password=****;"},
+        {"Jet OLEDB:Database Password=x;", "Jet OLEDB:Database Password=****;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(maskPassword(c.in), c.out) << c.in.toStdString();
+}
+
+}  // namespace

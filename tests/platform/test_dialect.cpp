@@ -1,0 +1,416 @@
+// SQL Server text on SQLite: the rewriter's output, and SQL Server's answers for
+// every construct when the rewritten text runs on a real SQLite database.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include "Ado.h"
+#include "SqlDialect.h"
+
+namespace {
+
+using kx::dialect::Control;
+
+struct Rewrite {
+    const char* sqlServer;
+    const char* sqlite;
+};
+
+TEST(SqlDialect, RewritesSqlServerTextForSqlite) {
+    const Rewrite cases[] = {
+        // TOP becomes LIMIT at the end of its own SELECT, after ORDER BY; hints go.
+        {"SELECT TOP 1 * FROM T with(nolock) WHERE A = 1 ORDER BY B",
+         "SELECT * FROM T WHERE A = 1 ORDER BY B LIMIT 1"},
+        {"SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) ='1.1'",
+         "SELECT  * FROM MA_CUENTAS  WHERE LTRIM(RTRIM(CODIGO)) ='1.1' COLLATE LATIN_CI LIMIT 1"},
+        {"select  top 1 * from AUX_ERR", "select * from AUX_ERR LIMIT 1"},
+        {"SELECT DISTINCT TOP 5 CODIGO FROM T ORDER BY CODIGO;",
+         "SELECT DISTINCT CODIGO FROM T ORDER BY CODIGO LIMIT 5;"},
+        {"SELECT TOP (10) CODIGO FROM T", "SELECT CODIGO FROM T LIMIT (10)"},
+        {"SELECT * FROM V_TA_TPV  WITH ( NoLock )  WHERE CONECTADO = 1 ORDER BY CODIGO ",
+         "SELECT * FROM V_TA_TPV  WHERE CONECTADO = 1 ORDER BY CODIGO "},
+        {"SELECT     TOP 100 PERCENT IdFamilia, Descripcion, (SELECT     TOP 1 idfamilia FROM "
+         "v_ta_familias a   Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
+         "Len(LTrim(RTrim(b.IdFamilia))))  ORDER BY idfamilia DESC) AS [relative] FROM "
+         "dbo.V_TA_FAMILIAS b ORDER BY IdFamilia",
+         "SELECT IdFamilia, Descripcion, (SELECT idfamilia FROM v_ta_familias a   Where "
+         "a.IdFamilia "
+         "< b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia))))  "
+         "ORDER BY idfamilia DESC LIMIT 1) AS [relative] FROM V_TA_FAMILIAS b ORDER BY IdFamilia"},
+        // Functions SQLite lacks or spells differently.
+        {"SELECT ISNULL(TITULO,0) FROM MA_CUENTAS", "SELECT IFNULL(TITULO,0) FROM MA_CUENTAS"},
+        {"SELECT LEFT(CODIGO, 2), Right(CODIGO,3) FROM A LEFT JOIN B ON A.X = B.X",
+         "SELECT kx_left(CODIGO, 2), kx_right(CODIGO,3) FROM A LEFT JOIN B ON A.X = B.X"},
+        {"SELECT CONVERT(NVARCHAR, FECHA, 103), CONVERT(DECIMAL(18, 2), IMPORTE) FROM T",
+         "SELECT kx_convert('NVARCHAR', FECHA, 103), kx_convert('DECIMAL(18,2)', IMPORTE) FROM T"},
+        {"SELECT CAST(CODIGO AS INT) FROM T", "SELECT kx_convert('INT', CODIGO) FROM T"},
+        // DELETE without FROM; three-part and dbo names.
+        {"DELETE AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) = 'ANA'",
+         "DELETE FROM AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) = 'ANA' COLLATE LATIN_CI"},
+        {"DELETE [MA_CUENTAS]", "DELETE FROM [MA_CUENTAS]"},
+        {"DELETE FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
+        {"SELECT CODIGO FROM [GESTION 1].DBO.MA_CUENTAS WHERE TITULO = 0",
+         "SELECT CODIGO FROM MA_CUENTAS WHERE TITULO = 0"},
+        // Text '+' concatenates; a number makes it an addition, as on SQL Server.
+        {"SELECT 'CAJA ' + CODIGO + '-' + DESCRIPCION FROM T",
+         "SELECT 'CAJA ' || CODIGO || '-' || DESCRIPCION FROM T"},
+        {"SELECT 'A' + X * 2, '5' + 1, A + B FROM T",
+         "SELECT 'A' || (X * 2), '5' + 1, A + B FROM T"},
+        {"SELECT LTRIM(A) + RTRIM(B) FROM T", "SELECT LTRIM(A) || RTRIM(B) FROM T"},
+        // Quoted literals, [names] and comments are never rewritten.
+        {"SELECT 'dbo.x with(nolock) ISNULL(' + [dbo.ISNULL(] FROM T -- TOP 1 dbo.x",
+         "SELECT 'dbo.x with(nolock) ISNULL(' || [dbo.ISNULL(] FROM T -- TOP 1 dbo.x"},
+        {"SELECT * FROM T WHERE A = 'it''s TOP 1'",
+         "SELECT * FROM T WHERE A = 'it''s TOP 1' COLLATE LATIN_CI"},
+        {"SELECT [a]]b] FROM T", "SELECT \"a]b\" FROM T"},
+        // Comparisons: texts by the collation, typed dates as dates, text functions as numbers.
+        {"SELECT * FROM MV_ASIENTOS WHERE RTRIM(LTRIM(PERIODO)) = 5 AND 7 < LTRIM(X)",
+         "SELECT * FROM MV_ASIENTOS WHERE kx_num(RTRIM(LTRIM(PERIODO))) = 5 AND 7 < "
+         "kx_num(LTRIM(X))"},
+        {"Select * from MV_EJERCICIOS where [Fecha Desde] <= '01/03/2007' and [Fecha Hasta] >= "
+         "'1/3/2007'",
+         "Select * from MV_EJERCICIOS where [Fecha Desde] <= '2007-03-01' COLLATE LATIN_CI and "
+         "[Fecha Hasta] >= '2007-03-01' COLLATE LATIN_CI"},
+        {"UPDATE T SET NOTA = '01/03/2007' WHERE F = '01/03/2007 10:30' AND G BETWEEN 'a' AND 'b'",
+         "UPDATE T SET NOTA = '01/03/2007' WHERE F = '2007-03-01 10:30:00' COLLATE LATIN_CI AND G "
+         "BETWEEN 'a' COLLATE LATIN_CI AND 'b' COLLATE LATIN_CI"},
+        {"SELECT PERIODO FROM MV_EJERCICIOS WHERE [FECHA HASTA]=#31/12/2005# AND (CERRADO = 1)",
+         "SELECT PERIODO FROM MV_EJERCICIOS WHERE [FECHA HASTA]='2005-12-31' COLLATE LATIN_CI AND "
+         "(CERRADO = 1)"},
+        {"SELECT * FROM T WHERE A = N'Ñandú'",
+         "SELECT * FROM T WHERE A = 'Ñandú' COLLATE LATIN_CI"},
+        // Left as they are.
+        {"select getDate() as fecha", "select getDate() as fecha"},
+        {"INSERT INTO MV_ASIENTOS (CUENTA,FECHA,IMPORTE) VALUES ('1.1','01/03/2007',10.5)",
+         "INSERT INTO MV_ASIENTOS (CUENTA,FECHA,IMPORTE) VALUES ('1.1','01/03/2007',10.5)"},
+        {"", ""},
+    };
+    for (const Rewrite& c : cases) {
+        SCOPED_TRACE(c.sqlServer);
+        EXPECT_EQ(kx::dialect::toSqlite(QString::fromUtf8(c.sqlServer)).toStdString(), c.sqlite);
+    }
+}
+
+TEST(SqlDialect, SplitsBatchesAtStatementsNeverInsideLiteralsOrNames) {
+    struct Case {
+        const char* batch;
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"BEGIN TRANSACTION \r\r\rINSERT INTO A (X) VALUES ('a\rDELETE b')\rUPDATE B SET Y = 2\r",
+         {"BEGIN TRANSACTION", "INSERT INTO A (X) VALUES ('a\rDELETE b')", "UPDATE B SET Y = 2"}},
+        {"BEGIN TRANSACTION\r\n\r\nDELETE FROM MV_ASIENTOS WHERE PERIODO='5'\r\nDELETE FROM "
+         "MV_CONTROL_AS_RES WHERE ID=3",
+         {"BEGIN TRANSACTION", "DELETE FROM MV_ASIENTOS WHERE PERIODO='5'",
+          "DELETE FROM MV_CONTROL_AS_RES WHERE ID=3"}},
+        {"SELECT 1; SELECT ';';;", {"SELECT 1", "SELECT ';'"}},
+        {"INSERT INTO T (A)\r\nSELECT A FROM U\r\nUNION ALL\r\nSELECT B FROM V",
+         {"INSERT INTO T (A)\r\nSELECT A FROM U\r\nUNION ALL\r\nSELECT B FROM V"}},
+        {"UPDATE T\r\nSET A = 1\r\nWHERE B IN (\r\nSELECT C FROM U)",
+         {"UPDATE T\r\nSET A = 1\r\nWHERE B IN (\r\nSELECT C FROM U)"}},
+        {"SELECT [a\rDELETE] FROM T\n-- a comment\nCOMMIT TRANSACTION",
+         {"SELECT [a\rDELETE] FROM T", "COMMIT TRANSACTION"}},
+        {"INSERT INTO A VALUES (1) INSERT INTO B VALUES (2)",
+         {"INSERT INTO A VALUES (1) INSERT INTO B VALUES (2)"}},
+        {"  \r\n ; ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batch);
+        EXPECT_EQ(kx::dialect::splitStatements(QString::fromUtf8(c.batch)), c.statements);
+    }
+}
+
+TEST(SqlDialect, RecognisesTransactionControlInSqlServerSpellings) {
+    const std::pair<const char*, Control> cases[] = {
+        {"BEGIN TRANSACTION", Control::Begin},
+        {"begin tran", Control::Begin},
+        {" BEGIN TRAN t1 ;", Control::Begin},
+        {"COMMIT", Control::Commit},
+        {"COMMIT TRANSACTION", Control::Commit},
+        {"commit work;", Control::Commit},
+        {"ROLLBACK TRANSACTION", Control::Rollback},
+        {"Rollback Tran", Control::Rollback},
+        {"BEGIN", Control::None},
+        {"COMMIT X", Control::None},
+        {"BEGIN TRANSACTION; INSERT INTO T VALUES (1)", Control::None},
+        {"SELECT 'COMMIT'", Control::None},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(kx::dialect::controlOf(QString::fromUtf8(text)), expected);
+    }
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(SqlDialect, ComparesTextAsSqlServersCaseInsensitiveCollation) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"abc", "ABC   ", 0},   {"Ñandú", "ñANDÚ", 0}, {"Über", "über", 0},
+        {"ÿRS", "ŸRS", 0},      {"", "   ", 0},        {"nandu", "ñandu", -1},
+        {"N", "Ñ", -1},         {"Ñ", "O", -1},        {"Nz", "Ña", -1},
+        {"acido", "ácido", -1}, {"Ácido", "acido", 1}, {"ácido", "acidos", -1},
+        {"ácido", "bar", -1},   {" a", "a", -1},       {"1.1.01", "1.1.02", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(sign(kx::dialect::compareText(a, b)), c.expected);
+        EXPECT_EQ(sign(kx::dialect::compareText(b, a)), -c.expected);
+    }
+}
+
+// A small database with the collation on its text columns, opened as the engine opens it.
+class DialectOnSqlite : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("dialecto.db"));
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        kx::dialect::registerOn(db);
+        exec(R"(
+CREATE TABLE MA_CUENTAS (CODIGO VARCHAR(20) COLLATE LATIN_CI PRIMARY KEY,
+    DESCRIPCION VARCHAR(60) COLLATE LATIN_CI, TITULO INTEGER);
+CREATE TABLE MV_ASIENTOS (ID INTEGER PRIMARY KEY, PERIODO VARCHAR(4) COLLATE LATIN_CI,
+    FECHA DATETIME, CUENTA VARCHAR(20) COLLATE LATIN_CI, IMPORTE MONEY,
+    TIPO_REG VARCHAR(3) COLLATE LATIN_CI);
+CREATE TABLE V_TA_FAMILIAS (IdFamilia VARCHAR(10) COLLATE LATIN_CI PRIMARY KEY,
+    Descripcion VARCHAR(40) COLLATE LATIN_CI);
+INSERT INTO MA_CUENTAS VALUES ('1.1.01 ', 'Caja ', 0), ('1.1.02', 'Banco Nación', 0),
+    ('2.1', 'PEÑA Y ÑANDÚ', NULL), ('3', 'Ácido', 1), ('4', 'acido', 1), ('5', 'Ñu', 0),
+    ('6', 'Nube', 0), ('7', 'Oso', 0);
+INSERT INTO MV_ASIENTOS VALUES (1, '5', '2007-03-01', '1.1.01', 100.456, NULL),
+    (2, ' 5', '2007-03-15 10:30:00', '1.1.02', -20, 'ÿRS'),
+    (3, '6', '2008-01-10', '2.1', 7, NULL);
+INSERT INTO V_TA_FAMILIAS VALUES ('01', 'Bebidas'), ('0101', 'Gaseosas'), ('0102', 'Aguas'),
+    ('02', 'Almacén'), ('0201', 'Harinas');
+)");
+    }
+    void TearDown() override { sqlite3_close(db); }
+
+    void exec(const char* sql) {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << "\n" << sql;
+        sqlite3_free(err);
+    }
+
+    // Runs SQL Server text through the dialect; rows joined by '|', columns by ':'.
+    std::string answer(const QString& sqlServer) {
+        const QByteArray sql = kx::dialect::toSqlite(sqlServer).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return "error: " + std::string(sqlite3_errmsg(db)) + " in " + sql.toStdString();
+        std::string out;
+        int rc;
+        bool firstRow = true;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!firstRow) out += '|';
+            firstRow = false;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                if (c) out += ':';
+                if (auto* t = sqlite3_column_text(st, c)) out += reinterpret_cast<const char*>(t);
+            }
+        }
+        if (rc != SQLITE_DONE) out = "error: " + std::string(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    sqlite3* db = nullptr;
+};
+
+struct Answer {
+    const char* setup;  // SQL Server statement run first, or nullptr
+    const char* query;
+    const char* expected;
+};
+
+TEST_F(DialectOnSqlite, GivesSqlServersAnswers) {
+    const Answer cases[] = {
+        // '=' ignores letter case and trailing blanks, not accents; Ñ is not N.
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = '1.1.01'", "1.1.01 "},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'caja'", "1.1.01 "},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'peña y ñandú'", "2.1"},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'pena y nandu'", ""},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'ACIDO'", "4"},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'ácido'", "3"},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(DESCRIPCION)) = 'CAJA'",
+         "1.1.01 "},
+        {nullptr, "SELECT ID FROM MV_ASIENTOS WHERE RTRIM(LTRIM(TIPO_REG)) = 'ÿrs'", "2"},
+        {nullptr, "SELECT ID FROM MV_ASIENTOS WHERE RTRIM(LTRIM(TIPO_REG)) = 'yRS'", ""},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS ORDER BY DESCRIPCION",
+         "4|3|1.1.02|1.1.01 |6|5|7|2.1"},
+        // TOP, also in a subquery, and TOP 100 PERCENT.
+        {nullptr, "SELECT TOP 1 CODIGO FROM MA_CUENTAS with(nolock) ORDER BY CODIGO DESC", "7"},
+        {nullptr,
+         "SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = (SELECT TOP 1 CUENTA FROM MV_ASIENTOS "
+         "ORDER BY FECHA DESC)",
+         "2.1"},
+        {nullptr,
+         "SELECT     TOP 100 PERCENT IdFamilia, (SELECT     TOP 1 idfamilia FROM v_ta_familias a  "
+         " Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
+         "Len(LTrim(RTrim(b.IdFamilia))))  ORDER BY idfamilia DESC) AS [relative] FROM "
+         "dbo.V_TA_FAMILIAS b ORDER BY IdFamilia",
+         "01:|0101:01|0102:01|02:|0201:02"},
+        // Functions.
+        {nullptr, "SELECT ISNULL(TITULO, -1) FROM MA_CUENTAS WHERE CODIGO = '2.1'", "-1"},
+        {nullptr,
+         "SELECT 'Cuenta ' + CODIGO + ' - ' + DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '3'",
+         "Cuenta 3 - Ácido"},
+        {nullptr,
+         "SELECT LEN(DESCRIPCION), LEN('  a  '), LEN(NULL) FROM MA_CUENTAS WHERE CODIGO = '1.1.01'",
+         "4:3:"},
+        {nullptr,
+         "SELECT CHARINDEX('ñ', DESCRIPCION), CHARINDEX('Y', DESCRIPCION, 6), CHARINDEX('x', "
+         "DESCRIPCION), SUBSTRING(DESCRIPCION, 0, 5) FROM MA_CUENTAS WHERE CODIGO = '2.1'",
+         "3:6:0:PEÑA"},
+        {nullptr,
+         "SELECT LEFT(CODIGO, 3), RIGHT(RTRIM(CODIGO), 2) FROM MA_CUENTAS WHERE CODIGO = '1.1.01'",
+         "1.1:01"},
+        {nullptr, "SELECT UPPER('ñandú'), LOWER('ÑANDÚ')", "ÑANDÚ:ñandú"},
+        {nullptr, "SELECT MONTH(FECHA), YEAR(FECHA), DAY(FECHA) FROM MV_ASIENTOS WHERE ID = 2",
+         "3:2007:15"},
+        {nullptr, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE MONTH(FECHA) = 3 AND YEAR(FECHA) = 2007",
+         "2"},
+        {nullptr,
+         "SELECT CONVERT(VARCHAR(10), FECHA, 103), CONVERT(INT, PERIODO), CONVERT(DECIMAL(18,2), "
+         "IMPORTE), CONVERT(CHAR(4), CUENTA) + '|' FROM MV_ASIENTOS WHERE ID = 1",
+         "01/03/2007:5:100.46:1.1.|"},
+        {nullptr,
+         "SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA >= CONVERT(DATETIME, '01/03/2007', 103) AND "
+         "FECHA < CONVERT(DATETIME, '16/03/2007', 103)",
+         "2"},
+        {nullptr, "SELECT CAST(PERIODO AS INT) + 1 FROM MV_ASIENTOS WHERE ID = 2", "6"},
+        // Text compared with a number compares as a number; typed dates compare as dates.
+        {nullptr, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE RTRIM(LTRIM(PERIODO)) = 5", "2"},
+        {nullptr, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE VAL(PERIODO) = 5", "2"},
+        {nullptr,
+         "SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA >= '01/03/2007' AND FECHA <= '15/03/2007 "
+         "10:30'",
+         "2"},
+        {nullptr, "SELECT ID FROM MV_ASIENTOS WHERE FECHA = #10/01/2008#", "3"},
+        // LIKE folds Spanish letters, keeps accents, ignores the value's trailing blanks.
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%ñandú%'", "2.1"},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%nandu%'", ""},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'caja'", "1.1.01 "},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '[a-c]%' ORDER BY CODIGO",
+         "1.1.01 |1.1.02|3|4"},
+        {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '[^a-n]_' ORDER BY CODIGO",
+         "5"},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'a_b' WHERE CODIGO = '7'",
+         "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%!_%' ESCAPE '!'", "7"},
+        // Writes.
+        {"DELETE MV_ASIENTOS WHERE ID = 3", "SELECT COUNT(*) FROM dbo.MV_ASIENTOS with(nolock)",
+         "2"},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = DESCRIPCION + ' (baja)' WHERE CODIGO = '4'",
+         "SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '4'", "acido (baja)"},
+    };
+    for (const Answer& c : cases) {
+        SCOPED_TRACE(c.query);
+        exec("BEGIN");
+        if (c.setup) {
+            EXPECT_EQ(answer(QString::fromUtf8(c.setup)), "");
+        }
+        EXPECT_EQ(answer(QString::fromUtf8(c.query)), c.expected);
+        exec("ROLLBACK");
+    }
+}
+
+TEST_F(DialectOnSqlite, KeysIgnoreCaseAndTrailingBlanks) {
+    EXPECT_EQ(answer("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('1.1.01')").rfind("error: UNIQUE", 0),
+              0u);
+    EXPECT_EQ(
+        answer("INSERT INTO V_TA_FAMILIAS (IdFamilia) VALUES ('01  ')").rfind("error: UNIQUE", 0),
+        0u);
+    EXPECT_EQ(answer("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('Ñ1')"), "");
+    EXPECT_EQ(answer("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('N1')"), "");
+}
+
+TEST_F(DialectOnSqlite, ValuesThatCannotConvertFailOrMatchNothing) {
+    EXPECT_EQ(answer("SELECT CONVERT(INT, 'abc')").rfind("error: Conversion failed", 0), 0u);
+    EXPECT_EQ(answer("SELECT MONTH('31/02/2007')").rfind("error: Conversion failed", 0), 0u);
+    EXPECT_EQ(answer("SELECT SUBSTRING('abc', 1, -1)").rfind("error: Invalid length", 0), 0u);
+    // Where SQL Server would stop the whole statement, a text compared with a number that
+    // is no number matches nothing; it never reads as zero.
+    EXPECT_EQ(answer("SELECT COUNT(*) FROM MA_CUENTAS WHERE LTRIM(DESCRIPCION) = 0"), "0");
+}
+
+TEST_F(DialectOnSqlite, GetDateIsTheLocalDateAndTime) {
+    const std::string now = answer("SELECT GETDATE()");
+    ASSERT_EQ(now.size(), 19u) << now;
+    EXPECT_EQ(now.substr(0, 10), QDate::currentDate().toString("yyyy-MM-dd").toStdString());
+    EXPECT_EQ(answer("SELECT CONVERT(DATETIME, CONVERT(VARCHAR(10), GETDATE(), 103), 103)"),
+              now.substr(0, 10));
+}
+
+// Through the connection the system uses: one transaction per batch, SQL Server's codes.
+class DialectThroughConnection : public DialectOnSqlite {
+  protected:
+    void SetUp() override {
+        DialectOnSqlite::SetUp();
+        sqlite3_close(db);
+        db = nullptr;
+        cnn.Open(QStringLiteral("Provider=SQLOLEDB;Server=;Database=%1;")
+                     .arg(ado::quoteConnectionValue(path)));
+    }
+    void TearDown() override {
+        if (cnn.State() == ado::adStateOpen) cnn.Close();
+        DialectOnSqlite::TearDown();
+    }
+    QVariant scalar(const QString& sql) {
+        auto rs = cnn.Execute(sql);
+        if (!rs || rs->Eof()) return {};
+        return rs->Fields(0).Value();
+    }
+    ado::Connection cnn;
+};
+
+TEST_F(DialectThroughConnection, FailedBatchLeavesNothingAndReportsDuplicateKey) {
+    const QString batch = QStringLiteral(
+        "BEGIN TRANSACTION \r\r\r"
+        "INSERT INTO MA_CUENTAS (CODIGO,DESCRIPCION) VALUES ('8','Ocho')\r"
+        "UPDATE MA_CUENTAS SET DESCRIPCION = 'cambiada' WHERE CODIGO = '3'\r"
+        "INSERT INTO MA_CUENTAS (CODIGO,DESCRIPCION) VALUES ('1.1.02 ','repetida')\r");
+    EXPECT_THROW(cnn.Execute(batch), ado::ComError);
+    ASSERT_GE(cnn.errors().Count(), 1);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, ado::NATIVE_DUPLICATE_KEY);
+    cnn.errors().Clear();
+    cnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '8'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '3'").toString(),
+              QString::fromUtf8("Ácido"));
+    EXPECT_EQ(cnn.errors().Count(), 0);
+}
+
+TEST_F(DialectThroughConnection, CommittedBatchWritesEveryStatement) {
+    cnn.Execute(
+        QStringLiteral("BEGIN TRANSACTION \r\r\r"
+                       "INSERT INTO MA_CUENTAS (CODIGO,DESCRIPCION) VALUES ('8','Ocho')\r"
+                       "DELETE MV_ASIENTOS WHERE RTRIM(LTRIM(PERIODO)) = 5\r"));
+    cnn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_EQ(cnn.errors().Count(), 0);
+    cnn.Close();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    db = other;
+    kx::dialect::registerOn(db);
+    EXPECT_EQ(answer("SELECT TOP 1 DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '8'"), "Ocho");
+    EXPECT_EQ(answer("SELECT COUNT(*) FROM MV_ASIENTOS"), "1");
+}
+
+}  // namespace
