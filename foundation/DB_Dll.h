@@ -1,11 +1,104 @@
 #pragma once
-// The shared database object.
+// The shared database object: every read and statement of the system passes
+// through it. The program keeps one instance, gDB(); gDBRemota() reaches a point
+// of sale's database.
 
 #include <QString>
 #include <QVariant>
+#include <memory>
+
+#include "Ado.h"
+#include "DialogoArchivoKor.h"
+#include "ErrorVB.h"
 
 class DB_Dll {
   public:
+    DB_Dll();
+    ~DB_Dll();
+    DB_Dll(const DB_Dll&) = delete;
+    DB_Dll& operator=(const DB_Dll&) = delete;
+
+    // ---- public state (every variable starts empty)
+    bool gOpenFlag = false;
+    QVariant gIgnoraPassWord;  // Access only; Null reads as False
+    ado::Recordset* glrcs = nullptr;  // not used by the object itself
+    QVariant gCursorLocation;         // not used by the object itself
+    QString gProveedor;
+    QString gDsn;  // not used by the object itself
+    QString gServidor;
+    QString gDBName;
+    QString gUsuario;
+    bool gEsAdmin = false;
+    QString gUserPassWord;
+    QString gConnString;
+    QString gExtended;
+    QString gLogErr;
+    bool ParametrosSQL = false;  // not used by the object itself
+
+    // The connection and the file dialog are created on first use.
+    ado::Connection& gCnn();
+    DialogoArchivoKor& CmdDlg();
+
+    // ---- connection opening
+    void OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin,
+                         bool MuestraError);
+    void OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD);
+    static QString pJETOLEDB40() { return QStringLiteral("Microsoft.Jet.OLEDB.4.0"); }
+    static QString pJETOLEDB35() { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
+    static QString pSQLOLEDB() { return QStringLiteral("SQLOLEDB"); }
+
+    // ---- single-row lookups and extremes
+    bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                       ado::Recordset* Lrcs = nullptr, const QVariant& Tipodato = 8,
+                       const QString& Condicion = {}, bool SoloLectura = true);
+    bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                         ado::Recordset* Lrcs = nullptr, const QVariant& Tipodato = 8,
+                         const QString& Condicion = {}, bool SoloLectura = true);
+    QString DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                       const QString& Campo, const QVariant& Tipodato = 8, const QString& Condicion = {},
+                       bool UsaTrim = true, bool IgnoraError = false);
+    // Empty QVariant when there was no row; otherwise a double.
+    QVariant BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = {},
+                         const QVariant& Condicion = {});
+    QVariant BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = {},
+                         const QVariant& Condicion = {});
+    QVariant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
+                               const QString& Condicion);
+
+    // ---- recordsets
+    void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva = nullptr,
+                        int CursorType = ado::adOpenForwardOnly, int LockType = ado::adLockReadOnly,
+                        long Options = -1, bool ConvOracle = true);
+    void CierraRecordset(ado::Recordset& LrcsTemp);
+    void QConsulta(const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const QString&) {}
+    void QGridConsulta(const QString&, const QString&, const QString&, const QString&, const QString&) {}
+
+    // ---- statements and literals
+    // Never raises: failures stay in gCnn().errors() for the caller to read.
+    void EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
+                            std::unique_ptr<ado::Recordset>* Lrcs = nullptr);
+    QString SQLValue(const QVariant& Valor, const QString& Tipo);
+
+    // ---- rewritings
+    QString SS_TSinonimos(const QString& Sentencia);
+    // Oracle dialect; a pass-through until the Oracle rewriting is built.
+    QString ORACLE_Dicc(const QString& Sentencia);
+
+    // ---- schema checks
+    bool ExisteTablaDB(const QString& Tabla);
+    bool ExisteCampoDB(const QString& Tabla, const QString& Campo);
+    void AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
+                  const QVariant& ValorDefault = {});
+    bool VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,
+                    bool PermiteNulos, const QVariant& ValorDefault = {});
+
+    // ---- error treatment
+    QVariant ArchivoErrores() const { return gLogErr; }
+    void setArchivoErrores(const QVariant& v) { gLogErr = v.toString(); }
+    // CodErr null or number 0: returns 0 and shows nothing.
+    int TratamientoErrores(const kx::ErrorVB* CodErr, const QVariant& Botones = {}, const QVariant& Rutina = {});
+
     // Column-type predicates on an ADO type code; a code of no group, or a value
     // that is no whole number, gives false (the empty text for ADOComilla).
     bool adodate(const QVariant& Qtype) const;
@@ -32,4 +125,13 @@ class DB_Dll {
     QString StripOwner(QString& rsTblName) const;
     // The folder part of a path: the text before the last "\" (or "/"); "" when none.
     QString StripFileName(const QString& rsFileName) const;
+
+  private:
+    std::unique_ptr<ado::Connection> cnn_;
+    std::unique_ptr<DialogoArchivoKor> cmdDlg_;
 };
+
+// The program's shared instance, created on first use and alive for the whole run.
+DB_Dll& gDB();
+// The second instance, for a point of sale's database, created on first use.
+DB_Dll& gDBRemota();

@@ -18,16 +18,17 @@ ErrorVB comoErrorVB(const std::exception& e) {
     return ErrorVB(51, texto);
 }
 
+Accion accionDeRespuesta(int respuesta) {
+    switch (respuesta) {
+        case resp::Retry: return Accion::Reintentar;
+        case resp::Ignore: return Accion::Siguiente;
+        default: return Accion::Salir;
+    }
+}
+
 ManejoErrores ManejoErrores::conDialogo(const QString& rutina) {
     return ManejoErrores([rutina](const ErrorVB& e) {
-        switch (utilidadesKor().ReportaError(e, rutina)) {
-            case resp::Retry:
-                return Accion::Reintentar;
-            case resp::Ignore:
-                return Accion::Siguiente;
-            default:
-                return Accion::Salir;
-        }
+        return accionDeRespuesta(utilidadesKor().ReportaError(e, rutina));
     });
 }
 

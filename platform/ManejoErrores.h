@@ -28,6 +28,10 @@ enum class Accion { Reintentar, Siguiente, Salir };
 // range, 5 invalid argument, 51 otherwise) and their text.
 ErrorVB comoErrorVB(const std::exception& e);
 
+// What an error dialog's answer asks of the procedure: Retry runs the failing step
+// again, Ignore goes on with the next one, any other answer leaves.
+Accion accionDeRespuesta(int respuesta);
+
 class ManejoErrores {
   public:
     using Manejador = std::function<Accion(const ErrorVB&)>;

@@ -368,11 +368,40 @@ class Rewriter {
     explicit Rewriter(std::vector<Tok>& toks) : t_(toks), n_(static_cast<int>(toks.size())) {}
 
     void run() {
+        textColumnCollation();
         localRewrites();
         matchGroups();
         comparisons();
         concatenations();
         tops();
+    }
+
+    // Text columns that a statement creates compare as the schema's columns do.
+    void textColumnCollation() {
+        const int n = static_cast<int>(t_.size());
+        if (n < 4 || !(isWord(t_[0], QLatin1String("ALTER")) || isWord(t_[0], QLatin1String("CREATE"))) ||
+            !isWord(t_[1], QLatin1String("TABLE")))
+            return;
+        static const QSet<QString> textTypes{"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "TEXT", "NTEXT"};
+        for (int i = 3; i < n; ++i) {
+            const Tok& prev = t_[i - 1];
+            if (t_[i].kind != K::Word || !textTypes.contains(t_[i].text.toUpper()) ||
+                (prev.kind != K::Word && prev.kind != K::Bracket && prev.kind != K::Quoted))
+                continue;
+            int last = i;
+            if (i + 1 < n && t_[i + 1].kind == K::LParen) {
+                int depth = 0;
+                for (int j = i + 1; j < n; ++j) {
+                    if (t_[j].kind == K::LParen) ++depth;
+                    if (t_[j].kind == K::RParen && --depth == 0) {
+                        last = j;
+                        break;
+                    }
+                }
+            }
+            if (last + 1 < n && isWord(t_[last + 1], QLatin1String("COLLATE"))) continue;
+            t_[last].suffix += QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
+        }
     }
 
     QString render(const QString& trailing) const {
