@@ -1,0 +1,185 @@
+// Statement batches built field by field and run as one transaction.
+
+#include <gtest/gtest.h>
+
+#include "BaseContable.h"
+
+using namespace KXStuffContable;
+
+namespace {
+
+TEST(ArmaSentencia, BuildsInsertAndUpdateFromTheFieldList) {
+    // Literals come from DB_Dll::SQLValue; "null" in any case is the bare Null.
+    AgregaCampo("CODIGO", "D'Angelo", "'", true);
+    AgregaCampo("IMPORTE", "1.234,5", "@", false);
+    AgregaCampo("NOTA", "nUlL", "'", false);
+    QStringList sentencias{QString()};
+    ArmaSentencia(gCamposSentencia, sentencias, "T", false);
+    ASSERT_EQ(sentencias.size(), 2);
+    EXPECT_EQ(sentencias[0],
+              "INSERT INTO T (CODIGO,IMPORTE,NOTA) VALUES ('D''Angelo',1234.5,Null)");
+    EXPECT_EQ(sentencias[1], "");
+    EXPECT_TRUE(gCamposSentencia.empty());
+
+    struct Caso {
+        const char* condicion;
+        const char* sentencia;
+    } casos[] = {
+        {"ID = 4", "UPDATE T SET A = 'x',B = 2  WHERE ID = 4"},  // two blanks before WHERE
+        {"WHERE ID = 4", "UPDATE T SET A = 'x',B = 2 WHERE ID = 4"},
+        {" where ID = 4", "UPDATE T SET A = 'x',B = 2  where ID = 4"},
+    };
+    for (const auto& c : casos) {
+        AgregaCampo("A", "x", "'", true);
+        AgregaCampo("B", "2", "@", false);
+        ArmaSentencia(gCamposSentencia, sentencias, "T", true, c.condicion);
+        EXPECT_EQ(sentencias[sentencias.size() - 2], c.sentencia) << c.condicion;
+        EXPECT_EQ(sentencias.last(), "");
+    }
+    EXPECT_EQ(sentencias.size(), 5);
+
+    // A new list starts over; a list started without the flag still builds a sound statement.
+    AgregaCampo("A", "1", "@", false);
+    AgregaCampo("Z", "9", "@", true);
+    QStringList otra;
+    ArmaSentencia(gCamposSentencia, otra, "T", false);
+    EXPECT_EQ(otra, QStringList({"INSERT INTO T (Z) VALUES (9)", ""}));
+}
+
+class Transaccion : public kx::test::BaseContable {
+  protected:
+    void SetUp() override {
+        BaseContable::SetUp();
+        gDB().gUsuario = "operador";
+    }
+    QStringList lote(const QStringList& sentencias) { return sentencias + QStringList{QString()}; }
+    QVariant errorAux(const QString& columna) {
+        return escalar("SELECT " + columna + " FROM AUX_ERR");
+    }
+};
+
+TEST_F(Transaccion, ABatchCommitsAsAWhole) {
+    bool hayError = true;
+    long codigo = -1;
+    EjecutaTransaccion(
+        lote({"INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   5', 'CINCO')", "   ",
+              "UPDATE V_TA_Cajas SET DESCRIPCION = 'PRINCIPAL' WHERE IDCAJAS = '   1'"}),
+        hayError, codigo);
+    EXPECT_FALSE(hayError);
+    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(cuenta("V_TA_Cajas"), 2);
+    EXPECT_EQ(cuenta("V_TA_Cajas", "DESCRIPCION = 'PRINCIPAL'"), 1);
+    EXPECT_FALSE(gDB().gCnn().inTransaction());
+    EXPECT_EQ(cuenta("AUX_ERR"), 0);
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(Transaccion, AFailingStatementLeavesNothingAndWritesAnErrorRow) {
+    const QStringList sentencias = lote({
+        "INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   5', 'CINCO')",
+        "INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   1', 'REPETIDA')",
+        "UPDATE V_TA_Cajas SET DESCRIPCION = 'CAMBIADA'",
+    });
+    bool hayError = false;
+    long codigo = 0;
+    EjecutaTransaccion(sentencias, hayError, codigo);
+    EXPECT_TRUE(hayError);
+    EXPECT_EQ(codigo, 2627);
+    EXPECT_EQ(cuenta("V_TA_Cajas"), 1);
+    EXPECT_EQ(cuenta("V_TA_Cajas", "DESCRIPCION = 'CAJA PRINCIPAL'"), 1);
+    EXPECT_FALSE(gDB().gCnn().inTransaction());
+    EXPECT_EQ(gDB().gCnn().errors().Count(), 0);
+
+    ASSERT_EQ(cuenta("AUX_ERR"), 1);
+    EXPECT_EQ(errorAux("Proceso").toString(), "asiento-resumen");
+    EXPECT_EQ(errorAux("Error").toInt(), 2627);
+    EXPECT_EQ(errorAux("SQL").toString(), "BEGIN TRANSACTION \r\r\r" + sentencias[0] + "\r" +
+                                              sentencias[1] + "\r" + sentencias[2] + "\r");
+    EXPECT_EQ(errorAux("PC").toString(), sistemaKor().NombreMaquina());
+    EXPECT_EQ(errorAux("Usuario").toString(), "operador");
+    EXPECT_EQ(cuenta("AUX_ERR",
+                     "Fecha >= '" + QDate::currentDate().addDays(-1).toString(Qt::ISODate) + "'"),
+              1);
+
+    // Only the first of the server's two errors is listed (not "statement terminated").
+    const QString descripcion = errorAux("Descripcion").toString();
+    EXPECT_TRUE(descripcion.startsWith("2627 : ")) << descripcion.toStdString();
+    EXPECT_TRUE(descripcion.endsWith("\r\n"));
+    EXPECT_EQ(descripcion.count("\r\n"), 1);
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].titulo, "Aviso al Operador!");
+    EXPECT_EQ(op->mensajes[0].botones, kx::mb::Critical | kx::mb::OK);
+    EXPECT_EQ(op->mensajes[0].texto, descripcion);
+}
+
+TEST_F(Transaccion, AnIgnoredDuplicateKeyIsStillAFailureButShowsNoMessage) {
+    bool hayError = false;
+    long codigo = 0;
+    EjecutaTransaccion(lote({"INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   7', 'X')",
+                             "INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   1', 'X')"}),
+                       hayError, codigo, true);
+    EXPECT_TRUE(hayError);
+    EXPECT_EQ(codigo, 2627);
+    EXPECT_EQ(cuenta("V_TA_Cajas"), 1);
+    ASSERT_EQ(cuenta("AUX_ERR"), 1);
+    EXPECT_EQ(errorAux("Descripcion").toString(), "");
+    EXPECT_TRUE(op->mensajes.empty());
+
+    // Other failures are shown even with the flag.
+    EjecutaTransaccion(lote({"INSERT INTO NO_EXISTE (A) VALUES (1)"}), hayError, codigo, true);
+    EXPECT_TRUE(hayError);
+    EXPECT_EQ(codigo, 208);
+    EXPECT_EQ(op->mensajes.size(), 1u);
+}
+
+TEST_F(Transaccion, ABlankBatchCommitsNothing) {
+    bool hayError = true;
+    long codigo = -1;
+    EjecutaTransaccion(lote({"", "  "}), hayError, codigo);
+    EXPECT_FALSE(hayError);
+    EXPECT_EQ(codigo, 0);
+    EXPECT_FALSE(gDB().gCnn().inTransaction());
+    EXPECT_EQ(cuenta("AUX_ERR"), 0);
+}
+
+TEST_F(Transaccion, ABatchThatDidNotCommitReportsFailure) {
+    // The batch rolls itself back: the COMMIT that follows has nothing to commit.
+    bool hayError = false;
+    long codigo = 0;
+    EjecutaTransaccion(lote({"INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   8', 'X')",
+                             "ROLLBACK TRANSACTION"}),
+                       hayError, codigo);
+    EXPECT_TRUE(hayError);
+    EXPECT_EQ(codigo, 3902);
+    EXPECT_EQ(cuenta("V_TA_Cajas"), 1);
+    EXPECT_EQ(cuenta("AUX_ERR"), 1);
+    EXPECT_EQ(op->mensajes.size(), 1u);
+}
+
+TEST_F(Transaccion, EarlierErrorsInTheListDoNotFailASoundBatch) {
+    gDB().gCnn().errors().Add(
+        ado::Error{-2147217865, 208, "42S02", "Invalid object name 'X'.", {}});
+    bool hayError = true;
+    long codigo = -1;
+    EjecutaTransaccion(
+        lote({"INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   5', 'CINCO')"}), hayError,
+        codigo);
+    EXPECT_FALSE(hayError);
+    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(cuenta("V_TA_Cajas"), 2);
+}
+
+TEST_F(Transaccion, ALongErrorTextIsCutInTheRowButTheBatchIsKeptWhole) {
+    const QString tabla = "T" + QString(300, 'X');
+    const QString sentencia = "INSERT INTO " + tabla + " (A) VALUES (1)";
+    bool hayError = false;
+    long codigo = 0;
+    EjecutaTransaccion(lote({sentencia}), hayError, codigo);
+    ASSERT_TRUE(hayError);
+    ASSERT_GT(op->mensajes.at(0).texto.size(), 250);
+    const QString descripcion = errorAux("Descripcion").toString();
+    EXPECT_EQ(descripcion, op->mensajes[0].texto.left(250));
+    EXPECT_EQ(errorAux("SQL").toString(), "BEGIN TRANSACTION \r\r\r" + sentencia + "\r");
+}
+
+}  // namespace
