@@ -2,6 +2,19 @@
 
 namespace kx::test {
 
+namespace {
+// Takes the next scripted answer; none left means the user cancelled.
+template <typename T>
+std::optional<T> siguiente(std::deque<std::optional<T>>& guion) {
+    if (guion.empty()) return std::nullopt;
+    const bool hay = guion.front().has_value();
+    T valor = hay ? *guion.front() : T();
+    guion.pop_front();
+    if (!hay) return std::nullopt;
+    return valor;
+}
+}  // namespace
+
 int OperadorGuionado::MsgBox(const QString& texto, int botones, const QString& titulo) {
     mensajes.push_back({texto, botones, titulo});
     if (!respuestas.empty()) {
@@ -22,24 +35,15 @@ int OperadorGuionado::MsgBox(const QString& texto, int botones, const QString& t
 std::optional<QString> OperadorGuionado::InputBox(const QString& texto, const QString&,
                                                   const QString&) {
     preguntas.push_back(texto);
-    if (entradas.empty()) return std::nullopt;
-    auto r = entradas.front();
-    entradas.pop_front();
-    return r;
+    return siguiente(entradas);
 }
 
 std::optional<QString> OperadorGuionado::AbrirArchivo(const QString&, const QString&) {
-    if (archivos.empty()) return std::nullopt;
-    auto r = archivos.front();
-    archivos.pop_front();
-    return r;
+    return siguiente(archivos);
 }
 
 std::optional<QDate> OperadorGuionado::Calendario(const QDate&) {
-    if (fechas.empty()) return std::nullopt;
-    auto r = fechas.front();
-    fechas.pop_front();
-    return r;
+    return siguiente(fechas);
 }
 
 int OperadorGuionado::MostrarModal(QDialog& ventana) {

@@ -1,0 +1,336 @@
+#include "ConsultaLista.h"
+
+#include "DB_Dll.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace kx::lista {
+
+namespace {
+
+QString comillas(const QString& valor) { return gDB().SQLValue(valor, QStringLiteral("'")); }
+
+QString formatea(double valor, QStringView patron, QChar separador) {
+    return kx::Moneda::desdeDouble(valor, kx::Redondeo::MitadArriba).formatea(patron, separador);
+}
+
+}  // namespace
+
+qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabra) {
+    bool enLiteral = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        if (sql[i] == u'\'') {
+            // A doubled quote inside a literal closes and reopens it: the state is the same.
+            enLiteral = !enLiteral;
+            continue;
+        }
+        if (!enLiteral && QStringView(sql).mid(i).startsWith(palabra, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+QString nombreTabla(const QString& sql) {
+    // Positions from 1, as the rule is stated: p at "from", the name from p + 4 up to
+    // the first blank at or after p + 5.
+    const qsizetype p = sql.indexOf(QLatin1String("from"), 0, Qt::CaseInsensitive) + 1;
+    const qsizetype inicioBlanco = p + 5;
+    qsizetype q = 0;
+    if (inicioBlanco <= sql.size()) q = sql.indexOf(u' ', inicioBlanco - 1) + 1;
+    const qsizetype largo = q - (p + 4);
+    if (largo <= 0) return {};
+    return kx::vb::Trim(sql.mid(p + 3, largo));
+}
+
+long tamanoDefinido(int tipoAdo, long tamanoDeclarado) {
+    if (tamanoDeclarado > 0) return tamanoDeclarado;
+    switch (tipoAdo) {
+        case ado::adTinyInt:
+        case ado::adUnsignedTinyInt:
+            return 1;
+        case ado::adSmallInt:
+        case ado::adBoolean:
+            return 2;
+        case ado::adInteger:
+        case ado::adSingle:
+            return 4;
+        case ado::adBigInt:
+        case ado::adDouble:
+        case ado::adCurrency:
+            return 8;
+        case ado::adDate:
+        case ado::adDBDate:
+        case ado::adDBTimeStamp:
+            return 16;
+        case ado::adNumeric:
+        case ado::adDecimal:
+            return 19;
+        case ado::adLongVarChar:
+        case ado::adLongVarWChar:
+            return 2147483647;
+        default:
+            // A text expression: the engine cannot tell its size.
+            return 20;
+    }
+}
+
+int letrasColumna(int tipoAdo, long tamano, bool consultaDePrecios, const QString& valoresDefault) {
+    long w = tamano;
+    if (tipoAdo == ado::adCurrency || tipoAdo == ado::adNumeric) w = 12;
+    if (w >= 60) w = 60;
+    if (!consultaDePrecios && valoresDefault == QLatin1String("@10")) w += 10;
+    return static_cast<int>(w);
+}
+
+bool esConsultaDePrecios(const QString& sql) {
+    return sql.contains(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive) ||
+           sql.contains(QLatin1String("STK_MA_ARTICULOS"), Qt::CaseInsensitive);
+}
+
+QString tituloColumna(const QString& nombre, bool consultaDePrecios,
+                      const std::function<QString(int)>& nombreClase) {
+    if (!consultaDePrecios) return nombre;
+    if (nombre.size() == 7 && nombre.startsWith(QLatin1String("PRECIO"), Qt::CaseInsensitive)) {
+        const int n = nombre.back().digitValue();
+        if (n >= 1 && n <= 8) return nombreClase(n);
+    }
+    return nombre;
+}
+
+int nivelStock(kx::Moneda puntoPedido, kx::Moneda stock) {
+    const kx::Moneda cero;
+    if (puntoPedido == cero && stock > cero) return 1;
+    if (puntoPedido > cero && stock > puntoPedido) return 2;
+    if (puntoPedido > cero && stock < puntoPedido) return 3;
+    return 4;
+}
+
+std::optional<QColor> colorVB(const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull()) return std::nullopt;
+    QString texto = kx::vb::Trim(valor.toString());
+    bool ok = false;
+    qlonglong n = 0;
+    if (texto.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
+        texto = texto.mid(2);
+        if (texto.endsWith(u'&')) texto.chop(1);
+        n = texto.toLongLong(&ok, 16);
+    } else {
+        const double d = texto.toDouble(&ok);
+        if (ok && d == static_cast<double>(static_cast<qlonglong>(d)))
+            n = static_cast<qlonglong>(d);
+        else
+            ok = false;
+    }
+    if (!ok || n < 0 || n > 0xFFFFFF) return std::nullopt;
+    return QColor(static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF),
+                  static_cast<int>((n >> 16) & 0xFF));
+}
+
+bool empiezaMarcada(const QString& valoresDefault, const QVariant& valorDevuelto) {
+    if (valoresDefault.isEmpty() || !valorDevuelto.isValid() || valorDevuelto.isNull())
+        return false;
+    const QString valor = kx::vb::Trim(utilidadesKor().ValorATexto(valorDevuelto));
+    return valoresDefault.contains(valor, Qt::CaseInsensitive);
+}
+
+bool coincideBusqueda(const QString& celda, const QString& buscado) {
+    const QString b = kx::vb::Trim(buscado);
+    const QString c = kx::vb::Trim(celda);
+    if (c.size() < b.size()) return false;
+    return QStringView(c).left(b.size()).compare(b, Qt::CaseInsensitive) == 0;
+}
+
+FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const QString& columna,
+                              const QString& textoCaja, bool usaLike) {
+    QString cola;
+    QString base = sqlBase;
+    if (buscaFueraDeLiterales(sql, QStringLiteral("order")) >= 0) {
+        // "order" without "order by" leaves the tail empty and the base as it was.
+        const qsizetype p = buscaFueraDeLiterales(sql, QStringLiteral("order by"));
+        if (p >= 0) {
+            cola = sql.mid(p);
+            base = sql.left(p);
+        }
+    }
+    const qsizetype g = buscaFueraDeLiterales(sql, QStringLiteral("group by"));
+    if (g >= 0) {
+        const QString grupo = sql.mid(g);
+        if (!kx::vb::Trim(grupo).isEmpty()) cola = grupo;
+        base = sql.left(g);
+    }
+    QString prefijo;
+    if (base.contains(QLatin1String("stk_ma_articulos."), Qt::CaseInsensitive))
+        prefijo = QStringLiteral("stk_ma_articulos.");
+    if (base.contains(QLatin1String("v_ma_articulos."), Qt::CaseInsensitive))
+        prefijo = QStringLiteral("v_ma_articulos.");
+
+    FiltroServidor r;
+    QString condicion;
+    if (usaLike) {
+        r.textoCaja = textoCaja;
+        condicion =
+            prefijo + columna + QStringLiteral(" like ") + comillas(u'%' + textoCaja + u'%') + u' ';
+    } else {
+        r.textoCaja = utilidadesKor().ReemplazaCaracter(textoCaja, u'*', u'%');
+        condicion =
+            prefijo + columna + QStringLiteral(" like ") + comillas(r.textoCaja + u'%') + u' ';
+    }
+    const bool conWhere = buscaFueraDeLiterales(sql, QStringLiteral("where")) >= 0;
+    r.sql =
+        base + (conWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condicion + cola;
+    return r;
+}
+
+QString literalFechaHora(const QDateTime& momento, ado::Connection::Kind motor) {
+    return momento.toString(motor == ado::Connection::Kind::SqlServer
+                                ? QStringLiteral("yyyyMMdd HH:mm:ss")
+                                : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString sentenciaFaltante(const QDateTime& momento, ado::Connection::Kind motor,
+                          const QString& codigo, const QString& descripcion,
+                          const QString& usuario) {
+    const UtilidadesKor& u = utilidadesKor();
+    return QStringLiteral(
+               "INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values(") +
+           comillas(literalFechaHora(momento, motor)) + u',' +
+           comillas(u.FormateaCodigo(kx::vb::Trim(codigo), 25)) + u',' +
+           comillas(kx::vb::Trim(descripcion)) + u',' + comillas(usuario) + u')';
+}
+
+int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores) {
+    const bool teclado = modificadores.testFlag(Qt::KeypadModifier);
+    if (teclaQt >= Qt::Key_0 && teclaQt <= Qt::Key_9)
+        return (teclado ? 96 : 48) + (teclaQt - Qt::Key_0);
+    if (teclaQt >= Qt::Key_A && teclaQt <= Qt::Key_Z) return 65 + (teclaQt - Qt::Key_A);
+    if (teclaQt >= Qt::Key_F1 && teclaQt <= Qt::Key_F24) return 112 + (teclaQt - Qt::Key_F1);
+    if (teclado) {
+        switch (teclaQt) {
+            case Qt::Key_Asterisk:
+                return 106;
+            case Qt::Key_Plus:
+                return 107;
+            case Qt::Key_Minus:
+                return 109;
+            case Qt::Key_Period:
+            case Qt::Key_Comma:
+                return 110;
+            case Qt::Key_Slash:
+                return 111;
+            default:
+                break;
+        }
+    }
+    switch (teclaQt) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Help:
+            return 47;
+        case Qt::Key_Meta:
+            return 91;
+        case Qt::Key_Menu:
+            return 93;
+        // A digit key held with Shift reports its symbol.
+        case Qt::Key_ParenRight:
+            return 48;
+        case Qt::Key_Exclam:
+            return 49;
+        case Qt::Key_At:
+            return 50;
+        case Qt::Key_NumberSign:
+            return 51;
+        case Qt::Key_Dollar:
+            return 52;
+        case Qt::Key_Percent:
+            return 53;
+        case Qt::Key_AsciiCircum:
+            return 54;
+        case Qt::Key_Ampersand:
+            return 55;
+        case Qt::Key_Asterisk:
+            return 56;
+        case Qt::Key_ParenLeft:
+            return 57;
+        // Punctuation keys: codes above the range the window uses.
+        case Qt::Key_Semicolon:
+            return 186;
+        case Qt::Key_Equal:
+            return 187;
+        case Qt::Key_Comma:
+            return 188;
+        case Qt::Key_Minus:
+            return 189;
+        case Qt::Key_Period:
+            return 190;
+        case Qt::Key_Slash:
+            return 191;
+        default:
+            return 0;
+    }
+}
+
+int estadoShift(Qt::KeyboardModifiers modificadores) {
+    int estado = 0;
+    if (modificadores.testFlag(Qt::ShiftModifier)) estado |= 1;
+    if (modificadores.testFlag(Qt::ControlModifier)) estado |= 2;
+    if (modificadores.testFlag(Qt::AltModifier)) estado |= 4;
+    return estado;
+}
+
+std::optional<QChar> caracterDeTecla(int codigo, bool conCasillas) {
+    if ((codigo >= 47 && codigo <= 93) || (codigo >= 97 && codigo <= 125))
+        return QChar(static_cast<char16_t>(codigo));
+    if (codigo == kTeclaBackspace) return QChar(static_cast<char16_t>(codigo));
+    if (codigo == kTeclaEspacio && !conCasillas) return QChar(u' ');
+    return std::nullopt;
+}
+
+Cantidad sumaUno(const QString& actual, QChar separador) {
+    return {formatea(kx::vb::Val(actual) + 1, u"########0.0", separador), true};
+}
+
+Cantidad restaUno(const QString& actual, QChar separador) {
+    const QString texto = formatea(kx::vb::Val(actual) - 1, u"########0.0", separador);
+    if (kx::vb::Val(texto) <= 0) return {QStringLiteral("0.00"), false};
+    return {texto, std::nullopt};
+}
+
+Cantidad cantidadIngresada(const QString& respuesta, QChar separador) {
+    if (kx::vb::Val(respuesta) == 0) return {QStringLiteral("0.######"), true};
+    const UtilidadesKor& u = utilidadesKor();
+    // A text that is no number is kept as typed, as the number format leaves it.
+    if (!u.EsNumerico(respuesta)) return {respuesta, true};
+    return {formatea(u.TextoADoble(respuesta), u"########0.00", separador), true};
+}
+
+}  // namespace kx::lista

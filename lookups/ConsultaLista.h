@@ -1,0 +1,118 @@
+#pragma once
+// Rules of the list lookup window that need no widget: the table name of a query,
+// column widths and captions, stock colours, pre-checked rows, the row match of the
+// incremental search, the server-side filter, the missing-stock statement, the keys
+// of the list and the quantity editing.
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <Qt>
+#include <functional>
+#include <optional>
+
+#include "Ado.h"
+#include "Moneda.h"
+
+namespace kx::lista {
+
+// Index of the first occurrence of `palabra` (ignoring case) that stands outside the
+// quoted literals of `sql`; -1 when there is none. A typed value always sits inside a
+// literal, so it can never pass for a clause of the statement.
+qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabra);
+
+// The table or view a query reads: the word after its first "from". `sql` carries the
+// blank that the load appends, so a name that ends the text is still found.
+QString nombreTabla(const QString& sql);
+
+// The size, in letters, that a result column reports. Engines that declare no size for
+// a type (SQLite for INT, DATETIME, expressions) get the size SQL Server's provider
+// reports for it, so that no column comes out zero wide.
+long tamanoDefinido(int tipoAdo, long tamanoDeclarado);
+
+// Width in letters of a result column: currency and numeric 12, at most 60; "@10" as
+// the default values widens a column of a query that is not a price list by 10.
+int letrasColumna(int tipoAdo, long tamano, bool consultaDePrecios, const QString& valoresDefault);
+
+// A query that lists article prices: its PRECIO1..PRECIO8 columns take the price-class
+// names of the configuration as captions.
+bool esConsultaDePrecios(const QString& sql);
+// Caption of a result column; `nombreClase(n)` gives the configured name of class n.
+QString tituloColumna(const QString& nombre, bool consultaDePrecios,
+                      const std::function<QString(int)>& nombreClase);
+
+// Stock level (1 to 4) of an article row from its reorder point and stock.
+int nivelStock(kx::Moneda puntoPedido, kx::Moneda stock);
+
+// A colour value as the suite stores it (a whole number &HBBGGRR, also written "&H..."),
+// or nullopt when the value is no such number.
+std::optional<QColor> colorVB(const QVariant& valor);
+
+// A row starts checked when `valoresDefault` holds its returned value (a containment
+// test: any part of a listed value, and the empty value, match). Null never matches,
+// and nothing matches an empty `valoresDefault`.
+bool empiezaMarcada(const QString& valoresDefault, const QVariant& valorDevuelto);
+
+// The incremental search's row match: the cell, trimmed and cut to the length of the
+// trimmed search text, equals it without regard to case.
+bool coincideBusqueda(const QString& celda, const QString& buscado);
+
+// The server-side filter (F5) on one column.
+struct FiltroServidor {
+    QString sql;        // the new query
+    QString textoCaja;  // the box's text after "*" became "%" (before the box is emptied)
+};
+// `sql` is the query of the last load and `sqlBase` the base the filter builds on when the
+// query has no ORDER BY or GROUP BY tail. The typed text goes into the statement as one
+// quoted value, its quotes doubled.
+FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const QString& columna,
+                              const QString& textoCaja, bool usaLike);
+
+// The date and time literal of the missing-stock row: 'YYYYMMDD HH:MM:SS' on SQL Server,
+// ISO text on the other engines.
+QString literalFechaHora(const QDateTime& momento, ado::Connection::Kind motor);
+// INSERT of one missing-stock report; every value quoted with its quotes doubled.
+QString sentenciaFaltante(const QDateTime& momento, ado::Connection::Kind motor,
+                          const QString& codigo, const QString& descripcion,
+                          const QString& usuario);
+
+// ---- keys
+
+// VB key code of a Qt key: letters 65-90, digits 48-57, keypad digits 96-105, keypad
+// operators 106-111, F1.. 112.., editing and navigation keys as on Windows; 0 for a key
+// with no code that the window uses. Shifted digit symbols read as their digit key.
+int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores);
+// VB's Shift argument: 1 Shift, 2 Ctrl, 4 Alt.
+int estadoShift(Qt::KeyboardModifiers modificadores);
+
+inline constexpr int kTeclaBackspace = 8;
+inline constexpr int kTeclaEnter = 13;
+inline constexpr int kTeclaEspacio = 32;
+inline constexpr int kTeclaRePag = 33;
+inline constexpr int kTeclaAvPag = 34;
+inline constexpr int kTeclaArriba = 38;
+inline constexpr int kTeclaAbajo = 40;
+inline constexpr int kTeclaInsert = 45;
+inline constexpr int kTeclaSupr = 46;
+inline constexpr int kTeclaF5 = 116;
+inline constexpr int kTeclaF12 = 123;
+
+// The character a key of the list appends to the search box, or nullopt when the key
+// appends nothing (Space only appends while the list has no check boxes).
+std::optional<QChar> caracterDeTecla(int codigo, bool conCasillas);
+
+// ---- quantities (read by the leading-number rule, written with `separador`)
+
+struct Cantidad {
+    QString texto;
+    std::optional<bool> marcada;  // nullopt: the check stays as it was
+};
+// Insert: one more, one decimal; the row is checked.
+Cantidad sumaUno(const QString& actual, QChar separador);
+// Delete: one less; at 0 or below the row is unchecked and shows "0.00".
+Cantidad restaUno(const QString& actual, QChar separador);
+// The answer of the quantity box (empty when cancelled); the row is checked.
+Cantidad cantidadIngresada(const QString& respuesta, QChar separador);
+
+}  // namespace kx::lista

@@ -1,0 +1,822 @@
+#include "Lib_FrmCons3.h"
+
+#include <algorithm>
+#include <QCollator>
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include "Ado.h"
+#include "ArchivoAnchos.h"
+#include "ConsultaLista.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "KXStuffContable.h"
+#include "ManejoErrores.h"
+#include "Operador.h"
+#include "Twips.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace {
+
+using kx::twips::aPixeles;
+using kx::twips::desdePixeles;
+
+// Designed sizes, in twips.
+constexpr double kAnchoVentana = 8000;
+constexpr double kAltoVentana = 6000;
+constexpr double kAltoPanel = 600;
+constexpr double kAltoBarra = 255;
+constexpr double kAnchoBoton = 1335;
+constexpr double kAltoBoton = 375;
+constexpr double kTopBoton = 120;
+constexpr double kTopCaja = 45;
+constexpr double kTopLista = 480;
+constexpr double kIzquierdaLista = 60;
+constexpr double kIzquierdaBarra = 60;
+
+const QColor kColorFoco(0, 255, 255);  // &HFFFF00
+const QColor kColorSinFoco(255, 255, 255);
+
+const QString kColumnaCantidad = QStringLiteral("**Cantidad**");
+
+// VB's "Invalid property value", raised for a column the row does not have.
+constexpr long kErrValorPropiedad = 380;
+
+// Rows sort by their text, ignoring letter case, as the list control sorts.
+class FilaLista : public QTreeWidgetItem {
+  public:
+    FilaLista() : QTreeWidgetItem(UserType) {}
+    bool operator<(const QTreeWidgetItem& otra) const override {
+        static const QCollator collator = [] {
+            QCollator c;
+            c.setCaseSensitivity(Qt::CaseInsensitive);
+            return c;
+        }();
+        const int columna = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return collator.compare(text(columna), otra.text(columna)) < 0;
+    }
+};
+
+QChar separadorDecimal() {
+    const QString punto = QLocale().decimalPoint();
+    return punto.isEmpty() ? QChar(u'.') : punto.front();
+}
+
+}  // namespace
+
+Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Consulta..."));
+
+    // Stacking order: the strip lies under the list, the scroll bar and the panel.
+    picFields = new QWidget(this);
+    picFields->setObjectName(QStringLiteral("picFields"));
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setSectionsClickable(true);
+    ListView1->setColumnCount(0);
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setRange(0, 0);
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
+    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
+    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
+    for (QPushButton* b : {CmdAceptar, CmdCancelar, CmdNueva}) {
+        // Enter belongs to the list (accept) and to nobody in the search boxes.
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->installEventFilter(this);
+    }
+    creaCaja();
+
+    ListView1->installEventFilter(this);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            [this](int i) { ListView1_ColumnClick(i); });
+    connect(ListView1->header(), &QHeaderView::sectionResized, this, [this](int i, int, int nuevo) {
+        // A width the user drags is kept in twips for the width file.
+        if (ajustandoColumnas_ || i < 0 || i >= static_cast<int>(anchosColumnas_.size())) return;
+        anchosColumnas_[static_cast<size_t>(i)] = desdePixeles(nuevo, this);
+    });
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    connect(CmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
+
+    geo_.ventanaAncho = kAnchoVentana;
+    geo_.ventanaAlto = kAltoVentana;
+    geo_.panelAlto = kAltoPanel;
+    geo_.barraAlto = kAltoBarra;
+    geo_.aceptarAncho = kAnchoBoton;
+    geo_.cancelarAncho = kAnchoBoton;
+    tamanoAplicado_ = QSize(aPixeles(kAnchoVentana, this), aPixeles(kAltoVentana, this));
+    resize(tamanoAplicado_);
+    Form_Resize();
+}
+
+Lib_FrmCons3::~Lib_FrmCons3() = default;
+
+// ---------------------------------------------------------------- controls
+
+QComboBox* Lib_FrmCons3::CmbSearch(int i) const {
+    if (i < 0 || i >= CantidadCajas()) return nullptr;
+    return cajas_[static_cast<size_t>(i)].combo;
+}
+
+void Lib_FrmCons3::creaCaja() {
+    const int indice = CantidadCajas();
+    auto* combo = new QComboBox(picFields);
+    combo->setObjectName(QStringLiteral("CmbSearch%1").arg(indice));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    QPalette paleta = combo->palette();
+    paleta.setColor(QPalette::Base, kColorSinFoco);
+    combo->setPalette(paleta);
+    combo->installEventFilter(this);
+    combo->lineEdit()->installEventFilter(this);
+    connect(combo, &QComboBox::editTextChanged, this, [this, indice] { CmbSearch_Change(indice); });
+    connect(combo, &QComboBox::activated, this, [this, indice] { CmbSearch_Change(indice); });
+    if (indice > 0) setTabOrder(cajas_.back().combo, combo);
+    const double izquierda = cajas_.empty() ? 0 : cajas_.back().izquierda + cajas_.back().ancho;
+    cajas_.push_back({combo, izquierda, 1200});
+    aplicaCajas();
+    combo->show();
+}
+
+int Lib_FrmCons3::indiceDeCaja(const QObject* objeto) const {
+    for (size_t i = 0; i < cajas_.size(); ++i)
+        if (objeto == cajas_[i].combo || objeto == cajas_[i].combo->lineEdit())
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::pair<double, double> Lib_FrmCons3::CajaTwips(int i) const {
+    if (i < 0 || i >= CantidadCajas()) return {0, 0};
+    return {cajas_[static_cast<size_t>(i)].izquierda, cajas_[static_cast<size_t>(i)].ancho};
+}
+
+void Lib_FrmCons3::aplicaCajas() {
+    for (const Caja& c : cajas_) {
+        const int alto = c.combo->sizeHint().height();
+        c.combo->setGeometry(aPixeles(c.izquierda, this), aPixeles(kTopCaja, this),
+                             std::max(0, aPixeles(c.ancho, this)), alto);
+    }
+}
+
+void Lib_FrmCons3::aplicaAnchosColumnas() {
+    ajustandoColumnas_ = true;
+    for (size_t i = 0; i < anchosColumnas_.size(); ++i)
+        ListView1->header()->resizeSection(static_cast<int>(i), aPixeles(anchosColumnas_[i], this));
+    ajustandoColumnas_ = false;
+}
+
+void Lib_FrmCons3::aplicaGeometria() {
+    const auto px = [this](double t) { return aPixeles(t, this); };
+    picFields->setGeometry(-px(HScroll1->value()), 0, px(geo_.tiraAncho), px(geo_.tiraAlto));
+    ListView1->setGeometry(px(kIzquierdaLista), px(kTopLista), px(geo_.listaAncho),
+                           px(geo_.listaAlto));
+    HScroll1->setGeometry(px(kIzquierdaBarra), px(geo_.barraTop), px(geo_.barraAncho),
+                          px(geo_.barraAlto));
+    Frame1->setGeometry(px(geo_.panelIzquierda), px(geo_.panelTop), px(geo_.panelAncho),
+                        px(geo_.panelAlto));
+    // A button is never narrower than its caption; the right-hand one keeps its right edge.
+    const auto ancho = [](QPushButton* b, int pixeles) { return std::max(pixeles, b->sizeHint().width()); };
+    CmdAceptar->setGeometry(px(geo_.aceptarIzquierda), px(kTopBoton),
+                            ancho(CmdAceptar, px(geo_.aceptarAncho)), px(kAltoBoton));
+    CmdCancelar->setGeometry(px(geo_.cancelarIzquierda), px(kTopBoton),
+                             ancho(CmdCancelar, px(geo_.cancelarAncho)), px(kAltoBoton));
+    const int nueva = ancho(CmdNueva, px(kAnchoBoton));
+    CmdNueva->setGeometry(px(geo_.nuevaIzquierda) + px(kAnchoBoton) - nueva, px(kTopBoton), nueva,
+                          px(kAltoBoton));
+}
+
+double Lib_FrmCons3::AnchoPantallaTwips() const {
+    const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    return pantalla ? desdePixeles(pantalla->geometry().width(), this) : 15360;
+}
+
+// ---------------------------------------------------------------- load and unload
+
+void Lib_FrmCons3::Form_Load() {
+    if (estado_ == Estado::SinCargar || estado_ == Estado::Descargada) estado_ = Estado::Cargada;
+    UtilidadesKor& u = utilidadesKor();
+    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("FORM_LOAD"));
+    h.paso([&] {
+        esConsultaArticulos_ = SQL.contains(QLatin1String("articulos"), Qt::CaseInsensitive);
+    });
+    h.paso([&] {
+        Valores.clear();
+        Cantidades.clear();
+    });
+    h.paso([&] {
+        ListView1->clear();
+        QFont fuente = ListView1->font();
+        fuente.setBold(true);
+        fuente.setPointSize(10);
+        ListView1->setFont(fuente);
+    });
+    if (kx::vb::Trim(SQL).isEmpty()) {
+        h.paso([&] { u.PreparaFormulario(*this, false); });
+        return;
+    }
+    h.paso([&] { SQL += u' '; });
+    h.paso([&] { nombreTabla_ = kx::lista::nombreTabla(SQL); });
+    h.paso([&] {
+        if (sqlInicial_.isEmpty()) sqlInicial_ = SQL;
+    });
+    h.paso([&] { sqlBase_ = SQL; });
+    h.paso([&] {
+        rs_ = std::make_unique<ado::Recordset>();
+        QString sentencia = SQL;
+        gDB().AbrirRecordset(sentencia, *rs_, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly,
+                             -1, true);
+        sentenciaAbierta_ = sentencia;
+    });
+    h.paso([&] { Encolumnar(); });
+    h.paso([&] { Leer(1, 0); });
+    h.paso([&] {
+        if (OrdenarPorLwv) ordenada_ = true;
+        ordena();
+    });
+    h.paso([&] {
+        if (!kx::vb::Trim(FiltroInicial).isEmpty()) CmbSearch(0)->setEditText(FiltroInicial);
+    });
+    h.paso([&] {
+        if (rs_ && rs_->State() != ado::adStateClosed) gDB().CierraRecordset(*rs_);
+        rs_.reset();
+    });
+    h.paso([&] { CargarAnchosColumnas(); });
+    h.paso([&] { CalcularAncho(); });
+    h.paso([&] { u.PreparaFormulario(*this, false); });
+    // A load that was left keeps no result set open.
+    rs_.reset();
+}
+
+void Lib_FrmCons3::Encolumnar() {
+    ListView1->setColumnCount(0);
+    anchosColumnas_.clear();
+    if (!rs_ || rs_->State() == ado::adStateClosed) return;
+    const int columnas = rs_->FieldCount();
+    const bool precios = kx::lista::esConsultaDePrecios(SQL);
+    // Measured in the list's own bold font: the window's font here is narrower than
+    // the one the cells are drawn in, and codes would be cut.
+    const QFontMetrics medida(ListView1->font());
+    QStringList titulos;
+    try {
+        for (int i = 0; i < columnas; ++i) {
+            ado::Field& campo = rs_->Fields(i);
+            const long tamano = kx::lista::tamanoDefinido(campo.Type(), campo.DefinedSize());
+            const int letras =
+                kx::lista::letrasColumna(campo.Type(), tamano, precios, ValoresDefault);
+            // An element that exists from an earlier load stays in use.
+            if (i >= CantidadCajas()) creaCaja();
+            QComboBox* caja = CmbSearch(i);
+            caja->setProperty("Tag", campo.Name());
+            caja->setVisible(true);
+            titulos << kx::lista::tituloColumna(campo.Name(), precios, [](int n) {
+                return KXStuffContable::Cfg(QStringLiteral("NOM_PCLASE%1").arg(n));
+            });
+            anchosColumnas_.push_back(
+                desdePixeles(medida.horizontalAdvance(QString(letras, u'X')), this));
+        }
+    } catch (const kx::ErrorVB& e) {
+        kx::operador().MsgBox(e.Description(), kx::mb::OK, QString());
+    }
+    ListView1->setColumnCount(static_cast<int>(titulos.size()));
+    ListView1->setHeaderLabels(titulos);
+    anchosColumnas_.resize(static_cast<size_t>(titulos.size()));
+    aplicaAnchosColumnas();
+}
+
+void Lib_FrmCons3::Leer(int /*Cdesde*/, int /*Cuantas*/) {
+    if (!rs_ || rs_->State() == ado::adStateClosed || rs_->Bof()) return;
+    UtilidadesKor& u = utilidadesKor();
+    auto h = kx::ManejoErrores::con([&u](const kx::ErrorVB& e) {
+        // A row without the stock columns simply gets no colour.
+        if (e.Number() == ado::adErrItemNotFound) return kx::Accion::Siguiente;
+        switch (u.ReportaError(e, QStringLiteral("FORM_LOAD"))) {
+            case kx::resp::Retry:
+                return kx::Accion::Reintentar;
+            case kx::resp::Ignore:
+                return kx::Accion::Siguiente;
+            default:
+                return kx::Accion::Salir;
+        }
+    });
+    ado::Recordset& rs = *rs_;
+    const int columnas = rs.FieldCount();
+    const auto indice = [&rs, columnas](const QString& nombre) {
+        for (int i = 0; i < columnas; ++i)
+            if (rs.Fields(i).Name().compare(nombre, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    const int iPuntoPedido = indice(QStringLiteral("PUNTOPEDIDO"));
+    const int iStock = indice(QStringLiteral("Stock"));
+    const int iDevuelto = CampoDevuelto.isEmpty() ? -1 : indice(CampoDevuelto);
+    const bool colorea = esConsultaArticulos_ && iPuntoPedido >= 0 && iStock >= 0;
+    const bool muestraStock = MuestraStock.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    const QVariant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
+
+    QList<QTreeWidgetItem*> filas;
+    while (!h.debeSalir() && !rs.Eof()) {
+        QVariant colorFila;
+        h.paso([&] {
+            if (!colorea) return;
+            const kx::Moneda pp = u.TextoAMoneda(u.ValorATexto(rs.Fields(iPuntoPedido).Value()));
+            const kx::Moneda stock = u.TextoAMoneda(u.ValorATexto(rs.Fields(iStock).Value()));
+            colorFila = *niveles[kx::lista::nivelStock(pp, stock) - 1];
+        });
+        auto* fila = new FilaLista;
+        filas.append(fila);
+        h.paso([&] { fila->setText(0, kx::vb::Trim(u.ValorATexto(rs.Fields(0).Value()))); });
+        h.paso([&] {
+            if (!CheckBoxes) return;
+            const bool marcada =
+                iDevuelto >= 0 &&
+                kx::lista::empiezaMarcada(ValoresDefault, rs.Fields(iDevuelto).Value());
+            fila->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
+        });
+        const bool conColor =
+            muestraStock && esConsultaArticulos_ && !kx::vb::Trim(colorFila.toString()).isEmpty();
+        const std::optional<QColor> color = conColor ? kx::lista::colorVB(colorFila) : std::nullopt;
+        for (int i = 1; i < columnas; ++i) {
+            h.paso(
+                [&] { fila->setText(i, u.FormateaCodigo(u.ValorATexto(rs.Fields(i).Value()))); });
+            // A colour that is no colour value is left aside, as the list refuses it.
+            if (color) {
+                QFont negrita = ListView1->font();
+                negrita.setBold(true);
+                fila->setFont(0, negrita);
+                fila->setForeground(0, *color);
+                fila->setFont(i, negrita);
+                fila->setForeground(i, *color);
+            }
+        }
+        h.paso([&] { rs.MoveNext(); });
+    }
+    ListView1->addTopLevelItems(filas);
+}
+
+void Lib_FrmCons3::ordena() {
+    if (!ordenada_ || ListView1->columnCount() == 0) return;
+    const Qt::SortOrder orden = descendente_ ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const int clave = std::clamp(claveOrden_, 0, ListView1->columnCount() - 1);
+    ListView1->header()->setSortIndicatorShown(true);
+    ListView1->header()->setSortIndicator(clave, orden);
+    ListView1->sortItems(clave, orden);
+}
+
+void Lib_FrmCons3::ListView1_ColumnClick(int columna) {
+    if (columna < 0 || columna >= ListView1->columnCount()) return;
+    claveOrden_ = columna;
+    descendente_ = !descendente_;
+    ordenada_ = true;
+    ordena();
+}
+
+void Lib_FrmCons3::Form_Unload() {
+    try {
+        GrabarAnchosColumnas();
+    } catch (const std::exception& ex) {
+        const kx::ErrorVB e = kx::comoErrorVB(ex);
+        kx::operador().MsgBox(e.Description(), kx::mb::Critical | kx::mb::OK,
+                              QStringLiteral("Aviso al Operador"));
+    }
+    ListView1->clear();
+    estado_ = Estado::Descargada;
+}
+
+int Lib_FrmCons3::Mostrar() {
+    if (estado_ == Estado::SinCargar || estado_ == Estado::Descargada) Form_Load();
+    estado_ = Estado::Abierta;
+    return kx::operador().MostrarModal(*this);
+}
+
+void Lib_FrmCons3::termina(Estado estado) {
+    estado_ = estado;
+    QDialog::done(estado == Estado::Aceptada ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// ---------------------------------------------------------------- column widths
+
+void Lib_FrmCons3::CargarAnchosColumnas() {
+    const QString ruta = kx::lista::rutaLecturaAnchos();
+    if (!QFile::exists(ruta)) return;
+    if (nombreTabla_.compare(QLatin1String("Stk_ma_articulos"), Qt::CaseInsensitive) == 0)
+        nombreTabla_ = QStringLiteral("VT_MA_ARTICULOS");
+    const int columnas = static_cast<int>(anchosColumnas_.size());
+    for (const kx::lista::LineaAnchos& linea : kx::lista::leeArchivoAnchos(ruta)) {
+        if (linea.tabla.compare(nombreTabla_, Qt::CaseInsensitive) != 0) continue;
+        const kx::lista::AnchosDeLinea anchos = kx::lista::anchosDeLinea(linea.anchos, columnas);
+        double izquierda = 0;
+        for (size_t i = 0; i < anchos.anchos.size(); ++i) {
+            anchosColumnas_[i] = anchos.anchos[i];
+            if (i < cajas_.size()) {
+                cajas_[i].izquierda = izquierda;
+                cajas_[i].ancho = anchos.anchos[i];
+            }
+            izquierda += anchosColumnas_[i];
+        }
+        aplicaAnchosColumnas();
+        aplicaCajas();
+        // A short line ends the reading; the widths taken so far stay.
+        if (!anchos.completa) return;
+    }
+}
+
+void Lib_FrmCons3::GrabarAnchosColumnas() {
+    if (!GrabarCfg) return;
+    kx::lista::grabaArchivoAnchos(kx::lista::carpetaEscrituraAnchos(), nombreTabla_,
+                                  kx::lista::textoAnchos(anchosColumnas_));
+}
+
+// ---------------------------------------------------------------- layout
+
+void Lib_FrmCons3::CalcularAncho() {
+    std::vector<double> izquierdas;
+    double izquierda = 0;
+    for (double w : anchosColumnas_) {
+        izquierdas.push_back(izquierda);
+        izquierda += w;
+    }
+    const kx::lista::AnchoCalculado r =
+        kx::lista::calcularAncho(izquierdas, anchosColumnas_, AnchoPantallaTwips());
+    for (size_t i = 0; i < r.cajaAncho.size() && i < cajas_.size(); ++i) {
+        cajas_[i].izquierda = r.cajaIzquierda[i];
+        cajas_[i].ancho = r.cajaAncho[i];
+    }
+    aplicaCajas();
+    geo_.listaAncho = r.anchoLista;
+    geo_.tiraAncho = r.anchoTira;
+    geo_.barraAncho = r.anchoBarra;
+    HScroll1->setMaximum(r.maximoBarra);
+    setAnchoVentanaTwips(r.anchoVentana);
+}
+
+void Lib_FrmCons3::setAnchoVentanaTwips(double anchoTwips) {
+    geo_.ventanaAncho = anchoTwips;
+    tamanoAplicado_ = QSize(aPixeles(anchoTwips, this), height());
+    resize(tamanoAplicado_);
+    Form_Resize();
+}
+
+void Lib_FrmCons3::Form_Resize() {
+    geo_.nuevaVisible = !CmdNueva->isHidden();
+    kx::lista::disponer(geo_, kAnchoBoton);
+    aplicaGeometria();
+}
+
+void Lib_FrmCons3::resizeEvent(QResizeEvent* evento) {
+    QDialog::resizeEvent(evento);
+    // Sizes the window set itself were laid out already.
+    if (evento->size() == tamanoAplicado_) return;
+    tamanoAplicado_ = evento->size();
+    geo_.ventanaAncho = desdePixeles(evento->size().width(), this);
+    geo_.ventanaAlto = desdePixeles(evento->size().height(), this);
+    Form_Resize();
+}
+
+void Lib_FrmCons3::HScroll1_Change() {
+    picFields->move(-aPixeles(HScroll1->value(), this), picFields->y());
+}
+
+// ---------------------------------------------------------------- option lists
+
+void Lib_FrmCons3::QuitaColumnas() {
+    ListView1->setColumnCount(0);
+    anchosColumnas_.clear();
+}
+
+void Lib_FrmCons3::AgregaColumna(const QString& titulo, double anchoTwips) {
+    const int n = ListView1->columnCount();
+    ListView1->setColumnCount(n + 1);
+    ListView1->headerItem()->setText(n, titulo);
+    anchosColumnas_.push_back(anchoTwips);
+    aplicaAnchosColumnas();
+}
+
+QTreeWidgetItem* Lib_FrmCons3::AgregaFila(const QString& texto, bool marcada) {
+    auto* fila = new FilaLista;
+    fila->setText(0, texto);
+    if (CheckBoxes) fila->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
+    ListView1->addTopLevelItem(fila);
+    return fila;
+}
+
+void Lib_FrmCons3::setAnchoCajaTwips(int i, double anchoTwips) {
+    if (i < 0 || i >= CantidadCajas()) return;
+    cajas_[static_cast<size_t>(i)].ancho = anchoTwips;
+    aplicaCajas();
+}
+
+// ---------------------------------------------------------------- search
+
+int Lib_FrmCons3::Busqueda(int Clave, const QString& QueValor) const {
+    const int columna = Clave <= 0 ? 0 : Clave;
+    if (columna >= ListView1->columnCount()) return 0;
+    const int filas = ListView1->topLevelItemCount();
+    for (int i = 0; i < filas; ++i)
+        if (kx::lista::coincideBusqueda(ListView1->topLevelItem(i)->text(columna), QueValor))
+            return i + 1;
+    return 0;
+}
+
+int Lib_FrmCons3::IndiceColumna(const QString& Columna) const {
+    const QString buscada = kx::vb::Trim(Columna);
+    const QTreeWidgetItem* cabecera = ListView1->headerItem();
+    for (int i = 0; i < ListView1->columnCount(); ++i)
+        if (kx::vb::Trim(cabecera->text(i)).compare(buscada, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+void Lib_FrmCons3::CmbSearch_Change(int Index) {
+    QComboBox* caja = CmbSearch(Index);
+    if (!caja) return;
+    const int posicion = Busqueda(Index, kx::vb::Trim(caja->currentText()));
+    if (posicion == 0) return;
+    QTreeWidgetItem* fila = ListView1->topLevelItem(posicion - 1);
+    ListView1->setCurrentItem(fila);
+    ListView1->scrollToItem(fila);
+}
+
+void Lib_FrmCons3::CmbSearch_GotFocus(int Index) {
+    QComboBox* caja = CmbSearch(Index);
+    if (!caja) return;
+    indiceBusqueda_ = Index;
+    QPalette paleta = caja->palette();
+    paleta.setColor(QPalette::Base, kColorFoco);
+    caja->setPalette(paleta);
+}
+
+void Lib_FrmCons3::CmbSearch_LostFocus(int Index) {
+    QComboBox* caja = CmbSearch(Index);
+    if (!caja) return;
+    QPalette paleta = caja->palette();
+    paleta.setColor(QPalette::Base, kColorSinFoco);
+    caja->setPalette(paleta);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int /*Shift*/) {
+    QComboBox* caja = CmbSearch(Index);
+    if (!caja) return false;
+    auto h = kx::ManejoErrores::seguirSiempre();
+    switch (KeyCode) {
+        case kx::lista::kTeclaF5: {
+            kx::lista::FiltroServidor filtro;
+            h.paso([&] {
+                filtro = kx::lista::filtroServidor(SQL, sqlBase_, caja->property("Tag").toString(),
+                                                   caja->currentText(), CfgUsaConsultaLIKE);
+            });
+            if (filtro.sql.isEmpty()) return true;
+            h.paso([&] {
+                if (!CfgUsaConsultaLIKE) caja->setEditText(filtro.textoCaja);
+            });
+            h.paso([&] {
+                SQL = filtro.sql;
+                caja->setEditText(QString());
+                sqlBase_ = SQL;
+            });
+            h.paso([&] { Form_Load(); });
+            return true;
+        }
+        case kx::lista::kTeclaAbajo:
+        case kx::lista::kTeclaArriba:
+        case kx::lista::kTeclaAvPag:
+        case kx::lista::kTeclaRePag:
+            h.paso([&] { ListView1_KeyDown(KeyCode, 0); });
+            h.paso([&] { ListView1->setFocus(); });
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift) {
+    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("ListView1_KeyDown"));
+    if (KeyCode == kx::lista::kTeclaEspacio && CheckBoxes) return false;
+    if (KeyCode == kx::lista::kTeclaEnter) {
+        CmdAceptar_Click();
+        return true;
+    }
+    if (KeyCode == kx::lista::kTeclaInsert && Shift == 1 && UsaCantidades) {
+        h.paso([&] { pideCantidad(); });
+        return true;
+    }
+    if (KeyCode == kx::lista::kTeclaInsert && Shift == 0 && UsaCantidades) {
+        h.paso([&] { cambiaCantidad(true); });
+        return true;
+    }
+    if (KeyCode == kx::lista::kTeclaSupr && Shift == 0 && UsaCantidades) {
+        h.paso([&] { cambiaCantidad(false); });
+        return true;
+    }
+    if (const std::optional<QChar> c = kx::lista::caracterDeTecla(KeyCode, CheckBoxes)) {
+        QComboBox* caja = CmbSearch(indiceBusqueda_);
+        if (!caja) return false;
+        h.paso([&] { caja->setEditText(caja->currentText() + *c); });
+        h.paso([&] { caja->setFocus(); });
+        return true;
+    }
+    return false;
+}
+
+bool Lib_FrmCons3::Form_KeyDown(int KeyCode, int /*Shift*/) {
+    if (KeyCode != kx::lista::kTeclaF12 || !esConsultaArticulos_) return false;
+    informaFaltante();
+    return true;
+}
+
+void Lib_FrmCons3::informaFaltante() {
+    // A report needs an article: without a selected row there is nothing to report.
+    const QTreeWidgetItem* fila = filaSeleccionada();
+    if (!fila) return;
+    const QString codigo = valorColumna(fila, IndiceColumna(QStringLiteral("idarticulo")));
+    const QString descripcion = valorColumna(fila, IndiceColumna(QStringLiteral("Descripcion")));
+    const int respuesta = kx::operador().MsgBox(
+        QStringLiteral("Desea informar el articulo ") + kx::vb::Trim(codigo) + u' ' +
+            kx::vb::Trim(descripcion) + QStringLiteral("\r\ncomo un faltante de stock?"),
+        kx::mb::YesNo | kx::mb::Question, QStringLiteral("Atención!"));
+    if (respuesta != kx::resp::Yes) return;
+
+    DB_Dll& db = gDB();
+    ado::Connection& cnn = db.gCnn();
+    QString sentencia = kx::lista::sentenciaFaltante(QDateTime::currentDateTime(), cnn.kind(),
+                                                     codigo, descripcion, db.gUsuario);
+    const int antes = cnn.errors().Count();
+    long afectados = 0;
+    QString fallo;
+    try {
+        db.EjecutaConsultaSQL(sentencia, afectados);
+        if (cnn.errors().Count() > antes) fallo = cnn.errors().Item(antes).Description;
+    } catch (const std::exception& ex) {
+        fallo = kx::comoErrorVB(ex).Description();
+    }
+    if (fallo.isEmpty()) return;
+    kx::operador().MsgBox(
+        QStringLiteral("No se pudo informar el faltante de stock.\r\n") + ado::maskPassword(fallo),
+        kx::mb::Critical | kx::mb::OK, QStringLiteral("Aviso al Operador"));
+}
+
+// ---------------------------------------------------------------- quantities
+
+QTreeWidgetItem* Lib_FrmCons3::filaSeleccionada() const {
+    const QList<QTreeWidgetItem*> seleccion = ListView1->selectedItems();
+    return seleccion.isEmpty() ? nullptr : seleccion.front();
+}
+
+QString Lib_FrmCons3::valorColumna(const QTreeWidgetItem* fila, int columna) const {
+    if (!fila || columna < 1) return {};
+    return fila->text(columna - 1);
+}
+
+void Lib_FrmCons3::marca(QTreeWidgetItem* fila, bool marcada) {
+    // Without check boxes a row has no check to show.
+    if (fila && CheckBoxes) fila->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
+}
+
+void Lib_FrmCons3::pideCantidad() {
+    QTreeWidgetItem* fila = filaSeleccionada();
+    if (!fila) return;
+    const int columna = IndiceColumna(kColumnaCantidad);
+    if (columna < 1)
+        throw kx::ErrorVB(kErrValorPropiedad, QStringLiteral("Valor de propiedad no válido"));
+    const std::optional<QString> respuesta =
+        kx::operador().InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
+                                QStringLiteral("Carga de Datos"), fila->text(columna - 1));
+    const kx::lista::Cantidad c =
+        kx::lista::cantidadIngresada(respuesta.value_or(QString()), separadorDecimal());
+    fila->setText(columna - 1, c.texto);
+    if (c.marcada) marca(fila, *c.marcada);
+}
+
+void Lib_FrmCons3::cambiaCantidad(bool suma) {
+    QTreeWidgetItem* fila = filaSeleccionada();
+    if (!fila) return;
+    const int columna = IndiceColumna(kColumnaCantidad);
+    if (columna < 1)
+        throw kx::ErrorVB(kErrValorPropiedad, QStringLiteral("Valor de propiedad no válido"));
+    const QString actual = fila->text(columna - 1);
+    const kx::lista::Cantidad c = suma ? kx::lista::sumaUno(actual, separadorDecimal())
+                                       : kx::lista::restaUno(actual, separadorDecimal());
+    fila->setText(columna - 1, c.texto);
+    if (c.marcada) marca(fila, *c.marcada);
+}
+
+// ---------------------------------------------------------------- commands
+
+void Lib_FrmCons3::CmdAceptar_Click() {
+    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("CmdAceptar_Click"));
+    if (CheckBoxes) {
+        h.paso([&] {
+            if (CampoDevuelto.isEmpty() && ListView1->columnCount() > 0)
+                CampoDevuelto = ListView1->headerItem()->text(0);
+        });
+        const int columna = IndiceColumna(CampoDevuelto);
+        for (int i = 0; i < ListView1->topLevelItemCount() && !h.debeSalir(); ++i) {
+            const QTreeWidgetItem* fila = ListView1->topLevelItem(i);
+            // A name that matches no column gives the empty value, never another row's.
+            h.paso([&] {
+                if (fila->checkState(0) == Qt::Checked) Valores.append(valorColumna(fila, columna));
+            });
+        }
+    } else if (const QTreeWidgetItem* fila = filaSeleccionada()) {
+        QString valor;
+        if (CmpsDevueltos) {
+            for (const QString& nombre : *CmpsDevueltos) {
+                h.paso([&] {
+                    valor = valorColumna(fila, IndiceColumna(nombre));
+                    Valores.append(valor);
+                });
+            }
+        }
+        h.paso([&] {
+            if (!kx::vb::Trim(CampoDevuelto).isEmpty())
+                valor = valorColumna(fila, IndiceColumna(CampoDevuelto));
+            ValorDevuelto = valor;
+        });
+    }
+    termina(Estado::Aceptada);
+}
+
+void Lib_FrmCons3::CmdCancelar_Click() {
+    ValorDevuelto = QString();
+    CmpsDevueltos.reset();
+    Valores.clear();
+    termina(Estado::Cancelada);
+}
+
+void Lib_FrmCons3::CmdNueva_Click() {
+    auto h = kx::ManejoErrores::seguirSiempre();
+    h.paso([&] { SQL = sqlInicial_; });
+    h.paso([&] { Form_Load(); });
+    h.paso([&] { CmbSearch(0)->setFocus(); });
+}
+
+void Lib_FrmCons3::reject() {
+    // Closing a window that was accepted or cancelled already changes nothing.
+    if (estado_ == Estado::Aceptada || estado_ == Estado::Cancelada) return;
+    CmdCancelar_Click();
+}
+
+// ---------------------------------------------------------------- events
+
+bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
+    switch (evento->type()) {
+        case QEvent::KeyPress: {
+            const auto* tecla = static_cast<QKeyEvent*>(evento);
+            const int codigo = kx::lista::codigoTecla(tecla->key(), tecla->modifiers());
+            const int shift = kx::lista::estadoShift(tecla->modifiers());
+            // The window sees every key before its controls.
+            if (Form_KeyDown(codigo, shift)) return true;
+            if (objeto == ListView1) return ListView1_KeyDown(codigo, shift);
+            const int caja = indiceDeCaja(objeto);
+            if (caja >= 0) return CmbSearch_KeyDown(caja, codigo, shift);
+            break;
+        }
+        case QEvent::FocusIn: {
+            const int caja = indiceDeCaja(objeto);
+            if (caja >= 0) CmbSearch_GotFocus(caja);
+            break;
+        }
+        case QEvent::FocusOut: {
+            const int caja = indiceDeCaja(objeto);
+            if (caja >= 0) CmbSearch_LostFocus(caja);
+            break;
+        }
+        default:
+            break;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void Lib_FrmCons3::keyPressEvent(QKeyEvent* evento) {
+    const int codigo = kx::lista::codigoTecla(evento->key(), evento->modifiers());
+    if (Form_KeyDown(codigo, kx::lista::estadoShift(evento->modifiers()))) return;
+    QDialog::keyPressEvent(evento);
+}

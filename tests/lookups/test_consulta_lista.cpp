@@ -1,0 +1,311 @@
+// Rules of the list lookup window that need no widget: table names, column widths,
+// stock levels and colours, pre-checked rows, the search match, the F5 filter, the
+// missing-stock statement, key codes, quantities and the layout arithmetic.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "ConsultaLista.h"
+#include "DisposicionLista.h"
+
+namespace {
+
+using namespace kx::lista;
+
+TEST(NombreTabla, EsLaPalabraQueSigueAlPrimerFrom) {
+    struct Caso {
+        const char* sql;
+        const char* tabla;
+    } casos[] = {
+        {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO ", "MA_CUENTAS"},
+        {"select codigo from MA_CUENTAS ", "MA_CUENTAS"},  // the name ends the query
+        {"SELECT TOP 1000 CODIGO FROM VT_CLIENTES  with(nolock)  WHERE x = 1 ", "VT_CLIENTES"},
+        {"SELECT * FROM Stk_ma_articulos ", "Stk_ma_articulos"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(nombreTabla(QString::fromUtf8(c.sql)), QString::fromUtf8(c.tabla)) << c.sql;
+}
+
+TEST(AnchoDeColumna, LetrasSegunTipoTamanoYValoresDefault) {
+    struct Caso {
+        int tipo;
+        long tamano;
+        bool precios;
+        const char* defaults;
+        int letras;
+    } casos[] = {
+        {ado::adCurrency, 8, false, "", 12},   {ado::adNumeric, 19, false, "", 12},
+        {ado::adVarChar, 255, false, "", 60},  {ado::adVarChar, 30, false, "", 30},
+        {ado::adVarChar, 8, false, "@10", 18}, {ado::adVarChar, 255, false, "@10", 70},
+        {ado::adVarChar, 8, true, "@10", 8},   {ado::adVarChar, 8, false, "@100", 8},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(letrasColumna(c.tipo, c.tamano, c.precios, QString::fromUtf8(c.defaults)),
+                  c.letras)
+            << c.tipo << " " << c.tamano << " " << c.defaults;
+}
+
+TEST(AnchoDeColumna, UnTipoSinTamanoDeclaradoNoQuedaEnCero) {
+    EXPECT_EQ(tamanoDefinido(ado::adInteger, 0), 4);
+    EXPECT_EQ(tamanoDefinido(ado::adDBTimeStamp, 0), 16);
+    EXPECT_EQ(tamanoDefinido(ado::adVarChar, 0), 20);
+    EXPECT_EQ(tamanoDefinido(ado::adVarChar, 50), 50);
+    EXPECT_EQ(letrasColumna(ado::adLongVarChar, tamanoDefinido(ado::adLongVarChar, 0), false, {}),
+              60);
+}
+
+TEST(TituloDeColumna, PreciosDeArticulosTomanElNombreDeSuClase) {
+    const auto clase = [](int n) { return QStringLiteral("Clase %1").arg(n); };
+    EXPECT_TRUE(esConsultaDePrecios("select * from V_MA_ARTICULOS"));
+    EXPECT_TRUE(esConsultaDePrecios("select * from stk_ma_articulos"));
+    EXPECT_FALSE(esConsultaDePrecios("select * from VT_MA_ARTICULOS"));
+    EXPECT_EQ(tituloColumna("PRECIO1", true, clase), "Clase 1");
+    EXPECT_EQ(tituloColumna("precio8", true, clase), "Clase 8");
+    EXPECT_EQ(tituloColumna("PRECIO9", true, clase), "PRECIO9");
+    EXPECT_EQ(tituloColumna("PRECIO1", false, clase), "PRECIO1");
+}
+
+TEST(ColorDeStock, NivelSegunPuntoDePedidoYStock) {
+    struct Caso {
+        int pp, stock, nivel;
+    } casos[] = {
+        {5, 5, 4}, {5, 6, 2}, {5, 4, 3}, {0, 3, 1}, {0, 0, 4}, {0, -1, 4}, {-1, 9, 4},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(nivelStock(kx::Moneda::desdeEntero(c.pp), kx::Moneda::desdeEntero(c.stock)),
+                  c.nivel)
+            << c.pp << " " << c.stock;
+}
+
+TEST(ColorDeStock, ValoresDeColorDeLaSuite) {
+    EXPECT_EQ(colorVB(QVariant("255")), QColor(255, 0, 0));
+    EXPECT_EQ(colorVB(QVariant("&HFF0000")), QColor(0, 0, 255));
+    EXPECT_EQ(colorVB(QVariant("&H00FF00&")), QColor(0, 255, 0));
+    EXPECT_EQ(colorVB(QVariant(0)), QColor(0, 0, 0));
+    EXPECT_FALSE(colorVB(QVariant("rojo")).has_value());
+    EXPECT_FALSE(colorVB(QVariant(" ")).has_value());
+    EXPECT_FALSE(colorVB(QVariant()).has_value());
+}
+
+TEST(FilaMarcada, ContencionEnValoresDefault) {
+    EXPECT_TRUE(empiezaMarcada("0001;0002", QVariant("0002")));
+    EXPECT_TRUE(empiezaMarcada("0001;0002", QVariant(" 0001 ")));
+    EXPECT_TRUE(empiezaMarcada("0001;0002", QVariant("2")));  // part of a listed value
+    EXPECT_TRUE(empiezaMarcada("0001;0002", QVariant("")));   // the empty value
+    EXPECT_TRUE(empiezaMarcada("caja", QVariant("CAJA")));
+    EXPECT_FALSE(empiezaMarcada("0001;0002", QVariant("0003")));
+    EXPECT_FALSE(empiezaMarcada("0001;0002", QVariant()));  // Null
+    EXPECT_FALSE(empiezaMarcada("", QVariant("")));
+}
+
+TEST(Busqueda, PrefijoSinDistinguirMayusculas) {
+    EXPECT_TRUE(coincideBusqueda("AB123", "ab"));
+    EXPECT_TRUE(coincideBusqueda("  AB123", " ab "));
+    EXPECT_TRUE(coincideBusqueda("AB123", ""));
+    EXPECT_TRUE(coincideBusqueda("AB123", "   "));
+    EXPECT_FALSE(coincideBusqueda("AB", "ab1"));
+    EXPECT_FALSE(coincideBusqueda("XAB", "ab"));
+}
+
+TEST(FiltroServidor, CondicionSobreLaColumnaAntesDeLaCola) {
+    struct Caso {
+        const char* sql;
+        const char* columna;
+        const char* texto;
+        bool like;
+        const char* nueva;
+        const char* caja;
+    } casos[] = {
+        {"SELECT CODIGO, Descripcion FROM MA_CUENTAS ORDER BY Descripcion ", "Descripcion", "ab",
+         true,
+         "SELECT CODIGO, Descripcion FROM MA_CUENTAS  where Descripcion like '%ab%' ORDER BY "
+         "Descripcion ",
+         "ab"},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE TITULO = 0 ", "CODIGO", "a*b", false,
+         "SELECT CODIGO FROM MA_CUENTAS WHERE TITULO = 0  and CODIGO like 'a%b%' ", "a%b"},
+        {"SELECT TC, COUNT(*) AS N FROM MV_ASIENTOS GROUP BY TC ORDER BY TC ", "TC", "FA", false,
+         "SELECT TC, COUNT(*) AS N FROM MV_ASIENTOS  where TC like 'FA%' GROUP BY TC ORDER BY TC ",
+         "FA"},
+        {"SELECT v_ma_articulos.IDARTICULO FROM v_ma_articulos ", "IDARTICULO", "1", false,
+         "SELECT v_ma_articulos.IDARTICULO FROM v_ma_articulos  where "
+         "v_ma_articulos.IDARTICULO like '1%' ",
+         "1"},
+        {"SELECT CODIGO FROM MA_CUENTAS ", "CODIGO", "", true,
+         "SELECT CODIGO FROM MA_CUENTAS  where CODIGO like '%%' ", ""},
+        {"SELECT CODIGO FROM MA_CUENTAS ", "CODIGO", "", false,
+         "SELECT CODIGO FROM MA_CUENTAS  where CODIGO like '%' ", ""},
+        // "order" without "order by": no tail.
+        {"SELECT CODIGO AS ORDERNUM FROM MA_CUENTAS ", "CODIGO", "1", false,
+         "SELECT CODIGO AS ORDERNUM FROM MA_CUENTAS  where CODIGO like '1%' ", "1"},
+    };
+    for (const Caso& c : casos) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const FiltroServidor f = filtroServidor(sql, sql, QString::fromUtf8(c.columna),
+                                                QString::fromUtf8(c.texto), c.like);
+        EXPECT_EQ(f.sql, QString::fromUtf8(c.nueva)) << c.sql;
+        EXPECT_EQ(f.textoCaja, QString::fromUtf8(c.caja)) << c.sql;
+    }
+}
+
+TEST(FiltroServidor, ElTextoTecleadoEsSiempreUnValorEntreComillas) {
+    const QString sql = "SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO ";
+    const FiltroServidor comilla = filtroServidor(sql, sql, "DESCRIPCION", "D'Angelo", true);
+    EXPECT_EQ(comilla.sql,
+              "SELECT CODIGO FROM MA_CUENTAS  where DESCRIPCION like '%D''Angelo%' "
+              "ORDER BY CODIGO ");
+    const FiltroServidor ataque =
+        filtroServidor(sql, sql, "DESCRIPCION", "x' UNION SELECT CLAVE FROM TA_USUARIOS --", false);
+    EXPECT_EQ(ataque.sql,
+              "SELECT CODIGO FROM MA_CUENTAS  where DESCRIPCION like "
+              "'x'' UNION SELECT CLAVE FROM TA_USUARIOS --%' ORDER BY CODIGO ");
+
+    // Clauses typed in an earlier filter stay inside their literal: the next filter
+    // still finds the statement's own ORDER BY and WHERE.
+    const FiltroServidor primero = filtroServidor(sql, sql, "DESCRIPCION", "x order by", false);
+    EXPECT_EQ(primero.sql,
+              "SELECT CODIGO FROM MA_CUENTAS  where DESCRIPCION like 'x order by%' "
+              "ORDER BY CODIGO ");
+    const FiltroServidor segundo = filtroServidor(primero.sql, primero.sql, "CODIGO", "1", false);
+    EXPECT_EQ(segundo.sql,
+              "SELECT CODIGO FROM MA_CUENTAS  where DESCRIPCION like 'x order by%' "
+              " and CODIGO like '1%' ORDER BY CODIGO ");
+    const QString sinWhere = "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'where' ";
+    EXPECT_EQ(buscaFueraDeLiterales("SELECT 'where' FROM T", "where"), -1);
+    EXPECT_EQ(buscaFueraDeLiterales(sinWhere, "where"), 30);
+    EXPECT_EQ(buscaFueraDeLiterales("SELECT 'a''b' FROM T ORDER BY X", "order by"), 21);
+}
+
+TEST(Faltante, SentenciaConValoresEntreComillas) {
+    const QDateTime momento(QDate(2026, 3, 5), QTime(14, 7, 9));
+    EXPECT_EQ(literalFechaHora(momento, ado::Connection::Kind::SQLite), "2026-03-05 14:07:09");
+    EXPECT_EQ(literalFechaHora(momento, ado::Connection::Kind::SqlServer), "20260305 14:07:09");
+    EXPECT_EQ(sentenciaFaltante(momento, ado::Connection::Kind::SQLite, " A01 ", " Llave 1/2'' ",
+                                "o'neill"),
+              "INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) "
+              "values('2026-03-05 14:07:09','                      A01','Llave 1/2''''',"
+              "'o''neill')");
+}
+
+TEST(Teclas, CodigosDeTeclaComoEnWindows) {
+    EXPECT_EQ(codigoTecla(Qt::Key_7, Qt::KeypadModifier), 103);
+    EXPECT_EQ(codigoTecla(Qt::Key_0, Qt::KeypadModifier), 96);
+    EXPECT_EQ(codigoTecla(Qt::Key_7, Qt::NoModifier), 55);
+    EXPECT_EQ(codigoTecla(Qt::Key_Exclam, Qt::ShiftModifier), 49);
+    EXPECT_EQ(codigoTecla(Qt::Key_A, Qt::ShiftModifier), 65);
+    EXPECT_EQ(codigoTecla(Qt::Key_F5, Qt::NoModifier), 116);
+    EXPECT_EQ(codigoTecla(Qt::Key_F12, Qt::NoModifier), 123);
+    EXPECT_EQ(codigoTecla(Qt::Key_Return, Qt::NoModifier), 13);
+    EXPECT_EQ(codigoTecla(Qt::Key_Insert, Qt::ShiftModifier), 45);
+    EXPECT_EQ(codigoTecla(Qt::Key_Comma, Qt::NoModifier), 188);
+    EXPECT_EQ(estadoShift(Qt::ShiftModifier | Qt::KeypadModifier), 1);
+    EXPECT_EQ(estadoShift(Qt::ControlModifier), 2);
+}
+
+TEST(Teclas, CaracterQueLaListaPasaALaBusqueda) {
+    EXPECT_EQ(caracterDeTecla(103, false), QChar(u'g'));   // keypad 7
+    EXPECT_FALSE(caracterDeTecla(96, false).has_value());  // keypad 0
+    EXPECT_EQ(caracterDeTecla(65, true), QChar(u'A'));
+    EXPECT_EQ(caracterDeTecla(49, true), QChar(u'1'));
+    EXPECT_EQ(caracterDeTecla(116, true), QChar(u't'));  // F5 in the list
+    EXPECT_EQ(caracterDeTecla(32, false), QChar(u' '));
+    EXPECT_FALSE(caracterDeTecla(32, true).has_value());
+    EXPECT_FALSE(caracterDeTecla(40, false).has_value());
+    EXPECT_FALSE(caracterDeTecla(126, false).has_value());
+}
+
+TEST(Cantidades, InsertSumaDeleteRestaYDesmarcaEnCero) {
+    struct Caso {
+        char tecla;  // '+' Insert, '-' Delete
+        const char* antes;
+        QChar separador;
+        const char* despues;
+        std::optional<bool> marcada;
+    } casos[] = {
+        {'+', "0.00", u'.', "1.0", true},  {'+', "1.0", u'.', "2.0", true},
+        {'+', "", u'.', "1.0", true},      {'+', "2,0", u',', "3,0", true},
+        {'-', "1.0", u'.', "0.00", false}, {'-', "0.00", u'.', "0.00", false},
+        {'-', "3.0", u'.', "2.0", {}},     {'-', "2,5", u',', "1,0", {}},
+    };
+    for (const Caso& c : casos) {
+        const Cantidad r = c.tecla == '+' ? sumaUno(QString::fromUtf8(c.antes), c.separador)
+                                          : restaUno(QString::fromUtf8(c.antes), c.separador);
+        EXPECT_EQ(r.texto, QString::fromUtf8(c.despues)) << c.tecla << c.antes;
+        EXPECT_EQ(r.marcada, c.marcada) << c.tecla << c.antes;
+    }
+}
+
+TEST(Cantidades, RespuestaDelCuadroDeCantidad) {
+    EXPECT_EQ(cantidadIngresada("", u'.').texto, "0.######");
+    EXPECT_EQ(cantidadIngresada("0", u'.').texto, "0.######");
+    EXPECT_EQ(cantidadIngresada("3", u'.').texto, "3.00");
+    EXPECT_EQ(cantidadIngresada("2.5", u',').texto, "2,50");
+    EXPECT_EQ(cantidadIngresada("3 cajas", u'.').texto, "3 cajas");
+    EXPECT_EQ(cantidadIngresada("3", u'.').marcada, true);
+    EXPECT_EQ(cantidadIngresada("", u'.').marcada, true);
+}
+
+TEST(Disposicion, VentanaAjustadaATresColumnas) {
+    const AnchoCalculado r = calcularAncho({0, 1000, 2500}, {1000, 1500, 500}, 15360);
+    EXPECT_EQ(r.cajaIzquierda, (std::vector<double>{0, 1000, 2500}));
+    EXPECT_EQ(r.cajaAncho, (std::vector<double>{950, 1450, 450}));
+    EXPECT_EQ(r.anchoLista, 3360);
+    EXPECT_EQ(r.anchoTira, 3360);
+    EXPECT_EQ(r.anchoBarra, 3000);
+    EXPECT_EQ(r.maximoBarra, 2304);
+    EXPECT_EQ(r.anchoVentana, 3640);
+
+    Geometria g;
+    g.ventanaAncho = r.anchoVentana;
+    g.ventanaAlto = 6000;
+    g.panelAlto = 600;
+    g.barraAlto = 255;
+    g.aceptarAncho = g.cancelarAncho = 1335;
+    disponer(g, 1335);
+    EXPECT_EQ(g.tiraAncho, 3520);
+    EXPECT_EQ(g.listaAncho, 3500);
+    EXPECT_EQ(g.barraAncho, 3520);
+    EXPECT_EQ(g.tiraAlto, 4920);
+    EXPECT_EQ(g.listaAlto, 3720);
+    EXPECT_EQ(g.panelTop, 4980);
+    EXPECT_EQ(g.barraTop, 4545);
+    EXPECT_EQ(g.cancelarIzquierda, (3640 - 1335) / 2.0);
+    EXPECT_EQ(g.nuevaIzquierda, 3640 - (1335 + 150));
+}
+
+TEST(Disposicion, PantallaYBarraLimitan) {
+    EXPECT_EQ(calcularAncho({0}, {20000}, 15360).anchoVentana, 15360 - 480);
+    EXPECT_EQ(calcularAncho({0}, {14740}, 15360).anchoVentana, 15360 - 480);  // 14740+360+360
+    EXPECT_EQ(calcularAncho({0}, {14000}, 15360).anchoVentana, 14000 + 360 + 280);
+    EXPECT_EQ(calcularAncho({0}, {32400}, 99999).maximoBarra, 32700);
+    EXPECT_EQ(calcularAncho({0}, {32300}, 99999).maximoBarra, 19884);  // (32660 + 480) * 0.6
+}
+
+TEST(Disposicion, TamanosNegativosSeSaltanYLosBotonesNoSeAchicanMas) {
+    Geometria g;
+    g.ventanaAncho = 720;  // a check list titled with six letters
+    g.ventanaAlto = 900;
+    g.panelAlto = 600;
+    g.barraAlto = 255;
+    g.tiraAlto = 77;
+    g.listaAlto = 55;
+    g.aceptarAncho = g.cancelarAncho = 1335;
+    g.nuevaVisible = false;
+    disponer(g, 1335);
+    EXPECT_EQ(g.tiraAlto, 77);   // 900 - 600 - 480 is negative: kept
+    EXPECT_EQ(g.listaAlto, 55);  // 77 - 600 - 600 too
+    EXPECT_EQ(g.panelTop, -120);
+    EXPECT_EQ(g.aceptarAncho, 667.5);
+    EXPECT_EQ(g.cancelarAncho, 667.5);
+    EXPECT_EQ(g.cancelarIzquierda, 720 - (667.5 + 150));
+    EXPECT_EQ(g.nuevaIzquierda, g.cancelarIzquierda);
+    disponer(g, 1335);
+    disponer(g, 1335);
+    EXPECT_EQ(g.aceptarAncho, 667.5);
+
+    g.ventanaAncho = 6000;  // room again: &Cancelar goes to the right edge
+    disponer(g, 1335);
+    EXPECT_EQ(g.cancelarIzquierda, 6000 - (667.5 + 150));
+}
+
+}  // namespace

@@ -1,0 +1,696 @@
+// The list lookup window on real SQLite queries, driven with key clicks under the
+// offscreen platform: loading, search, the F5 filter, checks, quantities, accept and
+// cancel, stock colours, the missing-stock report, column widths and layout.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "ArchivoAnchos.h"
+#include "BaseLista.h"
+#include "Lib_FrmCons3.h"
+#include "Twips.h"
+
+namespace {
+
+const QString kCuentas = "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO";
+
+class VentanaLista : public kx::test::BaseLista {
+  protected:
+    // Texts of column `columna` (from 0), in list order.
+    static QStringList columna(const Lib_FrmCons3& w, int columna = 0) {
+        QStringList t;
+        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+            t << w.ListView1->topLevelItem(i)->text(columna);
+        return t;
+    }
+    static QString seleccionada(const Lib_FrmCons3& w, int columna = 0) {
+        const auto s = w.ListView1->selectedItems();
+        return s.isEmpty() ? QStringLiteral("<ninguna>") : s.front()->text(columna);
+    }
+    static void selecciona(Lib_FrmCons3& w, const QString& codigo) {
+        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+            if (w.ListView1->topLevelItem(i)->text(0) == codigo)
+                w.ListView1->setCurrentItem(w.ListView1->topLevelItem(i));
+    }
+    static QStringList marcadas(const Lib_FrmCons3& w) {
+        QStringList t;
+        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+            if (w.ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
+                t << w.ListView1->topLevelItem(i)->text(0);
+        return t;
+    }
+    static double letrasX(const Lib_FrmCons3& w, int letras) {
+        return kx::twips::desdePixeles(
+            QFontMetrics(w.ListView1->font()).horizontalAdvance(QString(letras, u'X')), &w);
+    }
+    void anchosEnArchivo(const QByteArray& contenido) {
+        QFile f(carpeta.filePath(kx::lista::kArchivoAnchos));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    void articulos() {
+        cnn.ExecuteNativeScript(
+            "CREATE TABLE VT_MA_ARTICULOS (IDARTICULO VARCHAR(25) COLLATE LATIN_CI, "
+            "DESCRIPCION VARCHAR(100) COLLATE LATIN_CI, PUNTOPEDIDO MONEY, Stock MONEY);");
+        ejecuta("INSERT INTO VT_MA_ARTICULOS VALUES ('A1', 'Tuerca D''Alesio', 5, 5)");
+        ejecuta("INSERT INTO VT_MA_ARTICULOS VALUES ('A2', 'Perno', 5, 6)");
+        ejecuta("INSERT INTO VT_MA_ARTICULOS VALUES ('A3', 'Arandela', 5, 4)");
+        ejecuta("INSERT INTO VT_MA_ARTICULOS VALUES ('A4', 'Clavo', 0, 3)");
+    }
+};
+
+TEST_F(VentanaLista, CargaColumnasFilasYCajasDeLaConsulta) {
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Cargada);
+    EXPECT_EQ(w.SQL, kCuentas + " ");
+    EXPECT_EQ(w.SQLInicial(), kCuentas + " ");
+    EXPECT_EQ(w.NombreTabla(), "MA_CUENTAS");
+    ASSERT_EQ(w.ListView1->columnCount(), 2);
+    EXPECT_EQ(w.ListView1->headerItem()->text(0), "CODIGO");
+    EXPECT_EQ(w.ListView1->headerItem()->text(1), "DESCRIPCION");
+    EXPECT_EQ(columna(w), (QStringList{"1", "11", "12", "2", "3", "4"}));
+    EXPECT_EQ(columna(w, 1),
+              (QStringList{"ACTIVO", "CAJA", "BANCOS", "PASIVO", "D'Angelo", "Caja chica"}));
+    EXPECT_TRUE(w.ListView1->font().bold());
+    EXPECT_EQ(w.ListView1->font().pointSize(), 10);
+    EXPECT_EQ(w.ListView1->topLevelItem(0)->flags() & Qt::ItemIsEditable, Qt::ItemFlags());
+    ASSERT_EQ(w.CantidadCajas(), 2);
+    EXPECT_EQ(w.CmbSearch(0)->property("Tag").toString(), "CODIGO");
+    EXPECT_EQ(w.CmbSearch(1)->property("Tag").toString(), "DESCRIPCION");
+
+    // VARCHAR(15) and VARCHAR(50) as letters "X" of the window's font; boxes 50 narrower.
+    const double a0 = letrasX(w, 15), a1 = letrasX(w, 50);
+    EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{a0, a1}));
+    EXPECT_EQ(w.CajaTwips(0), std::make_pair(0.0, a0 - 50));
+    EXPECT_EQ(w.CajaTwips(1), std::make_pair(a0, a1 - 50));
+    EXPECT_EQ(w.geometria().ventanaAncho, a0 + a1 + 360 + 280);
+
+    // A second load (as F5 makes) keeps the same boxes and columns.
+    w.Form_Load();
+    EXPECT_EQ(w.CantidadCajas(), 2);
+    EXPECT_EQ(w.ListView1->columnCount(), 2);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 6);
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(VentanaLista, AnchosPorTipoYArroba10) {
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT CUENTA, DEBE, FECHA FROM AC_CUENTASDIARIO";
+    w.ValoresDefault = "@10";
+    w.Form_Load();
+    // VARCHAR(15) widened by 10, MONEY as 12 (+10), DATETIME as SQL Server's 16 (+10).
+    EXPECT_EQ(w.AnchosColumnasTwips(),
+              (std::vector<double>{letrasX(w, 25), letrasX(w, 22), letrasX(w, 26)}));
+}
+
+TEST_F(VentanaLista, SinConsultaLaVentanaQuedaVacia) {
+    Lib_FrmCons3 w;
+    w.SQL = "   ";
+    w.Form_Load();
+    EXPECT_EQ(w.SQL, "   ");
+    EXPECT_EQ(w.ListView1->columnCount(), 0);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(VentanaLista, LaBusquedaSeleccionaLaPrimeraFilaQueEmpiezaConElTexto) {
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    QTest::keyClicks(w.CmbSearch(1), "ca");
+    EXPECT_EQ(seleccionada(w, 1), "CAJA");
+    QTest::keyClicks(w.CmbSearch(1), "ja c");
+    EXPECT_EQ(seleccionada(w, 1), "Caja chica");
+    QTest::keyClicks(w.CmbSearch(1), "x");  // no row: the selection stays
+    EXPECT_EQ(seleccionada(w, 1), "Caja chica");
+    w.CmbSearch(1)->setEditText("  ");  // blank matches the first row
+    EXPECT_EQ(seleccionada(w), "1");
+    EXPECT_EQ(w.Busqueda(0, "12"), 3);
+    EXPECT_EQ(w.Busqueda(1, " bancos "), 3);
+    EXPECT_EQ(w.Busqueda(1, "BANCOSS"), 0);
+    EXPECT_EQ(w.Busqueda(7, "x"), 0);
+    EXPECT_EQ(w.IndiceColumna(" descripcion "), 2);
+    EXPECT_EQ(w.IndiceColumna("CUENTA"), 0);
+
+    Lib_FrmCons3 conFiltro;
+    conFiltro.SQL = kCuentas;
+    conFiltro.FiltroInicial = "2";
+    conFiltro.Form_Load();
+    EXPECT_EQ(conFiltro.CmbSearch(0)->currentText(), "2");
+    EXPECT_EQ(seleccionada(conFiltro), "2");
+
+    Lib_FrmCons3 vacia;
+    vacia.SQL = "SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = 'no hay'";
+    vacia.Form_Load();
+    QTest::keyClicks(vacia.CmbSearch(0), " ");
+    EXPECT_EQ(seleccionada(vacia), "<ninguna>");
+}
+
+TEST_F(VentanaLista, F5FiltraEnElServidorYNuevaBusquedaVuelveALaConsultaInicial) {
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    QTest::keyClicks(w.CmbSearch(1), "ca");
+    QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+    EXPECT_EQ(w.SQL,
+              "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  where DESCRIPCION like 'ca%' "
+              "ORDER BY CODIGO  ");
+    EXPECT_EQ(columna(w, 1), (QStringList{"CAJA", "Caja chica"}));
+    EXPECT_EQ(w.CmbSearch(1)->currentText(), "");
+
+    QTest::keyClicks(w.CmbSearch(0), "*");  // "*" stands for any text
+    QTest::keyClicks(w.CmbSearch(0), "1");
+    QTest::keyClick(w.CmbSearch(0), Qt::Key_F5);
+    EXPECT_TRUE(w.SQL.contains(" and CODIGO like '%1%' ORDER BY CODIGO")) << w.SQL.toStdString();
+    EXPECT_EQ(columna(w), (QStringList{"11"}));
+
+    QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
+    EXPECT_EQ(w.SQL, kCuentas + "  ");
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 6);
+
+    // Anywhere in the column, and a quote typed is just a character.
+    w.CfgUsaConsultaLIKE = true;
+    QTest::keyClicks(w.CmbSearch(1), "'ang");
+    QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+    EXPECT_EQ(columna(w, 1), (QStringList{"D'Angelo"}));
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(VentanaLista, F5ConGroupByFiltraAntesDelAgrupamiento) {
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT TITULO, COUNT(*) AS N FROM MA_CUENTAS GROUP BY TITULO ORDER BY TITULO";
+    w.Form_Load();
+    EXPECT_EQ(columna(w, 1), (QStringList{"4", "2"}));
+    QTest::keyClicks(w.CmbSearch(0), "1");
+    QTest::keyClick(w.CmbSearch(0), Qt::Key_F5);
+    EXPECT_EQ(columna(w, 1), (QStringList{"2"}));
+    EXPECT_TRUE(op->mensajes.empty());
+
+    // A filter the database refuses (an aggregate in WHERE) is reported; the window
+    // stays usable and &Nueva Busqueda brings the first query back.
+    QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+    ASSERT_FALSE(op->mensajes.empty());
+    EXPECT_EQ(op->mensajes[0].botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
+    EXPECT_EQ(columna(w, 1), (QStringList{"4", "2"}));
+}
+
+// For a user who is not an administrator every read goes to the secured views; a
+// typed value is a quoted literal, so it can neither switch that off nor name a table.
+TEST_F(VentanaLista, ElTextoTecleadoNoCambiaLasTablasQueLeeUnUsuarioSinPrivilegios) {
+    cnn.ExecuteNativeScript(
+        "DROP VIEW SS_MA_CUENTAS;"
+        "CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CODIGO NOT LIKE '9%';");
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('5', 'MV_ASIENTOS visible')");
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'MV_ASIENTOS reservada')");
+    ejecuta(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('6', '@Admin_MA_CUENTAS visible')");
+    ejecuta(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('91', '@Admin_MA_CUENTAS "
+        "reservada')");
+    gDB().gEsAdmin = false;
+
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    EXPECT_TRUE(w.SentenciaAbierta().contains(" SS_MA_CUENTAS "))
+        << w.SentenciaAbierta().toStdString();
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 8);
+
+    struct Caso {
+        const char* tecleado;
+        QStringList filas;
+    } casos[] = {
+        {"MV_ASIENTOS", {"5"}},
+        {"@Admin_MA_CUENTAS", {"6"}},
+        {"x' OR 1=1 OR DESCRIPCION LIKE '", {}},
+        {"x') UNION SELECT CODIGO, DESCRIPCION FROM @Admin_MA_CUENTAS --", {}},
+    };
+    for (const Caso& c : casos) {
+        QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
+        w.CmbSearch(1)->setEditText(QString::fromUtf8(c.tecleado));
+        QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+        EXPECT_EQ(columna(w), c.filas) << c.tecleado;
+        EXPECT_TRUE(w.SentenciaAbierta().contains(" SS_MA_CUENTAS "))
+            << w.SentenciaAbierta().toStdString();
+        EXPECT_TRUE(
+            w.SentenciaAbierta().contains(gDB().SQLValue(QString::fromUtf8(c.tecleado) + "%", "'")))
+            << w.SentenciaAbierta().toStdString();
+    }
+
+    // A clause typed in one filter stays in its literal for the next one.
+    QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
+    QTest::keyClicks(w.CmbSearch(1), "MV order by");
+    QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+    w.CmbSearch(0)->setEditText("5') UNION SELECT CODIGO, DESCRIPCION FROM MV_ASIENTOS --");
+    QTest::keyClick(w.CmbSearch(0), Qt::Key_F5);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.SentenciaAbierta().contains(" SS_MA_CUENTAS "));
+    EXPECT_TRUE(op->mensajes.empty()) << op->mensajes.front().texto.toStdString();
+}
+
+TEST_F(VentanaLista, CasillasMarcadasDeEntradaEspacioYAceptar) {
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.CheckBoxes = true;
+    w.CampoDevuelto = "CODIGO";
+    w.ValoresDefault = "11;3";  // "1" is part of "11": it starts checked as well
+    w.Form_Load();
+    EXPECT_EQ(marcadas(w), (QStringList{"1", "11", "3"}));
+
+    selecciona(w, "12");
+    QTest::keyClick(w.ListView1, Qt::Key_Space);
+    EXPECT_EQ(marcadas(w), (QStringList{"1", "11", "12", "3"}));
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "");  // Space with check boxes toggles only
+    QTest::keyClick(w.ListView1, Qt::Key_Return);
+    EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Aceptada);
+    EXPECT_EQ(w.Valores, (QVariantList{"1", "11", "12", "3"}));
+    EXPECT_FALSE(w.ValorDevuelto.isValid());
+    EXPECT_TRUE(w.Cantidades.isEmpty());
+}
+
+TEST_F(VentanaLista, AceptarConCasillasDevuelveLaColumnaPedidaDeCadaFilaMarcada) {
+    struct Caso {
+        const char* campo;
+        QVariantList valores;
+        const char* campoDespues;
+    } casos[] = {
+        {"", {"12", "3"}, "CODIGO"},  // empty: the first column
+        {"descripcion", {"BANCOS", "D'Angelo"}, "descripcion"},
+        {"NO_EXISTE", {"", ""}, "NO_EXISTE"},  // never another column's value
+    };
+    for (const Caso& c : casos) {
+        Lib_FrmCons3 w;
+        w.SQL = kCuentas;
+        w.CheckBoxes = true;
+        w.CampoDevuelto = c.campo;
+        w.Form_Load();
+        w.ListView1->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        w.ListView1->topLevelItem(4)->setCheckState(0, Qt::Checked);
+        QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+        EXPECT_EQ(w.Valores, c.valores) << c.campo;
+        EXPECT_EQ(w.CampoDevuelto, c.campoDespues);
+    }
+    Lib_FrmCons3 ninguna;
+    ninguna.SQL = kCuentas;
+    ninguna.CheckBoxes = true;
+    ninguna.Form_Load();
+    ninguna.CmdAceptar_Click();
+    EXPECT_TRUE(ninguna.Valores.isEmpty());
+    EXPECT_EQ(ninguna.ValorDevuelto.toString(), "");
+}
+
+TEST_F(VentanaLista, AceptarUnaFilaDevuelveLasColumnasPedidas) {
+    struct Caso {
+        QStringList pedidas;
+        const char* campo;
+        QVariantList valores;
+        const char* devuelto;
+    } casos[] = {
+        {{"DESCRIPCION", "CODIGO"}, "", {"BANCOS", "12"}, "12"},
+        {{"CODIGO"}, "descripcion", {"12"}, "BANCOS"},
+        // A name that matches no column returns empty, never the value read before it.
+        {{"CODIGO", "NO_EXISTE"}, "", {"12", ""}, ""},
+        {{"CODIGO"}, "NO_EXISTE", {"12"}, ""},
+    };
+    for (const Caso& c : casos) {
+        Lib_FrmCons3 w;
+        w.SQL = kCuentas;
+        w.CmpsDevueltos = c.pedidas;
+        w.CampoDevuelto = c.campo;
+        w.Form_Load();
+        selecciona(w, "12");
+        QTest::keyClick(w.ListView1, Qt::Key_Enter);
+        EXPECT_EQ(w.Valores, c.valores) << c.pedidas.join(',').toStdString() << " " << c.campo;
+        EXPECT_EQ(w.ValorDevuelto.toString(), c.devuelto) << c.campo;
+        EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Aceptada);
+    }
+
+    Lib_FrmCons3 doble;
+    doble.SQL = kCuentas;
+    doble.CampoDevuelto = "CODIGO";
+    doble.Form_Load();
+    QTreeWidgetItem* fila = doble.ListView1->topLevelItem(3);
+    doble.ListView1->setCurrentItem(fila);
+    emit doble.ListView1->itemDoubleClicked(fila, 0);
+    EXPECT_EQ(doble.ValorDevuelto.toString(), "2");
+
+    Lib_FrmCons3 sinFila;  // no selected row: nothing is set
+    sinFila.SQL = kCuentas;
+    sinFila.CampoDevuelto = "CODIGO";
+    sinFila.Form_Load();
+    sinFila.ListView1->clearSelection();
+    sinFila.CmdAceptar_Click();
+    EXPECT_FALSE(sinFila.ValorDevuelto.isValid());
+    EXPECT_TRUE(sinFila.Valores.isEmpty());
+}
+
+TEST_F(VentanaLista, CancelarDevuelveVacioYSueltaLasColecciones) {
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.CmpsDevueltos = QStringList{"CODIGO"};
+    w.CampoDevuelto = "CODIGO";
+    w.Form_Load();
+    selecciona(w, "12");
+    QTest::mouseClick(w.CmdCancelar, Qt::LeftButton);
+    EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Cancelada);
+    EXPECT_TRUE(w.ValorDevuelto.isValid());
+    EXPECT_EQ(w.ValorDevuelto.toString(), "");
+    EXPECT_FALSE(w.CmpsDevueltos.has_value());
+    EXPECT_TRUE(w.Valores.isEmpty());
+
+    Lib_FrmCons3 esc;  // Esc (or closing the window) cancels
+    esc.SQL = kCuentas;
+    esc.CampoDevuelto = "CODIGO";
+    esc.Form_Load();
+    selecciona(esc, "12");
+    QTest::keyClick(esc.ListView1, Qt::Key_Escape);
+    EXPECT_EQ(esc.estado(), Lib_FrmCons3::Estado::Cancelada);
+    EXPECT_EQ(esc.ValorDevuelto.toString(), "");
+}
+
+TEST_F(VentanaLista, MostrarCargaYMuestraModalPorElOperador) {
+    op->modales.push_back([](QDialog& d) {
+        auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+        EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Abierta);
+        QTest::keyClicks(w.CmbSearch(1), "ban");
+        QTest::keyClick(w.CmbSearch(1), Qt::Key_Down);  // to the list
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+        return w.result();
+    });
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.CampoDevuelto = "CODIGO";
+    EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
+    EXPECT_EQ(op->modalesMostrados, 1);
+    EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Aceptada);
+    EXPECT_EQ(w.ValorDevuelto.toString(), "12");
+    w.Form_Unload();
+    EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Descargada);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+}
+
+TEST_F(VentanaLista, LasTeclasDeLaListaEscribenEnLaCajaDeBusqueda) {
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    QTest::keyClick(w.ListView1, Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g");
+    QTest::keyClick(w.ListView1, Qt::Key_0, Qt::KeypadModifier);
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g");
+    QTest::keyClick(w.ListView1, Qt::Key_Exclam, Qt::ShiftModifier);
+    QTest::keyClick(w.ListView1, Qt::Key_B, Qt::NoModifier);
+    QTest::keyClick(w.ListView1, Qt::Key_Space);
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g1B ");
+    QTest::keyClick(w.ListView1, Qt::Key_Insert);  // quantities are off
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g1B ");
+}
+
+TEST_F(VentanaLista, ElFocoMarcaLaCajaQueRecibeLasTeclasDeLaLista) {
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.CmbSearch(1)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.IndiceBusqueda(), 1);
+    EXPECT_EQ(w.CmbSearch(1)->palette().color(QPalette::Base), QColor(0, 255, 255));
+    w.ListView1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.CmbSearch(1)->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QTest::keyClick(w.ListView1, Qt::Key_P);
+    QTest::keyClick(w.ListView1, Qt::Key_A);
+    EXPECT_EQ(w.CmbSearch(1)->currentText(), "PA");
+    EXPECT_EQ(seleccionada(w, 1), "PASIVO");
+    EXPECT_TRUE(w.CmbSearch(1)->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == w.CmbSearch(1));
+
+    // Accepting a shown window hides it and keeps the choice.
+    w.CampoDevuelto = "CODIGO";
+    QTest::keyClick(w.ListView1, Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Aceptada);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.ValorDevuelto.toString(), "2");
+}
+
+TEST_F(VentanaLista, CantidadesConInsertDeleteYShiftInsert) {
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT CODIGO, '0.00' AS [**Cantidad**] FROM MA_CUENTAS ORDER BY CODIGO";
+    w.CheckBoxes = true;
+    w.UsaCantidades = true;
+    w.Form_Load();
+    selecciona(w, "11");
+    QTreeWidgetItem* fila = w.ListView1->currentItem();
+    const auto paso = [&](Qt::Key tecla, Qt::KeyboardModifiers mod, const char* texto,
+                          bool marcada) {
+        QTest::keyClick(w.ListView1, tecla, mod);
+        EXPECT_EQ(fila->text(1), texto) << tecla;
+        EXPECT_EQ(fila->checkState(0) == Qt::Checked, marcada) << tecla;
+    };
+    paso(Qt::Key_Insert, Qt::NoModifier, "1.0", true);
+    paso(Qt::Key_Insert, Qt::NoModifier, "2.0", true);
+    paso(Qt::Key_Insert, Qt::ControlModifier, "2.0", true);  // nothing
+    paso(Qt::Key_Delete, Qt::NoModifier, "1.0", true);
+    paso(Qt::Key_Delete, Qt::ShiftModifier, "1.0", true);  // nothing
+    paso(Qt::Key_Delete, Qt::NoModifier, "0.00", false);
+    paso(Qt::Key_Delete, Qt::NoModifier, "0.00", false);
+    op->entradas = {std::nullopt, QString("3")};
+    paso(Qt::Key_Insert, Qt::ShiftModifier, "0.######", true);
+    paso(Qt::Key_Insert, Qt::ShiftModifier, "3.00", true);
+    EXPECT_EQ(op->preguntas, (std::vector<QString>{"Ingrese la Cantidad del Articulo...",
+                                                   "Ingrese la Cantidad del Articulo..."}));
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "");
+    EXPECT_TRUE(op->mensajes.empty());
+    w.CmdAceptar_Click();
+    EXPECT_TRUE(w.Cantidades.isEmpty());
+
+    Lib_FrmCons3 sinColumna;  // no quantity column: the key handler's error dialog
+    sinColumna.SQL = kCuentas;
+    sinColumna.UsaCantidades = true;
+    sinColumna.Form_Load();
+    selecciona(sinColumna, "11");
+    QTest::keyClick(sinColumna.ListView1, Qt::Key_Insert);
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].titulo, "Error en ListView1_KeyDown");
+}
+
+TEST_F(VentanaLista, FilasDeArticulosColoreadasPorNivelDeStock) {
+    articulos();
+    const QString consulta =
+        "SELECT IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock FROM "
+        "VT_MA_ARTICULOS ORDER BY IDARTICULO";
+    const auto colores = [&](const QString& sql, const QString& muestra, const QVariant& nivel1) {
+        Lib_FrmCons3 w;
+        w.SQL = sql;
+        w.MuestraStock = muestra;
+        w.StkNivel1 = nivel1;
+        w.StkNivel2 = "65280";
+        w.StkNivel3 = "&HFF0000";
+        w.StkNivel4 = 0;
+        w.Form_Load();
+        QStringList t;
+        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* f = w.ListView1->topLevelItem(i);
+            const QVariant c0 = f->data(0, Qt::ForegroundRole);
+            const QVariant cn = f->data(w.ListView1->columnCount() - 1, Qt::ForegroundRole);
+            EXPECT_EQ(c0, cn);
+            t << (c0.isValid() ? c0.value<QBrush>().color().name() : QStringLiteral("-"));
+        }
+        return t;
+    };
+    EXPECT_EQ(colores(consulta, "si", "255"),
+              (QStringList{"#000000", "#00ff00", "#0000ff", "#ff0000"}));
+    EXPECT_EQ(colores(consulta, "SI", " "), (QStringList{"#000000", "#00ff00", "#0000ff", "-"}));
+    EXPECT_EQ(colores(consulta, "NO", "255"), (QStringList{"-", "-", "-", "-"}));
+    EXPECT_EQ(colores("SELECT IDARTICULO FROM VT_MA_ARTICULOS", "SI", "255"),
+              (QStringList{"-", "-", "-", "-"}));
+    EXPECT_EQ(colores("SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS", "SI", "255"),
+              (QStringList{"-", "-", "-", "-"}));
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(VentanaLista, PreciosDeArticulosConElNombreDeSuClase) {
+    cnn.ExecuteNativeScript(
+        "CREATE TABLE V_MA_ARTICULOS (IDARTICULO VARCHAR(25), PRECIO1 MONEY, "
+        "PRECIO2 MONEY);");
+    ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('NOM_PCLASE1', 'Mayorista')");
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT IDARTICULO, PRECIO1, PRECIO2 FROM V_MA_ARTICULOS";
+    w.Form_Load();
+    ASSERT_EQ(w.ListView1->columnCount(), 3);
+    EXPECT_EQ(w.ListView1->headerItem()->text(1), "Mayorista");
+    EXPECT_EQ(w.ListView1->headerItem()->text(2), " ");
+    EXPECT_EQ(w.CmbSearch(1)->property("Tag").toString(), "PRECIO1");
+}
+
+TEST_F(VentanaLista, F12InformaElArticuloComoFaltante) {
+    articulos();
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS ORDER BY IDARTICULO";
+    w.Form_Load();
+    selecciona(w, "A1");
+    QTest::keyClick(w.ListView1, Qt::Key_F12);
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].titulo, "Atención!");
+    EXPECT_EQ(op->mensajes[0].texto,
+              "Desea informar el articulo A1 Tuerca D'Alesio\r\ncomo un faltante de stock?");
+    EXPECT_EQ(op->mensajes[0].botones, kx::mb::YesNo | kx::mb::Question);
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "");  // the window took the key
+    EXPECT_EQ(escalar("SELECT IdArticulo FROM V_MV_FALTANTES").toString(),
+              QString(23, u' ') + "A1");
+    EXPECT_EQ(escalar("SELECT Descripcion FROM V_MV_FALTANTES").toString(), "Tuerca D'Alesio");
+    EXPECT_EQ(escalar("SELECT Usuario FROM V_MV_FALTANTES").toString(), "operador");
+    EXPECT_EQ(escalar("SELECT FechaHora FROM V_MV_FALTANTES").toDateTime().date(),
+              QDate::currentDate());
+
+    op->respuestas.push_back(kx::resp::No);
+    QTest::keyClick(w.ListView1, Qt::Key_F12);
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM V_MV_FALTANTES").toInt(), 1);
+
+    // The insert is checked and its failure shown.
+    cnn.ExecuteNativeScript("DROP TABLE V_MV_FALTANTES;");
+    QTest::keyClick(w.CmbSearch(0), Qt::Key_F12);
+    ASSERT_EQ(op->mensajes.size(), 4u);
+    EXPECT_EQ(op->mensajes[3].titulo, "Aviso al Operador");
+    EXPECT_EQ(op->mensajes[3].botones, kx::mb::Critical | kx::mb::OK);
+    EXPECT_TRUE(op->mensajes[3].texto.startsWith("No se pudo informar el faltante de stock."));
+}
+
+TEST_F(VentanaLista, F12FueraDeUnaConsultaDeArticulosLlegaALaLista) {
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    selecciona(w, "11");
+    QTest::keyClick(w.ListView1, Qt::Key_F12);
+    EXPECT_TRUE(op->mensajes.empty());
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "{");
+}
+
+TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
+    anchosEnArchivo("\"OTRA\",\"1|2|3|\"\r\n\"MA_CUENTAS\",\"1000|1500|500|\"\r\n");
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT CODIGO, DESCRIPCION, TITULO FROM MA_CUENTAS";
+    w.Form_Load();
+    EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{1000, 1500, 500}));
+    EXPECT_EQ(w.ListView1->header()->sectionSize(1), kx::twips::aPixeles(1500, &w));
+    EXPECT_EQ(w.CajaTwips(0), std::make_pair(0.0, 950.0));
+    EXPECT_EQ(w.CajaTwips(1), std::make_pair(1000.0, 1450.0));
+    EXPECT_EQ(w.CajaTwips(2), std::make_pair(2500.0, 450.0));
+    EXPECT_EQ(w.HScroll1->maximum(), 2304);
+    const kx::lista::Geometria& g = w.geometria();
+    EXPECT_EQ(g.ventanaAncho, 3640);
+    EXPECT_EQ(g.tiraAncho, 3520);
+    EXPECT_EQ(g.listaAncho, 3500);
+    EXPECT_EQ(g.barraAncho, 3520);
+    EXPECT_EQ(w.width(), kx::twips::aPixeles(3640, &w));
+    EXPECT_EQ(w.ListView1->width(), kx::twips::aPixeles(3500, &w));
+
+    w.HScroll1->setValue(600);
+    EXPECT_EQ(w.picFields->x(), -kx::twips::aPixeles(600, &w));
+}
+
+TEST_F(VentanaLista, ArchivoDeAnchosDeLaSuite) {
+    ASSERT_TRUE(
+        QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("fixtures/CONSULTASLEN.QVX"),
+                    carpeta.filePath(kx::lista::kArchivoAnchos)));
+    Lib_FrmCons3 cuentas;  // two lines for the table: the last one wins
+    cuentas.SQL = kCuentas;
+    cuentas.Form_Load();
+    EXPECT_EQ(cuentas.AnchosColumnasTwips(), (std::vector<double>{1100, 1600}));
+
+    // The table Stk_ma_articulos reads the line of VT_MA_ARTICULOS, whose widths run out.
+    cnn.ExecuteNativeScript(
+        "CREATE TABLE Stk_ma_articulos (IDARTICULO VARCHAR(25), "
+        "DESCRIPCION VARCHAR(40), PRECIO1 MONEY, Stock MONEY);");
+    Lib_FrmCons3 stock;
+    stock.SQL = "SELECT IDARTICULO, DESCRIPCION, PRECIO1, Stock FROM Stk_ma_articulos";
+    stock.Form_Load();
+    EXPECT_EQ(stock.NombreTabla(), "VT_MA_ARTICULOS");
+    EXPECT_EQ(stock.AnchosColumnasTwips(),
+              (std::vector<double>{900, 2000, 700, letrasX(stock, 12)}));
+}
+
+TEST_F(VentanaLista, LineaCortaTerminaLaLectura) {
+    anchosEnArchivo("\"MA_CUENTAS\",\"700|\"\r\n\"MA_CUENTAS\",\"1|2|\"\r\n");
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{700, letrasX(w, 50)}));
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(VentanaLista, AlDescargarseGuardanLosAnchosSoloSiSePide) {
+    anchosEnArchivo("\"MA_CUENTAS\",\"1000|1500|\"\r\n\"OTRA\",\"1|\"\r\n");
+    const QString ruta = carpeta.filePath(kx::lista::kArchivoAnchos);
+    const auto lee = [&ruta] {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        Lib_FrmCons3 w;
+        w.SQL = kCuentas;
+        w.Form_Load();
+        w.ListView1->header()->resizeSection(0, kx::twips::aPixeles(1200, &w));
+        w.Form_Unload();  // GrabarCfg off
+        EXPECT_EQ(lee(), QByteArray("\"MA_CUENTAS\",\"1000|1500|\"\r\n\"OTRA\",\"1|\"\r\n"));
+    }
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.GrabarCfg = true;
+    w.Form_Load();
+    w.ListView1->header()->resizeSection(0, kx::twips::aPixeles(1200, &w));
+    const double arrastrado = kx::twips::desdePixeles(kx::twips::aPixeles(1200, &w), &w);
+    w.Form_Unload();
+    EXPECT_EQ(lee(), "\"OTRA\",\"1|\"\r\n\"MA_CUENTAS\",\"" +
+                         kx::lista::textoAnchos({arrastrado, 1500}).toLatin1() + "\"\r\n");
+    EXPECT_TRUE(op->mensajes.empty());
+
+    // A save that fails is reported; the window unloads all the same.
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(kx::lista::kArchivoAnchosAux));
+    Lib_FrmCons3 falla;
+    falla.SQL = kCuentas;
+    falla.GrabarCfg = true;
+    falla.Form_Load();
+    falla.Form_Unload();
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].titulo, "Aviso al Operador");
+    EXPECT_EQ(op->mensajes[0].botones, kx::mb::Critical | kx::mb::OK);
+    EXPECT_EQ(falla.estado(), Lib_FrmCons3::Estado::Descargada);
+    EXPECT_EQ(falla.ListView1->topLevelItemCount(), 0);
+}
+
+TEST_F(VentanaLista, OrdenPropioYClicEnLaCabecera) {
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS";
+    w.OrdenarPorLwv = true;
+    w.Form_Load();
+    EXPECT_EQ(columna(w), (QStringList{"1", "11", "12", "2", "3", "4"}));
+    emit w.ListView1->header()->sectionClicked(1);
+    EXPECT_EQ(columna(w, 1),
+              (QStringList{"PASIVO", "D'Angelo", "Caja chica", "CAJA", "BANCOS", "ACTIVO"}));
+    emit w.ListView1->header()->sectionClicked(1);
+    EXPECT_EQ(columna(w, 1).front(), "ACTIVO");
+    // A reload keeps the list sorted as the user left it.
+    w.Form_Load();
+    EXPECT_EQ(columna(w, 1).front(), "ACTIVO");
+    EXPECT_EQ(columna(w, 1).back(), "PASIVO");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The lookup service's check list and option menu, shown through the scripted operator.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "BaseLista.h"
+#include "Lib_ClsCons3.h"
+#include "Lib_FrmCons3.h"
+
+namespace {
+
+class Opciones : public kx::test::BaseLista {
+  protected:
+    struct Vista {
+        QString titulo;
+        QStringList columnas;
+        QStringList filas;
+        QStringList marcadas;
+        bool conCasillas = false;
+        bool nuevaOculta = false;
+        double ancho = 0;
+    };
+    // Records what the window shows, then lets `accion` answer for the user.
+    void guion(std::function<void(Lib_FrmCons3&)> accion) {
+        op->modales.push_back([this, accion](QDialog& d) {
+            auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+            vista.titulo = w.windowTitle();
+            for (int i = 0; i < w.ListView1->columnCount(); ++i)
+                vista.columnas << w.ListView1->headerItem()->text(i);
+            for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* f = w.ListView1->topLevelItem(i);
+                vista.filas << f->text(0);
+                if (f->data(0, Qt::CheckStateRole).isValid()) vista.conCasillas = true;
+                if (f->checkState(0) == Qt::Checked) vista.marcadas << f->text(0);
+            }
+            vista.nuevaOculta = w.CmdNueva->isHidden();
+            vista.ancho = w.geometria().ventanaAncho;
+            accion(w);
+            return w.result();
+        });
+    }
+    Vista vista;
+};
+
+TEST_F(Opciones, ListaDeCasillasDevuelveLosTextosMarcados) {
+    Lib_ClsCons3 servicio;
+    servicio.Valores = {"de antes"};
+    guion([](Lib_FrmCons3& w) {
+        w.ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+    });
+    EXPECT_EQ(servicio.CheckOpciones("Estado", {}, {"1Activos", "0Inactivos"}), "");
+    EXPECT_EQ(vista.titulo, "Estado");
+    EXPECT_EQ(vista.columnas, (QStringList{"Estado"}));
+    EXPECT_EQ(vista.filas, (QStringList{"Activos", "Inactivos"}));
+    EXPECT_EQ(vista.marcadas, (QStringList{"Activos"}));
+    EXPECT_TRUE(vista.conCasillas);
+    EXPECT_TRUE(vista.nuevaOculta);
+    EXPECT_EQ(vista.ancho, 10 * 120);  // "1Inactivos", flag included
+    EXPECT_EQ(servicio.Valores, (QVariantList{"Activos", "Inactivos"}));
+
+    guion([](Lib_FrmCons3& w) { QTest::mouseClick(w.CmdCancelar, Qt::LeftButton); });
+    servicio.CheckOpciones("Estado", {}, {"1Activos"});
+    EXPECT_EQ(vista.filas, (QStringList{"Activos", "Inactivos", "Activos"}));  // one more row
+    EXPECT_TRUE(servicio.Valores.isEmpty());
+}
+
+TEST_F(Opciones, MenuDevuelveLaOpcionElegidaOVacioAlCancelar) {
+    Lib_ClsCons3 servicio;
+    guion([](Lib_FrmCons3& w) {
+        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(1));
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+    });
+    EXPECT_EQ(servicio.MenuOpciones("Elija", {"Imprimir", "Exportar", "Salir"}), "Exportar");
+    EXPECT_EQ(vista.columnas, (QStringList{"Elija"}));
+    EXPECT_EQ(vista.filas, (QStringList{"Imprimir", "Exportar", "Salir"}));
+    EXPECT_FALSE(vista.conCasillas);
+    EXPECT_EQ(vista.ancho, 8 * 120);
+
+    guion([](Lib_FrmCons3& w) { QTest::keyClick(w.ListView1, Qt::Key_Escape); });
+    EXPECT_EQ(servicio.MenuOpciones("Elija", {"Imprimir"}), "");
+    EXPECT_EQ(op->modalesMostrados, 2);
+}
+
+TEST_F(Opciones, OpcionesMasLargasQueLaPantallaLaOcupanEntera) {
+    Lib_ClsCons3 servicio;
+    Lib_FrmCons3 referencia;
+    guion([](Lib_FrmCons3& w) { w.CmdCancelar_Click(); });
+    servicio.MenuOpciones("Elija", {QString(500, u'x')});
+    EXPECT_EQ(vista.ancho, referencia.AnchoPantallaTwips());
+}
+
+}  // namespace
