@@ -1,5 +1,7 @@
 #include "ConsultaLista.h"
 
+#include "SqlTexto.h"
+
 #include "DB_Dll.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -16,19 +18,6 @@ QString formatea(double valor, QStringView patron, QChar separador) {
 
 }  // namespace
 
-qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabra) {
-    bool enLiteral = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        if (sql[i] == u'\'') {
-            // A doubled quote inside a literal closes and reopens it: the state is the same.
-            enLiteral = !enLiteral;
-            continue;
-        }
-        if (!enLiteral && QStringView(sql).mid(i).startsWith(palabra, Qt::CaseInsensitive))
-            return i;
-    }
-    return -1;
-}
 
 QString nombreTabla(const QString& sql) {
     // Positions from 1, as the rule is stated: p at "from", the name from p + 4 up to
@@ -144,15 +133,15 @@ FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const 
                               const QString& textoCaja, bool usaLike) {
     QString cola;
     QString base = sqlBase;
-    if (buscaFueraDeLiterales(sql, QStringLiteral("order")) >= 0) {
+    if (kx::sql::buscaFueraDeLiterales(sql, QStringLiteral("order")) >= 0) {
         // "order" without "order by" leaves the tail empty and the base as it was.
-        const qsizetype p = buscaFueraDeLiterales(sql, QStringLiteral("order by"));
+        const qsizetype p = kx::sql::buscaFueraDeLiterales(sql, QStringLiteral("order by"));
         if (p >= 0) {
             cola = sql.mid(p);
             base = sql.left(p);
         }
     }
-    const qsizetype g = buscaFueraDeLiterales(sql, QStringLiteral("group by"));
+    const qsizetype g = kx::sql::buscaFueraDeLiterales(sql, QStringLiteral("group by"));
     if (g >= 0) {
         const QString grupo = sql.mid(g);
         if (!kx::vb::Trim(grupo).isEmpty()) cola = grupo;
@@ -175,7 +164,7 @@ FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const 
         condicion =
             prefijo + columna + QStringLiteral(" like ") + comillas(r.textoCaja + u'%') + u' ';
     }
-    const bool conWhere = buscaFueraDeLiterales(sql, QStringLiteral("where")) >= 0;
+    const bool conWhere = kx::sql::buscaFueraDeLiterales(sql, QStringLiteral("where")) >= 0;
     r.sql =
         base + (conWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condicion + cola;
     return r;

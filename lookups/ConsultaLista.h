@@ -17,10 +17,6 @@
 
 namespace kx::lista {
 
-// Index of the first occurrence of `palabra` (ignoring case) that stands outside the
-// quoted literals of `sql`; -1 when there is none. A typed value always sits inside a
-// literal, so it can never pass for a clause of the statement.
-qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabra);
 
 // The table or view a query reads: the word after its first "from". `sql` carries the
 // blank that the load appends, so a name that ends the text is still found.

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include "ConsultaLista.h"
+#include "SqlTexto.h"
 #include "DisposicionLista.h"
 
 namespace {
@@ -171,9 +172,9 @@ TEST(FiltroServidor, ElTextoTecleadoEsSiempreUnValorEntreComillas) {
               "SELECT CODIGO FROM MA_CUENTAS  where DESCRIPCION like 'x order by%' "
               " and CODIGO like '1%' ORDER BY CODIGO ");
     const QString sinWhere = "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'where' ";
-    EXPECT_EQ(buscaFueraDeLiterales("SELECT 'where' FROM T", "where"), -1);
-    EXPECT_EQ(buscaFueraDeLiterales(sinWhere, "where"), 30);
-    EXPECT_EQ(buscaFueraDeLiterales("SELECT 'a''b' FROM T ORDER BY X", "order by"), 21);
+    EXPECT_EQ(kx::sql::buscaFueraDeLiterales("SELECT 'where' FROM T", "where"), -1);
+    EXPECT_EQ(kx::sql::buscaFueraDeLiterales(sinWhere, "where"), 30);
+    EXPECT_EQ(kx::sql::buscaFueraDeLiterales("SELECT 'a''b' FROM T ORDER BY X", "order by"), 21);
 }
 
 TEST(Faltante, SentenciaConValoresEntreComillas) {
