@@ -207,6 +207,8 @@ CREATE TABLE TA_COMPROBANTES (
 );
 
 CREATE VIEW V_TA_CPTE AS SELECT * FROM TA_COMPROBANTES;
+-- The lookup by table name reads voucher types through this one.
+CREATE VIEW VT_TA_Cpte AS SELECT * FROM TA_COMPROBANTES;
 
 -- Which voucher types belong to which sub-journal.
 CREATE TABLE MA_SUBDIARIOSCOMPROBANTES (
