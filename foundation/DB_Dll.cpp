@@ -2,7 +2,6 @@
 // literals and the secured-name rewriting.
 
 #include "DB_Dll.h"
-#include "SqlTexto.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,7 +12,9 @@
 
 #include "Globales.h"
 #include "ManejoErrores.h"
+#include "Moneda.h"
 #include "Operador.h"
+#include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
 #include "frmAcceso.h"
@@ -75,9 +76,7 @@ QString fueraDeLiterales(const QString& s, const std::function<void(QString&)>& 
 }
 
 bool contieneFuera(const QString& s, const QString& buscado) {
-    for (const Trozo& t : separaLiterales(s))
-        if (!t.literal && t.texto.contains(buscado, Qt::CaseInsensitive)) return true;
-    return false;
+    return kx::sql::buscaFueraDeLiterales(s, buscado) >= 0;
 }
 
 QString quitaMarcaAdmin(const QString& s) {
@@ -415,7 +414,8 @@ void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp) {
             }
             return kx::Accion::Salir;
         }
-        return kx::accionDeRespuesta(utilidadesKor().ReportaError(e, QStringLiteral("CierraRecordset")));
+        return kx::accionDeRespuesta(
+            utilidadesKor().ReportaError(e, QStringLiteral("CierraRecordset")));
     });
     h.paso([&] {
         if (LrcsTemp.State() != ado::adStateClosed) LrcsTemp.Close();
@@ -463,8 +463,9 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
             cnn.errors().Add(x);
         }
         const bool conTrans = SentenciaSQL.contains(QLatin1String("TRANS"), Qt::CaseInsensitive);
-        if (cnn.errors().Count() > 0 && !conTrans &&
-            cnn.errors().Item(0).NativeError == ado::NATIVE_TRUNCATION) {
+        // The list keeps older statements' entries: only this statement's first one
+        // tells whether it was a lone truncation.
+        if (!conTrans && cnn.errors().Item(antes).NativeError == ado::NATIVE_TRUNCATION) {
             cnn.errors().Clear();
             return;
         }
@@ -478,14 +479,21 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
 
 QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo) {
     const bool nulo = !Valor.isValid() || Valor.isNull();
+    const bool esMoneda = Valor.metaType() == QMetaType::fromType<kx::Moneda>();
     if (Tipo == QLatin1String("@")) {
         if (nulo) kx::vb::lanzaError(kx::errInvalidUseOfNull, QStringLiteral("DB_Dll"));
-        // Money always reaches SQL with a point, whatever the locale.
+        // Money always reaches SQL with a point, whatever the locale. An exact amount
+        // has no text of its own, and a double's may be in exponent form ("1e+14"):
+        // neither may pass through the text reading.
+        if (esMoneda) return Valor.value<kx::Moneda>().aSql();
+        const int tipo = Valor.metaType().id();
+        if (tipo == QMetaType::Double || tipo == QMetaType::Float)
+            return kx::Moneda::desdeDouble(Valor.toDouble()).aSql();
         return utilidadesKor().TextoAMoneda(Valor.toString()).aSql();
     }
     if (nulo) return QStringLiteral("NULL");
     // QVariant writes numbers with a point and no grouping, whatever the locale.
-    QString texto = Valor.toString();
+    QString texto = esMoneda ? Valor.value<kx::Moneda>().aSql() : Valor.toString();
     if (Tipo == QLatin1String("'")) return kx::sql::texto(texto);
     return texto;
 }

@@ -20,7 +20,7 @@ class DB_Dll {
 
     // ---- public state (every variable starts empty)
     bool gOpenFlag = false;
-    QVariant gIgnoraPassWord;  // Access only; Null reads as False
+    QVariant gIgnoraPassWord;         // Access only; Null reads as False
     ado::Recordset* glrcs = nullptr;  // not used by the object itself
     QVariant gCursorLocation;         // not used by the object itself
     QString gProveedor;
@@ -40,9 +40,10 @@ class DB_Dll {
     DialogoArchivoKor& CmdDlg();
 
     // ---- connection opening
-    void OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin,
-                         bool MuestraError);
-    void OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD);
+    void OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString,
+                         bool ValidaAdmin, bool MuestraError);
+    void OpenLocalADODB(const QString& ConnString, const QString& CadenaID,
+                        const QString& CadenaPWD);
     static QString pJETOLEDB40() { return QStringLiteral("Microsoft.Jet.OLEDB.4.0"); }
     static QString pJETOLEDB35() { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
     static QString pSQLOLEDB() { return QStringLiteral("SQLOLEDB"); }
@@ -54,25 +55,28 @@ class DB_Dll {
     bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                          ado::Recordset* Lrcs = nullptr, const QVariant& Tipodato = 8,
                          const QString& Condicion = {}, bool SoloLectura = true);
-    QString DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
-                       const QString& Campo, const QVariant& Tipodato = 8, const QString& Condicion = {},
+    QString DatosTabla(const QString& Tabla, const QString& ValorBuscado,
+                       const QString& CampoDevuelto, const QString& Campo,
+                       const QVariant& Tipodato = 8, const QString& Condicion = {},
                        bool UsaTrim = true, bool IgnoraError = false);
     // Empty QVariant when there was no row; otherwise a double.
-    QVariant BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = {},
-                         const QVariant& Condicion = {});
-    QVariant BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = {},
-                         const QVariant& Condicion = {});
-    QVariant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                               const QString& Condicion);
+    QVariant BuscaMaximo(const QString& QueTabla, const QString& QueCampo,
+                         const QVariant& Tipo = {}, const QVariant& Condicion = {});
+    QVariant BuscaMinimo(const QString& QueTabla, const QString& QueCampo,
+                         const QVariant& Tipo = {}, const QVariant& Condicion = {});
+    QVariant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo,
+                               const QVariant& Tipo, const QString& Condicion);
 
     // ---- recordsets
-    void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva = nullptr,
+    void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs,
+                        ado::Connection* Conexionactiva = nullptr,
                         int CursorType = ado::adOpenForwardOnly, int LockType = ado::adLockReadOnly,
                         long Options = -1, bool ConvOracle = true);
     void CierraRecordset(ado::Recordset& LrcsTemp);
     void QConsulta(const QString&, const QString&, const QString&, const QString&, const QString&,
                    const QString&) {}
-    void QGridConsulta(const QString&, const QString&, const QString&, const QString&, const QString&) {}
+    void QGridConsulta(const QString&, const QString&, const QString&, const QString&,
+                       const QString&) {}
 
     // ---- statements and literals
     // Never raises: failures stay in gCnn().errors() for the caller to read.
@@ -88,8 +92,8 @@ class DB_Dll {
     // ---- schema checks
     bool ExisteTablaDB(const QString& Tabla);
     bool ExisteCampoDB(const QString& Tabla, const QString& Campo);
-    void AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
-                  const QVariant& ValorDefault = {});
+    void AddField(const QString& Tabla, const QString& Campo, const QString& Tipo,
+                  bool PermiteNulos, const QVariant& ValorDefault = {});
     bool VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,
                     bool PermiteNulos, const QVariant& ValorDefault = {});
 
@@ -97,7 +101,8 @@ class DB_Dll {
     QVariant ArchivoErrores() const { return gLogErr; }
     void setArchivoErrores(const QVariant& v) { gLogErr = v.toString(); }
     // CodErr null or number 0: returns 0 and shows nothing.
-    int TratamientoErrores(const kx::ErrorVB* CodErr, const QVariant& Botones = {}, const QVariant& Rutina = {});
+    int TratamientoErrores(const kx::ErrorVB* CodErr, const QVariant& Botones = {},
+                           const QVariant& Rutina = {});
 
     // Column-type predicates on an ADO type code; a code of no group, or a value
     // that is no whole number, gives false (the empty text for ADOComilla).

@@ -6,12 +6,12 @@
 
 #include "Ado.h"
 #include "DB_Dll.h"
-#include "SqlTexto.h"
 #include "DB_DllTraza.h"
 #include "ErrorVB.h"
 #include "ManejoErrores.h"
 #include "Moneda.h"
 #include "Operador.h"
+#include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
 
@@ -60,9 +60,9 @@ bool contieneWhere(const QString& condicion) {
 // The lookups' own error box: Retry runs the step again, Ignore goes on, Abort leaves.
 kx::ManejoErrores avisoAlOperador() {
     return kx::ManejoErrores::con([](const kx::ErrorVB& e) {
-        return kx::accionDeRespuesta(kx::operador().MsgBox(ado::maskPassword(e.Description()),
-                                                           kx::mb::AbortRetryIgnore | kx::mb::Critical,
-                                                           QStringLiteral("Aviso al Operador")));
+        return kx::accionDeRespuesta(kx::operador().MsgBox(
+            ado::maskPassword(e.Description()), kx::mb::AbortRetryIgnore | kx::mb::Critical,
+            QStringLiteral("Aviso al Operador")));
     });
 }
 
@@ -243,11 +243,11 @@ QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado,
                     sentencia = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla +
                                 QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo +
                                 QStringLiteral(")) ='") +
-                                kx::sql::escapa(kx::vb::Trim(ValorBuscado)) +
-                                QStringLiteral("' ") + a;
+                                kx::sql::escapa(kx::vb::Trim(ValorBuscado)) + QStringLiteral("' ") +
+                                a;
                 else
-                    sentencia = p + Campo + QStringLiteral(" ='") +
-                                kx::sql::escapa(ValorBuscado) + QStringLiteral("' ") + a;
+                    sentencia = p + Campo + QStringLiteral(" ='") + kx::sql::escapa(ValorBuscado) +
+                                QStringLiteral("' ") + a;
                 break;
             case Clase::Fecha:
                 sentencia = p + Campo + QStringLiteral(" = ") + literalFecha(gCnn(), ValorBuscado) +

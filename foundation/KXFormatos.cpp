@@ -1,6 +1,7 @@
 // Date and time format texts and the money text.
 
 #include <QLocale>
+#include <cmath>
 
 #include "KXStuffContable.h"
 #include "Moneda.h"
@@ -35,9 +36,13 @@ kx::Moneda comoMoneda(const QVariant& importe) {
     if (importe.metaType() == QMetaType::fromType<kx::Moneda>()) return importe.value<kx::Moneda>();
     switch (importe.typeId()) {
         case QMetaType::Double:
-        case QMetaType::Float:
-            // Rounds the shortest text of the double, as its written form reads.
-            return kx::Moneda::desdeDouble(importe.toDouble(), kx::Redondeo::MitadPar);
+        case QMetaType::Float: {
+            // The amount's text is its 15 significant digits, as ValorATexto writes it:
+            // a computed 1.3149499999999998 reads 1.31495 and rounds from there.
+            double valor = importe.toDouble();
+            if (std::isfinite(valor)) valor = QString::number(valor, 'g', 15).toDouble();
+            return kx::Moneda::desdeDouble(valor, kx::Redondeo::MitadPar);
+        }
         case QMetaType::Int:
         case QMetaType::Short:
         case QMetaType::Long:

@@ -45,7 +45,8 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent) {
     bcCancelar = new QPushButton(QStringLiteral("Cancelar"), framAcceso);
     bcAceptar->setDefault(true);
     bcAceptar->setAutoDefault(true);
-    bcCancelar->setAutoDefault(false);
+    // Enter on a focused button presses that button; in a box it is Aceptar.
+    bcCancelar->setAutoDefault(true);
     auto* botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(bcAceptar);

@@ -12,7 +12,7 @@ class QPushButton;
 
 class frmAcceso : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmAcceso(QWidget* parent = nullptr);
 
     bool Aceptar = false;  // closed with Aceptar
@@ -30,7 +30,7 @@ public:
     QPushButton* bcAceptar;
     QPushButton* bcCancelar;
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void reject() override;  // Esc and the close box answer as Cancelar
 };

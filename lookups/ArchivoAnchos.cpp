@@ -52,6 +52,21 @@ QString campo(const QString& linea, qsizetype& i) {
     return valor;
 }
 
+std::vector<LineaAnchos> lineasDe(const QByteArray& contenido) {
+    std::vector<LineaAnchos> lineas;
+    const QString texto = QString::fromLatin1(contenido);
+    for (QString linea : texto.split(u'\n')) {
+        if (linea.endsWith(u'\r')) linea.chop(1);
+        if (linea.trimmed().isEmpty()) continue;
+        qsizetype i = 0;
+        LineaAnchos l;
+        l.tabla = campo(linea, i);
+        l.anchos = campo(linea, i);
+        lineas.push_back(l);
+    }
+    return lineas;
+}
+
 [[noreturn]] void fallaArchivo(const QString& que, const QString& ruta, const QString& detalle) {
     throw kx::ErrorVB(
         kErrAccesoArchivo,
@@ -79,20 +94,9 @@ QString carpetaEscrituraAnchos() {
 }
 
 std::vector<LineaAnchos> leeArchivoAnchos(const QString& ruta) {
-    std::vector<LineaAnchos> lineas;
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return lineas;
-    const QString texto = QString::fromLatin1(f.readAll());
-    for (QString linea : texto.split(u'\n')) {
-        if (linea.endsWith(u'\r')) linea.chop(1);
-        if (linea.trimmed().isEmpty()) continue;
-        qsizetype i = 0;
-        LineaAnchos l;
-        l.tabla = campo(linea, i);
-        l.anchos = campo(linea, i);
-        lineas.push_back(l);
-    }
-    return lineas;
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return lineasDe(f.readAll());
 }
 
 AnchosDeLinea anchosDeLinea(const QString& anchos, int columnas) {
@@ -119,14 +123,25 @@ QString textoAnchos(const std::vector<double>& anchos) {
     return texto;
 }
 
-void grabaArchivoAnchos(const QString& carpeta, const QString& tabla, const QString& anchos) {
+void grabaArchivoAnchos(const QString& carpeta, const QString& tabla, const QString& anchos,
+                        const QString& origen) {
     const QString ruta = carpeta + kArchivoAnchos;
     const QString rutaAux = carpeta + kArchivoAnchosAux;
+    const QString leida = origen.isEmpty() ? ruta : origen;
     const auto linea = [](const QString& t, const QString& a) {
         return (u'"' + t + QStringLiteral("\",\"") + a + QStringLiteral("\"\r\n")).toLatin1();
     };
+    // Every other table's line is carried over: a file that is there but cannot be read
+    // would lose them, so the save stops.
+    std::vector<LineaAnchos> lineas;
+    if (QFile::exists(leida)) {
+        QFile actual(leida);
+        if (!actual.open(QIODevice::ReadOnly))
+            fallaArchivo(QStringLiteral("leer"), leida, actual.errorString());
+        lineas = lineasDe(actual.readAll());
+    }
     QByteArray contenido;
-    for (const LineaAnchos& l : leeArchivoAnchos(ruta))
+    for (const LineaAnchos& l : lineas)
         if (l.tabla.compare(tabla, Qt::CaseInsensitive) != 0) contenido += linea(l.tabla, l.anchos);
     contenido += linea(tabla, anchos);
 

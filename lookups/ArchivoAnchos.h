@@ -42,7 +42,9 @@ AnchosDeLinea anchosDeLinea(const QString& anchos, int columnas);
 QString textoAnchos(const std::vector<double>& anchos);
 
 // Writes `tabla`'s line as the last one of the file in `carpeta`, keeping every other
-// table's line in its order. Raises kx::ErrorVB when the file cannot be rewritten.
-void grabaArchivoAnchos(const QString& carpeta, const QString& tabla, const QString& anchos);
+// table's line of `origen` (by default the file being replaced) in its order. Raises
+// kx::ErrorVB when `origen` is there but cannot be read, or the file cannot be rewritten.
+void grabaArchivoAnchos(const QString& carpeta, const QString& tabla, const QString& anchos,
+                        const QString& origen = {});
 
 }  // namespace kx::lista

@@ -1,8 +1,7 @@
 #include "ConsultaLista.h"
 
-#include "SqlTexto.h"
-
 #include "DB_Dll.h"
+#include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
 
@@ -17,7 +16,6 @@ QString formatea(double valor, QStringView patron, QChar separador) {
 }
 
 }  // namespace
-
 
 QString nombreTabla(const QString& sql) {
     // Positions from 1, as the rule is stated: p at "from", the name from p + 4 up to
@@ -147,10 +145,12 @@ FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const 
         if (!kx::vb::Trim(grupo).isEmpty()) cola = grupo;
         base = sql.left(g);
     }
+    // Only the statement's own text names the article views: a value typed into an
+    // earlier filter is no column prefix.
     QString prefijo;
-    if (base.contains(QLatin1String("stk_ma_articulos."), Qt::CaseInsensitive))
+    if (kx::sql::buscaFueraDeLiterales(base, QStringLiteral("stk_ma_articulos.")) >= 0)
         prefijo = QStringLiteral("stk_ma_articulos.");
-    if (base.contains(QLatin1String("v_ma_articulos."), Qt::CaseInsensitive))
+    if (kx::sql::buscaFueraDeLiterales(base, QStringLiteral("v_ma_articulos.")) >= 0)
         prefijo = QStringLiteral("v_ma_articulos.");
 
     FiltroServidor r;

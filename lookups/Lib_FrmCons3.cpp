@@ -1,6 +1,5 @@
 #include "Lib_FrmCons3.h"
 
-#include <algorithm>
 #include <QCollator>
 #include <QComboBox>
 #include <QDateTime>
@@ -18,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "Ado.h"
 #include "ArchivoAnchos.h"
@@ -203,7 +203,9 @@ void Lib_FrmCons3::aplicaGeometria() {
     Frame1->setGeometry(px(geo_.panelIzquierda), px(geo_.panelTop), px(geo_.panelAncho),
                         px(geo_.panelAlto));
     // A button is never narrower than its caption; the right-hand one keeps its right edge.
-    const auto ancho = [](QPushButton* b, int pixeles) { return std::max(pixeles, b->sizeHint().width()); };
+    const auto ancho = [](QPushButton* b, int pixeles) {
+        return std::max(pixeles, b->sizeHint().width());
+    };
     CmdAceptar->setGeometry(px(geo_.aceptarIzquierda), px(kTopBoton),
                             ancho(CmdAceptar, px(geo_.aceptarAncho)), px(kAltoBoton));
     CmdCancelar->setGeometry(px(geo_.cancelarIzquierda), px(kTopBoton),
@@ -449,8 +451,11 @@ void Lib_FrmCons3::CargarAnchosColumnas() {
 
 void Lib_FrmCons3::GrabarAnchosColumnas() {
     if (!GrabarCfg) return;
+    // The other tables' lines come from the file the window reads, which is the
+    // program folder's until a first save in the user's data folder.
     kx::lista::grabaArchivoAnchos(kx::lista::carpetaEscrituraAnchos(), nombreTabla_,
-                                  kx::lista::textoAnchos(anchosColumnas_));
+                                  kx::lista::textoAnchos(anchosColumnas_),
+                                  kx::lista::rutaLecturaAnchos());
 }
 
 // ---------------------------------------------------------------- layout

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QVarLengthArray>
 
+#include "ConsultaLista.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "ManejoErrores.h"
@@ -22,7 +23,6 @@
 namespace kx::arbol {
 
 namespace {
-
 
 // Each character folded to one case, so that a prefix of the folded key is the folded
 // prefix. The hash of every prefix comes out of the same pass (FNV-1a), so that trying
@@ -156,30 +156,6 @@ namespace {
 const QString kRaiz = QStringLiteral("A");
 const QString kTituloRaiz = QStringLiteral("Consulta...");
 constexpr int kNivelesMarca = 6;  // a tick reaches this many levels below the node
-
-// VB key codes the search box reacts to.
-constexpr int kTeclaF5 = 116;
-constexpr int kTeclaAbajo = 40;
-constexpr int kTeclaArriba = 38;
-constexpr int kTeclaAvPag = 34;
-constexpr int kTeclaRePag = 33;
-
-int codigoTecla(int teclaQt) {
-    switch (teclaQt) {
-        case Qt::Key_F5:
-            return kTeclaF5;
-        case Qt::Key_Down:
-            return kTeclaAbajo;
-        case Qt::Key_Up:
-            return kTeclaArriba;
-        case Qt::Key_PageDown:
-            return kTeclaAvPag;
-        case Qt::Key_PageUp:
-            return kTeclaRePag;
-        default:
-            return 0;
-    }
-}
 
 QString comoTexto(const QVariant& v) { return utilidadesKor().ValorATexto(v); }
 
@@ -432,18 +408,16 @@ void Lib_FrmCons3Tree::CmbSearch_Change() {
 bool Lib_FrmCons3Tree::eventFilter(QObject* objeto, QEvent* evento) {
     if ((objeto == CmbSearch || objeto == CmbSearch->lineEdit()) &&
         evento->type() == QEvent::KeyPress) {
-        const int codigo = codigoTecla(static_cast<QKeyEvent*>(evento)->key());
-        if (codigo != 0) {
-            CmbSearch_KeyDown(codigo);
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (CmbSearch_KeyDown(kx::lista::codigoTecla(tecla->key(), tecla->modifiers())))
             return true;
-        }
     }
     return QDialog::eventFilter(objeto, evento);
 }
 
-void Lib_FrmCons3Tree::CmbSearch_KeyDown(int codigoTecla) {
+bool Lib_FrmCons3Tree::CmbSearch_KeyDown(int codigoTecla) {
     switch (codigoTecla) {
-        case kTeclaF5: {
+        case kx::lista::kTeclaF5: {
             OrdenSQL_.clear();
             // The filter column travels in the box's Tag; it is always the description.
             CmbSearch->setProperty("Tag", QStringLiteral("Descripcion"));
@@ -456,16 +430,16 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int codigoTecla) {
             CmbSearch->setEditText(QString());
             SQLSinOrden_ = SQL;
             Form_Load();
-            break;
+            return true;
         }
-        case kTeclaAbajo:
-        case kTeclaArriba:
-        case kTeclaAvPag:
-        case kTeclaRePag:
+        case kx::lista::kTeclaAbajo:
+        case kx::lista::kTeclaArriba:
+        case kx::lista::kTeclaAvPag:
+        case kx::lista::kTeclaRePag:
             TreeV->setFocus();
-            break;
+            return true;
         default:
-            break;
+            return false;
     }
 }
 

@@ -152,7 +152,7 @@ class Lib_FrmCons3Tree : public QDialog {
     QTreeWidgetItem* nodoExistente(const QString& clave) const;  // raises when absent
 
     void CmbSearch_Change();
-    void CmbSearch_KeyDown(int codigoTecla);
+    bool CmbSearch_KeyDown(int codigoTecla);  // true when it took the key
     void TreeV_NodeCheck(QTreeWidgetItem* nodo);
     void CmdAceptar_Click();
     void CmdCancelar_Click();

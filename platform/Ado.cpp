@@ -1,6 +1,8 @@
 #include "Ado.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "Engine.h"
 #include "SqlDialect.h"
@@ -97,7 +99,18 @@ QString maskPassword(const QString& connectionText) {
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
-void Connection::raise(const Error& e) { throw ComError(e.Number, e.Description, kAdoSource); }
+void Connection::raise(const EngineFailure& f) {
+    for (const auto& e : f.errors) errors_.Add(e);
+    const Error& e = f.errors.front();
+    throw ComError(e.Number, e.Description, kAdoSource);
+}
+
+void Connection::requireOpen() const {
+    if (!engine_)
+        throw ComError(adErrObjectClosed,
+                       QStringLiteral("Operation is not allowed when the object is closed."),
+                       kAdoSource);
+}
 
 int Connection::State() const { return engine_ ? adStateOpen : adStateClosed; }
 
@@ -158,33 +171,31 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
                 engine_ = openOdbcEngine(server.trimmed(), database, uid, pwd);
         }
     } catch (const EngineFailure& f) {
-        for (const auto& e : f.errors) errors_.Add(e);
-        raise(f.errors.front());
+        raise(f);
     }
     engine_->setTimeout(commandTimeout_);
-    tranDepth_ = 0;
+    tranDepth_ = apiDepth_ = 0;
 }
 
 void Connection::Close() {
-    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    requireOpen();
     engine_.reset();
-    tranDepth_ = 0;
+    tranDepth_ = apiDepth_ = 0;
 }
 
 bool Connection::inTransaction() const { return engine_ && engine_->inTransaction(); }
 
 ResultSet Connection::query(const QString& text, long* recordsAffected, const QVariantList& params) {
-    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    requireOpen();
     try {
         return engine_->run(engine_->translate(text), params, recordsAffected);
     } catch (const EngineFailure& f) {
-        for (const auto& e : f.errors) errors_.Add(e);
-        raise(f.errors.front());
+        raise(f);
     }
 }
 
 std::unique_ptr<Recordset> Connection::Execute(const QString& text, long* recordsAffected, long) {
-    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    requireOpen();
     if (recordsAffected) *recordsAffected = 0;
     if (engine_->kind() != Kind::SQLite) {
         // The server runs batches and their transactions itself.
@@ -216,12 +227,13 @@ std::unique_ptr<Recordset> Connection::Execute(const QString& text, long* record
                         e.Description = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
                         throw EngineFailure{{e}};
                     }
-                    if (--tranDepth_ == 0) engine_->commit();
+                    apiDepth_ = std::min(apiDepth_, --tranDepth_);
+                    if (tranDepth_ == 0) engine_->commit();
                     break;
                 case kx::dialect::Control::Rollback:
                     // A failed batch was already rolled back; rolling back again is harmless.
                     engine_->rollback();
-                    tranDepth_ = 0;
+                    tranDepth_ = apiDepth_ = 0;
                     break;
                 case kx::dialect::Control::None: {
                     long affected = 0;
@@ -239,25 +251,27 @@ std::unique_ptr<Recordset> Connection::Execute(const QString& text, long* record
             }
         }
     } catch (const EngineFailure& f) {
-        // A failed statement of a transaction batch leaves nothing behind.
-        if (batchOpened || tranDepth_ > 0) {
+        // A failed statement of a transaction batch leaves nothing behind. Inside a
+        // transaction of BeginTrans alone only the statement fails, as on SQL Server.
+        if (batchOpened || tranDepth_ > apiDepth_) {
             engine_->rollback();
-            tranDepth_ = 0;
+            tranDepth_ = apiDepth_ = 0;
+        } else if (!engine_->inTransaction()) {
+            tranDepth_ = apiDepth_ = 0;  // the engine gave the transaction up itself
         }
-        for (const auto& e : f.errors) errors_.Add(e);
-        raise(f.errors.front());
+        raise(f);
     }
     return first;
 }
 
 void Connection::BeginTrans() {
-    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    requireOpen();
     try {
         engine_->begin();
         ++tranDepth_;
+        ++apiDepth_;
     } catch (const EngineFailure& f) {
-        for (const auto& e : f.errors) errors_.Add(e);
-        raise(f.errors.front());
+        raise(f);
     }
 }
 
@@ -266,10 +280,9 @@ void Connection::CommitTrans() {
         throw ComError(E_UNSPECIFIED, QStringLiteral("No transaction is active."), kAdoSource);
     try {
         engine_->commit();
-        tranDepth_ = 0;
+        tranDepth_ = apiDepth_ = 0;
     } catch (const EngineFailure& f) {
-        for (const auto& e : f.errors) errors_.Add(e);
-        raise(f.errors.front());
+        raise(f);
     }
 }
 
@@ -277,13 +290,13 @@ void Connection::RollbackTrans() {
     if (!engine_ || !engine_->inTransaction())
         throw ComError(E_UNSPECIFIED, QStringLiteral("No transaction is active."), kAdoSource);
     engine_->rollback();
-    tranDepth_ = 0;
+    tranDepth_ = apiDepth_ = 0;
 }
 
 QVariant Connection::lastIdentity() { return engine_ ? engine_->lastIdentity() : QVariant(); }
 
 std::unique_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema, const QVariantList& restrictions) {
-    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    requireOpen();
     auto restriction = [&](int i) {
         return i < restrictions.size() ? restrictions[i].toString().trimmed() : QString();
     };
@@ -312,8 +325,7 @@ std::unique_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema, const QVari
             throw ComError(E_UNSPECIFIED, QStringLiteral("Schema not supported."), kAdoSource);
         }
     } catch (const EngineFailure& f) {
-        for (const auto& e : f.errors) errors_.Add(e);
-        raise(f.errors.front());
+        raise(f);
     }
     auto r = std::make_unique<Recordset>();
     r->attach(this, QString(), std::move(rs), adOpenStatic, adLockReadOnly);
@@ -321,12 +333,11 @@ std::unique_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema, const QVari
 }
 
 void Connection::ExecuteNativeScript(const QString& script) {
-    if (!engine_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    requireOpen();
     try {
         engine_->nativeScript(script);
     } catch (const EngineFailure& f) {
-        for (const auto& e : f.errors) errors_.Add(e);
-        raise(f.errors.front());
+        raise(f);
     }
 }
 
@@ -481,6 +492,21 @@ QString Recordset::targetTable() const {
 }
 
 namespace {
+// A typed date given for a date column is stored as that date, as the original data layer
+// converts it; SQLite would keep the text as typed.
+QVariant valueToStore(const Connection& connection, const ColumnInfo& column,
+                      const QVariant& value) {
+    const bool dateColumn =
+        column.type == adDBTimeStamp || column.type == adDate || column.type == adDBDate;
+    if (connection.kind() != Connection::Kind::SQLite || !dateColumn ||
+        value.typeId() != QMetaType::QString)
+        return value;
+    const auto iso = kx::dialect::isoOfTypedDate(value.toString(), true);
+    if (!iso) return value;
+    if (iso->size() == 10) return QDateTime(QDate::fromString(*iso, Qt::ISODate), QTime(0, 0));
+    return QDateTime::fromString(*iso, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 QString bracket(const QString& name) {
     if (name.startsWith(QLatin1Char('['))) return name;
     QString n = name;
@@ -499,6 +525,7 @@ void Recordset::Update() {
     QVariantList params;
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (!editTouched_[i]) continue;
+        editBuffer_[i] = valueToStore(*connection_, columns_[i], editBuffer_[i]);
         names << bracket(columns_[i].name);
         marks << QStringLiteral("?");
         params << editBuffer_[i];

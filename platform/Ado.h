@@ -94,6 +94,7 @@ using ComError = kx::ErrorVB;
 
 class Engine;
 class Recordset;
+struct EngineFailure;
 
 // Result rows of one statement, as an engine hands them over.
 struct ColumnInfo {
@@ -161,14 +162,17 @@ public:
     Engine* engine() const { return engine_.get(); }
 
 private:
-    [[noreturn]] void raise(const Error& e);
-    std::unique_ptr<Engine> engine_;
-    Errors errors_;
-    QString connectionString_;
-    QString defaultDatabase_;
-    int cursorLocation_ = adUseServer;
-    int commandTimeout_ = 30;
-    int tranDepth_ = 0;  // BEGIN TRANSACTION nesting of batch texts
+  // Records an engine's failure in errors() and raises its first error.
+  [[noreturn]] void raise(const EngineFailure& f);
+  void requireOpen() const;
+  std::unique_ptr<Engine> engine_;
+  Errors errors_;
+  QString connectionString_;
+  QString defaultDatabase_;
+  int cursorLocation_ = adUseServer;
+  int commandTimeout_ = 30;
+  int tranDepth_ = 0;  // open transaction levels: BeginTrans and batch texts' BEGIN TRANSACTION
+  int apiDepth_ = 0;   // of those, the levels BeginTrans opened
 };
 
 class Field {

@@ -100,6 +100,13 @@ public:
             rs.rows.push_back(std::move(row));
         }
         if (affected) *affected = rs.hasRows ? -1 : q.numRowsAffected();
+        // The server reports a failing later statement of a batch only on the results that
+        // follow the first; unread, a failed batch would look sound and be committed.
+        while (q.nextResult())
+            while (q.isSelect() && q.next()) {
+            }
+        if (q.lastError().type() != QSqlError::NoError)
+            throw EngineFailure{{fromQt(q.lastError())}};
         return rs;
     }
 

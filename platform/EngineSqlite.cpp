@@ -200,7 +200,10 @@ public:
 
     Connection::Kind kind() const override { return Connection::Kind::SQLite; }
 
-    QString translate(const QString& sqlServer) const override { return kx::dialect::toSqlite(sqlServer); }
+    QString translate(const QString& sqlServer) const override {
+        return kx::dialect::toSqlite(sqlServer,
+                                     [this](const QString& table) { return columnsOf(table); });
+    }
 
     ResultSet run(const QString& statement, const QVariantList& params, long* affected) override {
         Statement st(db_, statement);
@@ -297,6 +300,25 @@ public:
     }
 
 private:
+    // The declared columns of a table or view, for the dialect's typed dates.
+    std::vector<kx::dialect::TableColumn> columnsOf(const QString& table) const {
+        std::vector<kx::dialect::TableColumn> out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st,
+                               nullptr) != SQLITE_OK)
+            return out;
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto text = [&](int c) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            };
+            out.push_back({text(0), isDateType(adoTypeOfDeclared(text(1)))});
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+
     static QVariant convert(const QVariant& v, int type) {
         if (v.isNull()) return v;
         if (isDateType(type) && v.typeId() == QMetaType::QString) return dateFromText(v.toString());

@@ -20,6 +20,9 @@
 #include <optional>
 #include <vector>
 
+#include "ErrorVB.h"
+#include "Vb.h"
+
 namespace kx::dialect {
 
 namespace {
@@ -149,7 +152,7 @@ inline bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // 'd/m/yyyy[ h:mm[:ss]]' (the system's typed form) as ISO text; midnight keeps the
 // date alone, the form dates are stored in.
-std::optional<QString> isoFromDayMonthYear(QStringView s) {
+std::optional<QString> isoFromDayMonthYear(QStringView s, bool twoDigitYears = false) {
     s = s.trimmed();
     int i = 0;
     auto number = [&](int minDigits, int maxDigits, int& value) {
@@ -164,7 +167,10 @@ std::optional<QString> isoFromDayMonthYear(QStringView s) {
     ++i;
     if (!number(1, 2, m) || i >= s.size() || s[i] != u'/') return std::nullopt;
     ++i;
-    if (!number(4, 4, y)) return std::nullopt;
+    const int yearStart = i;
+    if (!number(twoDigitYears ? 2 : 4, 4, y)) return std::nullopt;
+    if (i - yearStart == 3) return std::nullopt;
+    if (i - yearStart == 2) y += y < 30 ? 2000 : 1900;
     if (i < s.size()) {
         if (s[i] != u' ') return std::nullopt;
         while (i < s.size() && s[i] == u' ') ++i;
@@ -365,12 +371,14 @@ bool isCharType(const QString& typeText) {
 
 class Rewriter {
   public:
-    explicit Rewriter(std::vector<Tok>& toks) : t_(toks), n_(static_cast<int>(toks.size())) {}
+    explicit Rewriter(std::vector<Tok>& toks, const ColumnsOf* columnsOf = nullptr)
+        : t_(toks), n_(static_cast<int>(toks.size())), columnsOf_(columnsOf) {}
 
     void run() {
         textColumnCollation();
         localRewrites();
         matchGroups();
+        writtenDates();
         comparisons();
         concatenations();
         tops();
@@ -575,6 +583,122 @@ class Rewriter {
                 cases.pop_back();
             }
         }
+    }
+
+    // The name a [name], "name" or plain word stands for.
+    QString nameOf(int i) const {
+        const Tok& t = t_[i];
+        if (t.kind == K::Bracket)
+            return t.text.mid(1, t.text.size() - 2)
+                .replace(QLatin1String("]]"), QLatin1String("]"));
+        if (t.kind == K::Quoted)
+            return t.text.mid(1, t.text.size() - 2)
+                .replace(QLatin1String("\"\""), QLatin1String("\""));
+        return t.text;
+    }
+    bool isName(int i) const {
+        return i >= 0 &&
+               (t_[i].kind == K::Word || t_[i].kind == K::Bracket || t_[i].kind == K::Quoted);
+    }
+    // Last part of a possibly qualified name starting at `i` (a.b.c gives c's index), or -1.
+    int lastNamePart(int i) const {
+        if (!isName(i)) return -1;
+        while (is(next(i), K::Dot) && isName(next(next(i)))) i = next(next(i));
+        return i;
+    }
+    // The String token that alone makes up the element starting at `i`, ended by a comma,
+    // the closing `end` or a keyword; -1 when the element is anything else.
+    int loneString(int i, int end) const {
+        if (!is(i, K::String)) return -1;
+        const int after = next(i);
+        if (after < 0 || after == end || is(after, K::Comma) || is(after, K::Semi) ||
+            isKeyword(t_[after]))
+            return i;
+        return -1;
+    }
+
+    // Typed dates that INSERT ... VALUES and UPDATE ... SET write: SQL Server stores them
+    // as dates in a date column, so they are written as ISO dates there.
+    void writtenDates() {
+        if (!columnsOf_ || !*columnsOf_) return;
+        const int first = next(-1);
+        int table = -1;
+        std::vector<std::pair<QString, int>> byName;  // column named in the statement, literal
+        std::vector<std::pair<int, int>> byPosition;  // column position, literal
+        if (isW(first, "INSERT")) {
+            const int into = next(first);
+            table = isW(into, "INTO") ? lastNamePart(next(into)) : -1;
+            if (table < 0) return;
+            int p = next(table);
+            QStringList names;
+            if (is(p, K::LParen) && match_[p] >= 0) {
+                for (int j = next(p); j >= 0 && j < match_[p]; j = next(j)) {
+                    const int last = lastNamePart(j);
+                    if (last < 0) return;
+                    names << nameOf(last);
+                    j = next(last);
+                    if (j == match_[p]) break;
+                    if (!is(j, K::Comma)) return;
+                }
+                p = next(match_[p]);
+            }
+            if (!isW(p, "VALUES")) return;
+            for (int open = next(p); is(open, K::LParen) && match_[open] >= 0;) {
+                const int close = match_[open];
+                int column = 0;
+                for (int j = next(open); j >= 0 && j < close; j = next(j)) {
+                    const int lit = loneString(j, close);
+                    if (lit >= 0 && isoFromLiteral(lit)) {
+                        if (names.isEmpty())
+                            byPosition.emplace_back(column, lit);
+                        else if (column < names.size())
+                            byName.emplace_back(names[column], lit);
+                    }
+                    // On to the comma that ends this element.
+                    for (; j >= 0 && j < close && !is(j, K::Comma); j = next(j))
+                        if (is(j, K::LParen) && match_[j] >= 0) j = match_[j];
+                    if (j < 0 || j >= close) break;
+                    ++column;
+                }
+                const int after = next(close);
+                if (!is(after, K::Comma)) break;
+                open = next(after);
+            }
+        } else if (isW(first, "UPDATE")) {
+            table = lastNamePart(next(first));
+            if (table < 0) return;
+            const int set = next(table);
+            if (!isW(set, "SET")) return;
+            for (int j = next(set); j >= 0;) {
+                const int column = lastNamePart(j);
+                const int eq = next(column);
+                if (column < 0 || !is(eq, K::Op) || t_[eq].text != u"=") return;
+                const int value = next(eq);
+                const int lit = loneString(value, -1);
+                if (lit >= 0 && isoFromLiteral(lit)) byName.emplace_back(nameOf(column), lit);
+                int k = value;
+                for (; k >= 0 && !is(k, K::Comma) && !is(k, K::Semi) && !isW(k, "WHERE") &&
+                       !isW(k, "FROM");
+                     k = next(k))
+                    if ((is(k, K::LParen) || isW(k, "CASE")) && match_[k] >= 0) k = match_[k];
+                if (!is(k, K::Comma)) break;
+                j = next(k);
+            }
+        } else {
+            return;
+        }
+        if (byName.empty() && byPosition.empty()) return;
+        const std::vector<TableColumn> columns = (*columnsOf_)(nameOf(table));
+        auto write = [&](int lit) { t_[lit].text = u'\'' + *isoFromLiteral(lit) + u'\''; };
+        for (const auto& [name, lit] : byName)
+            for (const TableColumn& c : columns)
+                if (c.isDate && c.name.compare(name, Qt::CaseInsensitive) == 0) write(lit);
+        for (const auto& [position, lit] : byPosition)
+            if (position < static_cast<int>(columns.size()) && columns[position].isDate) write(lit);
+    }
+
+    std::optional<QString> isoFromLiteral(int i) const {
+        return isoFromDayMonthYear(QStringView(t_[i].text).mid(1, t_[i].text.size() - 2));
     }
 
     // A text literal compared with anything compares as SQL Server's collation does;
@@ -819,6 +943,7 @@ class Rewriter {
 
     std::vector<Tok>& t_;
     const int n_;
+    const ColumnsOf* columnsOf_;
     std::vector<int> match_;
 };
 
@@ -845,13 +970,6 @@ void resultText(sqlite3_context* ctx, const QString& s) {
 void resultError(sqlite3_context* ctx, const QString& s) {
     const QByteArray b = s.toUtf8();
     sqlite3_result_error(ctx, b.constData(), static_cast<int>(b.size()));
-}
-
-QString rtrimBlanks(QString s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ') --n;
-    s.truncate(n);
-    return s;
 }
 
 // Reads a whole number or a decimal number written with '.' (blanks around allowed).
@@ -1025,7 +1143,7 @@ void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
 
 void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, rtrimBlanks(argText(argv[0])).size());
+    sqlite3_result_int64(ctx, kx::vb::RTrim(argText(argv[0])).size());
 }
 
 template <int Part>
@@ -1112,18 +1230,12 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         default:
             break;
     }
-    QString s = argText(argv[0]);
-    s.remove(u' ').remove(u'\t');
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) ++i;
-    while (i < s.size() && isDigit(s[i])) ++i;
-    if (i < s.size() && s[i] == u'.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i])) ++i;
+    double d = 0;
+    try {
+        d = kx::vb::Val(argText(argv[0]));
+    } catch (const kx::ErrorVB& e) {
+        return resultError(ctx, e.Description());
     }
-    bool ok = false;
-    const double d = s.left(i).toDouble(&ok);
-    if (!ok) return sqlite3_result_int(ctx, 0);
     if (d == std::floor(d) && std::fabs(d) < 9e15)
         return sqlite3_result_int64(ctx, static_cast<qint64>(d));
     sqlite3_result_double(ctx, d);
@@ -1337,7 +1449,7 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const QString text = argText(argv[1]);
     // Trailing blanks of the compared value do not count.
     const bool hit =
-        likeMatch(items, text) || (text.endsWith(u' ') && likeMatch(items, rtrimBlanks(text)));
+        likeMatch(items, text) || (text.endsWith(u' ') && likeMatch(items, kx::vb::RTrim(text)));
     sqlite3_result_int(ctx, hit ? 1 : 0);
 }
 
@@ -1351,12 +1463,18 @@ bool isStatementKeyword(const Tok& t) {
 
 }  // namespace
 
-QString toSqlite(const QString& sqlServerStatement) {
+QString toSqlite(const QString& sqlServerStatement) { return toSqlite(sqlServerStatement, {}); }
+
+QString toSqlite(const QString& sqlServerStatement, const ColumnsOf& columnsOf) {
     QString trailing;
     std::vector<Tok> toks = tokenize(sqlServerStatement, &trailing);
-    Rewriter r(toks);
+    Rewriter r(toks, &columnsOf);
     r.run();
     return r.render(trailing);
+}
+
+std::optional<QString> isoOfTypedDate(QStringView text, bool twoDigitYears) {
+    return isoFromDayMonthYear(text, twoDigitYears);
 }
 
 QStringList splitStatements(const QString& batch) {

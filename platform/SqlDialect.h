@@ -4,6 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <functional>
+#include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -15,6 +19,25 @@ inline constexpr const char* kCollation = "LATIN_CI";
 
 // Rewrites one SQL Server statement into SQLite text with the same meaning.
 QString toSqlite(const QString& sqlServerStatement);
+
+// A column of a table, in the table's order, and whether its declared type holds dates.
+struct TableColumn {
+    QString name;
+    bool isDate = false;
+};
+// The columns of a table (empty when it is unknown); asked only when a statement writes a
+// typed date, so a statement that writes none costs no schema look-up.
+using ColumnsOf = std::function<std::vector<TableColumn>(const QString& table)>;
+
+// As toSqlite; besides, a typed day/month/year text that INSERT ... VALUES or UPDATE ... SET
+// writes into a date column becomes the ISO date SQL Server would store, while a text
+// column keeps the text as typed.
+QString toSqlite(const QString& sqlServerStatement, const ColumnsOf& columnsOf);
+
+// A typed date ("d/m/yyyy", with " h:mm[:ss]" when a time is kept) as ISO text; midnight
+// gives the date alone, the form dates are stored in. `twoDigitYears` also reads "d/m/yy"
+// (00-29 as 20xx, 30-99 as 19xx). nullopt when the text is no such date.
+std::optional<QString> isoOfTypedDate(QStringView text, bool twoDigitYears = false);
 
 // Cuts a batch into its statements: a new statement starts after a ';' or at a line
 // break followed by a statement keyword. Quoted literals and [names] are never cut.

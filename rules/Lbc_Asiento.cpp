@@ -91,6 +91,13 @@ qint32 aLong(const QVariant& valor) {
     return kx::vb::CLng(d);
 }
 
+void exigeAbierto(const ado::Recordset& rs) {
+    if (rs.State() == ado::adStateClosed)
+        throw kx::ErrorVB(ado::adErrObjectClosed,
+                          QStringLiteral("Operation is not allowed when the object is closed."),
+                          QStringLiteral("ADODB"));
+}
+
 }  // namespace kx::reglas
 
 using namespace kx::reglas;
@@ -106,12 +113,6 @@ QString sieteDigitos(qint64 n) {
 QString sieteDigitos(double v) {
     if (!std::isfinite(v) || std::abs(v) >= 9e18) return QString::number(v, 'f', 0);
     return sieteDigitos(static_cast<qint64>(std::round(v)));
-}
-
-[[noreturn]] void recordsetCerrado() {
-    throw kx::ErrorVB(ado::adErrObjectClosed,
-                      QStringLiteral("Operation is not allowed when the object is closed."),
-                      QStringLiteral("ADODB"));
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ std::optional<qint32> Lbc_Asiento::numeroSiguiente(ado::Connection* conexion, co
     });
     h.paso([&] {
         if (sentencia.isEmpty()) return;
-        if (rs.State() == ado::adStateClosed) recordsetCerrado();
+        exigeAbierto(rs);
         const QVariant maximo =
             rs.Eof() ? QVariant() : rs.Fields(QStringLiteral("NRO_ASIENTO")).Value();
         // Numbers start at 1; a stray 0 or negative number in the table does not change that.

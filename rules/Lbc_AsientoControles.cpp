@@ -28,15 +28,6 @@ void abreEditable(QString& sentencia, ado::Recordset& rs) {
                       true);
 }
 
-// The open-recordset step leaves a recordset closed when its dialog was left; reading
-// it must then fail, not read as "no rows".
-void exigeAbierto(const ado::Recordset& rs) {
-    if (rs.State() == ado::adStateClosed)
-        throw kx::ErrorVB(ado::adErrObjectClosed,
-                          QStringLiteral("Operation is not allowed when the object is closed."),
-                          QStringLiteral("ADODB"));
-}
-
 QString ddmmyyyy(const QVariant& valor) {
     return fechaDeValor(valor).toString(QStringLiteral("dd/MM/yyyy"));
 }

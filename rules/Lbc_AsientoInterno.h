@@ -7,6 +7,10 @@
 #include <QVariant>
 #include <optional>
 
+namespace ado {
+class Recordset;
+}
+
 namespace kx::reglas {
 
 // A whole number written with digits only (blanks around allowed, leading zeros
@@ -29,5 +33,9 @@ QDate fechaDeValor(const QVariant& valor);
 // A number argument converted as the runtime's CLng does: numbers rounded half to
 // even, numeric texts read, Null 94, other texts 13, beyond 32 bits 6.
 qint32 aLong(const QVariant& valor);
+
+// Raises ADO's 3704 for a recordset that is not open: an opening whose error dialog
+// was left leaves it closed, and reading it must then fail, not read as "no rows".
+void exigeAbierto(const ado::Recordset& rs);
 
 }  // namespace kx::reglas

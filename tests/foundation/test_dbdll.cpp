@@ -13,6 +13,7 @@
 #include "BaseDePrueba.h"
 #include "DB_Dll.h"
 #include "Globales.h"
+#include "Moneda.h"
 #include "OperadorGuionado.h"
 #include "UtilidadesKor.h"
 #include "frmAcceso.h"
@@ -181,6 +182,25 @@ TEST(DB_DllSQLValue, LiteralesConComillasDobladasYPuntoDecimal) {
     QLocale::setDefault(anterior);
 }
 
+TEST(DB_DllSQLValue, ImportesExactosYNumerosLleganConSuValor) {
+    DB_Dll d;
+    const QVariant importe = QVariant::fromValue(kx::Moneda::desdeDiezMilesimos(12345678));
+    struct Caso {
+        QVariant valor;
+        QString tipo;
+        QString literal;
+    };
+    const Caso casos[] = {
+        {importe, "@", "1234.5678"},
+        {importe, "", "1234.5678"},
+        {importe, "'", "'1234.5678'"},
+        // a double's own text may be in exponent form
+        {1e14, "@", "100000000000000"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(d.SQLValue(c.valor, c.tipo), c.literal) << c.tipo.toStdString();
+}
+
 // ---------------------------------------------------------------- connection opening
 
 TEST_F(DbDll, AbreElArchivoYSoloEsAdministradorQuienLaBaseDice) {
@@ -250,6 +270,21 @@ TEST_F(DbDll, TextoDeConexionConValoresEntrecomilladosYExtendido) {
     simple.gUserPassWord = "clave";
     simple.OpenServerADODB(false, ado::adUseClient, {}, true, true);
     EXPECT_TRUE(simple.gConnString.endsWith("UId=ana;Pwd=clave;"));
+}
+
+TEST_F(DbDll, TextoDeConexionDadoSeUsaTalCual) {
+    agregaUsuario("ana", "1");
+    const QString texto = kx::test::textoConexion(rutaBase);
+    db.gServidor = "otro-servidor";
+    db.gUsuario = "ana";
+    db.gEsAdmin = true;  // left from an earlier opening
+    db.OpenServerADODB(false, ado::adUseClient, texto, true, true);
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(db.gCnn().State(), ado::adStateOpen);
+    EXPECT_EQ(db.gConnString, texto);
+    // Without a database name the administrator check cannot run: not an administrator.
+    EXPECT_FALSE(db.gEsAdmin);
+    EXPECT_TRUE(op->mensajes.empty());
 }
 
 TEST_F(DbDll, ArchivoInexistenteRespondidoNoDejaLaBanderaEnFalso) {
@@ -490,6 +525,24 @@ TEST_F(DbDll, EjecutaConsultaSQLNuncaLanzaYDejaLosErroresEnLaLista) {
     // The failed batch left nothing behind; each instance keeps its own failures.
     EXPECT_FALSE(escalar("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = '2'").isValid());
     EXPECT_EQ(db.gCnn().errors().Count(), 0);
+}
+
+TEST_F(DbDll, UnaTruncacionAnteriorNoBorraElFalloDeOtraSentencia) {
+    abre(db);
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('1')");
+    // An earlier statement's truncation still stands in the list.
+    ado::Error anterior;
+    anterior.Number = ado::E_UNSPECIFIED;
+    anterior.NativeError = ado::NATIVE_TRUNCATION;
+    db.gCnn().errors().Add(anterior);
+    QString s = "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('1')";
+    long n = 0;
+    db.EjecutaConsultaSQL(s, n);
+    bool duplicado = false;
+    for (int i = 0; i < db.gCnn().errors().Count(); ++i)
+        duplicado |= db.gCnn().errors().Item(i).NativeError == ado::NATIVE_DUPLICATE_KEY;
+    EXPECT_TRUE(duplicado) << "the failure must stay readable for the caller";
+    EXPECT_TRUE(op->mensajes.empty());
 }
 
 TEST_F(DbDll, EjecutaConsultaSQLMarcadoresYReescritura) {

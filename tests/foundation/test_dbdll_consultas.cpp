@@ -211,6 +211,28 @@ TEST_F(ConsultasDB, RecordsetDelLlamadorQuedaAbiertoEnSuPrimeraFila) {
     EXPECT_TRUE(op->mensajes.empty());
 }
 
+TEST_F(ConsultasDB, SoloExisteEnTablaYDatosTablaLeenLaVistaSegura) {
+    // A secured view that hides account 3 from ordinary users.
+    ejecuta("DROP VIEW SS_MA_CUENTAS");
+    ejecuta("CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CODIGO <> '3'");
+    abreCompartida();
+    for (bool admin : {false, true}) {
+        SCOPED_TRACE(admin ? "administrador" : "usuario");
+        db.gEsAdmin = admin;
+        gDB().gEsAdmin = admin;
+        EXPECT_EQ(db.ExisteEnTabla("MA_CUENTAS", "3", "CODIGO"), admin);
+        EXPECT_EQ(db.DatosTabla("MA_CUENTAS", "3", "DESCRIPCION", "CODIGO"),
+                  admin ? "D'Angelo" : "");
+        // The marker reaches the real table for everyone.
+        EXPECT_EQ(db.DatosTabla("@Admin_MA_CUENTAS", "3", "DESCRIPCION", "CODIGO"), "D'Angelo");
+        // ExisteEnTablaST and the extremes are never rewritten.
+        EXPECT_TRUE(db.ExisteEnTablaST("MA_CUENTAS", "3", "CODIGO"));
+        EXPECT_DOUBLE_EQ(db.BuscaMaximo("MA_CUENTAS", "CODIGO", {}, "CODIGO <> '9'").toDouble(), 3);
+    }
+    gDB().gEsAdmin = false;
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
 // ---------------------------------------------------------------- DatosTabla
 
 TEST_F(ConsultasDB, DatosTablaEscribeSuTextoYDevuelveLaColumna) {

@@ -156,6 +156,35 @@ TEST_F(Transaccion, ABatchThatDidNotCommitReportsFailure) {
     EXPECT_EQ(op->mensajes.size(), 1u);
 }
 
+// A writer that drew its entry number inside its own transaction runs the batch there.
+TEST_F(Transaccion, InsideTheCallersTransaction) {
+    const QString cinco = "INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   5', 'CINCO')";
+    bool hayError = true;
+    long codigo = -1;
+    gDB().gCnn().BeginTrans();
+    EjecutaTransaccion(lote({cinco}), hayError, codigo);
+    EXPECT_FALSE(hayError);
+    // The batch's COMMIT leaves the caller's transaction to the caller.
+    ASSERT_TRUE(gDB().gCnn().inTransaction());
+    gDB().gCnn().RollbackTrans();
+    EXPECT_EQ(cuenta("V_TA_Cajas"), 1);
+
+    // A failing batch undoes the caller's earlier writes too and still leaves its error row.
+    gDB().gCnn().BeginTrans();
+    long filas = 0;
+    gDB().gCnn().Execute("INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   6', 'SEIS')",
+                         &filas);
+    EjecutaTransaccion(
+        lote({cinco, "INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   1', 'X')"}),
+        hayError, codigo);
+    EXPECT_TRUE(hayError);
+    EXPECT_EQ(codigo, 2627);
+    EXPECT_FALSE(gDB().gCnn().inTransaction());
+    EXPECT_EQ(cuenta("V_TA_Cajas"), 1);
+    EXPECT_EQ(cuenta("AUX_ERR"), 1);
+    EXPECT_EQ(op->mensajes.size(), 1u);
+}
+
 TEST_F(Transaccion, EarlierErrorsInTheListDoNotFailASoundBatch) {
     gDB().gCnn().errors().Add(
         ado::Error{-2147217865, 208, "42S02", "Invalid object name 'X'.", {}});

@@ -103,4 +103,25 @@ TEST_F(ArchivoDeAnchos, UnaEscrituraQueFallaSeInformaYNoTocaElArchivo) {
     EXPECT_EQ(lee(dir + kArchivoAnchos), antes);
 }
 
+// The other tables' lines come from the file being replaced: when it is there but
+// cannot be read, the save stops rather than drop them.
+TEST_F(ArchivoDeAnchos, UnArchivoQueNoSePuedeLeerNoSeReemplaza) {
+    const QString ruta = dir + kArchivoAnchos;
+    const QByteArray antes = lee(ruta);
+    QFile::setPermissions(ruta, QFileDevice::WriteOwner);
+    QFile prueba(ruta);
+    if (prueba.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "file permissions do not stop this user from reading";
+    try {
+        grabaArchivoAnchos(dir, "MA_CUENTAS", "1|");
+        ADD_FAILURE() << "la escritura debía fallar";
+    } catch (const kx::ErrorVB& e) {
+        EXPECT_EQ(e.Number(), 75);
+        EXPECT_TRUE(e.Description().contains(kArchivoAnchos)) << e.Description().toStdString();
+    }
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(lee(ruta), antes);
+    EXPECT_FALSE(QFile::exists(dir + kArchivoAnchosAux));
+}
+
 }  // namespace

@@ -7,8 +7,8 @@
 #include <QDateTime>
 
 #include "ConsultaLista.h"
-#include "SqlTexto.h"
 #include "DisposicionLista.h"
+#include "SqlTexto.h"
 
 namespace {
 
@@ -139,6 +139,12 @@ TEST(FiltroServidor, CondicionSobreLaColumnaAntesDeLaCola) {
         // "order" without "order by": no tail.
         {"SELECT CODIGO AS ORDERNUM FROM MA_CUENTAS ", "CODIGO", "1", false,
          "SELECT CODIGO AS ORDERNUM FROM MA_CUENTAS  where CODIGO like '1%' ", "1"},
+        // A view name typed into an earlier filter is no column prefix.
+        {"SELECT CODIGO FROM MA_CUENTAS  where DESCRIPCION like 'v_ma_articulos.%' ", "CODIGO", "1",
+         false,
+         "SELECT CODIGO FROM MA_CUENTAS  where DESCRIPCION like 'v_ma_articulos.%'  and CODIGO "
+         "like '1%' ",
+         "1"},
     };
     for (const Caso& c : casos) {
         const QString sql = QString::fromUtf8(c.sql);

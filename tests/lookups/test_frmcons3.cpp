@@ -13,7 +13,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -208,6 +210,22 @@ TEST_F(VentanaLista, F5ConGroupByFiltraAntesDelAgrupamiento) {
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
     QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
     EXPECT_EQ(columna(w, 1), (QStringList{"4", "2"}));
+}
+
+TEST_F(VentanaLista, UnNombreDeVistaTecleadoNoPrefijaLaColumnaDelFiltroSiguiente) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('5', 'v_ma_articulos.X')");
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('51', 'v_ma_articulos.Y')");
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    w.CmbSearch(1)->setEditText("v_ma_articulos.");
+    QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+    EXPECT_EQ(columna(w), (QStringList{"5", "51"}));
+    QTest::keyClicks(w.CmbSearch(0), "51");
+    QTest::keyClick(w.CmbSearch(0), Qt::Key_F5);
+    EXPECT_EQ(columna(w), (QStringList{"51"}));
+    EXPECT_TRUE(w.SQL.contains(" and CODIGO like '51%' ")) << w.SQL.toStdString();
+    for (const auto& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
 }
 
 // For a user who is not an administrator every read goes to the secured views; a
@@ -674,6 +692,49 @@ TEST_F(VentanaLista, AlDescargarseGuardanLosAnchosSoloSiSePide) {
     EXPECT_EQ(op->mensajes[0].botones, kx::mb::Critical | kx::mb::OK);
     EXPECT_EQ(falla.estado(), Lib_FrmCons3::Estado::Descargada);
     EXPECT_EQ(falla.ListView1->topLevelItemCount(), 0);
+}
+
+// A program folder that cannot be written sends the file to the user's data folder;
+// the first save there keeps the lines the window was reading beside the program.
+TEST_F(VentanaLista, GuardarEnLaCarpetaDelUsuarioConservaLasOtrasTablas) {
+    QTemporaryDir programa;
+    QTemporaryDir datos;
+    QFile compartido(programa.filePath(kx::lista::kArchivoAnchos));
+    ASSERT_TRUE(compartido.open(QIODevice::WriteOnly));
+    compartido.write("\"OTRA\",\"1|2|\"\r\n\"MA_CUENTAS\",\"1000|1500|\"\r\n");
+    compartido.close();
+    const bool habiaXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray xdgAnterior = qgetenv("XDG_DATA_HOME");
+    qputenv("KX_PROGRAM_DIR", programa.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", datos.path().toLocal8Bit());
+    QFile::setPermissions(programa.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto restaura = qScopeGuard([&] {
+        QFile::setPermissions(programa.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+        if (habiaXdg)
+            qputenv("XDG_DATA_HOME", xdgAnterior);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    });
+    if (QFileInfo(programa.path()).isWritable())
+        GTEST_SKIP() << "folder permissions do not stop this user from writing";
+    const QString copia = kx::lista::carpetaEscrituraAnchos() + kx::lista::kArchivoAnchos;
+    ASSERT_TRUE(copia.startsWith(datos.path())) << copia.toStdString();
+
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.GrabarCfg = true;
+    w.Form_Load();
+    EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{1000, 1500}));
+    w.ListView1->header()->resizeSection(0, kx::twips::aPixeles(1200, &w));
+    const double arrastrado = kx::twips::desdePixeles(kx::twips::aPixeles(1200, &w), &w);
+    w.Form_Unload();
+    for (const auto& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
+    QFile f(copia);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "\"OTRA\",\"1|2|\"\r\n\"MA_CUENTAS\",\"" +
+                               kx::lista::textoAnchos({arrastrado, 1500}).toLatin1() + "\"\r\n");
+    EXPECT_EQ(kx::lista::rutaLecturaAnchos(), copia);
 }
 
 TEST_F(VentanaLista, OrdenPropioYClicEnLaCabecera) {

@@ -180,6 +180,37 @@ TEST_F(Ado, TransactionBatchIsAllOrNothing) {
     EXPECT_EQ(cnn.errors().Item(0).NativeError, 3902);
 }
 
+// A failed statement inside the caller's own transaction leaves that transaction open, as on
+// SQL Server: the caller decides between going on, committing and rolling back.
+TEST_F(Ado, AFailedStatementKeepsTheCallersTransaction) {
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        cnn.BeginTrans();
+        cnn.Execute("INSERT INTO T (CODIGO) VALUES ('C')");
+        EXPECT_THROW(cnn.Execute("INSERT INTO T (CODIGO) VALUES ('a')"), kx::ErrorVB);
+        EXPECT_EQ(cnn.errors().Item(0).NativeError, NATIVE_DUPLICATE_KEY);
+        cnn.errors().Clear();
+        EXPECT_TRUE(cnn.inTransaction());
+        cnn.Execute("INSERT INTO T (CODIGO) VALUES ('D')");
+        if (commit) {
+            cnn.CommitTrans();
+            EXPECT_EQ(count(), 4);
+        } else {
+            cnn.RollbackTrans();
+            EXPECT_EQ(count(), 2);
+        }
+        EXPECT_FALSE(cnn.inTransaction());
+    }
+    // A batch that opens its own transaction inside the caller's still undoes everything.
+    cnn.BeginTrans();
+    cnn.Execute("INSERT INTO T (CODIGO) VALUES ('E')");
+    EXPECT_THROW(cnn.Execute("BEGIN TRANSACTION \r\r\rINSERT INTO T (CODIGO) VALUES ('F')\r"
+                             "INSERT INTO T (CODIGO) VALUES ('A')\r"),
+                 kx::ErrorVB);
+    EXPECT_FALSE(cnn.inTransaction());
+    EXPECT_EQ(count(), 4);
+}
+
 TEST_F(Ado, ExecuteReportsRowsAffected) {
     long n = -5;
     cnn.Execute("UPDATE T SET NOMBRE = 'x'", &n);

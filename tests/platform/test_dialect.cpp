@@ -417,4 +417,50 @@ TEST_F(DialectThroughConnection, CommittedBatchWritesEveryStatement) {
     EXPECT_EQ(answer("SELECT COUNT(*) FROM MV_ASIENTOS"), "1");
 }
 
+// SQL Server stores a typed day/month/year text written into a date column as that date;
+// a text column keeps the text as typed.
+TEST_F(DialectThroughConnection, TypedDatesWrittenIntoDateColumnsAreStoredAsDates) {
+    cnn.Execute(QStringLiteral(
+        "INSERT INTO MV_ASIENTOS (ID,PERIODO,FECHA,CUENTA,IMPORTE) VALUES (4,'7','01/03/2007',"
+        "'01/03/2007',1), (5,'7',N'31/12/2007 10:30','1.1',2)"));
+    cnn.Execute(QStringLiteral(
+        "INSERT INTO MV_ASIENTOS VALUES (6, '7', '5/3/2007', 'x''y', 3, '05/03/2007')"));
+    cnn.Execute(
+        QStringLiteral("UPDATE MV_ASIENTOS SET FECHA = '15/03/2007' , TIPO_REG = "
+                       "'15/03/2007', [IMPORTE] = 9 WHERE ID = 1"));
+    // Through an editable recordset, as the original data layer converts a text it is given.
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE ID = 3"), &cnn, ado::adOpenDynamic,
+            ado::adLockOptimistic);
+    rs.Fields(QStringLiteral("FECHA")).setValue(QStringLiteral("02/01/2008"));
+    rs.Update();
+    rs.Fields(QStringLiteral("IMPORTE")).setValue(8);  // the row is found again by its values
+    rs.Update();
+    rs.AddNew();
+    rs.Fields(QStringLiteral("ID")).setValue(7);
+    rs.Fields(QStringLiteral("FECHA")).setValue(QStringLiteral("07/01/08 09:15:00"));
+    rs.Fields(QStringLiteral("CUENTA")).setValue(QStringLiteral("07/01/08"));
+    rs.Update();
+    EXPECT_EQ(rs.Fields(QStringLiteral("FECHA")).Value().toDateTime(),
+              QDateTime(QDate(2008, 1, 7), QTime(9, 15)));
+
+    auto stored = [&](int id) {
+        return scalar(QStringLiteral("SELECT FECHA || '|' || IFNULL(CUENTA, '') || '|' || "
+                                     "IFNULL(TIPO_REG, '') FROM MV_ASIENTOS WHERE ID = %1")
+                          .arg(id))
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(stored(1), "2007-03-15|1.1.01|15/03/2007");
+    EXPECT_EQ(stored(3), "2008-01-02|2.1|");
+    EXPECT_EQ(stored(4), "2007-03-01|01/03/2007|");
+    EXPECT_EQ(stored(5), "2007-12-31 10:30:00|1.1|");
+    EXPECT_EQ(stored(6), "2007-03-05|x'y|05/03/2007");
+    EXPECT_EQ(stored(7), "2008-01-07 09:15:00|07/01/08|");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA >= '01/03/2007' "
+                                    "AND FECHA <= '31/03/2007'"))
+                  .toInt(),
+              4);
+}
+
 }  // namespace

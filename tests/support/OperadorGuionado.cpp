@@ -27,7 +27,8 @@ int OperadorGuionado::MsgBox(const QString& texto, int botones, const QString& t
         case mb::AbortRetryIgnore: return resp::Abort;
         case mb::YesNoCancel:
         case mb::YesNo: return resp::Yes;
-        case mb::RetryCancel: return resp::Retry;
+        // Retry would loop in a test that forgot to script an answer.
+        case mb::RetryCancel: return resp::Cancel;
         default: return resp::OK;
     }
 }

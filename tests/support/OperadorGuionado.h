@@ -21,7 +21,7 @@ struct Mensaje {
 class OperadorGuionado : public Operador {
 public:
     // Answers for the next message boxes, in order; when the script runs out the
-    // first button's natural answer is given (OK, Abort, Yes, Retry).
+    // first button's natural answer is given (OK, Abort, Yes), and Cancel to Retry/Cancel.
     std::deque<int> respuestas;
     std::deque<std::optional<QString>> entradas;   // InputBox answers
     std::deque<std::optional<QString>> archivos;   // file-dialog answers
