@@ -1,12 +1,25 @@
 // SQL Server engine: Qt's ODBC driver over FreeTDS. Statements go through unchanged.
+//
+// Failures are read from the ODBC handles themselves: Qt's driver keeps one native code per
+// failure and passes over what later results of a batch report, while callers judge an
+// outcome by the whole error list (a duplicate key is 2627 followed by 3621).
+
+#include <sql.h>
+#include <sqlext.h>
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "Engine.h"
 
@@ -14,53 +27,232 @@ namespace ado {
 
 namespace {
 
-// ODBC attribute values go between braces so that ';' or '=' inside them stay values.
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide text is UTF-16");
+
+const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+
+// ODBC attribute values go between braces only when ';', '=' or braces inside them would
+// otherwise end them: some drivers keep the braces of a plain value as part of it.
 QString odbcValue(const QString& v) {
+    static const QRegularExpression special(QStringLiteral("[;={}]|^\\s|\\s$"));
+    if (!v.contains(special)) return v;
     QString out = v;
     out.replace(QLatin1Char('}'), QStringLiteral("}}"));
     return QLatin1Char('{') + out + QLatin1Char('}');
 }
 
-Error fromQt(const QSqlError& qe) {
-    Error e;
-    e.Source = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
-    e.Description = qe.databaseText().isEmpty() ? qe.text() : qe.databaseText();
-    bool ok = false;
-    long native = qe.nativeErrorCode().toLong(&ok);
-    e.NativeError = ok ? native : 0;
-    e.SQLState = ok ? QString() : qe.nativeErrorCode();
-    switch (e.NativeError) {
+// The error number raised with a SQL Server native code.
+long numberOfNative(long native) {
+    switch (native) {
         case NATIVE_DUPLICATE_KEY:
         case 2601:
         case 515:
-        case 547: e.Number = E_INTEGRITY_VIOLATION; e.SQLState = QStringLiteral("23000"); break;
-        case 208: e.Number = E_NO_TABLE; e.SQLState = QStringLiteral("42S02"); break;
+        case 547:
+            return E_INTEGRITY_VIOLATION;
+        case 208:
+            return E_NO_TABLE;
         case 102:
-        case 207: e.Number = E_ERRORS_IN_COMMAND; e.SQLState = QStringLiteral("42000"); break;
-        default: e.Number = E_UNSPECIFIED; break;
+        case 207:
+            return E_ERRORS_IN_COMMAND;
+        default:
+            return E_UNSPECIFIED;
     }
+}
+
+QString stateOfNative(long native) {
+    switch (numberOfNative(native)) {
+        case E_INTEGRITY_VIOLATION:
+            return QStringLiteral("23000");
+        case E_NO_TABLE:
+            return QStringLiteral("42S02");
+        case E_ERRORS_IN_COMMAND:
+            return QStringLiteral("42000");
+        default:
+            return {};
+    }
+}
+
+// "[FreeTDS][SQL Server]Violation of ..." reads "Violation of ...": the tags name the driver
+// stack, which the error's source already tells. ODBC puts three tags at most.
+QString withoutDriverTags(const QString& text) {
+    static const QRegularExpression tags(QStringLiteral("^\\s*(?:\\[[^\\[\\]]*\\]){1,3}"));
+    QString out = text;
+    out.remove(tags);
+    return out.trimmed();
+}
+
+Error errorOf(long native, const QString& state, const QString& text) {
+    Error e;
+    e.Source = kSource;
+    e.NativeError = native;
+    e.Number = numberOfNative(native);
+    e.SQLState = state.isEmpty() ? stateOfNative(native) : state;
+    e.Description = withoutDriverTags(text);
     return e;
+}
+
+// Qt's account of a failure, for when the handles have nothing to tell.
+Error fromQt(const QSqlError& qe) {
+    bool ok = false;
+    long native = qe.nativeErrorCode().toLong(&ok);
+    QString text = qe.databaseText().isEmpty() ? qe.text() : qe.databaseText();
+    if (text.trimmed().isEmpty())
+        text = QStringLiteral("The driver reported a failure without details.");
+    Error e = errorOf(ok ? native : 0, {}, text);
+    if (!ok && e.SQLState.isEmpty()) e.SQLState = qe.nativeErrorCode();
+    return e;
+}
+
+bool sameRecords(const std::vector<Error>& a, const std::vector<Error>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Error& x, const Error& y) {
+        return x.NativeError == y.NativeError && x.SQLState == y.SQLState &&
+               x.Description == y.Description;
+    });
+}
+
+// Warnings and notices (class 01) report; they do not fail a statement.
+bool isNotice(const Error& e) {
+    return e.SQLState.startsWith(QLatin1String("01")) || e.SQLState.startsWith(QLatin1String("00"));
+}
+
+QString fromWide(const SQLWCHAR* text, size_t capacity) {
+    const auto* p = reinterpret_cast<const char16_t*>(text);
+    return QString::fromUtf16(p, static_cast<qsizetype>(std::find(p, p + capacity, u'\0') - p));
+}
+
+// Every diagnostic record of a handle, in the driver's order.
+std::vector<Error> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+    std::vector<Error> out;
+    if (!handle) return out;
+    std::vector<SQLWCHAR> text(SQL_MAX_MESSAGE_LENGTH);
+    for (SQLSMALLINT i = 1; i > 0; ++i) {
+        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLRETURN r = SQLGetDiagRecW(type, handle, i, state, &native, text.data(),
+                                     static_cast<SQLSMALLINT>(text.size()), &length);
+        if (r == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(text.size()) &&
+            text.size() < 32767) {  // a longer text would not fit the length's type
+            text.resize(std::min<size_t>(static_cast<size_t>(length) + 1, 32767));
+            r = SQLGetDiagRecW(type, handle, i, state, &native, text.data(),
+                               static_cast<SQLSMALLINT>(text.size()), &length);
+        }
+        if (!SQL_SUCCEEDED(r)) break;
+        out.push_back(
+            errorOf(native, fromWide(state, std::size(state)), fromWide(text.data(), text.size())));
+    }
+    return out;
+}
+
+// The error list of a failure: the records in order, less the notices ahead of the first
+// error (PRINT output and the like), which would hide it from callers that judge by entry 0.
+EngineFailure failureOf(std::vector<Error> records, const QSqlError& qtError) {
+    auto firstError =
+        std::find_if(records.begin(), records.end(), [](const Error& e) { return !isNotice(e); });
+    if (firstError != records.end()) records.erase(records.begin(), firstError);
+    if (records.empty()) records.push_back(fromQt(qtError));
+    return EngineFailure{std::move(records)};
+}
+
+SQLHANDLE handleOf(const QVariant& v) {
+    if (v.metaType().id() != QMetaType::VoidStar) return nullptr;
+    return *static_cast<const SQLHANDLE*>(v.constData());
+}
+
+SQLHANDLE statementHandle(const QSqlQuery& q) {
+    return q.result() ? handleOf(q.result()->handle()) : nullptr;
+}
+
+// Reads the results after the first into `records`; true when one of them failed. The server
+// reports a failing later statement of a batch only there: unread, a failed batch would look
+// sound and be committed. Qt's nextResult() would let a failure reported as a warning pass.
+bool readLaterResults(SQLHSTMT stmt, std::vector<Error>& records) {
+    bool failed = false;
+    std::vector<Error> lastFailure;
+    for (;;) {
+        SQLRETURN r = SQLMoreResults(stmt);
+        if (r == SQL_SUCCESS) continue;
+        if (r != SQL_SUCCESS_WITH_INFO && r != SQL_ERROR) break;  // no more results
+        std::vector<Error> found = diagnostics(SQL_HANDLE_STMT, stmt);
+        if (r == SQL_ERROR) {
+            failed = true;
+            // A driver that cannot move past a failure repeats it.
+            if (found.empty() || sameRecords(found, lastFailure)) break;
+            lastFailure = found;
+        } else if (std::any_of(found.begin(), found.end(),
+                               [](const Error& e) { return !isNotice(e); })) {
+            failed = true;
+        }
+        records.insert(records.end(), found.begin(), found.end());
+    }
+    return failed;
+}
+
+// Owns one ODBC handle.
+class OdbcHandle {
+  public:
+    OdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &handle_))) handle_ = SQL_NULL_HANDLE;
+    }
+    ~OdbcHandle() {
+        if (handle_) SQLFreeHandle(type_, handle_);
+    }
+    OdbcHandle(const OdbcHandle&) = delete;
+    OdbcHandle& operator=(const OdbcHandle&) = delete;
+    SQLHANDLE get() const { return handle_; }
+
+  private:
+    SQLSMALLINT type_;
+    SQLHANDLE handle_ = SQL_NULL_HANDLE;
+};
+
+// Qt's driver frees the handles of a refused connection, and its records with them, keeping
+// one line of text; an attempt of our own first keeps them all. On refusal, `records` gets
+// the driver's account of it.
+bool connects(const QString& text, std::vector<Error>& records) {
+    OdbcHandle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    if (!env.get()) return true;  // Qt's attempt will tell
+    SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION,
+                  reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_OV_ODBC3)), 0);
+    OdbcHandle dbc(SQL_HANDLE_DBC, env.get());
+    if (!dbc.get()) return true;
+    std::u16string wide = text.toStdU16String();
+    SQLRETURN r = SQLDriverConnectW(dbc.get(), nullptr, reinterpret_cast<SQLWCHAR*>(wide.data()),
+                                    SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (SQL_SUCCEEDED(r)) {
+        SQLDisconnect(dbc.get());
+        return true;
+    }
+    records = diagnostics(SQL_HANDLE_DBC, dbc.get());
+    return false;
 }
 
 int adoTypeOfMeta(int typeId) {
     switch (typeId) {
-        case QMetaType::Bool: return adBoolean;
+        case QMetaType::Bool:
+            return adBoolean;
         case QMetaType::Int:
         case QMetaType::UInt:
-        case QMetaType::Short: return adInteger;
+        case QMetaType::Short:
+            return adInteger;
         case QMetaType::LongLong:
-        case QMetaType::ULongLong: return adBigInt;
+        case QMetaType::ULongLong:
+            return adBigInt;
         case QMetaType::Double:
-        case QMetaType::Float: return adDouble;
+        case QMetaType::Float:
+            return adDouble;
         case QMetaType::QDate:
-        case QMetaType::QDateTime: return adDBTimeStamp;
-        case QMetaType::QTime: return adDBTime;
-        default: return adVarChar;
+        case QMetaType::QDateTime:
+            return adDBTimeStamp;
+        case QMetaType::QTime:
+            return adDBTime;
+        default:
+            return adVarChar;
     }
 }
 
 class OdbcEngine : public Engine {
-public:
+  public:
     explicit OdbcEngine(QSqlDatabase db) : db_(std::move(db)) {}
     ~OdbcEngine() override {
         QString name = db_.connectionName();
@@ -82,7 +274,7 @@ public:
             for (const auto& p : params) q.addBindValue(p);
             if (ok) ok = q.exec();
         }
-        if (!ok) throw EngineFailure{{fromQt(q.lastError())}};
+        if (!ok) throw failureOf(diagnostics(SQL_HANDLE_STMT, statementHandle(q)), q.lastError());
         ResultSet rs;
         rs.hasRows = q.isSelect();
         QSqlRecord rec = q.record();
@@ -99,23 +291,22 @@ public:
             for (int c = 0; c < rec.count(); ++c) row.push_back(q.value(c));
             rs.rows.push_back(std::move(row));
         }
+        // A row the server could not produce ends the rows with an error, not with their end.
+        if (q.lastError().isValid())
+            throw failureOf(diagnostics(SQL_HANDLE_STMT, statementHandle(q)), q.lastError());
         if (affected) *affected = rs.hasRows ? -1 : q.numRowsAffected();
-        // The server reports a failing later statement of a batch only on the results that
-        // follow the first; unread, a failed batch would look sound and be committed.
-        while (q.nextResult())
-            while (q.isSelect() && q.next()) {
-            }
-        if (q.lastError().type() != QSqlError::NoError)
-            throw EngineFailure{{fromQt(q.lastError())}};
+        std::vector<Error> later;
+        if (SQLHANDLE stmt = statementHandle(q); stmt && readLaterResults(stmt, later))
+            throw failureOf(std::move(later), QSqlError());
         return rs;
     }
 
     void begin() override {
-        if (!db_.transaction()) throw EngineFailure{{fromQt(db_.lastError())}};
+        if (!db_.transaction()) throw failureOf(connectionRecords(), db_.lastError());
         inTx_ = true;
     }
     void commit() override {
-        if (!db_.commit()) throw EngineFailure{{fromQt(db_.lastError())}};
+        if (!db_.commit()) throw failureOf(connectionRecords(), db_.lastError());
         inTx_ = false;
     }
     void rollback() override {
@@ -144,7 +335,12 @@ public:
     void setTimeout(int) override {}
     void nativeScript(const QString& script) override { run(script, {}, nullptr); }
 
-private:
+  private:
+    std::vector<Error> connectionRecords() const {
+        return db_.driver() ? diagnostics(SQL_HANDLE_DBC, handleOf(db_.driver()->handle()))
+                            : std::vector<Error>();
+    }
+
     QSqlDatabase db_;
     bool inTx_ = false;
 };
@@ -153,9 +349,6 @@ private:
 
 std::unique_ptr<Engine> openOdbcEngine(const QString& server, const QString& database,
                                        const QString& user, const QString& password) {
-    static QAtomicInt counter;
-    QString name = QStringLiteral("kx_odbc_%1").arg(counter.fetchAndAddRelaxed(1));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
     QString driver = qEnvironmentVariable("KX_ODBC_DRIVER", QStringLiteral("FreeTDS"));
     QString host = server;
     QString port;
@@ -168,11 +361,26 @@ std::unique_ptr<Engine> openOdbcEngine(const QString& server, const QString& dat
     if (!port.isEmpty()) text += QStringLiteral("PORT=%1;").arg(odbcValue(port));
     text += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.4;ClientCharset=UTF-8;")
                 .arg(odbcValue(database), odbcValue(user), odbcValue(password));
-    db.setDatabaseName(text);
-    if (!db.open()) {
-        Error e = fromQt(db.lastError());
+
+    // Without the driver's own records, a refusal reads as the server not being reached.
+    auto unreached = [](const QSqlError& qe) {
+        Error e = fromQt(qe);
         e.SQLState = QStringLiteral("08001");
         if (e.NativeError == 0) e.NativeError = 17;
+        return e;
+    };
+    std::vector<Error> refusal;
+    if (!connects(text, refusal)) {
+        if (refusal.empty()) throw EngineFailure{{unreached(QSqlError())}};
+        throw failureOf(std::move(refusal), QSqlError());
+    }
+
+    static QAtomicInt counter;
+    QString name = QStringLiteral("kx_odbc_%1").arg(counter.fetchAndAddRelaxed(1));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+    db.setDatabaseName(text);
+    if (!db.open()) {
+        Error e = unreached(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throw EngineFailure{{e}};
