@@ -350,46 +350,42 @@ QTreeWidgetItem* Lib_FrmCons3Tree::agregaNodo(QTreeWidgetItem* padre, const QStr
     return item;
 }
 
-void Lib_FrmCons3Tree::ArmarTreeVFamilias() {
-    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("ArmarTreeVFamilias"));
+void Lib_FrmCons3Tree::armaDesdeFilas(const QString& rutina, const QString& sentencia,
+                                      const std::function<void(const Columna&)>& agregaFila) {
+    auto h = kx::ManejoErrores::conDialogo(rutina);
     h.paso([&] { iniciaArbol(); });
-    SQL = kx::arbol::sentenciaFamilias();
     Filas filas;
-    leeFilas(h, rs_, SQL, filas);
+    leeFilas(h, rs_, sentencia, filas);
     reservaNodos(filas.size());
     for (size_t i = 0; i < filas.size(); ++i) {
-        const bool sigue = h.paso([&] {
-            const QString codigo = comoTexto(filas.at(i, 0));
-            const QVariant& relativo = filas.at(i, 2);
-            const QString padre = relativo.isNull() ? kRaiz : kRaiz + comoTexto(relativo);
-            agregaNodo(nodoExistente(padre), kRaiz + codigo,
-                       kx::arbol::textoNodo(codigo, comoTexto(filas.at(i, 1))));
-        });
-        if (!sigue) break;
+        const Columna columna = [&filas, i](size_t c) -> const QVariant& { return filas.at(i, c); };
+        if (!h.paso([&] { agregaFila(columna); })) break;
     }
     muestraArbol();
 }
 
+void Lib_FrmCons3Tree::ArmarTreeVFamilias() {
+    SQL = kx::arbol::sentenciaFamilias();
+    armaDesdeFilas(QStringLiteral("ArmarTreeVFamilias"), SQL, [this](const Columna& columna) {
+        const QString codigo = comoTexto(columna(0));
+        const QVariant& relativo = columna(2);
+        const QString padre = relativo.isNull() ? kRaiz : kRaiz + comoTexto(relativo);
+        agregaNodo(nodoExistente(padre), kRaiz + codigo,
+                   kx::arbol::textoNodo(codigo, comoTexto(columna(1))));
+    });
+}
+
 void Lib_FrmCons3Tree::ArmarTreeVAutomatico() {
-    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("ArmarTreeVAutomatico"));
-    h.paso([&] { iniciaArbol(); });
-    Filas filas;
-    leeFilas(h, rs_, SQL, filas);
-    reservaNodos(filas.size());
-    for (size_t i = 0; i < filas.size(); ++i) {
-        const bool sigue = h.paso([&] {
-            const QString codigo = comoTexto(filas.at(i, 0));
-            const QString clave = kRaiz + codigo;
-            // The root's key is a prefix of every key, so with the root present a
-            // parent is always found.
-            const qsizetype padre = prefijos_.padre(clave);
-            if (padre < 0) throw kx::ErrorVB(35601, QStringLiteral("No se encontró el elemento"));
-            agregaNodo(orden_[static_cast<size_t>(padre)], clave,
-                       kx::arbol::textoNodo(codigo, comoTexto(filas.at(i, 1))));
-        });
-        if (!sigue) break;
-    }
-    muestraArbol();
+    armaDesdeFilas(QStringLiteral("ArmarTreeVAutomatico"), SQL, [this](const Columna& columna) {
+        const QString codigo = comoTexto(columna(0));
+        const QString clave = kRaiz + codigo;
+        // The root's key is a prefix of every key, so with the root present a
+        // parent is always found.
+        const qsizetype padre = prefijos_.padre(clave);
+        if (padre < 0) throw kx::ErrorVB(35601, QStringLiteral("No se encontró el elemento"));
+        agregaNodo(orden_[static_cast<size_t>(padre)], clave,
+                   kx::arbol::textoNodo(codigo, comoTexto(columna(1))));
+    });
 }
 
 // ---------------------------------------------------------------- search and keys

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -144,6 +145,12 @@ class Lib_FrmCons3Tree : public QDialog {
   private:
     void construye();  // the builder the statement asks for
     void ArmarTreeVAutomatico();
+    // The common frame of both builders: a fresh tree, the rows of SQL read at once,
+    // `agregaFila` given each row's column reader, the tree shown; a failing row goes
+    // to the error dialog under `rutina`.
+    using Columna = std::function<const QVariant&(size_t)>;
+    void armaDesdeFilas(const QString& rutina, const QString& sentencia,
+                        const std::function<void(const Columna&)>& agregaFila);
     void iniciaArbol();
     void reservaNodos(size_t filas);
     void muestraArbol();
