@@ -70,7 +70,7 @@ QString quitaNolock(const QString& s) {
     return out.append(QStringView(s).mid(desde));
 }
 
-// ---------------------------------------------------------------- R1, row limit
+// ---------------------------------------------------------------- row limit
 
 // Where a TOP stands: its parenthesis depth, the SELECT that holds it, where that
 // SELECT ends, and whether the outer statement has a condition.
@@ -124,7 +124,7 @@ bool necesitaEnvoltura(const QString& s, const LugarTop& l) {
     return false;
 }
 
-QString r1(QString s) {
+QString limitaFilas(QString s) {
     for (qsizetype p; (p = busca(s, QStringLiteral("TOP "))) >= 0;) {
         const qsizetype inicioN = saltaBlancos(s, p + 3);
         qsizetype finN = inicioN;
@@ -156,22 +156,23 @@ QString r1(QString s) {
     return s;
 }
 
-// ---------------------------------------------------------------- R2 to R10
+// ---------------------------------------------------------------- lengths, names, dates,
+// functions, empty texts
 
-QString r2(QString s) {
+QString longitudes(QString s) {
     for (const char* len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
         s = reemplaza(s, QLatin1String(len), QStringLiteral(" LENGTH("));
     return s;
 }
 
-QString r3(const QString& s) {
+QString nombresEntreComillas(const QString& s) {
     using kx::sql::reemplazaFueraDeLiterales;
     return reemplazaFueraDeLiterales(
         reemplazaFueraDeLiterales(s, QStringLiteral("["), QStringLiteral("\""), false),
         QStringLiteral("]"), QStringLiteral("\""), false);
 }
 
-QString r4(const QString& s) {
+QString fechas(const QString& s) {
     QString out;
     qsizetype desde = 0;
     for (qsizetype q; (q = recorreFueraDeLiterales(
@@ -192,7 +193,7 @@ QString r4(const QString& s) {
 }
 
 // CHARINDEX(find, text[, start]) is INSTR(text, find[, start]).
-QString r5(const QString& s) {
+QString instr(const QString& s) {
     QString out;
     qsizetype desde = 0;
     for (qsizetype p; (p = busca(s, QStringLiteral("CHARINDEX"), desde)) >= 0;) {
@@ -221,21 +222,21 @@ QString r5(const QString& s) {
             continue;
         }
         args.swapItemsAt(0, 1);
-        for (QString& a : args) a = r5(a.trimmed());
+        for (QString& a : args) a = instr(a.trimmed());
         out += QStringLiteral("InStr(") + args.join(QStringLiteral(", ")) + u')';
         desde = cierra + 1;
     }
     return out.append(QStringView(s).mid(desde));
 }
 
-QString r6(const QString& s) {
+QString conversiones(const QString& s) {
     return reemplaza(reemplaza(s, QStringLiteral("CONVERT(NVARCHAR,"), QStringLiteral("TO_CHAR(")),
                      QStringLiteral("CONVERT(INT,"), QStringLiteral("TO_NUMBER("));
 }
 
 // `igual` ("= ''" or "=''") from the first WHERE on, where '' is a whole empty literal
 // and the "=" no part of "<=", ">=" or "!=".
-QString r7(const QString& s, const QString& igual) {
+QString vaciosComoNulos(const QString& s, const QString& igual) {
     const qsizetype where = busca(s, QStringLiteral("WHERE"));
     if (where < 0) return s;
     auto vacio = [&](qsizetype i) {
@@ -252,7 +253,7 @@ QString r7(const QString& s, const QString& igual) {
 }
 
 // Style 103 of a TO_CHAR is Oracle's day/month/year format.
-QString r8(const QString& s) {
+QString estilo103(const QString& s) {
     std::vector<qsizetype> abiertos;
     std::vector<qsizetype> estilos;
     recorreFueraDeLiterales(s, 0, [&](qsizetype i) {
@@ -304,11 +305,11 @@ QString reescribe(const QString& valor) {
         return valor.compare(QLatin1String("LEN"), Qt::CaseInsensitive) == 0
                    ? QStringLiteral("LENGTH")
                    : valor;
-    QString s = r1(quitaNolock(valor));
-    s = r4(r3(r2(s)));
-    s = r6(r5(s));
-    s = r7(r7(s, QStringLiteral("= ''")), QStringLiteral("=''"));
-    s = r8(s);
+    QString s = limitaFilas(quitaNolock(valor));
+    s = fechas(nombresEntreComillas(longitudes(s)));
+    s = conversiones(instr(s));
+    s = vaciosComoNulos(vaciosComoNulos(s, QStringLiteral("= ''")), QStringLiteral("=''"));
+    s = estilo103(s);
     s = reemplaza(s, QStringLiteral("SUBSTRING("), QStringLiteral("SUBSTR("));
     return reemplaza(s, QStringLiteral("ISNULL("), QStringLiteral("NVL("));
 }

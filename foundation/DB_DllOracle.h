@@ -42,7 +42,6 @@ struct Paso {
     TipoPaso tipo;
     QString texto;    // the statement, or the guard's query
     qsizetype desde;  // where the step starts in the normalised script
-    bool operator==(const Paso&) const = default;
 };
 
 struct Corte {
@@ -67,7 +66,8 @@ struct Reescrituras {
 // Runs the script's steps on `cnn` one by one and adds the rows each statement affected
 // to `total`. Traps nothing: the first failure ends the script, and a transaction begun
 // stays open for the caller. `script` is consumed: empty once every step ran, the
-// normalised script when it held none, the text from the failing step on otherwise.
+// normalised script when it held none, the text from the failing step on otherwise
+// (all of it when the first step fails).
 // At the end a lone notice 265929 in the error list is cleared.
 void ejecutaScript(ado::Connection& cnn, QString& script, long& total,
                    const Reescrituras& reescrituras);
