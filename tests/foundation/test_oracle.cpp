@@ -99,6 +99,10 @@ TEST(OracleDicc, TablaDeReescritura) {
         // Conversions and style 103.
         {"SELECT CONVERT(NVARCHAR, FECHA, 103) FROM T",
          "SELECT TO_CHAR( FECHA, 'DD/MM/YYYY') FROM T"},
+        {"SELECT CONVERT(NVARCHAR, A), TO_CHAR(B, 103) FROM T",
+         "SELECT TO_CHAR( A), TO_CHAR(B, 'DD/MM/YYYY') FROM T"},
+        {"SELECT CONVERT(NVARCHAR, ISNULL(FECHA, X), 103) FROM T",
+         "SELECT TO_CHAR( NVL(FECHA, X), 'DD/MM/YYYY') FROM T"},
         {"SELECT CONVERT(INT, X), CONVERT(VARCHAR, X) FROM T",
          "SELECT TO_NUMBER( X), CONVERT(VARCHAR, X) FROM T"},
         {"SELECT * FROM T WHERE CODIGO IN (103, 1103) AND N = 'TO_CHAR(103)'",
@@ -115,7 +119,10 @@ TEST(OracleDicc, TablaDeReescritura) {
          "SELECT CODIGO FROM MA_CUENTAS WHERE NVL(TITULO,0) = 0 AND DESCRIPCION  IS NULL  AND "
          "FECHA >= "
          "TO_DATE('01/02/2008','DD/MM/YYYY')"},
-        {"SELECT XISNULL(A), MYSUBSTRING(B) FROM T", "SELECT XISNULL(A), MYSUBSTRING(B) FROM T"},
+        {"SELECT ISNULL(A, 0), SUBSTRING(B, 2, 3) FROM T",
+         "SELECT NVL(A, 0), SUBSTR(B, 2, 3) FROM T"},
+        {"SELECT XISNULL(A), MYSUBSTRING(B) FROM T WHERE C = 'ISNULL(x)'",
+         "SELECT XISNULL(A), MYSUBSTRING(B) FROM T WHERE C = 'ISNULL(x)'"},
         // One-word texts.
         {"len", "LENGTH"},
         {"LEN", "LENGTH"},
