@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <map>
 
 #include "Engine.h"
 #include "SqlDialect.h"
@@ -193,7 +194,7 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
 
 class SqliteEngine : public Engine {
 public:
-    explicit SqliteEngine(sqlite3* db) : db_(db) {}
+    explicit SqliteEngine(sqlite3* db) : readColumns_(kx::dialect::columnsOfDatabase(db)), db_(db) {}
     ~SqliteEngine() override {
         if (db_) sqlite3_close_v2(db_);
     }
@@ -201,6 +202,7 @@ public:
     Connection::Kind kind() const override { return Connection::Kind::SQLite; }
 
     QString translate(const QString& sqlServer) const override {
+        forgetColumnsOnSchemaChange(sqlServer);
         return kx::dialect::toSqlite(sqlServer,
                                      [this](const QString& table) { return columnsOf(table); });
     }
@@ -293,6 +295,7 @@ public:
 
     void nativeScript(const QString& script) override {
         QByteArray utf8 = script.toUtf8();
+        columnCache_.clear();
         char* err = nullptr;
         int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &err);
         if (err) sqlite3_free(err);
@@ -300,24 +303,21 @@ public:
     }
 
 private:
-    // The declared columns of a table or view, for the dialect's typed dates.
+    // The declared columns of a table or view, as the dialect asks for them; kept until
+    // a statement changes the schema.
     std::vector<kx::dialect::TableColumn> columnsOf(const QString& table) const {
-        std::vector<kx::dialect::TableColumn> out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st,
-                               nullptr) != SQLITE_OK)
-            return out;
-        const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            auto text = [&](int c) {
-                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-            };
-            out.push_back({text(0), isDateType(adoTypeOfDeclared(text(1)))});
-        }
-        sqlite3_finalize(st);
-        return out;
+        const QString key = table.toUpper();
+        auto it = columnCache_.find(key);
+        if (it == columnCache_.end()) it = columnCache_.emplace(key, readColumns_(table)).first;
+        return it->second;
     }
+    void forgetColumnsOnSchemaChange(const QString& statement) const {
+        static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(statement).hasMatch()) columnCache_.clear();
+    }
+    kx::dialect::ColumnsOf readColumns_;
+    mutable std::map<QString, std::vector<kx::dialect::TableColumn>> columnCache_;
 
     static QVariant convert(const QVariant& v, int type) {
         if (v.isNull()) return v;
