@@ -44,7 +44,8 @@ void creaDiario() {
                CASE WHEN s.k <= 1 OR (s.k = 2 AND e.n % 2 = 0) THEN 'D' ELSE 'H' END,
                10 + s.k, 'LINEA ' || s.k
         FROM e, s, t;
-    )").arg(kEntradasPorMes));
+    )")
+                                         .arg(kEntradasPorMes));
 }
 
 QString hasta(int meses) {
@@ -72,14 +73,16 @@ void BM_SubdiariosPrograma(benchmark::State& state) {
     Lbc_Asiento reglas;
     double total = 0;
     for (auto _ : state) {
-        QString desde = QStringLiteral("01/01/2026"), fin = hasta(meses), tipo = QStringLiteral("VTAS");
+        QString desde = QStringLiteral("01/01/2026"), fin = hasta(meses),
+                tipo = QStringLiteral("VTAS");
         QElapsedTimer reloj;
         reloj.start();
         reglas.GeneraAuxiliarSubdiarios(desde, fin, tipo);
         total += reloj.nsecsElapsed() / 1e9;
     }
     // 2+2 entries give 2 rows, 3+1 entries 3.
-    if (filasDelUsuario() != meses * kEntradasPorMes * 5 / 2) state.SkipWithError("filas de más o de menos");
+    if (filasDelUsuario() != meses * kEntradasPorMes * 5 / 2)
+        state.SkipWithError("filas de más o de menos");
     registra(state, "programa", total);
 }
 
@@ -120,7 +123,8 @@ void BM_SubdiariosSQL(benchmark::State& state) {
                LEFT JOIN MA_CUENTAS ch ON ch.CODIGO = IIF(p.[DEBE-HABER] = 'H', p.CUENTA, p.OCUENTA)
         ORDER BY p.MES_OPERATIVO, p.[NUMERO ASIENTO], p.n;
         COMMIT;
-    )").arg(fin);
+    )")
+                               .arg(fin);
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer reloj;
@@ -128,7 +132,8 @@ void BM_SubdiariosSQL(benchmark::State& state) {
         gDB().gCnn().ExecuteNativeScript(script);
         total += reloj.nsecsElapsed() / 1e9;
     }
-    if (filasDelUsuario() != meses * kEntradasPorMes * 5 / 2) state.SkipWithError("filas de más o de menos");
+    if (filasDelUsuario() != meses * kEntradasPorMes * 5 / 2)
+        state.SkipWithError("filas de más o de menos");
     registra(state, "sql", total);
 }
 
@@ -162,8 +167,9 @@ int main(int argc, char** argv) {
         const auto p = segundos.find({"programa", meses});
         const auto s = segundos.find({"sql", meses});
         if (p != segundos.end() && s != segundos.end() && s->second > 0)
-            std::printf("%2d mes(es), %5d asientos: programa %.3f s, SQL %.3f s, razón %.1f\n", meses,
-                        meses * kEntradasPorMes, p->second, s->second, p->second / s->second);
+            std::printf("%2d mes(es), %5d asientos: programa %.3f s, SQL %.3f s, razón %.1f\n",
+                        meses, meses * kEntradasPorMes, p->second, s->second,
+                        p->second / s->second);
     }
     db.gCnn().Close();
     for (const auto& m : op->mensajes) std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));

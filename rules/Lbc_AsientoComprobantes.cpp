@@ -104,8 +104,8 @@ bool Lbc_Asiento::ValidaSubdiarioTC(const QString& Subdiario, const QString& TC)
     h.paso([&] {
         exigeAbierto(rs);
         for (; !rs.Eof() && !resultado; rs.MoveNext())
-            resultado = mismoTexto(Trim(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("TC")))),
-                                   Trim(TC));
+            resultado = mismoTexto(
+                Trim(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("TC")))), Trim(TC));
     });
     h.paso([&] { gDB().CierraRecordset(rs); });
     return resultado;
@@ -138,9 +138,8 @@ bool Lbc_Asiento::ExisteEnMVAsientos(const QString& TC, const QString& suc, cons
         [&] {
             return QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE RTRIM(LTRIM(TC)) = ") +
                    texto(Trim(TC)) + QStringLiteral(" AND SUCURSAL = ") + texto(suc) +
-                   QStringLiteral(" AND NUMERO = ") + texto(Nro) +
-                   QStringLiteral(" AND LETRA = ") + texto(Trim(L)) +
-                   condicionProveedor(Proveedor);
+                   QStringLiteral(" AND NUMERO = ") + texto(Nro) + QStringLiteral(" AND LETRA = ") +
+                   texto(Trim(L)) + condicionProveedor(Proveedor);
         },
         lrcsaux);
 }
@@ -160,13 +159,13 @@ bool Lbc_Asiento::ExisteEnMVAsientos2(const QString& TC, const QString& suc, con
             const qint64 mes = enteroEnRango(MesOP, 0, maximo);
             return QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE RTRIM(LTRIM(TC)) = ") +
                    texto(Trim(TC)) + QStringLiteral(" AND SUCURSAL = ") + texto(suc) +
-                   QStringLiteral(" AND NUMERO = ") + texto(Nro) +
-                   QStringLiteral(" AND LETRA = ") + texto(Trim(L)) +
-                   QStringLiteral(" AND [NUMERO ASIENTO] = ") + QString::number(numero) +
-                   QStringLiteral(" AND Periodo = ") + QString::number(periodo) +
-                   QStringLiteral(" AND MES_OPERATIVO = ") + QString::number(mes) +
-                   QStringLiteral(" AND Tipo_Reg = ") + texto(TipoReg.toString()) +
-                   QStringLiteral(" AND (ESRESUMEN = 0)") + condicionProveedor(Proveedor);
+                   QStringLiteral(" AND NUMERO = ") + texto(Nro) + QStringLiteral(" AND LETRA = ") +
+                   texto(Trim(L)) + QStringLiteral(" AND [NUMERO ASIENTO] = ") +
+                   QString::number(numero) + QStringLiteral(" AND Periodo = ") +
+                   QString::number(periodo) + QStringLiteral(" AND MES_OPERATIVO = ") +
+                   QString::number(mes) + QStringLiteral(" AND Tipo_Reg = ") +
+                   texto(TipoReg.toString()) + QStringLiteral(" AND (ESRESUMEN = 0)") +
+                   condicionProveedor(Proveedor);
         },
         lrcsaux);
 }
@@ -200,11 +199,12 @@ bool Lbc_Asiento::ValidaComprobante(const QString& TC, const QString& Sucursal, 
         // An empty or non-date FechaAsto (the repeated check passes one) matches no
         // movement, as the server matches none for ''; the date-free query follows.
         if (const auto fecha = kx::vb::LeeFecha(FechaAsto))
-            hallado = halla(porSubdiario + QStringLiteral(" AND  TC = ") + texto(tipo) + clave +
-                            QStringLiteral(" and Fecha = ") + utilidadesKor().FechaSQL(*fecha) +
-                            cuenta);
+            hallado =
+                halla(porSubdiario + QStringLiteral(" AND  TC = ") + texto(tipo) + clave +
+                      QStringLiteral(" and Fecha = ") + utilidadesKor().FechaSQL(*fecha) + cuenta);
         if (!hallado)
-            hallado = halla(porSubdiario + QStringLiteral(" AND TC = ") + texto(tipo) + clave + cuenta);
+            hallado =
+                halla(porSubdiario + QStringLiteral(" AND TC = ") + texto(tipo) + clave + cuenta);
         if (!hallado)
             hallado = halla(QStringLiteral("SELECT TOP 1 *  FROM MV_ASIENTOS WHERE TC = ") +
                             texto(tipo) + clave + cuenta);
@@ -241,7 +241,8 @@ bool Lbc_Asiento::ValidaComprobante(const QString& TC, const QString& Sucursal, 
         const UtilidadesKor& u = utilidadesKor();
         MesOP = u.ValorATexto(rs.Fields(QStringLiteral("Mes_Operativo")));
         NroAsiento = u.ValorATexto(rs.Fields(QStringLiteral("NUMERO ASIENTO")));
-        Mensaje = QStringLiteral("Comprobante registrado en el Asiento ") + MesOP + u'-' + NroAsiento;
+        Mensaje =
+            QStringLiteral("Comprobante registrado en el Asiento ") + MesOP + u'-' + NroAsiento;
         const QString tipoReg = u.ValorATexto(rs.Fields(QStringLiteral("Tipo_Reg")));
         if (!Trim(tipoReg).isEmpty())
             Mensaje += QStringLiteral("\r\n Para el subdiario: ") + tipoReg;
@@ -316,14 +317,15 @@ bool Lbc_Asiento::ComprobanteEntrada(const QString& TC) {
 
     bool resultado = false;
     QString letras;
-    QString sentencia = QStringLiteral("SELECT * FROM TA_COMPROBANTES WHERE CODIGO = ") +
-                        texto(tipoAlineado(TC));
+    QString sentencia =
+        QStringLiteral("SELECT * FROM TA_COMPROBANTES WHERE CODIGO = ") + texto(tipoAlineado(TC));
     ado::Recordset rs;
     auto h = kx::ManejoErrores::conDialogo(QStringLiteral("ComprobanteEntrada"));
     h.paso([&] { abreLectura(sentencia, rs); });
     h.paso([&] {
         exigeAbierto(rs);
-        if (!rs.Eof()) letras = Trim(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("Letras"))));
+        if (!rs.Eof())
+            letras = Trim(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("Letras"))));
     });
     // Each letter's judgement replaces the one before: the last letter decides.
     for (const QChar letra : letras) {
@@ -332,8 +334,8 @@ bool Lbc_Asiento::ComprobanteEntrada(const QString& TC) {
             const auto columna = [&](const char* sufijo) {
                 return numeroDe(rs.Fields(QString(letra) + QLatin1String(sufijo)).Value());
             };
-            const bool numeracionPropia = columna("_ULTIMO_NRO") > 0 ||
-                                          columna("_NRO_DESDE") > 0 || columna("_NRO_HASTA") > 0;
+            const bool numeracionPropia = columna("_ULTIMO_NRO") > 0 || columna("_NRO_DESDE") > 0 ||
+                                          columna("_NRO_HASTA") > 0;
             resultado = !numeracionPropia;
             juzgada = true;
         });

@@ -33,15 +33,17 @@ bool Lbc_Asiento::ValidaEstadoPeriodoActual(QString& Mensaje, QVariant* lCierre,
     ado::Recordset rs;
     auto h = kx::ManejoErrores::conDialogo(QStringLiteral("ValidaEstadoPeriodoActual"));
     h.paso([&] {
-        if (!Periodo.isEmpty()) PeriodoActual = static_cast<qint16>(enteroEnRango(Periodo, 0, kMaxPeriodo));
+        if (!Periodo.isEmpty())
+            PeriodoActual = static_cast<qint16>(enteroEnRango(Periodo, 0, kMaxPeriodo));
     });
     h.paso([&] { abreEditable(sentencia, rs); });
     h.paso([&] {
         exigeAbierto(rs);
         if (rs.Eof()) {
             Mensaje = QStringLiteral("No se han creado Ejercicios!!!") + u'\r' +
-                      QStringLiteral("Para crear un Ejercicio debe hacerlo desde la "
-                                     "configuración del sistema");
+                      QStringLiteral(
+                          "Para crear un Ejercicio debe hacerlo desde la "
+                          "configuración del sistema");
             if (lNoCreado) *lNoCreado = true;
             return;
         }
@@ -144,8 +146,8 @@ bool Lbc_Asiento::EjercicioAnteriorCerrado(QString& QueEjercicio) {
 }
 
 Lbc_Asiento::MovimientosFuera Lbc_Asiento::ExistenMovFueraPeriodo(const QString& Periodo,
-                                                                 const QString& NFecha_Desde,
-                                                                 const QString& NFecha_Hasta) {
+                                                                  const QString& NFecha_Desde,
+                                                                  const QString& NFecha_Hasta) {
     MovimientosFuera resultado = MovimientosFuera::NoVerificado;
     QString sentencia;
     ado::Recordset rs;

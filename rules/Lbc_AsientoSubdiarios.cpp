@@ -28,11 +28,10 @@ namespace {
 // One entry's lines of one side, in account order.
 void abreLineas(kx::ManejoErrores& h, const QString& base, const char* lado, ado::Recordset& rs) {
     h.paso([&] {
-        QString sentencia =
-            base + QStringLiteral(" AND [DEBE-HABER] = '") + QLatin1String(lado) +
-            QStringLiteral("' ORDER BY CUENTA");
-        gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenDynamic,
-                             ado::adLockReadOnly, -1, true);
+        QString sentencia = base + QStringLiteral(" AND [DEBE-HABER] = '") + QLatin1String(lado) +
+                            QStringLiteral("' ORDER BY CUENTA");
+        gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenDynamic, ado::adLockReadOnly,
+                             -1, true);
     });
 }
 
@@ -54,9 +53,9 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
         auto it = descripciones.find(cuenta);
         if (it == descripciones.end())
             it = descripciones.insert(
-                cuenta, db.DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
-                                      QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), 8,
-                                      {}, true, false));
+                cuenta,
+                db.DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta, QStringLiteral("DESCRIPCION"),
+                              QStringLiteral("CODIGO"), 8, {}, true, false));
         return *it;
     };
 
@@ -123,8 +122,7 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
             progreso.MuestraProgreso(false);
             // Yes is no failure: what was written so far is kept.
             if (kx::operador().MsgBox(QStringLiteral("¿Realmente desea abortar el proceso?"),
-                                      kx::mb::YesNo | kx::mb::Question,
-                                      QString()) == kx::resp::Yes)
+                                      kx::mb::YesNo | kx::mb::Question, QString()) == kx::resp::Yes)
                 break;
             progreso.CierraProgreso();
             progreso.AbreProgreso(titulo, true);
@@ -170,7 +168,9 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
                 const auto valor = [&](const char* campo) {
                     return guia.Fields(QLatin1String(campo)).Value();
                 };
-                const auto comoTexto = [&](const char* campo) { return u.ValorATexto(valor(campo)); };
+                const auto comoTexto = [&](const char* campo) {
+                    return u.ValorATexto(valor(campo));
+                };
                 aux.Fields(QStringLiteral("Usuario")).setValue(KXStuffContable::gUsuarioLogeado);
                 aux.Fields(QStringLiteral("Periodo")).setValue(kx::vb::Val(comoTexto("Periodo")));
                 aux.Fields(QStringLiteral("Mes_Operativo"))

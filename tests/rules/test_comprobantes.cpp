@@ -55,8 +55,8 @@ TEST_F(Comprobantes, VoucherTypesOfSubJournals) {
         const char* tc;
         bool listado;
     } casos[] = {
-        {"VTAS", "FAVE", true}, {" vtas ", " fave ", true}, {"VTAS", "fc", true},
-        {"VTAS", "FACO", false}, {"XXXX", "FAVE", false}, {"VT'AS", "FAVE", false},
+        {"VTAS", "FAVE", true},  {" vtas ", " fave ", true}, {"VTAS", "fc", true},
+        {"VTAS", "FACO", false}, {"XXXX", "FAVE", false},    {"VT'AS", "FAVE", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(reglas().ValidaSubdiarioTC(c.subdiario, c.tc), c.listado) << c.subdiario << c.tc;
@@ -111,7 +111,9 @@ TEST_F(Comprobantes, EntryNumbersThatAreNoNumbersAreNeverQueried) {
         const char* asiento;
         const char* mes;
         const char* periodo;
-    } casos[] = {{"120 OR 1=1", "3", "2026"}, {"120", "", "2026"}, {"120", "3", "2026) OR (1=1"},
+    } casos[] = {{"120 OR 1=1", "3", "2026"},
+                 {"120", "", "2026"},
+                 {"120", "3", "2026) OR (1=1"},
                  {"-1", "3", "2026"}};
     for (const auto& c : casos) {
         op->mensajes.clear();
@@ -136,7 +138,8 @@ TEST_F(Comprobantes, NewVoucherIsFree) {
     EXPECT_EQ(numero, "00000045");
     EXPECT_EQ(mensaje, "previo");
     numero = "1' OR '1'='1";
-    EXPECT_TRUE(reglas().ValidaComprobante("FC", "0001", numero, "A", mensaje, mes, asiento, "", ""));
+    EXPECT_TRUE(
+        reglas().ValidaComprobante("FC", "0001", numero, "A", mensaje, mes, asiento, "", ""));
     EXPECT_TRUE(op->mensajes.empty());
 }
 
@@ -157,15 +160,36 @@ TEST_F(Comprobantes, AutomaticNumberingOffersTheNextNumber) {
         QStringList preguntas;
     } casos[] = {
         // Yes to a free number: the number keeps the stored width.
-        {"si libre", "00000045", {kx::resp::Yes}, true, "00000046", "previo", {pregunta("00000046")}},
+        {"si libre",
+         "00000045",
+         {kx::resp::Yes},
+         true,
+         "00000046",
+         "previo",
+         {pregunta("00000046")}},
         {"sin ceros", "45", {kx::resp::Yes}, true, "46", "previo", {pregunta("00000046")}},
-        {"no", "00000045", {kx::resp::No}, false, "00000045", "Comprobante duplicado",
+        {"no",
+         "00000045",
+         {kx::resp::No},
+         false,
+         "00000045",
+         "Comprobante duplicado",
          {pregunta("00000046")}},
         // Yes to 48, taken, then No to 49: false, with the number the caller gave.
-        {"si tomado", "00000047", {kx::resp::Yes, kx::resp::No}, false, "00000047",
-         "Comprobante duplicado", {pregunta("00000048"), pregunta("00000049")}},
+        {"si tomado",
+         "00000047",
+         {kx::resp::Yes, kx::resp::No},
+         false,
+         "00000047",
+         "Comprobante duplicado",
+         {pregunta("00000048"), pregunta("00000049")}},
         // Yes twice: the first free number after the taken ones.
-        {"si dos veces", "00000047", {kx::resp::Yes, kx::resp::Yes}, true, "00000049", "previo",
+        {"si dos veces",
+         "00000047",
+         {kx::resp::Yes, kx::resp::Yes},
+         true,
+         "00000049",
+         "previo",
          {pregunta("00000048"), pregunta("00000049")}},
     };
     movimiento("VTAS", "  FC", "00000048", "2026-03-18", 3, 123);
@@ -211,13 +235,13 @@ TEST_F(Comprobantes, EditableNumberingNamesTheEntry) {
     EXPECT_FALSE(reglas().ValidaComprobante("FACO", "0002", numero, "A", mensaje, mes, asiento, "",
                                             "52010101001"));
     EXPECT_EQ(mes + "-" + asiento, "4-7");
-    EXPECT_TRUE(reglas().ValidaComprobante("FACO", "0002", numero, "A", mensaje, mes, asiento, "",
-                                           "99"));
+    EXPECT_TRUE(
+        reglas().ValidaComprobante("FACO", "0002", numero, "A", mensaje, mes, asiento, "", "99"));
 
     // Without a register type the message has one line.
     numero = "00005555";
-    EXPECT_FALSE(reglas().ValidaComprobante("FACO", "0002", numero, "A", mensaje, mes, asiento, "",
-                                            ""));
+    EXPECT_FALSE(
+        reglas().ValidaComprobante("FACO", "0002", numero, "A", mensaje, mes, asiento, "", ""));
     EXPECT_EQ(mensaje, "Comprobante registrado en el Asiento 4-8");
     EXPECT_TRUE(op->mensajes.empty());
 }
@@ -233,7 +257,8 @@ TEST_F(Comprobantes, DuplicateInAnotherSubJournal) {
 TEST_F(Comprobantes, FailedCheckIsNoFreeNumber) {
     ejecuta("DROP TABLE MV_ASIENTOS");
     QString numero = "00000045", mensaje = "previo", mes, asiento;
-    EXPECT_FALSE(reglas().ValidaComprobante("FC", "0001", numero, "A", mensaje, mes, asiento, "", ""));
+    EXPECT_FALSE(
+        reglas().ValidaComprobante("FC", "0001", numero, "A", mensaje, mes, asiento, "", ""));
     EXPECT_EQ(numero, "00000045");
     EXPECT_EQ(mensaje, "previo");
     ASSERT_FALSE(op->mensajes.empty());
@@ -244,8 +269,9 @@ TEST_F(Comprobantes, FailedCheckIsNoFreeNumber) {
 TEST_F(Comprobantes, VoucherData) {
     Lbc_Asiento& r = reglas();
     QString suc = "s", nro = "n", letra = "A";
-    kx::test::BaseReglas::ejecuta("UPDATE TA_COMPROBANTES SET A_SUC_DEFAULT = NULL "
-                                  "WHERE CODIGO = '  FC' AND TALONARIO = 5");
+    kx::test::BaseReglas::ejecuta(
+        "UPDATE TA_COMPROBANTES SET A_SUC_DEFAULT = NULL "
+        "WHERE CODIGO = '  FC' AND TALONARIO = 5");
     gTalonario = 99;
     r.DatosComprobante(" FC ", suc, nro, letra, "2");
     EXPECT_EQ(suc, "0004");
@@ -289,7 +315,7 @@ TEST_F(Comprobantes, InvoiceLetter) {
         const char* condiva;  // nullptr: no key
         const char* cliente;
         const char* letra;
-    } casos[] = {{"1", "1", "A"}, {"1", "2", "A"}, {"1", "3", "B"}, {"1", "", "A"},
+    } casos[] = {{"1", "1", "A"}, {"1", "2", "A"}, {"1", "3", "B"},    {"1", "", "A"},
                  {"6", "1", "C"}, {"6", "3", "C"}, {nullptr, "3", "Z"}};
     for (const auto& c : casos) {
         ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'CONDIVA'");
@@ -310,17 +336,18 @@ TEST_F(Comprobantes, IncomingVoucherTypes) {
         "('MXAB', 'AB', 'SI', 5, 0, 0, 0, 0, 0), ('MXBA', 'BA', 'SI', 5, 0, 0, 0, 0, 0), "
         "('NULO', 'AB', 'SI', 0, 0, 0, 0, NULL, 0), ('SINL', '', 'SI', 0, 0, 0, 0, 0, 0)");
     ejecuta("DELETE FROM TA_COMPROBANTES WHERE CODIGO = '  FC' AND UNEGOCIO <> '   1'");
-    ejecuta("UPDATE TA_COMPROBANTES SET A_ULTIMO_NRO = 0, A_NRO_DESDE = 0, A_NRO_HASTA = 0 "
-            "WHERE CODIGO = '  FC'");
+    ejecuta(
+        "UPDATE TA_COMPROBANTES SET A_ULTIMO_NRO = 0, A_NRO_DESDE = 0, A_NRO_HASTA = 0 "
+        "WHERE CODIGO = '  FC'");
     struct Caso {
         const char* tc;
         bool entrada;
     } casos[] = {
-        {"fcc", true},  {"NCCP", true}, {"FC", false}, {"cbfp", false},
-        {"FACO", true},  // letters A and C without numbering of their own
-        {"DEPO", true}, {"FAVE", false}, {"RECI", false},
-        {"FC ", true},  // not in the lists: the table says incoming
-        {"MXAB", true}, {"MXBA", false},  // the last letter decides
+        {"fcc", true},   {"NCCP", true},  {"FC", false},
+        {"cbfp", false}, {"FACO", true},  // letters A and C without numbering of their own
+        {"DEPO", true},  {"FAVE", false}, {"RECI", false},
+        {"FC ", true},                     // not in the lists: the table says incoming
+        {"MXAB", true},  {"MXBA", false},  // the last letter decides
         {"SINL", false}, {"ZZZZ", false},
     };
     for (const auto& c : casos) EXPECT_EQ(reglas().ComprobanteEntrada(c.tc), c.entrada) << c.tc;

@@ -9,15 +9,16 @@ namespace {
 
 using Mov = Lbc_Asiento::MovimientosFuera;
 
-const QString kNoCreados =
-    QStringLiteral("No se han creado Ejercicios!!!\rPara crear un Ejercicio debe hacerlo desde la "
-                   "configuración del sistema");
+const QString kNoCreados = QStringLiteral(
+    "No se han creado Ejercicios!!!\rPara crear un Ejercicio debe hacerlo desde la "
+    "configuración del sistema");
 
 // Fiscal years 2025 and 2026 (calendar years) of the empty schema; 2026 is current.
 class Ejercicios : public kx::test::BaseReglas {
   protected:
     // `cerrado` and `cancelacion` are SQL literals: 1, 0 or NULL.
-    void estado(int periodo, const char* cerrado, const char* cancelacion, const char* cierre = "0") {
+    void estado(int periodo, const char* cerrado, const char* cancelacion,
+                const char* cierre = "0") {
         ejecuta(QStringLiteral("UPDATE MV_EJERCICIOS SET CERRADO = %2, CANCELACION = %3, CIERRE = "
                                "%4 WHERE PERIODO = %1")
                     .arg(periodo)
@@ -38,11 +39,13 @@ TEST_F(Ejercicios, StateOfTheCurrentFiscalYear) {
          "El Periodo anterior (2025) no tiene realizado el cierre"},
         {"anterior cerrado", "1", "0", "0", true, "previo"},
         {"anterior sin estado", "NULL", "0", "NULL", true, "previo"},
-        {"cerrado", "1", "1", "0", false, "El Periodo tiene realizado el Cierre de libros contables "},
+        {"cerrado", "1", "1", "0", false,
+         "El Periodo tiene realizado el Cierre de libros contables "},
         {"cancelado", "1", "0", "1", false,
          "El Periodo tiene realizada la Cancelacion de saldos de cuentas de resultados"},
         {"ambos", "0", "1", "1", false,
-         "El Periodo tiene realizado el Cierre y la Cancelacion de saldos de cuentas de resultados"},
+         "El Periodo tiene realizado el Cierre y la Cancelacion de saldos de cuentas de "
+         "resultados"},
     };
     for (const auto& c : casos) {
         estado(2025, c.cerrado2025, "0");
@@ -52,10 +55,16 @@ TEST_F(Ejercicios, StateOfTheCurrentFiscalYear) {
         EXPECT_EQ(reglas().ValidaEstadoPeriodoActual(mensaje, &cierre, &cancelacion), c.abierto)
             << c.nombre;
         EXPECT_EQ(mensaje, c.mensaje) << c.nombre;
-        EXPECT_EQ(cierre.isNull() ? "NULL" : cierre.toBool() ? "1" : "0",
-                  QString(c.cerrado2026)) << c.nombre;
-        EXPECT_EQ(cancelacion.isNull() ? "NULL" : cancelacion.toBool() ? "1" : "0",
-                  QString(c.cancelacion2026)) << c.nombre;
+        EXPECT_EQ(cierre.isNull()   ? "NULL"
+                  : cierre.toBool() ? "1"
+                                    : "0",
+                  QString(c.cerrado2026))
+            << c.nombre;
+        EXPECT_EQ(cancelacion.isNull()   ? "NULL"
+                  : cancelacion.toBool() ? "1"
+                                         : "0",
+                  QString(c.cancelacion2026))
+            << c.nombre;
     }
     EXPECT_TRUE(op->mensajes.empty());
 }
@@ -101,8 +110,9 @@ TEST_F(Ejercicios, NoFiscalYears) {
 
 TEST_F(Ejercicios, EndOfTheLastFiscalYear) {
     EXPECT_EQ(reglas().FechaHastaUltimoPeriodo(), QDate(2026, 12, 31));
-    ejecuta("INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta]) VALUES "
-            "(2024, '2024-01-01', '2024-12-31')");
+    ejecuta(
+        "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta]) VALUES "
+        "(2024, '2024-01-01', '2024-12-31')");
     EXPECT_EQ(reglas().FechaHastaUltimoPeriodo(), QDate(2026, 12, 31));
 }
 
@@ -117,8 +127,8 @@ TEST_F(Ejercicios, RangeOverlappingAnotherFiscalYear) {
         {"31/12/2026", "30/12/2027", {}, false},  // starts on the last day of 2026
         {"31/12/2026", "30/12/2027", 2026, true},
         {"31/12/2026", "30/12/2027", QStringLiteral("2025"), false},
-        {"01/07/2024", "01/01/2025", {}, false},  // ends on the first day of 2025
-        {"01/01/2024", "31/12/2027", {}, false},  // encloses both years
+        {"01/07/2024", "01/01/2025", {}, false},    // ends on the first day of 2025
+        {"01/01/2024", "31/12/2027", {}, false},    // encloses both years
         {"01/01/2024", "31/12/2027", 2026, false},  // still encloses 2025
         {"01/01/2026", "31/12/2026", 2026, true},
         {"01/01/2024", "31/12/2024", {}, true},
@@ -138,7 +148,8 @@ TEST_F(Ejercicios, PreviousFiscalYearClosed) {
     for (const auto& c : casos) {
         estado(2025, c.cerrado, "0", c.cierre);
         QString ejercicio = "-1";
-        EXPECT_EQ(reglas().EjercicioAnteriorCerrado(ejercicio), c.resultado) << c.cerrado << c.cierre;
+        EXPECT_EQ(reglas().EjercicioAnteriorCerrado(ejercicio), c.resultado)
+            << c.cerrado << c.cierre;
         EXPECT_EQ(ejercicio, "2026");
     }
     QString ejercicio = "2025";
@@ -161,9 +172,10 @@ TEST_F(Ejercicios, PreviousFiscalYearClosed) {
 }
 
 TEST_F(Ejercicios, MovementsOutsideARange) {
-    ejecuta("INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], FECHA) VALUES "
-            "('2026', 3, 1, '2026-03-10'), ('2026', 6, 1, '2026-06-30'), "
-            "('2025', 1, 1, '2025-01-05')");
+    ejecuta(
+        "INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], FECHA) VALUES "
+        "('2026', 3, 1, '2026-03-10'), ('2026', 6, 1, '2026-06-30'), "
+        "('2025', 1, 1, '2025-01-05')");
     struct Caso {
         const char* periodo;
         const char* desde;
@@ -185,7 +197,8 @@ TEST_F(Ejercicios, MovementsOutsideARange) {
 
 TEST_F(Ejercicios, FailedMovementCheckIsNotVerified) {
     for (const auto& [periodo, desde] :
-         {std::pair<const char*, const char*>{"2026 OR 1=1", "01/01/2026"}, {"2026", "31/02/2026"}}) {
+         {std::pair<const char*, const char*>{"2026 OR 1=1", "01/01/2026"},
+          {"2026", "31/02/2026"}}) {
         op->mensajes.clear();
         EXPECT_EQ(reglas().ExistenMovFueraPeriodo(periodo, desde, "31/12/2026"), Mov::NoVerificado);
         ASSERT_EQ(op->mensajes.size(), 1u);
@@ -193,10 +206,12 @@ TEST_F(Ejercicios, FailedMovementCheckIsNotVerified) {
     }
     ejecuta("DROP TABLE MV_ASIENTOS");
     op->mensajes.clear();
-    EXPECT_EQ(reglas().ExistenMovFueraPeriodo("2026", "01/01/2026", "31/12/2026"), Mov::NoVerificado);
+    EXPECT_EQ(reglas().ExistenMovFueraPeriodo("2026", "01/01/2026", "31/12/2026"),
+              Mov::NoVerificado);
     EXPECT_FALSE(op->mensajes.empty());
     op->respuestas = {kx::resp::Ignore, kx::resp::Ignore, kx::resp::Ignore, kx::resp::Ignore};
-    EXPECT_EQ(reglas().ExistenMovFueraPeriodo("2026", "01/01/2026", "31/12/2026"), Mov::NoVerificado);
+    EXPECT_EQ(reglas().ExistenMovFueraPeriodo("2026", "01/01/2026", "31/12/2026"),
+              Mov::NoVerificado);
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ class Subdiarios : public kx::test::BaseReglas {
     }
 
     void genera(QString desde = QStringLiteral("01/03/2026"),
-                QString hasta = QStringLiteral("31/03/2026"), QString tipo = QStringLiteral("VTAS")) {
+                QString hasta = QStringLiteral("31/03/2026"),
+                QString tipo = QStringLiteral("VTAS")) {
         reglas().GeneraAuxiliarSubdiarios(desde, hasta, tipo);
     }
 
