@@ -269,15 +269,16 @@ TEST_F(Comprobantes, FailedCheckIsNoFreeNumber) {
 TEST_F(Comprobantes, VoucherData) {
     Lbc_Asiento& r = reglas();
     QString suc = "s", nro = "n", letra = "A";
-    kx::test::BaseReglas::ejecuta(
-        "UPDATE TA_COMPROBANTES SET A_SUC_DEFAULT = NULL "
-        "WHERE CODIGO = '  FC' AND TALONARIO = 5");
     gTalonario = 99;
     r.DatosComprobante(" FC ", suc, nro, letra, "2");
     EXPECT_EQ(suc, "0004");
     EXPECT_EQ(nro, "00001234");
     EXPECT_EQ(letra, "A");
     EXPECT_EQ(gTalonario, 4);
+    // An empty column reads 0.
+    ejecuta("UPDATE TA_COMPROBANTES SET A_SUC_DEFAULT = NULL WHERE TALONARIO = 4");
+    r.DatosComprobante("FC", suc, nro, letra, "2");
+    EXPECT_EQ(suc, "0000");
 
     // No voucher book of unit 3: the lowest book of any unit.
     r.DatosComprobante("FC", suc, nro, letra, "3");
