@@ -144,4 +144,16 @@ QString DigitosMonedaLocal();
 // 6 beyond the money range, 5 for a negative count of decimals.
 QString FmtMoneda(const QVariant& importe, int decimales = -1);
 
+// ---- launcher call
+
+// The parameter string handed to the suite's launcher: the menu key as given and
+// the connection of gDB(), in the pairs the program start reads, then the launcher
+// token ("KX000p.INI", section "Lanzador", key "Token"; "quib@" when not set). It
+// holds the password: it is never shown or logged.
+QString ParametrosLanzador(const QString& menu);
+// Starts the launcher of the program folder (named "KX000R" or "KX000R.EXE" in any
+// letter case) with ParametrosLanzador(menu) as its one argument, without waiting
+// for it. A blank key does nothing; a missing or failing launcher is reported.
+void LlamaMenu(const QString& menu);
+
 }  // namespace KXStuffContable
