@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -53,9 +54,9 @@ class VentanaLista : public kx::test::BaseLista {
                 t << w.ListView1->topLevelItem(i)->text(0);
         return t;
     }
+    // A column of `letras` letters "X" in the list's font, with the cell margins.
     static double letrasX(const Lib_FrmCons3& w, int letras) {
-        return kx::twips::desdePixeles(
-            QFontMetrics(w.ListView1->font()).horizontalAdvance(QString(letras, u'X')), &w);
+        return kx::twips::desdePixeles(w.AnchoCeldaPixeles(QString(letras, u'X'), 1), &w);
     }
     void anchosEnArchivo(const QByteArray& contenido) {
         QFile f(carpeta.filePath(kx::lista::kArchivoAnchos));
@@ -94,7 +95,8 @@ TEST_F(VentanaLista, CargaColumnasFilasYCajasDeLaConsulta) {
     EXPECT_EQ(w.CmbSearch(0)->property("Tag").toString(), "CODIGO");
     EXPECT_EQ(w.CmbSearch(1)->property("Tag").toString(), "DESCRIPCION");
 
-    // VARCHAR(15) and VARCHAR(50) as letters "X" of the window's font; boxes 50 narrower.
+    // VARCHAR(15) and VARCHAR(50) as letters "X" of the list's font with the cell
+    // margins; boxes 50 narrower.
     const double a0 = letrasX(w, 15), a1 = letrasX(w, 50);
     EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{a0, a1}));
     EXPECT_EQ(w.CajaTwips(0), std::make_pair(0.0, a0 - 50));
@@ -287,17 +289,17 @@ TEST_F(VentanaLista, CasillasMarcadasDeEntradaEspacioYAceptar) {
     w.SQL = kCuentas;
     w.CheckBoxes = true;
     w.CampoDevuelto = "CODIGO";
-    w.ValoresDefault = "11;3";  // "1" is part of "11": it starts checked as well
+    w.ValoresDefault = "11;3";  // whole items: "1", a part of "11", stays unchecked
     w.Form_Load();
-    EXPECT_EQ(marcadas(w), (QStringList{"1", "11", "3"}));
+    EXPECT_EQ(marcadas(w), (QStringList{"11", "3"}));
 
     selecciona(w, "12");
     QTest::keyClick(w.ListView1, Qt::Key_Space);
-    EXPECT_EQ(marcadas(w), (QStringList{"1", "11", "12", "3"}));
+    EXPECT_EQ(marcadas(w), (QStringList{"11", "12", "3"}));
     EXPECT_EQ(w.CmbSearch(0)->currentText(), "");  // Space with check boxes toggles only
     QTest::keyClick(w.ListView1, Qt::Key_Return);
     EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Aceptada);
-    EXPECT_EQ(w.Valores, (QVariantList{"1", "11", "12", "3"}));
+    EXPECT_EQ(w.Valores, (QVariantList{"11", "12", "3"}));
     EXPECT_FALSE(w.ValorDevuelto.isValid());
     EXPECT_TRUE(w.Cantidades.isEmpty());
 }
@@ -427,16 +429,25 @@ TEST_F(VentanaLista, LasTeclasDeLaListaEscribenEnLaCajaDeBusqueda) {
     Lib_FrmCons3 w;
     w.SQL = kCuentas;
     w.Form_Load();
-    QTest::keyClick(w.ListView1, Qt::Key_7, Qt::KeypadModifier);
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g");
-    QTest::keyClick(w.ListView1, Qt::Key_0, Qt::KeypadModifier);
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g");
-    QTest::keyClick(w.ListView1, Qt::Key_Exclam, Qt::ShiftModifier);
-    QTest::keyClick(w.ListView1, Qt::Key_B, Qt::NoModifier);
-    QTest::keyClick(w.ListView1, Qt::Key_Space);
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g1B ");
-    QTest::keyClick(w.ListView1, Qt::Key_Insert);  // quantities are off
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g1B ");
+    const auto teclas = [&](std::initializer_list<Qt::Key> lista, Qt::KeyboardModifiers mod) {
+        for (Qt::Key k : lista) QTest::keyClick(w.ListView1, k, mod);
+        return w.CmbSearch(0)->currentText();
+    };
+    // The keypad types digits, and the search follows them.
+    EXPECT_EQ(teclas({Qt::Key_1, Qt::Key_2}, Qt::KeypadModifier), "12");
+    EXPECT_EQ(seleccionada(w), "12");
+    EXPECT_EQ(teclas({Qt::Key_Backspace}, Qt::NoModifier), "1");
+    EXPECT_EQ(teclas({Qt::Key_Minus, Qt::Key_Period}, Qt::NoModifier), "1-.");
+    EXPECT_EQ(teclas({Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace},
+                     Qt::NoModifier),
+              "");  // more Backspaces than letters leave the box empty
+    EXPECT_EQ(teclas({Qt::Key_F5, Qt::Key_F2}, Qt::NoModifier), "");
+    EXPECT_EQ(teclas({Qt::Key_B, Qt::Key_Space}, Qt::NoModifier), "b ");
+    EXPECT_EQ(teclas({Qt::Key_Insert}, Qt::NoModifier), "b ");  // quantities are off
+    // The text the key produces, whatever its key code says.
+    QKeyEvent n(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ñ"));
+    QApplication::sendEvent(w.ListView1, &n);
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "b ñ");
 }
 
 TEST_F(VentanaLista, ElFocoMarcaLaCajaQueRecibeLasTeclasDeLaLista) {
@@ -454,7 +465,7 @@ TEST_F(VentanaLista, ElFocoMarcaLaCajaQueRecibeLasTeclasDeLaLista) {
     EXPECT_EQ(w.CmbSearch(1)->palette().color(QPalette::Base), QColor(255, 255, 255));
     QTest::keyClick(w.ListView1, Qt::Key_P);
     QTest::keyClick(w.ListView1, Qt::Key_A);
-    EXPECT_EQ(w.CmbSearch(1)->currentText(), "PA");
+    EXPECT_EQ(w.CmbSearch(1)->currentText(), "pa");
     EXPECT_EQ(seleccionada(w, 1), "PASIVO");
     EXPECT_TRUE(w.CmbSearch(1)->isAncestorOf(QApplication::focusWidget()) ||
                 QApplication::focusWidget() == w.CmbSearch(1));
@@ -489,15 +500,16 @@ TEST_F(VentanaLista, CantidadesConInsertDeleteYShiftInsert) {
     paso(Qt::Key_Delete, Qt::ShiftModifier, "1.0", true);  // nothing
     paso(Qt::Key_Delete, Qt::NoModifier, "0.00", false);
     paso(Qt::Key_Delete, Qt::NoModifier, "0.00", false);
-    op->entradas = {std::nullopt, QString("3")};
+    op->entradas = {std::nullopt, QString(""), QString("3")};
+    paso(Qt::Key_Insert, Qt::ShiftModifier, "0.00", false);  // cancelled: nothing changes
     paso(Qt::Key_Insert, Qt::ShiftModifier, "0.######", true);
     paso(Qt::Key_Insert, Qt::ShiftModifier, "3.00", true);
-    EXPECT_EQ(op->preguntas, (std::vector<QString>{"Ingrese la Cantidad del Articulo...",
-                                                   "Ingrese la Cantidad del Articulo..."}));
+    EXPECT_EQ(op->preguntas, (std::vector<QString>(3, "Ingrese la Cantidad del Articulo...")));
     EXPECT_EQ(w.CmbSearch(0)->currentText(), "");
     EXPECT_TRUE(op->mensajes.empty());
     w.CmdAceptar_Click();
-    EXPECT_TRUE(w.Cantidades.isEmpty());
+    EXPECT_EQ(w.Valores, (QVariantList{"11"}));
+    EXPECT_EQ(w.Cantidades, (QVariantList{3.0}));
 
     Lib_FrmCons3 sinColumna;  // no quantity column: the key handler's error dialog
     sinColumna.SQL = kCuentas;
@@ -507,6 +519,44 @@ TEST_F(VentanaLista, CantidadesConInsertDeleteYShiftInsert) {
     QTest::keyClick(sinColumna.ListView1, Qt::Key_Insert);
     ASSERT_EQ(op->mensajes.size(), 1u);
     EXPECT_EQ(op->mensajes[0].titulo, "Error en ListView1_KeyDown");
+}
+
+// The quantities of the chosen rows come back to the caller, read with the separator
+// the window wrote them with.
+TEST_F(VentanaLista, CantidadesVuelvenAlLlamadorConElSeparadorDelLocale) {
+    struct Caso {
+        QLocale locale;
+        const char* respuesta;
+        const char* textos[3];  // after Insert, Insert, Shift+Insert, Insert
+        double cantidad;
+    } casos[] = {
+        {QLocale::c(), "2.5", {"1.0", "2.0", "2.50"}, 3.5},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), "2,5", {"1,0", "2,0", "2,50"}, 3.5},
+    };
+    for (const Caso& c : casos) {
+        QLocale::setDefault(c.locale);
+        for (bool casillas : {true, false}) {
+            Lib_FrmCons3 w;
+            w.SQL = "SELECT CODIGO, '' AS [**Cantidad**] FROM MA_CUENTAS ORDER BY CODIGO";
+            w.CheckBoxes = casillas;
+            w.UsaCantidades = true;
+            w.CampoDevuelto = "CODIGO";
+            w.Form_Load();
+            selecciona(w, "12");
+            QTreeWidgetItem* fila = w.ListView1->currentItem();
+            QTest::keyClick(w.ListView1, Qt::Key_Insert);
+            EXPECT_EQ(fila->text(1), c.textos[0]);
+            QTest::keyClick(w.ListView1, Qt::Key_Insert);
+            EXPECT_EQ(fila->text(1), c.textos[1]);
+            op->entradas = {QString::fromUtf8(c.respuesta)};
+            QTest::keyClick(w.ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+            EXPECT_EQ(fila->text(1), c.textos[2]);
+            QTest::keyClick(w.ListView1, Qt::Key_Insert);  // 2.5 + 1, not 2 + 1
+            QTest::keyClick(w.ListView1, Qt::Key_Return);
+            EXPECT_EQ(w.Cantidades, (QVariantList{c.cantidad})) << c.respuesta << casillas;
+            EXPECT_EQ(casillas ? w.Valores.value(0) : w.ValorDevuelto, QVariant("12"));
+        }
+    }
 }
 
 TEST_F(VentanaLista, FilasDeArticulosColoreadasPorNivelDeStock) {
@@ -598,7 +648,7 @@ TEST_F(VentanaLista, F12FueraDeUnaConsultaDeArticulosLlegaALaLista) {
     selecciona(w, "11");
     QTest::keyClick(w.ListView1, Qt::Key_F12);
     EXPECT_TRUE(op->mensajes.empty());
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "{");
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "");  // a function key types nothing
 }
 
 TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
@@ -612,13 +662,16 @@ TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
     EXPECT_EQ(w.CajaTwips(1), std::make_pair(1000.0, 1450.0));
     EXPECT_EQ(w.CajaTwips(2), std::make_pair(2500.0, 450.0));
     EXPECT_EQ(w.HScroll1->maximum(), 2304);
+    // 3640 fits the columns, but the window keeps room for its three buttons.
     const kx::lista::Geometria& g = w.geometria();
-    EXPECT_EQ(g.ventanaAncho, 3640);
-    EXPECT_EQ(g.tiraAncho, 3520);
-    EXPECT_EQ(g.listaAncho, 3500);
-    EXPECT_EQ(g.barraAncho, 3520);
-    EXPECT_EQ(w.width(), kx::twips::aPixeles(3640, &w));
-    EXPECT_EQ(w.ListView1->width(), kx::twips::aPixeles(3500, &w));
+    const double ancho = std::max(3640.0, w.AnchoMinimoTwips());
+    EXPECT_GT(ancho, 3640);
+    EXPECT_EQ(g.ventanaAncho, ancho);
+    EXPECT_EQ(g.tiraAncho, ancho - 120);
+    EXPECT_EQ(g.listaAncho, ancho - 140);
+    EXPECT_EQ(g.barraAncho, ancho - 120);
+    EXPECT_EQ(w.width(), kx::twips::aPixeles(ancho, &w));
+    EXPECT_EQ(w.ListView1->width(), kx::twips::aPixeles(ancho - 140, &w));
 
     w.HScroll1->setValue(600);
     EXPECT_EQ(w.picFields->x(), -kx::twips::aPixeles(600, &w));
