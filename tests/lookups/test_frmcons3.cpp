@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -109,6 +110,90 @@ TEST_F(VentanaLista, CargaColumnasFilasYCajasDeLaConsulta) {
     EXPECT_EQ(w.ListView1->columnCount(), 2);
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 6);
     EXPECT_TRUE(op->mensajes.empty());
+}
+
+// As the list control does, every load leaves the first row current and selected:
+// Enter at once accepts it (MostrarCargaYMuestraModalPorElOperador), and after F5 too.
+TEST_F(VentanaLista, CadaCargaEligeLaPrimeraFila) {
+    Lib_FrmCons3 f;
+    f.SQL = kCuentas;
+    f.Form_Load();
+    f.CmbSearch(1)->setEditText("ca");
+    QTest::keyClick(f.CmbSearch(1), Qt::Key_F5);
+    EXPECT_EQ(columna(f), (QStringList{"11", "4"}));
+    EXPECT_EQ(seleccionada(f), "11");
+    EXPECT_EQ(f.ListView1->currentItem(), f.ListView1->topLevelItem(0));
+}
+
+// Captions, short codes, years and Booleans show whole; the window is laid out from the
+// widths the header really uses, so the list needs no sideways scroll bar of its own.
+TEST_F(VentanaLista, CadaColumnaMuestraSuTituloYSuValorEnteros) {
+    ejecuta("INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION, PERIODICIDAD, PORCPTES) VALUES "
+            "('BANC', 'SUBDIARIO DE BANCOS', 'M', 0), ('WWMM', 'ANCHO', 'M', 0)");
+    ejecuta("INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID, FECHA_DESDE, "
+            "FECHA_HASTA, ANULADO) VALUES ('BANC', 3, 2026, 12, '2026-03-01', '2026-03-31', 1), "
+            "('WWMM', 4, 2026, 13, '2026-04-01', '2026-04-30', 0)");
+    for (const char* sql :
+         {"SELECT CODIGO, DESCRIPCION FROM MA_SUBDIARIOS",
+          "SELECT ID,SUBDIARIO,FECHA_DESDE,FECHA_HASTA,ANULADO FROM MV_CONTROL_AS_RES ORDER BY "
+          "FECHA_DESDE,ID",
+          "SELECT PERIODO, MES_OPERATIVO AS M, ANULADO AS A FROM MV_CONTROL_AS_RES"}) {
+        Lib_FrmCons3 w;
+        w.SQL = sql;
+        w.Form_Load();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QHeaderView* cabecera = w.ListView1->header();
+        const QFontMetrics medida(w.ListView1->font());
+        const int margen =
+            w.ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.ListView1) + 1;
+        for (int c = 0; c < w.ListView1->columnCount(); ++c) {
+            EXPECT_GE(cabecera->sectionSize(c), cabecera->sectionSizeHint(c)) << sql << c;
+            for (int r = 0; r < w.ListView1->topLevelItemCount(); ++r) {
+                const QString texto = w.ListView1->topLevelItem(r)->text(c);
+                EXPECT_GE(cabecera->sectionSize(c), medida.horizontalAdvance(texto) + 2 * margen)
+                    << sql << " " << texto.toStdString();
+            }
+            EXPECT_GE(w.CajaTwips(c).second + 50,
+                      kx::twips::desdePixeles(cabecera->sectionSize(c), &w) - 1);
+        }
+        // (A result wider than the screen scrolls, as it must.)
+        if (w.geometria().ventanaAncho < w.AnchoPantallaTwips() - 480) {
+            EXPECT_FALSE(w.ListView1->horizontalScrollBar()->isVisible()) << sql;
+        }
+    }
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT ANULADO FROM MV_CONTROL_AS_RES ORDER BY ID";
+    w.Form_Load();
+    EXPECT_EQ(columna(w), (QStringList{"Sí", "No"}));
+}
+
+// A load that fails keeps the designed width, and so the buttons in sight.
+TEST_F(VentanaLista, UnaCargaFallidaConservaElAnchoDisenado) {
+    Lib_FrmCons3 w;
+    const int disenado = w.width();
+    w.SQL = "SELECT X FROM NO_EXISTE";
+    w.Form_Load();
+    EXPECT_EQ(w.ListView1->columnCount(), 0);
+    EXPECT_EQ(w.width(), disenado);
+    EXPECT_LT(w.CmdNueva->geometry().right(), w.width());
+}
+
+// F5 on a column whose name holds a blank filters it between brackets.
+TEST_F(VentanaLista, F5EnUnaColumnaConBlancosLaEncierraEntreCorchetes) {
+    for (const char* n : {"12", "120", "7"})
+        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], DETALLE) VALUES (%1, "
+                               "'x')")
+                    .arg(QLatin1String(n)));
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT [NUMERO ASIENTO], DETALLE FROM MV_ASIENTOS ORDER BY [NUMERO ASIENTO]";
+    w.Form_Load();
+    ASSERT_EQ(w.CmbSearch(0)->property("Tag").toString(), "NUMERO ASIENTO");
+    w.CmbSearch(0)->setEditText("12");
+    QTest::keyClick(w.CmbSearch(0), Qt::Key_F5);
+    EXPECT_TRUE(op->mensajes.empty());
+    EXPECT_TRUE(w.SQL.contains("[NUMERO ASIENTO] like '12%'")) << w.SQL.toStdString();
+    EXPECT_EQ(columna(w), (QStringList{"12", "120"}));
 }
 
 TEST_F(VentanaLista, AnchosPorTipoYArroba10) {
@@ -423,6 +508,14 @@ TEST_F(VentanaLista, MostrarCargaYMuestraModalPorElOperador) {
     w.Form_Unload();
     EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Descargada);
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+
+    // Enter at once accepts the first row.
+    op->modales.push_back([](QDialog& d) {
+        QTest::keyClick(dynamic_cast<Lib_FrmCons3&>(d).ListView1, Qt::Key_Return);
+        return d.result();
+    });
+    EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
+    EXPECT_EQ(w.ValorDevuelto.toString(), "1");
 }
 
 TEST_F(VentanaLista, LasTeclasDeLaListaEscribenEnLaCajaDeBusqueda) {
