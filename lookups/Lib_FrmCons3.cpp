@@ -445,10 +445,10 @@ void Lib_FrmCons3::CargarAnchosColumnas() {
         const kx::lista::AnchosDeLinea anchos = kx::lista::anchosDeLinea(linea.anchos, columnas);
         double izquierda = 0;
         for (size_t i = 0; i < anchos.anchos.size(); ++i) {
-            anchosColumnas_[i] = anchos.anchos[i];
+            if (anchos.anchos[i]) anchosColumnas_[i] = *anchos.anchos[i];
             if (i < cajas_.size()) {
                 cajas_[i].izquierda = izquierda;
-                cajas_[i].ancho = anchos.anchos[i];
+                cajas_[i].ancho = anchosColumnas_[i];
             }
             izquierda += anchosColumnas_[i];
         }

@@ -800,6 +800,18 @@ TEST_F(VentanaLista, LineaCortaTerminaLaLectura) {
     EXPECT_TRUE(op->mensajes.empty());
 }
 
+TEST_F(VentanaLista, UnAnchoDanadoNoCuentaYLaConsultaAbreSinAvisos) {
+    anchosEnArchivo("\"MA_CUENTAS\",\"99999999999999999999999|1800|\"\r\n");
+    for (int vez = 0; vez < 2; ++vez) {
+        Lib_FrmCons3 w;
+        w.SQL = kCuentas;
+        w.Form_Load();
+        EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{letrasX(w, 15), 1800}));
+        EXPECT_EQ(w.ListView1->topLevelItemCount(), 6);
+    }
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
 TEST_F(VentanaLista, AlDescargarseGuardanLosAnchosSoloSiSePide) {
     anchosEnArchivo("\"MA_CUENTAS\",\"1000|1500|\"\r\n\"OTRA\",\"1|\"\r\n");
     const QString ruta = carpeta.filePath(kx::lista::kArchivoAnchos);
