@@ -62,6 +62,7 @@ constexpr long kErrValorPropiedad = 380;
 class FilaLista : public QTreeWidgetItem {
   public:
     FilaLista() : QTreeWidgetItem(UserType) {}
+    explicit FilaLista(const QStringList& textos) : QTreeWidgetItem(textos, UserType) {}
     bool operator<(const QTreeWidgetItem& otra) const override {
         static const QCollator collator = [] {
             QCollator c;
@@ -359,9 +360,14 @@ void Lib_FrmCons3::Leer(int /*Cdesde*/, int /*Cuantas*/) {
             const kx::Moneda stock = u.TextoAMoneda(u.ValorATexto(rs.Fields(iStock).Value()));
             colorFila = *niveles[kx::lista::nivelStock(pp, stock) - 1];
         });
-        auto* fila = new FilaLista;
+        // The row's texts first, then the row made from them in one piece: setting its
+        // cells one by one costs an allocation each.
+        QStringList textos(columnas);
+        h.paso([&] { textos[0] = kx::vb::Trim(kx::lista::textoCelda(rs.Fields(0).Value())); });
+        for (int i = 1; i < columnas; ++i)
+            h.paso([&] { textos[i] = u.FormateaCodigo(kx::lista::textoCelda(rs.Fields(i).Value())); });
+        auto* fila = new FilaLista(textos);
         filas.append(fila);
-        h.paso([&] { fila->setText(0, kx::vb::Trim(kx::lista::textoCelda(rs.Fields(0).Value()))); });
         h.paso([&] {
             if (!CheckBoxes) return;
             const bool marcada =
@@ -373,8 +379,6 @@ void Lib_FrmCons3::Leer(int /*Cdesde*/, int /*Cuantas*/) {
             muestraStock && esConsultaArticulos_ && !kx::vb::Trim(colorFila.toString()).isEmpty();
         const std::optional<QColor> color = conColor ? kx::lista::colorVB(colorFila) : std::nullopt;
         for (int i = 1; i < columnas; ++i) {
-            h.paso(
-                [&] { fila->setText(i, u.FormateaCodigo(kx::lista::textoCelda(rs.Fields(i).Value()))); });
             // A colour that is no colour value is left aside, as the list refuses it.
             if (color) {
                 QFont negrita = ListView1->font();
