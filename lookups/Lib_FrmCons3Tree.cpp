@@ -351,8 +351,10 @@ int Lib_FrmCons3Tree::AnchoNecesario() const {
                                     medida.horizontalAdvance(orden_[i]->text(0)) + 2 * margen);
     }
     const QMargins m = layout()->contentsMargins();
+    // A few pixels more, so that the longest text does not touch the scroll bar.
+    constexpr int kHolgura = 12;
     return texto + 2 * TreeV->frameWidth() + TreeV->verticalScrollBar()->sizeHint().width() +
-           m.left() + m.right();
+           m.left() + m.right() + kHolgura;
 }
 
 void Lib_FrmCons3Tree::AjustarAncho() {
