@@ -40,6 +40,8 @@ inline bool gSoloMayusculas = false;
 inline bool gBloqueoActivo = false;
 inline QVariant gPeriodoActual;
 inline QString gUNegocio;
+// The date chosen in the calendar (UtilidadesKor::EligeFecha), dd/mm/yyyy; empty when none.
+inline QString gFechaCalendario;
 // gConfidencialidad: Globales.h
 
 // Account-code level widths and cumulative end positions.

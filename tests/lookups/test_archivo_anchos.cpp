@@ -17,9 +17,7 @@ namespace {
 using namespace kx::lista;
 
 QString rutaFixture() {
-    return QFileInfo(QStringLiteral(__FILE__))
-        .dir()
-        .filePath(QStringLiteral("fixtures/CONSULTASLEN.QVX"));
+    return QStringLiteral(KX_TESTS_DIR "/lookups/fixtures/CONSULTASLEN.QVX");
 }
 
 QByteArray lee(const QString& ruta) {

@@ -772,7 +772,7 @@ TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
 
 TEST_F(VentanaLista, ArchivoDeAnchosDeLaSuite) {
     ASSERT_TRUE(
-        QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("fixtures/CONSULTASLEN.QVX"),
+        QFile::copy(QStringLiteral(KX_TESTS_DIR "/lookups/fixtures/CONSULTASLEN.QVX"),
                     carpeta.filePath(kx::lista::kArchivoAnchos)));
     Lib_FrmCons3 cuentas;  // two lines for the table: the last one wins
     cuentas.SQL = kCuentas;
