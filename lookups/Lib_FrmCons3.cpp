@@ -768,9 +768,8 @@ QString Lib_FrmCons3::valorColumna(const QTreeWidgetItem* fila, int columna) con
 
 void Lib_FrmCons3::seleccionaPrimera() {
     if (ListView1->topLevelItemCount() == 0) return;
-    QTreeWidgetItem* primera = ListView1->topLevelItem(0);
-    ListView1->setCurrentItem(primera);
-    ListView1->scrollToItem(primera);
+    // The first row is at the top already: no scrolling, which would lay out every row.
+    ListView1->setCurrentItem(ListView1->topLevelItem(0));
 }
 
 void Lib_FrmCons3::marca(QTreeWidgetItem* fila, bool marcada) {
