@@ -47,6 +47,8 @@ void GrillaFlex::setCols(int columnas) {
     setColumnCount(columnas);
     while (alineaciones_.size() < columnas) alineaciones_.append(IzquierdaCentro);
     alineaciones_.resize(columnas);
+    while (anchos_.size() < columnas) anchos_.append(-1);
+    anchos_.resize(columnas);
 }
 
 QString GrillaFlex::TextMatrix(int fila, int columna) const {
@@ -77,9 +79,14 @@ void GrillaFlex::setRow(int fila) {
     filaSel_ = fila;
 }
 
-int GrillaFlex::ColWidth(int columna) const { return columnWidth(columna) * kTwipsPorPixel; }
+int GrillaFlex::ColWidth(int columna) const {
+    if (columna >= 0 && columna < anchos_.size() && anchos_[columna] >= 0) return anchos_[columna];
+    return columnWidth(columna) * kTwipsPorPixel;
+}
 
 void GrillaFlex::setColWidth(int columna, int twips) {
+    if (columna < 0 || columna >= Cols()) return;
+    anchos_[columna] = twips;
     setColumnWidth(columna, twips / kTwipsPorPixel);
 }
 

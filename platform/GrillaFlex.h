@@ -54,4 +54,5 @@ class GrillaFlex : public QTableWidget {
     int col_ = 0;
     int filaSel_ = 0;
     QList<int> alineaciones_;
+    QList<int> anchos_;  // twips as set, so they read back exactly
 };
