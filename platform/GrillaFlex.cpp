@@ -21,6 +21,7 @@ GrillaFlex::GrillaFlex(QWidget* parent) : QTableWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int columna) {
         col_ = columna;
         fila_ = 1;
@@ -62,7 +63,12 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
     if (fila < 0 || fila >= Rows() || columna < 0 || columna >= Cols())
         throw kx::ErrorVB(381, QStringLiteral("Índice de la matriz de filas/columnas no válido"));
     if (fila == 0) {
-        setHorizontalHeaderItem(columna, new QTableWidgetItem(texto));
+        auto* encabezado = new QTableWidgetItem(texto);
+        encabezado->setTextAlignment(alineacionQt(ColAlignment(columna)));
+        setHorizontalHeaderItem(columna, encabezado);
+        // Never narrower than its caption.
+        const int minimo = fontMetrics().horizontalAdvance(texto) + 12;
+        if (columnWidth(columna) < minimo) setColumnWidth(columna, minimo);
         return;
     }
     QTableWidgetItem* it = item(fila - 1, columna);

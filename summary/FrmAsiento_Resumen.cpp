@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,7 @@ void FrmAsiento_Resumen::construye() {
     chica.setPointSizeF(chica.pointSizeF() * 0.85);
     lblDescModelo->setFont(chica);
     cab->addWidget(lblDescModelo, 2, 2, 1, 2);
+    cab->setRowStretch(5, 1);
     for (int i : {0, 1, 2, 3}) QWidget::setTabOrder(txtFields[i], txtFields[i + 1]);
     QWidget::setTabOrder(txtFields[6], txtFields[0]);
     QWidget::setTabOrder(txtFields[4], txtFields[5]);
@@ -202,6 +204,9 @@ void FrmAsiento_Resumen::construye() {
     raiz->addLayout(totales);
 
     sbStatusBar = new BarraEstado(this);
+    sbStatusBar->AgregaPanel(QStringLiteral("MENSAJE"), true);
+    for (const char* panel : {"SERVER", "USUARIO", "BASEDEDATOS", "CAJA", "VERSION"})
+        sbStatusBar->AgregaPanel(QString::fromLatin1(panel));
     raiz->addWidget(sbStatusBar);
 
     // Every control's keys pass the window first.
@@ -580,6 +585,8 @@ void FrmAsiento_Resumen::FormateaGrilla() {
     }
     for (int c = 0; c < FgResumen->Cols(); ++c)
         FgResumen->setTextMatrix(0, c, ColumnasGrilla[static_cast<size_t>(c)].Encabezado);
+    // The description takes the width the window has beyond the designed columns.
+    FgResumen->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     for (int r = 1; r < FgResumen->Rows(); ++r) FgResumen->setTextMatrix(r, 0, QString::number(r));
 }
 
