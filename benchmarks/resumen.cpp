@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+#include "BaseBench.h"
 #include "BaseDePrueba.h"
 #include "DB_Dll.h"
 #include "OperadorGuionado.h"
@@ -146,12 +147,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     carpetaBare = &dir;
     rutaBase = dir.filePath(QStringLiteral("resumen.db"));
-    kx::test::creaBase(rutaBase);
+    kx::bench::abreBase(rutaBase);
     DB_Dll& db = gDB();
-    db.gConnString = kx::test::textoConexion(rutaBase);
-    db.gCnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
     llena();
 
     benchmark::RunSpecifiedBenchmarks();
