@@ -333,3 +333,18 @@ TEST_F(BaseResumen, AnOverlapCheckThatCannotReadRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BaseResumen, FiscalYearOfADate) {
+    EXPECT_EQ(r::ObtienePeriodo("14/03/2026"), 2026);
+    EXPECT_EQ(r::ObtienePeriodo("31/12/2025"), 2025);
+    EXPECT_EQ(r::ObtienePeriodo("01/01/2031"), 0);
+    EXPECT_EQ(r::ObtienePeriodo("no es fecha"), 0);
+    EXPECT_TRUE(op->mensajes.empty());
+    ejecuta("DROP TABLE MV_EJERCICIOS");
+    EXPECT_EQ(r::ObtienePeriodo("14/03/2026"), 0);  // after the data object's own dialog
+    EXPECT_FALSE(op->mensajes.empty());
+}
+
+}  // namespace
