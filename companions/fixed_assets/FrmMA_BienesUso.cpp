@@ -105,8 +105,24 @@ void FrmMA_BienesUso::aplicaGeometria(QWidget* w) {
                    kx::twips::aPixeles(r.Width, this), kx::twips::aPixeles(r.Height, this));
 }
 
+QWidget* FrmMA_BienesUso::nuevaPagina(const QString& titulo) {
+    SSTab1->addTab(new QWidget, titulo);
+    // The controls of a tab lie on a layer of the window's own below the tab strip, so
+    // their twips are window coordinates whatever the tab control's inner layout.
+    auto* capa = new QWidget(this);
+    paginas_.push_back(capa);
+    return capa;
+}
+
+void FrmMA_BienesUso::muestraPagina() {
+    for (int i = 0; i < static_cast<int>(paginas_.size()); ++i)
+        paginas_[i]->setVisible(i == SSTab1->currentIndex());
+}
+
 void FrmMA_BienesUso::aplicaGeometria() {
     SSTab1->setGeometry(0, 0, width(), height());
+    const int tira = SSTab1->tabBar()->sizeHint().height();
+    for (QWidget* capa : paginas_) capa->setGeometry(0, tira, width(), height() - tira);
     for (const auto& [w, r] : geo_)
         if (!r.enVentana) aplicaGeometria(const_cast<QWidget*>(w));
     // Controls placed in window coordinates need the tab pages where they are.
@@ -159,18 +175,22 @@ QLineEdit* FrmMA_BienesUso::agregaCampo(kx::ArregloControles& arreglo, int index
 }
 
 void FrmMA_BienesUso::construye() {
+    QFont letra = font();
+    letra.setPointSizeF(8);
+    setFont(letra);
     ancho_ = kAnchoVentana;
     alto_ = altoCompleto();
     SSTab1 = new QTabWidget(this);
     construyeLista();
     construyeBien();
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { muestraPagina(); });
+    muestraPagina();
     resize(kx::twips::aPixeles(ancho_, this), kx::twips::aPixeles(alto_, this));
     aplicaGeometria();
 }
 
 void FrmMA_BienesUso::construyeLista() {
-    auto* pagina = new QWidget;
-    SSTab1->addTab(pagina, QStringLiteral("Tab 0"));
+    QWidget* pagina = nuevaPagina(QStringLiteral("Tab 0"));
     FG_Bienes = new QTableWidget(1, 5, pagina);
     FG_Bienes->horizontalHeader()->hide();
     FG_Bienes->verticalHeader()->hide();
@@ -197,8 +217,7 @@ void FrmMA_BienesUso::construyeLista() {
 }
 
 void FrmMA_BienesUso::construyeBien() {
-    auto* pagina = new QWidget;
-    SSTab1->addTab(pagina, QStringLiteral("Tab 1"));
+    QWidget* pagina = nuevaPagina(QStringLiteral("Tab 1"));
     FrmBienes = new QGroupBox(pagina);
     const double altoPila =
         kAltoCabecera + kAltoCompra + kAltoAdic + kAltoNovedades + kAltoCalculo;
@@ -222,34 +241,34 @@ void FrmMA_BienesUso::construyeBien() {
     QGroupBox* m = frmBusoCabecera;
     const double f0 = 240, f1 = 560, f2 = 880, f3 = 1200;
     agregaCampo(txtbuso, 2, m, "Cuenta_Contable", "ma_cuentas", 0, "Nº Cta. Bien de Uso", 120,
-                2500, 2650, f0, 1800);
+                2700, 2850, f0, 1800);
     agregaCampo(txtbuso, 0, m, "CODIGO", "ma_bienes", 0, "Nº Control Interno", 5000, 2500, 7550,
                 f0, 1800);
     agregaCampo(txtbuso, 1, m, "Cuenta_Ejercicio", "ma_cuentas", 0,
-                "Nº Cta. Depreciación Ejercicio", 120, 2500, 2650, f1, 1800);
+                "Nº Cta. Depreciación Ejercicio", 120, 2700, 2850, f1, 1800);
     agregaCampo(txtbuso, 23, m, "serie", {}, 20, "Identificación", 5000, 2500, 7550, f1, 1800);
     agregaCampo(txtbuso, 3, m, "Cuenta_Acumulada", "ma_cuentas", 0,
-                "Nº Cta. Depreciación Acumulada", 120, 2500, 2650, f2, 1800);
+                "Nº Cta. Depreciación Acumulada", 120, 2700, 2850, f2, 1800);
     agregaCampo(txtbuso, 26, m, "UNEGOCIO", "V_TA_UNIDADNEGOCIO", 4, "Unidad de Negocio", 5000,
                 2500, 7550, f2, 700);
 
     // Purchase data: three columns; the unlabelled fields on a row of their own.
     m = FrmBusoDatosCompra;
     agregaCampo(txtbuso, 4, m, "Fecha_Compra", "fecha", 10, "Fecha de Compra/ Revaluación", 120,
-                2700, 2850, f0, 1300);
-    agregaCampo(txtbuso, 5, m, "Costo", {}, 0, "Costo", 4400, 1700, 6150, f0, 1500);
+                2950, 3100, f0, 1300);
+    agregaCampo(txtbuso, 5, m, "Costo", {}, 0, "Costo", 4600, 1500, 6150, f0, 1500);
     agregaCampo(txtbuso, 6, m, "Valor_Residual", {}, 0, {}, 0, 0, 9300, f0, 1500);
     LBLvALORrESIDUAL = rotulo(m, QStringLiteral("Valor Residual"), 7850, f0, 1400);
     agregaCampo(txtbuso, 21, m, "Periodo", {}, 0, "Ejercicio de Compra/ Revaluación Nº", 120,
-                2700, 2850, f1, 800);
-    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 4400, 1700, 6150,
+                2950, 3100, f1, 800);
+    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 4600, 1500, 6150,
                 f1, 1500);
-    agregaCampo(txtbuso, 7, m, "Fecha_revaluAcion", "fecha", 10, {}, 0, 0, 2850, f2, 1300);
+    agregaCampo(txtbuso, 7, m, "Fecha_revaluAcion", "fecha", 10, {}, 0, 0, 3100, f2, 1300);
     agregaCampo(txtbuso, 8, m, "importe", {}, 0, {}, 0, 0, 6150, f2, 1500);
     agregaCampo(txtbuso, 25, m, "Periodo_revaluacion", {}, 0, {}, 0, 0, 9300, f2, 800);
-    agregaCampo(txtbuso, 9, m, "vida_util", {}, 0, "Vida Util ", 120, 2700, 2850, f3, 500);
-    rotulo(m, QStringLiteral("(en Años)"), 3450, f3, 900);
-    agregaCampo(txtbuso, 10, m, "porcentaje", {}, 0, "% Depreciación", 4400, 1700, 6150, f3, 900);
+    agregaCampo(txtbuso, 9, m, "vida_util", {}, 0, "Vida Util ", 120, 2950, 3100, f3, 500);
+    rotulo(m, QStringLiteral("(en Años)"), 3700, f3, 900);
+    agregaCampo(txtbuso, 10, m, "porcentaje", {}, 0, "% Depreciación", 4600, 1500, 6150, f3, 900);
 
     // Additional data.
     m = FrmBusoDatosAdic;
@@ -263,24 +282,24 @@ void FrmMA_BienesUso::construyeBien() {
 
     // Improvement: two rows on the left, the two-line description on the right.
     m = frmBusoNovedades;
-    const double n0 = 220, n1 = 560;
+    const double n0 = 200, n1 = 520;
     agregaCampo(txtbuso, 16, m, "Novedad_iD", "ma_bienes_novedades", 0, "Nº Id. Mejoras", 120,
                 1200, 1350, n0, 700);
     agregaCampo(txtbuso, 17, m, "Novedad_Fecha", "fecha", 10, "Fecha", 2150, 550, 2700, n0, 1200);
     agregaCampo(txtbuso, 18, m, "Novedad_Importe", {}, 0, "Importe", 4000, 700, 4700, n0, 1400);
     QLineEdit* detalle = agregaCampo(txtbuso, 19, m, "Novedad_Detalle", {}, 250, "Descripción",
                                      6300, 1000, 7300, n0, 3700);
-    geo_.at(detalle).Height = 2 * kAltoFila;
+    geo_.at(detalle).Height = 360;
     aplicaGeometria(detalle);
     agregaCampo(txtbuso, 20, m, "Novedad_Vida_Util", {}, 0, "Vida Util ", 120, 1200, 1350, n1,
                 500);
     rotulo(m, QStringLiteral("(en Años)"), 1900, n1, 900);
-    agregaCampo(txtbuso, 24, m, "Novedad_porcentaje", {}, 0, "% Depreciación", 3000, 1300, 4300,
+    agregaCampo(txtbuso, 24, m, "Novedad_porcentaje", {}, 0, "% Depreciación", 3000, 1450, 4450,
                 n1, 900);
     LblMensajeNovedad = rotulo(m,
                                QStringLiteral("Este cuadro sólo se habilitará cuando se esté "
                                               "cargando una modificación a un Bien de Uso."),
-                               6300, n0 + 2 * kAltoFila + 20, 4700, 2 * 150);
+                               6300, n0 + 380, 4700, kAltoNovedades - n0 - 400);
 
     // Opening depreciation sheet, with its note on the right.
     m = FrmCalculo;

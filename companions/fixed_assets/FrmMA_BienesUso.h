@@ -16,6 +16,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ControlesKor.h"
 
@@ -171,6 +172,8 @@ class FrmMA_BienesUso : public QDialog {
     };
 
     void construye();
+    QWidget* nuevaPagina(const QString& titulo);
+    void muestraPagina();
     void construyeLista();
     void construyeBien();
     QLineEdit* agregaCampo(kx::ArregloControles& arreglo, int index, QGroupBox* marco,
@@ -194,6 +197,7 @@ class FrmMA_BienesUso : public QDialog {
     double alto_ = 0;
     double ancho_ = 0;
     std::map<const QWidget*, Rect> geo_;
+    std::vector<QWidget*> paginas_;
     std::unique_ptr<Lbc_Asiento> asiento_;
 };
 
