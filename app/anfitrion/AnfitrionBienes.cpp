@@ -12,6 +12,7 @@
 #include "Ado.h"
 #include "Anfitrion.h"
 #include "DB_Dll.h"
+#include "ManejoErrores.h"
 #include "Reloj.h"
 #include "UtilidadesKor.h"
 #include "fixed_assets/FrmMA_BienesUso.h"
@@ -100,7 +101,11 @@ QString abreRegistro(QWidget& padre) {
     gNovedadBienDeUso.NOVEDAD_FECHA = kx::reloj::hoy().toString(QStringLiteral("dd/MM/yyyy"));
     FrmMA_BienesUso ventana(&padre);
     ventana.pDesdeAsientos = true;
-    ventana.Mostrar();
+    try {
+        ventana.Mostrar();
+    } catch (const std::exception& e) {
+        utilidadesKor().ReportaError(kx::comoErrorVB(e), QStringLiteral("FrmMA_BienesUso"));
+    }
     // A line whose asset was accepted reopens it next time.
     if (ventana.pAceptado) gBienDeUsoCargado = true;
     return (ventana.pAceptado ? QStringLiteral("Aceptado: Sí\n") : QStringLiteral("Aceptado: No\n")) +

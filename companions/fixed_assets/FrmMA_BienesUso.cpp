@@ -49,6 +49,17 @@ constexpr double kAltoResto = 1760;
 
 FrmMA_BienesUso* instancia = nullptr;
 
+// The handlers trap no errors of their own: one that escapes a handler is shown in the
+// error dialog under the handler's name, and the handler ends there.
+template <typename F>
+void atiende(const char* rutina, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        utilidadesKor().ReportaError(kx::comoErrorVB(e), QString::fromLatin1(rutina));
+    }
+}
+
 // VB's key codes for the keys the handlers look at.
 int codigoVB(int teclaQt) {
     switch (teclaQt) {
@@ -210,10 +221,14 @@ void FrmMA_BienesUso::construyeLista() {
         pagina);
     ubica(LblAclaracion, 120, 6200, 11100, 300, true);
 
-    connect(CmdAlta, &QPushButton::clicked, this, [this] { CmdAlta_Click(); });
-    connect(CmdModificar, &QPushButton::clicked, this, [this] { CmdModificar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(FG_Bienes, &QTableWidget::cellDoubleClicked, this, [this] { FG_Bienes_DblClick(); });
+    connect(CmdAlta, &QPushButton::clicked, this,
+            [this] { atiende("CmdAlta_Click", [this] { CmdAlta_Click(); }); });
+    connect(CmdModificar, &QPushButton::clicked, this,
+            [this] { atiende("CmdModificar_Click", [this] { CmdModificar_Click(); }); });
+    connect(CmdCancelar, &QPushButton::clicked, this,
+            [this] { atiende("CmdCancelar_Click", [this] { CmdCancelar_Click(); }); });
+    connect(FG_Bienes, &QTableWidget::cellDoubleClicked, this,
+            [this] { atiende("FG_Bienes_DblClick", [this] { FG_Bienes_DblClick(); }); });
 }
 
 void FrmMA_BienesUso::construyeBien() {
@@ -342,9 +357,12 @@ void FrmMA_BienesUso::construyeBien() {
                            CmdCancelar})
         b->setAutoDefault(false);  // Enter belongs to the fields
 
-    connect(CmdBusoAceptar, &QPushButton::clicked, this, [this] { CmdBusoAceptar_Click(); });
-    connect(CmdConsulta, &QPushButton::clicked, this, [this] { CmdConsulta_Click(); });
-    connect(CmdBusoCancelar, &QPushButton::clicked, this, [this] { CmdBusoCancelar_Click(); });
+    connect(CmdBusoAceptar, &QPushButton::clicked, this,
+            [this] { atiende("CmdBusoAceptar_Click", [this] { CmdBusoAceptar_Click(); }); });
+    connect(CmdConsulta, &QPushButton::clicked, this,
+            [this] { atiende("CmdConsulta_Click", [this] { CmdConsulta_Click(); }); });
+    connect(CmdBusoCancelar, &QPushButton::clicked, this,
+            [this] { atiende("CmdBusoCancelar_Click", [this] { CmdBusoCancelar_Click(); }); });
 
     // Focus order of both arrays, as the fields are typed.
     static const int ordenBuso[] = {2, 3, 1, 0, 23, 26, 4, 5, 21, 7, 8, 25, 6, 9, 10,
@@ -453,12 +471,12 @@ int FrmMA_BienesUso::Mostrar() {
 void FrmMA_BienesUso::closeEvent(QCloseEvent* evento) {
     // Closing the window unloads it; the unload handler decides what follows.
     evento->accept();
-    Descargar();
+    atiende("Form_Unload", [this] { Descargar(); });
 }
 
 void FrmMA_BienesUso::reject() {
     // Esc, as the title bar's close button.
-    if (estado_ == Estado::Cargada) Descargar();
+    if (estado_ == Estado::Cargada) atiende("Form_Unload", [this] { Descargar(); });
     QDialog::reject();
 }
 
@@ -687,13 +705,16 @@ bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
     if (index < 0) return QDialog::eventFilter(objeto, evento);
     switch (evento->type()) {
     case QEvent::FocusIn:
-        esBuso ? txtbuso_GotFocus(index) : txtCalculo_GotFocus(index);
+        atiende("GotFocus",
+                [&] { esBuso ? txtbuso_GotFocus(index) : txtCalculo_GotFocus(index); });
         break;
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(evento);
         if (esBuso && m->button() == Qt::RightButton) {
-            txtbuso_MouseDown(index, 2, shiftVB(m->modifiers()), float(m->position().x()),
-                              float(m->position().y()));
+            atiende("txtbuso_MouseDown", [&] {
+                txtbuso_MouseDown(index, 2, shiftVB(m->modifiers()), float(m->position().x()),
+                                  float(m->position().y()));
+            });
             return true;
         }
         break;
@@ -702,13 +723,17 @@ bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
         auto* k = static_cast<QKeyEvent*>(evento);
         int codigo = codigoVB(k->key());
         const int shift = shiftVB(k->modifiers());
-        esBuso ? txtbuso_KeyDown(index, codigo, shift) : txtCalculo_KeyDown(index, codigo, shift);
+        atiende("KeyDown", [&] {
+            esBuso ? txtbuso_KeyDown(index, codigo, shift)
+                   : txtCalculo_KeyDown(index, codigo, shift);
+        });
         if (codigo == 13 || codigo == 116) return true;
         const QString texto = k->text();
         if (texto.size() != 1 || texto[0].unicode() < 32) break;
         int ascii = texto[0].unicode();
         const int tecleado = ascii;
-        esBuso ? txtbuso_KeyPress(index, ascii) : txtCalculo_KeyPress(index, ascii);
+        atiende("KeyPress",
+                [&] { esBuso ? txtbuso_KeyPress(index, ascii) : txtCalculo_KeyPress(index, ascii); });
         if (ascii == 0) return true;
         if (ascii != tecleado) {
             e->insert(QString(QChar(ascii)));

@@ -345,3 +345,35 @@ TEST_F(AceptacionBienes, InitialLoadAcceptanceKeepsTheWindowOpen) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+class TeclasBienes : public BaseBienes {};
+
+TEST_F(TeclasBienes, FocusKeepsTheIndicesAndTheLookupButton) {
+    auto v = cargaInicial();
+    v->txtbuso_GotFocus(2);  // Cuenta_Contable: a lookup
+    EXPECT_EQ(v->indiceBuso(), 2);
+    EXPECT_EQ(v->indiceCalculo(), -2);
+    EXPECT_TRUE(propioHabilitado(v->CmdConsulta));
+    v->txtbuso_GotFocus(23);  // serie: none
+    EXPECT_FALSE(propioHabilitado(v->CmdConsulta));
+    v->txtCalculo_GotFocus(5);  // the sheet leaves the button as it was
+    EXPECT_EQ(v->indiceBuso(), -2);
+    EXPECT_EQ(v->indiceCalculo(), 5);
+    EXPECT_FALSE(propioHabilitado(v->CmdConsulta));
+}
+
+TEST_F(TeclasBienes, AnErrorEscapingAButtonIsShownUnderItsName) {
+    auto v = desdeAsientos(QStringLiteral("12010101001"), QStringLiteral("D"));
+    ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'PERIODO'");
+    v->CmdAlta->click();  // the rules object cannot take its fiscal year
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_TRUE(op->mensajes[0].titulo.contains(QLatin1String("CmdAlta_Click")))
+        << op->mensajes[0].titulo.toStdString();
+    EXPECT_EQ(v->SSTab1->currentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace kx::test
