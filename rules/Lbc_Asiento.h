@@ -17,7 +17,7 @@
 namespace ado {
 class Connection;
 class Recordset;
-}
+}  // namespace ado
 
 // Voucher book of the last DatosComprobante call (0 when none was found).
 inline qint16 gTalonario = 0;
@@ -193,7 +193,7 @@ class Lbc_Asiento {
     // kx::ErrorVB 3219 when `Conexion` holds no transaction.
     [[nodiscard]] QString UltimoIDBienDeUsoEnTransaccion(ado::Connection& Conexion);
     [[nodiscard]] QString UltimoIDNovedadBienDeUsoEnTransaccion(ado::Connection& Conexion,
-                                                              const QString& CodigoBien);
+                                                                const QString& CodigoBien);
 
   private:
     std::optional<qint32> numeroSiguiente(ado::Connection* conexion, const QVariant& Mes,

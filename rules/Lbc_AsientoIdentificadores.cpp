@@ -35,8 +35,8 @@ bool Lbc_Asiento::CuentaImputable(const QString& Codigo) {
     return resultado;
 }
 
-bool Lbc_Asiento::ExisteCuentas(const QString& Valor_Buscado, QVariant* Tipo,
-                                QVariant* NombreLeido, QVariant* BiendeUso, QVariant* Ajustable) {
+bool Lbc_Asiento::ExisteCuentas(const QString& Valor_Buscado, QVariant* Tipo, QVariant* NombreLeido,
+                                QVariant* BiendeUso, QVariant* Ajustable) {
     bool resultado = false;
     QString sentencia = QStringLiteral("SELECT * FROM MA_CUENTAS WHERE Codigo = ") +
                         kx::sql::texto(kx::vb::Trim(Valor_Buscado));

@@ -28,8 +28,8 @@ class Identificadores : public kx::test::BaseReglas {
     // An asset writer on its own connection: draws the code inside its transaction,
     // holds the transaction `espera` ms and writes the asset.
     static void escribeBien(Lbc_Asiento& reglas, const QString& ruta, std::atomic<bool>* sorteado,
-                            int espera,
-                            QString& codigo, QString& error, qint64* esperado = nullptr) {
+                            int espera, QString& codigo, QString& error,
+                            qint64* esperado = nullptr) {
         try {
             ado::Connection c;
             c.Open(kx::test::textoConexion(ruta));
@@ -73,7 +73,8 @@ TEST_F(Identificadores, LastDayOfMonth) {
         EXPECT_EQ(reglas().UltimoDiaMes(c.mes, c.anio), c.dia) << c.mes << "/" << c.anio;
 
     // No day forms a date: the search stops and says so instead of going on for ever.
-    const std::pair<const char*, const char*> sinFecha[] = {{"13", "2008"}, {"02", ""}, {"", "2008"}};
+    const std::pair<const char*, const char*> sinFecha[] = {
+        {"13", "2008"}, {"02", ""}, {"", "2008"}};
     for (const auto& [mes, anio] : sinFecha) {
         try {
             reglas().UltimoDiaMes(mes, anio);
@@ -93,13 +94,14 @@ TEST_F(Identificadores, PostableAccounts) {
         {"11010101001", true},
         {"  11010101001 ", true},
         {QStringLiteral("1101010") + QChar(0) + QStringLiteral("1001"), true},
-        {"12010101001", true},  // a Null heading flag takes postings
-        {"1101", false},        // heading
+        {"12010101001", true},   // a Null heading flag takes postings
+        {"1101", false},         // heading
         {"11010101009", false},  // deactivated
         {"99", false},
         {"1' OR '1'='1", false},
     };
-    for (const auto& c : casos) EXPECT_EQ(reglas().CuentaImputable(c.codigo), c.imputable) << c.codigo.toStdString();
+    for (const auto& c : casos)
+        EXPECT_EQ(reglas().CuentaImputable(c.codigo), c.imputable) << c.codigo.toStdString();
     EXPECT_TRUE(op->mensajes.empty());
 }
 
@@ -160,7 +162,8 @@ TEST_F(Identificadores, AssetCodeThatIsNoNumberIsNeverQueried) {
         EXPECT_EQ(reglas().UltimoIDNovedadBienDeUso(codigo), "") << codigo;
         ASSERT_EQ(op->mensajes.size(), 1u) << codigo;
         EXPECT_EQ(op->mensajes[0].titulo, "Error en UltimoIdNovedadBienDeUso");
-        EXPECT_TRUE(op->mensajes[0].texto.startsWith("Error 13:")) << op->mensajes[0].texto.toStdString();
+        EXPECT_TRUE(op->mensajes[0].texto.startsWith("Error 13:"))
+            << op->mensajes[0].texto.toStdString();
     }
     // Passing the error over still runs nothing and gives no number.
     op->mensajes.clear();
@@ -175,8 +178,8 @@ TEST_F(Identificadores, FailedReadGivesNoCode) {
     ASSERT_FALSE(op->mensajes.empty());
     EXPECT_EQ(op->mensajes.back().titulo, "Error en UltimoIdBienDeUso");
     op->mensajes.clear();
-    op->respuestas = {kx::resp::Ignore, kx::resp::Ignore, kx::resp::Ignore, kx::resp::Ignore,
-                      kx::resp::Ignore, kx::resp::Ignore};
+    op->respuestas = {kx::resp::Ignore, kx::resp::Ignore, kx::resp::Ignore,
+                      kx::resp::Ignore, kx::resp::Ignore, kx::resp::Ignore};
     EXPECT_EQ(reglas().UltimoIDBienDeUso(), "");
 }
 
@@ -214,8 +217,8 @@ TEST_F(Identificadores, TwoWritersNeverDrawTheSameAssetCode) {
     std::thread t1(escribeBien, std::ref(primero), rutaBase, &sorteado, 300, std::ref(c1),
                    std::ref(e1), nullptr);
     while (!sorteado && e1.isEmpty()) QThread::msleep(5);
-    std::thread t2(escribeBien, std::ref(segundo), rutaBase, nullptr, 0, std::ref(c2),
-                   std::ref(e2), &esperaSegundo);
+    std::thread t2(escribeBien, std::ref(segundo), rutaBase, nullptr, 0, std::ref(c2), std::ref(e2),
+                   &esperaSegundo);
     t1.join();
     t2.join();
     EXPECT_TRUE(e1.isEmpty()) << e1.toStdString();
