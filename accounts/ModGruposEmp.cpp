@@ -441,7 +441,7 @@ void ReplicaRegistro(const QString& Tabla, long Operacion, const QString& Valor1
                      const QString& Valor5, const QString& Valor6, const QString& Filtro,
                      const QString&, bool) {
     Pedido pedido{Tabla, Operacion, {Valor1, Valor2, Valor3, Valor4, Valor5, Valor6}, Filtro};
-    bool sinClave = Filtro.isEmpty();
+    bool sinClave = kx::vb::Trim(Filtro).isEmpty();
     for (const QString& v : pedido.valores) sinClave = sinClave && v.isEmpty();
     if (sinClave) {
         // With no condition an UPDATE or DELETE would reach every row of every destination.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include "../foundation/BaseContable.h"
@@ -11,6 +14,7 @@
 #include "KXStuffContable.h"
 #include "ModGruposEmp.h"
 #include "Operador.h"
+#include "ProgresoKor.h"
 
 namespace {
 
@@ -221,6 +225,9 @@ TEST_F(Replica, AMissingGroupFileIsOneMessageAndOneErrorRow) {
     op->respuestas = {kx::resp::No};  // do not try again
     ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
     EXPECT_EQ(op->mensajes.size(), 1u);
+    // The connection's own question; the login never shows.
+    EXPECT_EQ(op->mensajes[0].titulo, " Error de Conexion a Base de Datos");
+    EXPECT_FALSE(op->mensajes[0].texto.contains("Pwd", Qt::CaseInsensitive));
     EXPECT_FALSE(QFile::exists(carpeta.filePath("nogrp.db")));
     EXPECT_EQ(fila(pv1), "1101|O'Brien|<null>|1234.5|2026-01-15T10:30:00.000|true|null");
     ASSERT_EQ(cuenta("AUX_ERR"), 1);
@@ -229,9 +236,26 @@ TEST_F(Replica, AMissingGroupFileIsOneMessageAndOneErrorRow) {
                                carpeta.filePath("nogrp.db") + " Server: ");
 }
 
+TEST_F(Replica, AKeyTheMasterLacksIsARefusedInsertWithoutAnErrorRow) {
+    ejecuta("UPDATE V_TA_TPV SET CONECTADO = 0 WHERE CODIGO = 'PV2'");
+    progresoKor().AbreProgreso(QStringLiteral("Grabando"), false);
+    ReplicaRegistro("MA_CUENTASADIC", 1, "'9999'");
+    EXPECT_EQ(progresoKor().ventana(), nullptr);  // closed before the message
+    EXPECT_EQ(escrituras().first(),
+              "INSERT INTO MA_CUENTASADIC(CODIGO,DESCRIPCION,CONTACTO,IMPORTE,ALTA,ACTIVA,NOTA)  "
+              "VALUES ()");
+    ASSERT_EQ(op->mensajes.size(), 2u);  // the point of sale and the group
+    for (const kx::test::Mensaje& m : op->mensajes) {
+        EXPECT_TRUE(m.texto.startsWith("Error en base de datos ")) << m.texto.toStdString();
+        EXPECT_EQ(m.titulo, "Atencion");
+        EXPECT_EQ(m.botones, kx::mb::Information);
+    }
+    EXPECT_EQ(cuenta("AUX_ERR"), 0);
+}
+
 TEST_F(Replica, NoKeyAndNoFilterWritesNothingAndSaysSo) {
     en(pv1, "INSERT INTO MA_CUENTASADIC (CODIGO) VALUES ('1101')");
-    ReplicaRegistro("MA_CUENTASADIC", 3, "");
+    ReplicaRegistro("MA_CUENTASADIC", 3, "", "", "", "", "", "", "  ");
     ASSERT_EQ(op->mensajes.size(), 1u);
     EXPECT_EQ(op->mensajes[0].titulo, "Atención");
     EXPECT_EQ(fila(pv1), "1101|<null>|<null>|<null>|<null>|<null>|<null>");
