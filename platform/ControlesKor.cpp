@@ -145,7 +145,9 @@ void ControlesKor::MarcaTexto(QWidget& control, const QString&) const {
     if (auto* e = qobject_cast<QLineEdit*>(&control)) {
         // Selecting at once is undone by the mouse press that gave the focus.
         e->selectAll();
-        QTimer::singleShot(0, e, [e] { e->selectAll(); });
+        QTimer::singleShot(0, e, [e] {
+            if (e->hasFocus()) e->selectAll();
+        });
     }
 }
 
