@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Ado.h"
 #include "ConsultaLista.h"
