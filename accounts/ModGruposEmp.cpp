@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QVariantList>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 
