@@ -56,6 +56,18 @@ INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES
 
 INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   1', 'CAJA PRINCIPAL');
 
+-- Account changes are replicated to point of sale PV01 and to the group database, both
+-- SQLite files beside this one (scripts/demo makes them); PV02 is not connected.
+INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, DBNAME, CONECTADO) VALUES
+    ('PV01', 'PUNTO DE VENTA 01', '', 'pv01.db', 1),
+    ('PV02', 'PUNTO DE VENTA 02', '', 'pv02.db', 0);
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, valoraux) VALUES
+    ('GRP_Deshabilitado', '0', NULL),
+    ('GRP_Tablas', NULL, '|MA_CUENTAS|MA_CUENTASADIC|'),
+    ('GRP_Tipos', '110', NULL),
+    ('GRP_Server', '', NULL),
+    ('GRP_Base', 'grupo.db', NULL);
+
 ------------------------------------------------------------------------------------
 -- Fiscal years (calendar years, both open)
 ------------------------------------------------------------------------------------
