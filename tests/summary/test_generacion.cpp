@@ -182,3 +182,23 @@ TEST_F(VentanaGeneracion, PerVoucherTypeReadsTheChosenTypeOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VentanaGeneracion, AFailedQueryGoesToTheErrorDialogAndLeavesNothingToWrite) {
+    marzo();
+    cabecera("VTAS");
+    w->CmdGenerar_Click();
+    ASSERT_TRUE(w->UtilKor1->grabarenabled());
+    mensajes();
+    cnn.ExecuteNativeScript("ALTER TABLE MV_ASIENTOS RENAME TO MV_OTRA");
+    op->respuestas = {3};  // Abort
+    w->CmdGenerar_Click();
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].titulo, "Error en CmdGenerar");
+    EXPECT_EQ(grilla(), QStringList{});
+    EXPECT_FALSE(w->UtilKor1->grabarenabled());
+    EXPECT_EQ(w->txtTotal[0]->text(), ".00");
+}
+
+}  // namespace
