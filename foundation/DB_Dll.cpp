@@ -104,9 +104,10 @@ constexpr TablaSegura kTablasSeguras[] = {
 };
 
 void reemplazaSeguras(QString& t) {
-    // What may stand before and after a table name for it to be rewritten.
+    // What may stand before and after a table name for it to be rewritten; a "." before
+    // it ends an owner prefix ("dbo.").
     static const std::pair<QChar, QChar> kContextos[] = {
-        {u' ', u' '}, {u'(', u' '}, {u' ', u'.'}, {u'(', u'.'}, {u',', u'.'}};
+        {u' ', u' '}, {u'(', u' '}, {u' ', u'.'}, {u'(', u'.'}, {u',', u'.'}, {u'.', u' '}, {u'.', u'.'}};
     for (const TablaSegura& s : kTablasSeguras) {
         const QString tabla = QLatin1String(s.tabla);
         const QString segura = QLatin1String(s.segura);

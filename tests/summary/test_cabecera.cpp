@@ -310,3 +310,43 @@ TEST_F(VentanaResumen, ANumberThatCannotBeDrawnRefusesTheSubJournal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VentanaResumen, AnErrorEscapingAValidationIsReportedAndRefusesTheField) {
+    mes("03/2026");
+    // The entry rules cannot be created without the configured fiscal year.
+    ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'PERIODO'");
+    subdiario("VTAS");
+    EXPECT_TRUE(w->HayError);
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].botones & kx::mb::ButtonsMask, kx::mb::AbortRetryIgnore);
+    EXPECT_TRUE(op->mensajes[0].titulo.contains("ValidaCampo"));
+    EXPECT_EQ(f("ID")->text(), "");
+}
+
+TEST_F(BaseResumen, AnOverlapCheckThatCannotReadRefuses) {
+    ejecuta("DROP TABLE MV_CONTROL_AS_RES");
+    const QDate d(2026, 3, 1);
+    // The scripted answers leave every error dialog (Abort).
+    EXPECT_FALSE(kx::resumen::VerificaAsientoResumen(d, d, "VTAS"));
+    ASSERT_FALSE(op->mensajes.empty());
+    EXPECT_TRUE(op->mensajes.back().titulo.contains("VerificaAsientoResumen"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BaseResumen, FiscalYearOfADate) {
+    EXPECT_EQ(r::ObtienePeriodo("14/03/2026"), 2026);
+    EXPECT_EQ(r::ObtienePeriodo("31/12/2025"), 2025);
+    EXPECT_EQ(r::ObtienePeriodo("01/01/2031"), 0);
+    EXPECT_EQ(r::ObtienePeriodo("no es fecha"), 0);
+    EXPECT_TRUE(op->mensajes.empty());
+    ejecuta("DROP TABLE MV_EJERCICIOS");
+    EXPECT_EQ(r::ObtienePeriodo("14/03/2026"), 0);  // after the data object's own dialog
+    EXPECT_FALSE(op->mensajes.empty());
+}
+
+}  // namespace

@@ -109,6 +109,13 @@ TEST_F(VentanaResumen, KeysReachTheToolbarAndStillTheField) {
     EXPECT_EQ(f("ID")->text(), "AB");  // always upper case
     QTest::keyClick(w->CmdGenerar, Qt::Key_F2);
     EXPECT_EQ(clics.count(), 2);
+    // Upper case in the other fields only when the company writes in capitals.
+    KXStuffContable::gSoloMayusculas = true;
+    QTest::sendKeyEvent(QTest::Click, f("RESPONSABLE"), Qt::Key_Ntilde, QString("ñ"),
+                        Qt::NoModifier);
+    QTest::keyClicks(f("RESPONSABLE"), "u");
+    KXStuffContable::gSoloMayusculas = false;
+    EXPECT_EQ(f("RESPONSABLE")->text(), "anaÑU");
 }
 
 TEST_F(VentanaResumen, FocusSetsTheLookupButtonAndLeavingTheMonthValidatesIt) {
