@@ -446,10 +446,8 @@ UPDATE MA_CUENTAS SET MedioDePago = 'EF', CodigoOpcional = '01' WHERE CODIGO = '
 UPDATE MA_CUENTAS SET MedioDePago = 'CH', CodigoOpcional = '02', TIPOVISTA = 'BC' WHERE CODIGO = '11010201001';
 UPDATE MA_CUENTAS SET MedioDePago = 'DB', CodigoOpcional = '03', TIPOVISTA = 'BC' WHERE CODIGO = '11010201002';
 INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, DADA_DE_BAJA, BIENES, AJUSTE, MedioDePago, CodigoOpcional) VALUES
-    ('110103',      'VALORES A DEPOSITAR',                  1, 0, 0, 0, NULL, NULL),
-    ('11010301',    'VALORES A DEPOSITAR',                  1, 0, 0, 0, NULL, NULL),
-    ('11010301001', 'CHEQUES DE TERCEROS EN CARTERA',       0, 0, 0, 0, 'CH', '04'),
-    ('11010301002', 'CUPONES DE TARJETAS A COBRAR',         0, 0, 0, 0, 'TJ', '05');
+    ('11010101010', 'CHEQUES DE TERCEROS EN CARTERA',       0, 0, 0, 0, 'CH', '04'),
+    ('11010101011', 'CUPONES DE TARJETAS A COBRAR',         0, 0, 0, 0, 'TJ', '05');
 
 -- Enabled cheque books of the own-cheque banks, and two own cheques already signed.
 INSERT INTO V_TA_CTRL_CHEQUERAS (IDBANCO, SERIE, TALONARIO, Numero_Desde, Numero_Hasta) VALUES
@@ -467,7 +465,7 @@ INSERT INTO V_ChequesEnCartera (IdBanco, NroComprobanteBancario, Importe, Vencim
         ChPropio, Cuenta, TC, Sucursal, Numero, Letra)
 SELECT CASE n WHEN 1 THEN '   7' WHEN 2 THEN '  11' ELSE '  14' END,
        CASE n WHEN 1 THEN 'A-1234' WHEN 2 THEN 'B-5678' ELSE 'C-9012' END,
-       IMPORTE, date(FECHA, '+' || (30 * n) || ' days'), 24 * n, 0, '11010301001',
+       IMPORTE, date(FECHA, '+' || (30 * n) || ' days'), 24 * n, 0, '11010101010',
        TC, SUCURSAL, NUMERO, LETRA
 FROM (SELECT ROW_NUMBER() OVER (ORDER BY FECHA, NUMERO) AS n, * FROM MV_ASIENTOS
       WHERE TC = 'RECI' AND [DEBE-HABER] = 'D' AND ESRESUMEN = 0)
