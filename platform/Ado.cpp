@@ -76,6 +76,12 @@ std::vector<std::pair<QString, QString>> parseConnectionString(const QString& te
     return out;
 }
 
+QString oracleDriverOf(const QStringList& drivers) {
+    for (const QString& d : drivers)
+        if (d.contains(QLatin1String("Oracle"), Qt::CaseInsensitive)) return d;
+    return {};
+}
+
 QString quoteConnectionValue(const QString& value) {
     static const QRegularExpression special(QStringLiteral("[;=\"'{}]|^\\s|\\s$"));
     if (!value.contains(special)) return value;
@@ -92,6 +98,38 @@ QString maskPassword(const QString& connectionText) {
     QString out = connectionText;
     out.replace(re, QStringLiteral("\\1****"));
     return out;
+}
+
+// ---------------------------------------------------------------- Engine
+
+namespace {
+// The rows of a whole result handed over one at a time.
+class WholeResult : public RowStream {
+public:
+    explicit WholeResult(ResultSet rs) : rs_(std::move(rs)) { columns = rs_.columns; }
+    bool next(std::vector<QVariant>& row) override {
+        if (at_ >= rs_.rows.size()) return false;
+        row = std::move(rs_.rows[at_++]);
+        return true;
+    }
+
+private:
+    ResultSet rs_;
+    size_t at_ = 0;
+};
+}  // namespace
+
+std::unique_ptr<RowStream> Engine::stream(const QString& statement) {
+    ResultSet rs = run(statement, {}, nullptr);
+    if (!rs.hasRows) return std::make_unique<WholeResult>(ResultSet{});
+    return std::make_unique<WholeResult>(std::move(rs));
+}
+
+QString bareTableName(const QString& source) {
+    static const QRegularExpression name(
+        QStringLiteral("^\\s*((?:\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*)(?:\\.(?:\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*)){0,2})\\s*;?\\s*$"));
+    const auto m = name.match(source);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 // ---------------------------------------------------------------- Connection
@@ -150,16 +188,20 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     try {
         if (provider.contains(QLatin1String("OraOLEDB"), Qt::CaseInsensitive) ||
             provider.contains(QLatin1String("Oracle"), Qt::CaseInsensitive)) {
-            Error e;
-            e.Number = E_UNSPECIFIED;
-            e.SQLState = QStringLiteral("IM002");
-            e.Source = QStringLiteral("OraOLEDB");
-            e.Description = QStringLiteral("No hay un controlador de Oracle instalado en este equipo; "
-                                           "no se puede abrir la base de datos \"%1\".")
-                                .arg(dataSource);
-            throw EngineFailure{{e}};
-        }
-        if (provider.contains(QLatin1String("Jet"), Qt::CaseInsensitive)) {
+            // Through the ODBC driver manager when it lists a driver for Oracle.
+            const QString driver = oracleDriverOf(installedOdbcDrivers());
+            if (driver.isEmpty()) {
+                Error e;
+                e.Number = E_UNSPECIFIED;
+                e.SQLState = QStringLiteral("IM002");
+                e.Source = QStringLiteral("OraOLEDB");
+                e.Description = QStringLiteral("No hay un controlador de Oracle instalado en este equipo; "
+                                               "no se puede abrir la base de datos \"%1\".")
+                                    .arg(dataSource);
+                throw EngineFailure{{e}};
+            }
+            engine_ = openOracleOdbcEngine(driver, dataSource, uid, pwd);
+        } else if (provider.contains(QLatin1String("Jet"), Qt::CaseInsensitive)) {
             engine_ = openSqliteEngine(dataSource);
         } else {
             if (server.isEmpty() && !provider.isEmpty() &&
@@ -189,6 +231,24 @@ ResultSet Connection::query(const QString& text, long* recordsAffected, const QV
     requireOpen();
     try {
         return engine_->run(engine_->translate(text), params, recordsAffected);
+    } catch (const EngineFailure& f) {
+        raise(f);
+    }
+}
+
+std::unique_ptr<RowStream> Connection::openStream(const QString& text) {
+    requireOpen();
+    try {
+        return engine_->stream(engine_->translate(text));
+    } catch (const EngineFailure& f) {
+        raise(f);
+    }
+}
+
+bool Connection::fetch(RowStream& stream, std::vector<QVariant>& row) {
+    requireOpen();
+    try {
+        return stream.next(row);
     } catch (const EngineFailure& f) {
         raise(f);
     }
@@ -353,6 +413,8 @@ Recordset::~Recordset() = default;
 
 void Recordset::attach(Connection* connection, const QString& source, ResultSet rs, int cursorType,
                        int lockType) {
+    stream_.reset();
+    fetched_ = 0;
     connection_ = connection;
     source_ = source;
     cursorType_ = cursorType;
@@ -368,13 +430,32 @@ void Recordset::attach(Connection* connection, const QString& source, ResultSet 
     open_ = true;
 }
 
-void Recordset::Open(const QString& source, Connection* connection, int cursorType, int lockType, long) {
+void Recordset::Open(const QString& source, Connection* connection, int cursorType, int lockType, long options) {
     if (open_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
     if (!connection) throw ComError(E_UNSPECIFIED, QStringLiteral("The connection cannot be used to perform this operation."), kAdoSource);
-    ResultSet rs = connection->query(source, nullptr);
+    // ADO opens a bare table name as the whole table.
+    const QString table = bareTableName(source);
+    const QString text = table.isEmpty() ? source : QStringLiteral("SELECT * FROM ") + table;
+    const bool streamed = options != -1 && (options & adReadStreamed) &&
+                          cursorType == adOpenForwardOnly && lockType == adLockReadOnly;
+    ResultSet rs;
+    std::unique_ptr<RowStream> stream;
+    if (streamed) {
+        stream = connection->openStream(text);
+        rs.hasRows = !stream->columns.empty();
+        std::vector<QVariant> row;
+        if (rs.hasRows && connection->fetch(*stream, row)) rs.rows.push_back(std::move(row));
+        rs.columns = stream->columns;  // with the types the first row told
+    } else {
+        rs = connection->query(text, nullptr);
+    }
     if (!rs.hasRows)
         throw ComError(E_UNSPECIFIED, QStringLiteral("The statement returned no row set."), kAdoSource);
     attach(connection, source, std::move(rs), cursorType, lockType);
+    if (stream) {
+        stream_ = std::move(stream);
+        fetched_ = static_cast<long>(rows_.size());
+    }
 }
 
 void Recordset::Close() {
@@ -382,6 +463,7 @@ void Recordset::Close() {
     if (editMode_ != adEditNone)
         throw ComError(adErrIllegalOperation, QStringLiteral("Operation is not allowed in this context."), kAdoSource);
     open_ = false;
+    stream_.reset();
     rows_.clear();
     columns_.clear();
     fields_.clear();
@@ -402,24 +484,50 @@ bool Recordset::Bof() const { return rows_.empty() || position_ < 0; }
 bool Recordset::Eof() const { return rows_.empty() || position_ >= static_cast<long>(rows_.size()); }
 long Recordset::RecordCount() const {
     requireOpen();
+    if (streamed()) return -1;
     return static_cast<long>(rows_.size());
 }
 
+namespace {
+[[noreturn]] void cannotFetchBackward() {
+    throw ComError(E_CANNOT_FETCH_BACKWARD, QStringLiteral("Rowset does not support fetching backward."),
+                   kAdoSource);
+}
+}  // namespace
+
 void Recordset::MoveFirst() {
     requireOpen();
+    if (streamed() && fetched_ > 1) cannotFetchBackward();
     position_ = 0;
 }
 void Recordset::MoveLast() {
     requireOpen();
+    if (streamed()) cannotFetchBackward();
     position_ = rows_.empty() ? 0 : static_cast<long>(rows_.size()) - 1;
 }
 void Recordset::MoveNext() {
     requireOpen();
     if (Eof()) throw ComError(adErrNoCurrentRecord, QStringLiteral("EOF is True."), kAdoSource);
+    if (streamed()) {
+        // The one row held is replaced by the next; after the last none is held.
+        bool more = false;
+        try {
+            more = connection_->fetch(*stream_, rows_.front());
+        } catch (...) {
+            rows_.clear();
+            throw;
+        }
+        if (more)
+            ++fetched_;
+        else
+            rows_.clear();
+        return;
+    }
     ++position_;
 }
 void Recordset::MovePrevious() {
     requireOpen();
+    if (streamed()) cannotFetchBackward();
     if (Bof()) throw ComError(adErrNoCurrentRecord, QStringLiteral("BOF is True."), kAdoSource);
     --position_;
 }
@@ -481,6 +589,7 @@ void Recordset::CancelUpdate() {
 }
 
 QString Recordset::targetTable() const {
+    if (const QString bare = bareTableName(source_); !bare.isEmpty()) return bare;
     static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\[[^\\]]+\\]|[\\w.@#]+)"),
                                          QRegularExpression::CaseInsensitiveOption);
     auto m = from.match(source_);

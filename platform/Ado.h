@@ -26,6 +26,10 @@ enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
 enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
 enum SchemaEnum { adSchemaColumns = 4, adSchemaTables = 20 };
 enum EditModeEnum { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
+// Recordset.Open options. adReadStreamed is the platform's own: a forward-only, read-only
+// recordset opened with it steps through the rows as it moves and never holds them all
+// (RecordCount is -1, it moves only forward).
+enum CommandOptionEnum { adCmdText = 1, adCmdTable = 2, adReadStreamed = 0x100000 };
 
 enum DataTypeEnum {
     adEmpty = 0,
@@ -63,6 +67,7 @@ inline constexpr long adErrNoCurrentRecord = 3021;
 inline constexpr long adErrIllegalOperation = 3219;
 inline constexpr long adErrObjectOpen = 3705;
 inline constexpr long adErrObjectClosed = 3704;
+inline constexpr long E_CANNOT_FETCH_BACKWARD = -2147217884;  // 80040E24
 
 // SQL Server native codes the system relies on.
 inline constexpr long NATIVE_DUPLICATE_KEY = 2627;
@@ -94,6 +99,7 @@ using ComError = kx::ErrorVB;
 
 class Engine;
 class Recordset;
+class RowStream;
 struct EngineFailure;
 
 // Result rows of one statement, as an engine hands them over.
@@ -158,6 +164,8 @@ public:
 
     // Internal: used by Recordset.
     ResultSet query(const QString& text, long* recordsAffected, const QVariantList& params = {});
+    std::unique_ptr<RowStream> openStream(const QString& text);
+    bool fetch(RowStream& stream, std::vector<QVariant>& row);
     QVariant lastIdentity();
     Engine* engine() const { return engine_.get(); }
 
@@ -248,6 +256,7 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     QString targetTable() const;
+    bool streamed() const { return stream_ != nullptr; }
 
     Connection* connection_ = nullptr;
     QString source_;
@@ -261,13 +270,25 @@ private:
     int editMode_ = adEditNone;
     std::vector<QVariant> editBuffer_;
     std::vector<bool> editTouched_;
+    std::unique_ptr<RowStream> stream_;
+    long fetched_ = 0;  // rows a streamed recordset has read
 };
+
+// The table that a recordset source made of a bare table name ("T", "[T 1]", "dbo.T")
+// stands for, or empty when the source is a statement.
+QString bareTableName(const QString& source);
 
 // Masks the password of a connection text for anything shown or logged.
 QString maskPassword(const QString& connectionText);
 
 // Parses an OLE DB style connection text into (key, value) pairs; keys keep their case.
 std::vector<std::pair<QString, QString>> parseConnectionString(const QString& text);
+
+// The drivers the ODBC driver manager lists, by name.
+QStringList installedOdbcDrivers();
+// The driver that opens an Oracle connection: the first listed whose name holds "Oracle";
+// empty when none does.
+QString oracleDriverOf(const QStringList& drivers);
 
 // Quotes a connection-text value so that ';', '=' or quotes inside it stay part of the value.
 QString quoteConnectionValue(const QString& value);

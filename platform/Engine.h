@@ -22,12 +22,24 @@ struct ColumnSchema {
     int type = adVarChar;
 };
 
+// The rows of one statement, read one at a time, so that a long read never holds them all.
+class RowStream {
+public:
+    virtual ~RowStream() = default;
+    // The next row into `row`; false after the last one. Raises EngineFailure.
+    virtual bool next(std::vector<QVariant>& row) = 0;
+    std::vector<ColumnInfo> columns;  // a type the engine infers may be set by the first row
+};
+
 class Engine {
 public:
     virtual ~Engine() = default;
     virtual Connection::Kind kind() const = 0;
     // Runs one statement of the engine's own dialect.
     virtual ResultSet run(const QString& statement, const QVariantList& params, long* affected) = 0;
+    // Opens the rows of one statement of the engine's own dialect for a forward read. This
+    // default reads them all first; an engine that can step through them does so.
+    virtual std::unique_ptr<RowStream> stream(const QString& statement);
     // Turns SQL Server text into the engine's text (identity for SQL Server).
     virtual QString translate(const QString& sqlServer) const = 0;
     virtual void begin() = 0;
@@ -44,6 +56,9 @@ public:
 std::unique_ptr<Engine> openSqliteEngine(const QString& path);
 std::unique_ptr<Engine> openOdbcEngine(const QString& server, const QString& database,
                                        const QString& user, const QString& password);
+// Oracle through the ODBC driver `driver`, `service` naming the database.
+std::unique_ptr<Engine> openOracleOdbcEngine(const QString& driver, const QString& service,
+                                             const QString& user, const QString& password);
 
 // ADO type of a declared SQL type ("VARCHAR(20)", "MONEY", ...); size receives (n).
 int adoTypeOfDeclared(const QString& declared, long* size = nullptr);

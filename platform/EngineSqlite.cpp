@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <map>
+#include <string>
+#include <unordered_map>
 
 #include "Engine.h"
 #include "SqlDialect.h"
@@ -191,28 +194,67 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
     }
 }
 
-class SqliteEngine : public Engine {
+// 'YYYY-MM-DD[ HH:MM[:SS]]' read straight from the stored bytes; an invalid date otherwise.
+QDateTime storedDate(const unsigned char* p, int n) {
+    auto digits = [p](int at, int count) {
+        int v = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (p[i] < '0' || p[i] > '9') return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    if (n != 10 && n != 16 && n != 19) return {};
+    if (p[4] != '-' || p[7] != '-') return {};
+    const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+    QTime t(0, 0);
+    if (n > 10) {
+        if (p[10] != ' ' || p[13] != ':' || (n == 19 && p[16] != ':')) return {};
+        t = QTime(digits(11, 2), digits(14, 2), n == 19 ? digits(17, 2) : 0);
+    }
+    if (!d.isValid() || !t.isValid()) return {};
+    return QDateTime(d, t);
+}
+
+// The value of column `c` of the current row as the recordset shows it for the column's type.
+QVariant valueOf(sqlite3_stmt* s, int c, int storage, int type) {
+    switch (storage) {
+        case SQLITE_INTEGER: {
+            const qlonglong i = sqlite3_column_int64(s, c);
+            if (type == adBoolean) return QVariant(i != 0);
+            if (type == adCurrency || type == adDouble || type == adNumeric || type == adSingle)
+                return QVariant(static_cast<double>(i));
+            return QVariant(i);
+        }
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(s, c));
+        case SQLITE_TEXT: {
+            const auto* p = sqlite3_column_text(s, c);
+            const int n = sqlite3_column_bytes(s, c);
+            if (isDateType(type)) {
+                const QDateTime dt = storedDate(p, n);
+                if (dt.isValid()) return QVariant(dt);
+                return dateFromText(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
+            }
+            if (type == adBoolean) return QVariant(QByteArray(reinterpret_cast<const char*>(p), n).toLongLong() != 0);
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
+        }
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)),
+                                       sqlite3_column_bytes(s, c)));
+        default:
+            return QVariant();
+    }
+}
+
+// One statement stepped row by row; the values are read as the recordset shows them.
+class SqliteStream : public RowStream {
 public:
-    explicit SqliteEngine(sqlite3* db) : db_(db) {}
-    ~SqliteEngine() override {
-        if (db_) sqlite3_close_v2(db_);
-    }
-
-    Connection::Kind kind() const override { return Connection::Kind::SQLite; }
-
-    QString translate(const QString& sqlServer) const override {
-        return kx::dialect::toSqlite(sqlServer,
-                                     [this](const QString& table) { return columnsOf(table); });
-    }
-
-    ResultSet run(const QString& statement, const QVariantList& params, long* affected) override {
-        Statement st(db_, statement);
-        sqlite3_stmt* s = st.get();
+    SqliteStream(sqlite3* db, const QString& sql, const QVariantList& params) : db_(db), st_(db, sql) {
+        sqlite3_stmt* s = st_.get();
         for (int i = 0; i < params.size(); ++i) bindValue(s, i + 1, params[i]);
-        ResultSet rs;
-        int n = sqlite3_column_count(s);
-        rs.hasRows = n > 0;
-        std::vector<bool> inferred(static_cast<size_t>(n), false);
+        const int n = sqlite3_column_count(s);
+        inferred_.assign(static_cast<size_t>(n), false);
         for (int c = 0; c < n; ++c) {
             ColumnInfo ci;
             ci.name = QString::fromUtf8(sqlite3_column_name(s, c));
@@ -220,43 +262,111 @@ public:
             ci.type = adoTypeOfDeclared(decl ? QString::fromUtf8(decl) : QString(), &ci.definedSize);
             const char* table = sqlite3_column_table_name(s, c);
             if (table) ci.baseTable = QString::fromUtf8(table);
-            inferred[static_cast<size_t>(c)] = ci.type == adEmpty;
-            rs.columns.push_back(ci);
+            inferred_[static_cast<size_t>(c)] = ci.type == adEmpty;
+            columns.push_back(ci);
         }
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            std::vector<QVariant> row;
-            row.reserve(static_cast<size_t>(n));
-            for (int c = 0; c < n; ++c) {
-                auto& col = rs.columns[static_cast<size_t>(c)];
-                int t = sqlite3_column_type(s, c);
-                QVariant v;
-                switch (t) {
-                    case SQLITE_INTEGER: v = QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, c))); break;
-                    case SQLITE_FLOAT: v = QVariant(sqlite3_column_double(s, c)); break;
-                    case SQLITE_TEXT:
-                        v = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                                       sqlite3_column_bytes(s, c)));
-                        break;
-                    case SQLITE_BLOB:
-                        v = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)),
-                                                sqlite3_column_bytes(s, c)));
-                        break;
-                    default: v = QVariant(); break;
-                }
-                if (inferred[static_cast<size_t>(c)] && t != SQLITE_NULL) {
-                    col.type = t == SQLITE_INTEGER ? adInteger : t == SQLITE_FLOAT ? adDouble : adVarChar;
-                    inferred[static_cast<size_t>(c)] = false;
-                }
-                row.push_back(convert(v, col.type));
+    }
+
+    bool next(std::vector<QVariant>& row) override {
+        if (done_) return false;
+        sqlite3_stmt* s = st_.get();
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) {
+            done_ = true;
+            return false;
+        }
+        if (rc != SQLITE_ROW) fail(db_, rc);
+        const int n = static_cast<int>(columns.size());
+        row.resize(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            auto& col = columns[static_cast<size_t>(c)];
+            const int t = sqlite3_column_type(s, c);
+            if (inferred_[static_cast<size_t>(c)] && t != SQLITE_NULL) {
+                col.type = t == SQLITE_INTEGER ? adInteger : t == SQLITE_FLOAT ? adDouble : adVarChar;
+                inferred_[static_cast<size_t>(c)] = false;
             }
-            rs.rows.push_back(std::move(row));
+            QVariant& cell = row[static_cast<size_t>(c)];
+            if (t == SQLITE_TEXT && isDateType(col.type)) {
+                cell = cachedDate(s, c, col.type);
+            } else if (t == SQLITE_TEXT && col.type != adBoolean) {
+                readText(s, c, cell);
+            } else {
+                cell = valueOf(s, c, t, col.type);
+            }
         }
-        if (rc != SQLITE_DONE) fail(db_, rc);
+        return true;
+    }
+
+private:
+    // A text cell is read into the string the cell already holds when nobody else holds it,
+    // so that stepping through a long read does not allocate a string per cell.
+    static void readText(sqlite3_stmt* s, int c, QVariant& cell) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        const qsizetype n = sqlite3_column_bytes(s, c);
+        if (cell.typeId() == QMetaType::QString && cell.isDetached()) {
+            QString* text = static_cast<QString*>(cell.data());
+            if (text->isDetached() && text->capacity() >= n) {
+                qsizetype i = 0;
+                while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+                if (i == n) {
+                    text->resize(n);
+                    QChar* out = text->data();
+                    for (qsizetype k = 0; k < n; ++k) out[k] = QLatin1Char(p[k]);
+                    return;
+                }
+            }
+        }
+        cell = QVariant(QString::fromUtf8(p, n));
+    }
+
+    // A local date-time costs a time-zone look-up to build; a read repeats few dates.
+    QVariant cachedDate(sqlite3_stmt* s, int c, int type) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        std::string key(p, static_cast<size_t>(sqlite3_column_bytes(s, c)));
+        if (auto it = dates_.find(key); it != dates_.end()) return it->second;
+        if (dates_.size() >= 4096) dates_.clear();
+        QVariant v = valueOf(s, c, SQLITE_TEXT, type);
+        dates_.emplace(std::move(key), v);
+        return v;
+    }
+
+    sqlite3* db_;
+    Statement st_;
+    std::unordered_map<std::string, QVariant> dates_;
+    std::vector<bool> inferred_;
+    bool done_ = false;
+};
+
+class SqliteEngine : public Engine {
+public:
+    explicit SqliteEngine(sqlite3* db) : readColumns_(kx::dialect::columnsOfDatabase(db)), db_(db) {}
+    ~SqliteEngine() override {
+        if (db_) sqlite3_close_v2(db_);
+    }
+
+    Connection::Kind kind() const override { return Connection::Kind::SQLite; }
+
+    QString translate(const QString& sqlServer) const override {
+        forgetColumnsOnSchemaChange(sqlServer);
+        return kx::dialect::toSqlite(sqlServer,
+                                     [this](const QString& table) { return columnsOf(table); });
+    }
+
+    ResultSet run(const QString& statement, const QVariantList& params, long* affected) override {
+        SqliteStream st(db_, statement, params);
+        ResultSet rs;
+        rs.hasRows = !st.columns.empty();
+        std::vector<QVariant> row;
+        while (st.next(row)) rs.rows.push_back(row);
+        rs.columns = std::move(st.columns);
         for (auto& col : rs.columns)
             if (col.type == adEmpty) col.type = adVarChar;
         if (affected) *affected = rs.hasRows ? -1 : sqlite3_changes(db_);
         return rs;
+    }
+
+    std::unique_ptr<RowStream> stream(const QString& statement) override {
+        return std::make_unique<SqliteStream>(db_, statement, QVariantList());
     }
 
     void begin() override { exec("BEGIN IMMEDIATE"); }
@@ -293,6 +403,7 @@ public:
 
     void nativeScript(const QString& script) override {
         QByteArray utf8 = script.toUtf8();
+        columnCache_.clear();
         char* err = nullptr;
         int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &err);
         if (err) sqlite3_free(err);
@@ -300,34 +411,21 @@ public:
     }
 
 private:
-    // The declared columns of a table or view, for the dialect's typed dates.
+    // The declared columns of a table or view, as the dialect asks for them; kept until
+    // a statement changes the schema.
     std::vector<kx::dialect::TableColumn> columnsOf(const QString& table) const {
-        std::vector<kx::dialect::TableColumn> out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st,
-                               nullptr) != SQLITE_OK)
-            return out;
-        const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            auto text = [&](int c) {
-                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-            };
-            out.push_back({text(0), isDateType(adoTypeOfDeclared(text(1)))});
-        }
-        sqlite3_finalize(st);
-        return out;
+        const QString key = table.toUpper();
+        auto it = columnCache_.find(key);
+        if (it == columnCache_.end()) it = columnCache_.emplace(key, readColumns_(table)).first;
+        return it->second;
     }
-
-    static QVariant convert(const QVariant& v, int type) {
-        if (v.isNull()) return v;
-        if (isDateType(type) && v.typeId() == QMetaType::QString) return dateFromText(v.toString());
-        if (type == adBoolean) return QVariant(v.toLongLong() != 0);
-        if ((type == adCurrency || type == adDouble || type == adNumeric || type == adSingle) &&
-            v.typeId() == QMetaType::LongLong)
-            return QVariant(v.toDouble());
-        return v;
+    void forgetColumnsOnSchemaChange(const QString& statement) const {
+        static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(statement).hasMatch()) columnCache_.clear();
     }
+    kx::dialect::ColumnsOf readColumns_;
+    mutable std::map<QString, std::vector<kx::dialect::TableColumn>> columnCache_;
 
     void exec(const char* sql) {
         int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
@@ -351,7 +449,7 @@ std::unique_ptr<Engine> openSqliteEngine(const QString& path) {
         throw EngineFailure{{e}};
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         e.Description = QStringLiteral("No se puede abrir la base de datos \"%1\": %2")
                             .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));

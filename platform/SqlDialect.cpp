@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
@@ -150,9 +151,50 @@ inline bool isWordChar(QChar c) {
 
 inline bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// " h:mm[:ss[.fff]]" from `i` to the end of `s`: blanks, then the time; false when the
+// rest is anything else.
+bool readTime(QStringView s, int i, QTime& time) {
+    time = QTime(0, 0);
+    if (i >= s.size()) return true;
+    if (s[i] != u' ' && s[i] != u'T') return false;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'T')) ++i;
+    int part[3] = {0, 0, 0}, ms = 0, count = 0;
+    while (count < 3) {
+        const int start = i;
+        while (i < s.size() && isDigit(s[i]) && i - start < 2)
+            part[count] = part[count] * 10 + (s[i++].unicode() - '0');
+        if (i == start || (count > 0 && i - start != 2)) return false;
+        ++count;
+        if (i >= s.size() || s[i] != u':') break;
+        ++i;
+    }
+    if (count < 2) return false;
+    if (count == 3 && i < s.size() && s[i] == u'.') {
+        ++i;
+        int digits = 0;
+        for (; i < s.size() && isDigit(s[i]); ++i, ++digits)
+            if (digits < 3) ms = ms * 10 + (s[i].unicode() - '0');
+        if (digits == 0) return false;
+        for (; digits < 3; ++digits) ms *= 10;
+    }
+    if (i != s.size()) return false;
+    time = QTime(part[0], part[1], part[2], ms);
+    return time.isValid();
+}
+
+std::optional<QString> isoText(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    QString iso = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (time != QTime(0, 0))
+        iso += time.toString(time.msec() ? QStringLiteral(" HH:mm:ss.zzz") : QStringLiteral(" HH:mm:ss"));
+    return iso;
+}
+
 // 'd/m/yyyy[ h:mm[:ss]]' (the system's typed form) as ISO text; midnight keeps the
-// date alone, the form dates are stored in.
-std::optional<QString> isoFromDayMonthYear(QStringView s, bool twoDigitYears = false) {
+// date alone, the form dates are stored in. Two-digit years, when read, count from
+// `cutoff` (years below it are 20xx).
+std::optional<QString> isoFromDayMonthYear(QStringView s, bool twoDigitYears = false,
+                                           int cutoff = 30) {
     s = s.trimmed();
     int i = 0;
     auto number = [&](int minDigits, int maxDigits, int& value) {
@@ -162,7 +204,7 @@ std::optional<QString> isoFromDayMonthYear(QStringView s, bool twoDigitYears = f
             value = value * 10 + (s[i++].unicode() - '0');
         return i - start >= minDigits && (i >= s.size() || !isDigit(s[i]));
     };
-    int d = 0, m = 0, y = 0, hh = 0, mm = 0, ss = 0;
+    int d = 0, m = 0, y = 0;
     if (!number(1, 2, d) || i >= s.size() || s[i] != u'/') return std::nullopt;
     ++i;
     if (!number(1, 2, m) || i >= s.size() || s[i] != u'/') return std::nullopt;
@@ -170,25 +212,31 @@ std::optional<QString> isoFromDayMonthYear(QStringView s, bool twoDigitYears = f
     const int yearStart = i;
     if (!number(twoDigitYears ? 2 : 4, 4, y)) return std::nullopt;
     if (i - yearStart == 3) return std::nullopt;
-    if (i - yearStart == 2) y += y < 30 ? 2000 : 1900;
-    if (i < s.size()) {
-        if (s[i] != u' ') return std::nullopt;
-        while (i < s.size() && s[i] == u' ') ++i;
-        if (!number(1, 2, hh) || i >= s.size() || s[i] != u':') return std::nullopt;
-        ++i;
-        if (!number(2, 2, mm)) return std::nullopt;
-        if (i < s.size()) {
-            if (s[i] != u':') return std::nullopt;
-            ++i;
-            if (!number(2, 2, ss) || i != s.size()) return std::nullopt;
-        }
+    if (i - yearStart == 2) y += y < cutoff ? 2000 : 1900;
+    QTime time;
+    if (i < s.size() && s[i] == u'T') return std::nullopt;
+    if (!readTime(s, i, time)) return std::nullopt;
+    return isoText(QDate(y, m, d), time);
+}
+
+// A date literal in any form SQL Server reads under the day-month-year setting.
+std::optional<QString> isoFromSqlServerDate(QStringView s) {
+    s = s.trimmed();
+    if (s.size() >= 8 && std::all_of(s.begin(), s.begin() + 8, isDigit) &&
+        (s.size() == 8 || !isDigit(s[8]))) {
+        QTime time;
+        if (!readTime(s, 8, time)) return std::nullopt;
+        auto num = [&](int from, int n) { return s.mid(from, n).toInt(); };
+        return isoText(QDate(num(0, 4), num(4, 2), num(6, 2)), time);
     }
-    const QDate date(y, m, d);
-    const QTime time(hh, mm, ss);
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
-    QString iso = date.toString(QStringLiteral("yyyy-MM-dd"));
-    if (time != QTime(0, 0)) iso += time.toString(QStringLiteral(" HH:mm:ss"));
-    return iso;
+    if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-' && std::all_of(s.begin(), s.begin() + 4, isDigit) &&
+        isDigit(s[5]) && isDigit(s[6]) && isDigit(s[8]) && isDigit(s[9])) {
+        QTime time;
+        if (!readTime(s, 10, time)) return std::nullopt;
+        auto num = [&](int from, int n) { return s.mid(from, n).toInt(); };
+        return isoText(QDate(num(0, 4), num(5, 2), num(8, 2)), time);
+    }
+    return isoFromDayMonthYear(s, true, 50);
 }
 
 // #d/m/yyyy# at `i`: the ISO text and the offset after the closing '#'.
@@ -378,7 +426,7 @@ class Rewriter {
         textColumnCollation();
         localRewrites();
         matchGroups();
-        writtenDates();
+        writtenValues();
         comparisons();
         concatenations();
         tops();
@@ -617,14 +665,34 @@ class Rewriter {
         return -1;
     }
 
-    // Typed dates that INSERT ... VALUES and UPDATE ... SET write: SQL Server stores them
-    // as dates in a date column, so they are written as ISO dates there.
-    void writtenDates() {
+    // An element of INSERT ... VALUES or UPDATE ... SET: the column it writes (by name, or
+    // by position when the INSERT names none) and its value's tokens.
+    struct Written {
+        QString name;
+        int position;
+        int from, to;
+    };
+
+    // The values that INSERT ... VALUES and UPDATE ... SET write, each as SQL Server would
+    // store it in its column: dates as ISO dates, money with four decimals, and text longer
+    // than the column refused.
+    void writtenValues() {
         if (!columnsOf_ || !*columnsOf_) return;
         const int first = next(-1);
         int table = -1;
-        std::vector<std::pair<QString, int>> byName;  // column named in the statement, literal
-        std::vector<std::pair<int, int>> byPosition;  // column position, literal
+        std::vector<Written> written;
+        // The last token of the element that starts at `j` and ends before a comma, `end`
+        // or one of the words that end a SET list.
+        auto elementEnd = [&](int j, int end) {
+            int last = -1;
+            for (; j >= 0 && j != end && !is(j, K::Comma) && !is(j, K::Semi) &&
+                   !isW(j, "WHERE") && !isW(j, "FROM");
+                 j = next(j)) {
+                if ((is(j, K::LParen) || isW(j, "CASE")) && match_[j] >= 0) j = match_[j];
+                last = j;
+            }
+            return last;
+        };
         if (isW(first, "INSERT")) {
             const int into = next(first);
             table = isW(into, "INTO") ? lastNamePart(next(into)) : -1;
@@ -646,18 +714,16 @@ class Rewriter {
             for (int open = next(p); is(open, K::LParen) && match_[open] >= 0;) {
                 const int close = match_[open];
                 int column = 0;
-                for (int j = next(open); j >= 0 && j < close; j = next(j)) {
-                    const int lit = loneString(j, close);
-                    if (lit >= 0 && isoFromLiteral(lit)) {
-                        if (names.isEmpty())
-                            byPosition.emplace_back(column, lit);
-                        else if (column < names.size())
-                            byName.emplace_back(names[column], lit);
-                    }
-                    // On to the comma that ends this element.
-                    for (; j >= 0 && j < close && !is(j, K::Comma); j = next(j))
-                        if (is(j, K::LParen) && match_[j] >= 0) j = match_[j];
-                    if (j < 0 || j >= close) break;
+                for (int j = next(open); j >= 0 && j < close;) {
+                    const int last = elementEnd(j, close);
+                    if (last < 0) break;
+                    if (names.isEmpty())
+                        written.push_back({QString(), column, j, last});
+                    else if (column < names.size())
+                        written.push_back({names[column], -1, j, last});
+                    const int after = next(last);
+                    if (!is(after, K::Comma)) break;
+                    j = next(after);
                     ++column;
                 }
                 const int after = next(close);
@@ -674,42 +740,131 @@ class Rewriter {
                 const int eq = next(column);
                 if (column < 0 || !is(eq, K::Op) || t_[eq].text != u"=") return;
                 const int value = next(eq);
-                const int lit = loneString(value, -1);
-                if (lit >= 0 && isoFromLiteral(lit)) byName.emplace_back(nameOf(column), lit);
-                int k = value;
-                for (; k >= 0 && !is(k, K::Comma) && !is(k, K::Semi) && !isW(k, "WHERE") &&
-                       !isW(k, "FROM");
-                     k = next(k))
-                    if ((is(k, K::LParen) || isW(k, "CASE")) && match_[k] >= 0) k = match_[k];
+                const int last = elementEnd(value, -1);
+                if (last < 0) return;
+                written.push_back({nameOf(column), -1, value, last});
+                const int k = next(last);
                 if (!is(k, K::Comma)) break;
                 j = next(k);
             }
         } else {
             return;
         }
-        if (byName.empty() && byPosition.empty()) return;
+        if (written.empty()) return;
         const std::vector<TableColumn> columns = (*columnsOf_)(nameOf(table));
-        auto write = [&](int lit) { t_[lit].text = u'\'' + *isoFromLiteral(lit) + u'\''; };
-        for (const auto& [name, lit] : byName)
-            for (const TableColumn& c : columns)
-                if (c.isDate && c.name.compare(name, Qt::CaseInsensitive) == 0) write(lit);
-        for (const auto& [position, lit] : byPosition)
-            if (position < static_cast<int>(columns.size()) && columns[position].isDate) write(lit);
+        for (const Written& w : written) {
+            const TableColumn* c = nullptr;
+            if (w.position >= 0) {
+                if (w.position < static_cast<int>(columns.size())) c = &columns[w.position];
+            } else {
+                for (const TableColumn& k : columns)
+                    if (k.name.compare(w.name, Qt::CaseInsensitive) == 0) c = &k;
+            }
+            if (c) storeAs(*c, w.from, w.to);
+        }
     }
 
-    std::optional<QString> isoFromLiteral(int i) const {
-        return isoFromDayMonthYear(QStringView(t_[i].text).mid(1, t_[i].text.size() - 2));
+    void storeAs(const TableColumn& column, int from, int to) {
+        if (column.type == TableColumn::Date && from == to && is(from, K::String)) {
+            if (auto iso = isoOfLiteral(from)) t_[from].text = u'\'' + *iso + u'\'';
+        }
     }
 
-    // A text literal compared with anything compares as SQL Server's collation does;
-    // a typed date compares as a date.
-    void literalInComparison(int i) {
+    std::optional<QString> isoOfLiteral(int i) const {
+        return isoFromSqlServerDate(QStringView(t_[i].text).mid(1, t_[i].text.size() - 2));
+    }
+
+    // Columns of the tables and views the statement names, by upper-case name; a name
+    // whose type differs between them has no known type. Read once, when first needed.
+    const QHash<QString, TableColumn>& knownColumns() {
+        if (columnsRead_) return columns_;
+        columnsRead_ = true;
+        if (!columnsOf_ || !*columnsOf_) return columns_;
+        QSet<QString> seen;
+        for (int i = 0; i < n_; ++i) {
+            if (t_[i].dropped ||
+                !(isW(i, "FROM") || isW(i, "JOIN") || isW(i, "UPDATE") || isW(i, "INTO")))
+                continue;
+            for (int j = next(i);;) {
+                const int last = lastNamePart(j);
+                if (last < 0 || isKeyword(t_[last])) break;
+                const QString table = nameOf(last);
+                if (!seen.contains(table.toUpper())) {
+                    seen.insert(table.toUpper());
+                    for (const TableColumn& c : (*columnsOf_)(table)) {
+                        const QString key = c.name.toUpper();
+                        auto it = columns_.find(key);
+                        if (it == columns_.end())
+                            columns_.insert(key, c);
+                        else if (it->type != c.type)
+                            it->type = TableColumn::Other;
+                    }
+                }
+                j = next(last);
+                if (isW(j, "AS")) j = next(j);
+                if (isName(j) && !isKeyword(t_[j])) j = next(j);  // an alias
+                if (!is(j, K::Comma)) break;
+                j = next(j);
+            }
+        }
+        return columns_;
+    }
+
+    // The column that the name at `last` (the last part of a possibly qualified name)
+    // stands for, when it is a plain column of a table the statement names.
+    const TableColumn* columnAt(int last) {
+        if (!isName(last) || isKeyword(t_[last]) || is(next(last), K::LParen)) return nullptr;
+        const auto& columns = knownColumns();
+        const auto it = columns.constFind(nameOf(last).toUpper());
+        return it == columns.constEnd() ? nullptr : &*it;
+    }
+
+    enum class Side { Unknown, Date, NotDate };
+
+    // Whether the operand from `first` to `last` is a date.
+    Side sideOf(int first, int last) {
+        if (first < 0 || last < 0) return Side::Unknown;
+        if (first == last || (is(prev(last), K::Dot) && isName(last) && !is(next(last), K::LParen))) {
+            if (is(last, K::String) || is(last, K::Number)) return Side::NotDate;
+            if (const TableColumn* c = columnAt(last))
+                return c->type == TableColumn::Date ? Side::Date : Side::NotDate;
+            return Side::Unknown;
+        }
+        const int open = next(first);
+        if (!is(first, K::Word) || !is(open, K::LParen) || match_[open] != last) return Side::Unknown;
+        if (isTextCall(first)) return Side::NotDate;
+        if (isWord(t_[first], QLatin1String("GETDATE"))) return Side::Date;
+        if (isWord(t_[first], QLatin1String("kx_convert"))) {
+            const int type = next(open);
+            const QString t = is(type, K::String) ? t_[type].text.toUpper() : QString();
+            return t.contains(QLatin1String("DATE")) ? Side::Date : Side::Unknown;
+        }
+        static const QSet<QString> passing{"MAX", "MIN", "IFNULL", "COALESCE"};
+        if (passing.contains(t_[first].text.toUpper())) {
+            const int arg = next(open);
+            const int argLast = lastNamePart(arg);
+            if (argLast >= 0 && (is(next(argLast), K::Comma) || next(argLast) == last))
+                return sideOf(arg, argLast);
+        }
+        return Side::Unknown;
+    }
+
+    // A text literal compared with anything but a date compares as SQL Server's collation
+    // does. Compared with a date it reads as a date and carries no collation, so that an
+    // index on the date column serves the comparison.
+    void literalInComparison(int i, Side other) {
         if (i < 0 || t_[i].kind != K::String || t_[i].collated) return;
         Tok& t = t_[i];
-        if (auto iso = isoFromDayMonthYear(QStringView(t.text).mid(1, t.text.size() - 2)))
-            t.text = u'\'' + *iso + u'\'';
-        t.suffix += QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
         t.collated = true;
+        if (other == Side::Date) {
+            if (auto iso = isoOfLiteral(i)) t.text = u'\'' + *iso + u'\'';
+            return;
+        }
+        // Of an operand of unknown type, a typed day/month/year is taken for a date.
+        if (other == Side::Unknown)
+            if (auto iso = isoFromDayMonthYear(QStringView(t.text).mid(1, t.text.size() - 2)))
+                t.text = u'\'' + *iso + u'\'';
+        t.suffix += QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
     }
 
     bool isTextCall(int nameIndex) const {
@@ -751,17 +906,19 @@ class Rewriter {
                 depth == setDepth)
                 setDepth = -1;
             if (isWord(t, QLatin1String("BETWEEN"))) {
+                const int l = prev(i);
+                const Side side = sideOf(operandStart(l), l);
                 const int lo = next(i);
-                literalInComparison(lo);
+                literalInComparison(lo, side);
                 const int andWord = next(lo);
-                if (isW(andWord, "AND")) literalInComparison(next(andWord));
+                if (isW(andWord, "AND")) literalInComparison(next(andWord), side);
                 continue;
             }
             if (!isComparison(t)) continue;
             if (depth == setDepth && t.text == u"=") continue;
             const int l = prev(i), r = next(i);
-            literalInComparison(l);
-            literalInComparison(r);
+            literalInComparison(l, r >= 0 ? sideOf(r, operandEnd(r)) : Side::Unknown);
+            literalInComparison(r, l >= 0 ? sideOf(operandStart(l), l) : Side::Unknown);
             if (isNumberAt(r) && is(l, K::RParen) && match_[l] >= 0) {
                 const int name = prev(match_[l]);
                 if (isTextCall(name)) wrapNumber(name, l);
@@ -945,6 +1102,8 @@ class Rewriter {
     const int n_;
     const ColumnsOf* columnsOf_;
     std::vector<int> match_;
+    QHash<QString, TableColumn> columns_;
+    bool columnsRead_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -1475,6 +1634,50 @@ QString toSqlite(const QString& sqlServerStatement, const ColumnsOf& columnsOf) 
 
 std::optional<QString> isoOfTypedDate(QStringView text, bool twoDigitYears) {
     return isoFromDayMonthYear(text, twoDigitYears);
+}
+
+std::optional<QString> isoOfDateLiteral(QStringView text) { return isoFromSqlServerDate(text); }
+
+TableColumn::Type typeOfDeclared(const QString& declared, int* size) {
+    const QString d = declared.trimmed().toUpper();
+    if (size) {
+        *size = 0;
+        const qsizetype open = d.indexOf(u'(');
+        if (open >= 0) *size = d.mid(open + 1, d.indexOf(u')', open) - open - 1).toInt();
+    }
+    if (d.contains(QLatin1String("MONEY"))) return TableColumn::Money;
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) ||
+        d.contains(QLatin1String("CLOB")))
+        return TableColumn::Text;
+    if (d.contains(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIME")))
+        return TableColumn::Date;
+    static const char* const numbers[] = {"INT", "BIT", "DEC", "NUM", "REAL", "FLOA", "DOUB"};
+    for (const char* n : numbers)
+        if (d.contains(QLatin1String(n))) return TableColumn::Number;
+    return TableColumn::Other;
+}
+
+ColumnsOf columnsOfDatabase(sqlite3* db) {
+    return [db](const QString& table) {
+        std::vector<TableColumn> out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st,
+                               nullptr) != SQLITE_OK)
+            return out;
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto text = [&](int c) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            };
+            TableColumn c;
+            c.name = text(0);
+            c.type = typeOfDeclared(text(1), &c.size);
+            out.push_back(std::move(c));
+        }
+        sqlite3_finalize(st);
+        return out;
+    };
 }
 
 QStringList splitStatements(const QString& batch) {

@@ -20,19 +20,34 @@ inline constexpr const char* kCollation = "LATIN_CI";
 // Rewrites one SQL Server statement into SQLite text with the same meaning.
 QString toSqlite(const QString& sqlServerStatement);
 
-// A column of a table, in the table's order, and whether its declared type holds dates.
+// A column of a table, in the table's order, with what its declared type holds.
 struct TableColumn {
+    enum Type { Other, Text, Number, Money, Date };
     QString name;
-    bool isDate = false;
+    Type type = Other;
+    int size = 0;  // declared length of a text column; 0 when it has none
+    bool isDate() const { return type == Date; }
 };
-// The columns of a table (empty when it is unknown); asked only when a statement writes a
-// typed date, so a statement that writes none costs no schema look-up.
+// The columns of a table (empty when it is unknown); asked only when a statement needs
+// the type of a column it names.
 using ColumnsOf = std::function<std::vector<TableColumn>(const QString& table)>;
 
-// As toSqlite; besides, a typed day/month/year text that INSERT ... VALUES or UPDATE ... SET
-// writes into a date column becomes the ISO date SQL Server would store, while a text
-// column keeps the text as typed.
+// The type of a declared SQL type ("VARCHAR(20)", "MONEY", ...); size receives (n) of a text.
+TableColumn::Type typeOfDeclared(const QString& declared, int* size = nullptr);
+
+// The columns of the tables and views of a SQLite database, read from its schema.
+ColumnsOf columnsOfDatabase(sqlite3* db);
+
+// As toSqlite, knowing the columns of the tables the statement names: a literal compared
+// with a date column reads as a date in every form SQL Server reads; INSERT ... VALUES and
+// UPDATE ... SET store dates as ISO dates, money with four decimals and refuse text longer
+// than its column; '+' concatenates or adds by the operands' types.
 QString toSqlite(const QString& sqlServerStatement, const ColumnsOf& columnsOf);
+
+// A date literal as SQL Server reads it under the day-month-year setting ('yyyymmdd',
+// 'yyyy-mm-dd[ hh:mm[:ss]]', 'dd/mm/yyyy[ time]', 'dd/mm/yy[ time]' with 00-49 as 20xx)
+// as the ISO text dates are stored in (midnight gives the date alone); nullopt otherwise.
+std::optional<QString> isoOfDateLiteral(QStringView text);
 
 // A typed date ("d/m/yyyy", with " h:mm[:ss]" when a time is kept) as ISO text; midnight
 // gives the date alone, the form dates are stored in. `twoDigitYears` also reads "d/m/yy"

@@ -64,6 +64,65 @@ TEST_F(Ado, RecordsetReadsFieldsByNameIgnoringCaseWithTypes) {
     EXPECT_EQ(rs.State(), adStateClosed);
 }
 
+TEST_F(Ado, ABareTableNameOpensTheWholeTableEditableToo) {
+    for (const char* source : {"T", " [T] ", "dbo.T"}) {
+        SCOPED_TRACE(source);
+        Recordset rs;
+        rs.Open(source, &cnn, adOpenStatic, adLockReadOnly);
+        EXPECT_EQ(rs.RecordCount(), 2);
+        EXPECT_EQ(rs["CODIGO"].toString(), "A");
+    }
+    Recordset rs;
+    rs.Open("T", &cnn, adOpenDynamic, adLockOptimistic);
+    rs.Fields("NOMBRE").setValue("Primero");
+    rs.Update();
+    rs.AddNew();
+    rs.Fields("CODIGO").setValue("C");
+    rs.Update();
+    EXPECT_EQ(rs["ID"].toLongLong(), 3);
+    Recordset check;
+    check.Open("SELECT NOMBRE FROM T WHERE CODIGO = 'A'", &cnn);
+    EXPECT_EQ(check["NOMBRE"].toString(), "Primero");
+    EXPECT_EQ(count(), 3);
+    EXPECT_TRUE(bareTableName("SELECT * FROM T").isEmpty());
+    EXPECT_TRUE(bareTableName("T WHERE 1 = 1").isEmpty());
+}
+
+// A streamed read holds one row at a time: the rows are those of a whole read, it moves
+// only forward, and a row written after it started shows up when it is reached.
+TEST_F(Ado, StreamedReadStepsThroughTheRowsForwardOnly) {
+    cnn.Execute("INSERT INTO T (CODIGO, IMPORTE) VALUES ('C', 3)");
+    Recordset rs;
+    rs.Open("SELECT CODIGO, IMPORTE, FECHA, ACTIVO FROM T ORDER BY CODIGO", &cnn, adOpenForwardOnly,
+            adLockReadOnly, adReadStreamed);
+    EXPECT_EQ(rs.RecordCount(), -1);
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_EQ(rs.Fields("IMPORTE").Type(), adCurrency);
+    rs.MoveFirst();  // still on the first row: allowed
+    QStringList read;
+    for (; !rs.Eof(); rs.MoveNext())
+        read << rs["CODIGO"].toString() + ":" + QString::number(rs["IMPORTE"].toDouble()) + ":" +
+                    rs["FECHA"].toDate().toString("yyyyMMdd") + ":" + (rs["ACTIVO"].toBool() ? "1" : "0");
+    EXPECT_EQ(read, QStringList({"A:10.5:20260301:1", "B:0:20260302:1", "C:3::1"}));
+    EXPECT_THROW(rs.MoveNext(), kx::ErrorVB);
+    try {
+        rs.MoveFirst();
+        FAIL();
+    } catch (const kx::ErrorVB& e) {
+        EXPECT_EQ(e.Number(), E_CANNOT_FETCH_BACKWARD);
+    }
+    rs.Close();
+
+    Recordset empty;
+    empty.Open("SELECT * FROM T WHERE 1 = 0", &cnn, adOpenForwardOnly, adLockReadOnly, adReadStreamed);
+    EXPECT_TRUE(empty.Eof());
+    EXPECT_TRUE(empty.Bof());
+    Recordset failing;
+    EXPECT_THROW(failing.Open("SELECT CONVERT(INT, CODIGO) FROM T ORDER BY CODIGO", &cnn,
+                              adOpenForwardOnly, adLockReadOnly, adReadStreamed),
+                 kx::ErrorVB);
+}
+
 TEST_F(Ado, EmptyResultIsBothBofAndEof) {
     Recordset rs;
     rs.Open("SELECT * FROM T WHERE CODIGO = 'Z'", &cnn);

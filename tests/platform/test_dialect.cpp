@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "Ado.h"
+#include "BaseDePrueba.h"
 #include "SqlDialect.h"
 
 namespace {
@@ -210,7 +211,8 @@ INSERT INTO V_TA_FAMILIAS VALUES ('01', 'Bebidas'), ('0101', 'Gaseosas'), ('0102
 
     // Runs SQL Server text through the dialect; rows joined by '|', columns by ':'.
     std::string answer(const QString& sqlServer) {
-        const QByteArray sql = kx::dialect::toSqlite(sqlServer).toUtf8();
+        const QByteArray sql =
+            kx::dialect::toSqlite(sqlServer, kx::dialect::columnsOfDatabase(db)).toUtf8();
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
             return "error: " + std::string(sqlite3_errmsg(db)) + " in " + sql.toStdString();
@@ -305,6 +307,30 @@ TEST_F(DialectOnSqlite, GivesSqlServersAnswers) {
          "10:30'",
          "2"},
         {nullptr, "SELECT ID FROM MV_ASIENTOS WHERE FECHA = #10/01/2008#", "3"},
+        // Dates: a literal compared with a date column reads as a date in every form SQL
+        // Server reads under day-month-year (two-digit years: 00-49 are 20xx); compared with
+        // a text column it stays text. Midnight is stored as the bare date.
+        {nullptr, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA >= '20070301' AND FECHA < '20070316'",
+         "2"},
+        {nullptr,
+         "SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA BETWEEN '2007-03-01' AND '2007-03-15 10:30'",
+         "2"},
+        {nullptr, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA <= '15/03/07'", "1"},
+        {nullptr, "SELECT ID FROM MV_ASIENTOS WHERE FECHA = '01/03/2007 00:00:00'", "1"},
+        {nullptr, "SELECT ID FROM MV_ASIENTOS WHERE FECHA = '2007-03-15 10:30:00'", "2"},
+        {nullptr, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA > '31/12/49'", "0"},
+        {nullptr, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA > '31/12/50'", "3"},
+        {nullptr,
+         "SELECT COUNT(*) FROM MV_ASIENTOS a WHERE a.FECHA >= '20070301' AND '16/03/2007' > a.FECHA",
+         "2"},
+        {nullptr,
+         "SELECT CUENTA FROM MV_ASIENTOS GROUP BY CUENTA HAVING MAX(FECHA) > '31/12/07'", "2.1"},
+        {"UPDATE MV_ASIENTOS SET CUENTA = '01/03/2007' WHERE ID = 3",
+         "SELECT ID FROM MV_ASIENTOS WHERE CUENTA = '01/03/2007'", "3"},
+        {"UPDATE MV_ASIENTOS SET FECHA = '2007-03-20 00:00:00' WHERE ID = 3",
+         "SELECT ID, FECHA FROM MV_ASIENTOS WHERE FECHA <= '20/03/2007'", "1:2007-03-01|2:2007-03-15 10:30:00|3:2007-03-20"},
+        {"INSERT INTO MV_ASIENTOS (ID, FECHA) VALUES (9, '20070321 00:00')",
+         "SELECT FECHA FROM MV_ASIENTOS WHERE ID = 9", "2007-03-21"},
         // LIKE folds Spanish letters, keeps accents, ignores the value's trailing blanks.
         {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%ñandú%'", "2.1"},
         {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%nandu%'", ""},
@@ -357,6 +383,26 @@ TEST_F(DialectOnSqlite, GetDateIsTheLocalDateAndTime) {
     EXPECT_EQ(now.substr(0, 10), QDate::currentDate().toString("yyyy-MM-dd").toStdString());
     EXPECT_EQ(answer("SELECT CONVERT(DATETIME, CONVERT(VARCHAR(10), GETDATE(), 103), 103)"),
               now.substr(0, 10));
+}
+
+// A one-day movement query reads only that day through the (TC, FECHA) index of the
+// real schema: the date bounds carry no collation that would keep the index from serving.
+TEST(DialectPlan, DateRangeOfAVoucherTypeSearchesTheIndexOnBothColumns) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.db"));
+    kx::test::creaBase(path);
+    ado::Connection cnn;
+    cnn.Open(kx::test::textoConexion(path));
+    for (const char* bounds : {"'01/01/2026' AND '01/01/2026'", "'20260101' AND '2026-01-01'"}) {
+        SCOPED_TRACE(bounds);
+        auto rs = cnn.Execute(QStringLiteral("EXPLAIN QUERY PLAN SELECT SUM(IMPORTE) FROM MV_ASIENTOS "
+                                             "WHERE TC = 'FAVE' AND FECHA BETWEEN %1")
+                                  .arg(QLatin1String(bounds)));
+        ASSERT_TRUE(rs && !rs->Eof());
+        const QString plan = rs->Fields(QStringLiteral("detail")).Value().toString();
+        EXPECT_EQ(plan.toStdString(),
+                  "SEARCH MV_ASIENTOS USING INDEX IX_MV_ASIENTOS_TC_FECHA (TC=? AND FECHA>? AND FECHA<?)");
+    }
 }
 
 // Through the connection the system uses: one transaction per batch, SQL Server's codes.
