@@ -247,6 +247,9 @@ void FrmCpteBancario::CmdConsultar_Click() {
 void FrmCpteBancario::consultaCartera() {
     Lib_ClsCons3& consultas = gConsultas();
     consultas.CampoDevuelto = QStringLiteral("NROCOMPROBANTEBANCARIO");
+    // Only a lookup that showed its window empties the list: start from an empty one,
+    // so that the bank code is the first value handed back.
+    consultas.CmpsDevueltos.clear();
     consultas.CmpsDevueltos << QStringLiteral("Banco") << QStringLiteral("ChPropio")
                             << QStringLiteral("Cuenta") << QStringLiteral("Importe")
                             << QStringLiteral("Fecha");

@@ -411,3 +411,18 @@ TEST_F(DialogoCheque, F5FromTheDueDateDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogoCheque, AnUntrappedRunTimeErrorGoesToTheErrorDialogAndTheDialogStays) {
+    dialogo("D");
+    campo("Importe")->setMaxLength(32767);
+    cheque("A", "1235", "7", "99999999999999999999");  // beyond the money range
+    w->CmdAceptar_Click();
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].titulo, "Error en CmdAceptar_Click");
+    EXPECT_EQ(w->estado(), FrmCpteBancario::Estado::Cargada);
+    EXPECT_TRUE(w->PImporte.esCero());
+}
+
+}  // namespace
