@@ -1,6 +1,6 @@
 #include "Reloj.h"
 
-namespace kx {
+namespace kx::reloj {
 
 namespace {
 QDate& fijada() {
@@ -11,6 +11,6 @@ QDate& fijada() {
 
 QDate hoy() { return fijada().isValid() ? fijada() : QDate::currentDate(); }
 
-void fijarHoy(const QDate& fecha) { fijada() = fecha; }
+void fijaHoy(const QDate& fecha) { fijada() = fecha; }
 
-}  // namespace kx
+}  // namespace kx::reloj

@@ -1,14 +1,14 @@
 #pragma once
-// Today's date as the program sees it. Tests fix it so that date rules (a due date
-// a year ahead, a date before today) give the same answer on any day.
+// Today's date for the whole program. Tests fix it, so that rules that compare
+// with today give the same answer on any day.
 
 #include <QDate>
 
-namespace kx {
+namespace kx::reloj {
 
-// The fixed date when one was set; otherwise the system's date.
+// The fixed date when one is set, the system's date otherwise.
 QDate hoy();
-// Fixes today's date; an invalid date goes back to the system's.
-void fijarHoy(const QDate& fecha);
+// Fixes today's date; an invalid date gives the system's date back.
+void fijaHoy(const QDate& fecha);
 
-}  // namespace kx
+}  // namespace kx::reloj

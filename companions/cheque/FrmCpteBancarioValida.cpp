@@ -57,7 +57,7 @@ void FrmCpteBancario::CampoValida(QLineEdit* Texto) {
         if (T.isEmpty()) return;
         const std::optional<QDate> fecha = kx::vb::LeeFecha(T);
         if (!fecha) return falla(QStringLiteral("Campo Vencimiento: Se requiere una Fecha"));
-        const QDate hoy = kx::hoy();
+        const QDate hoy = kx::reloj::hoy();
         if (*fecha < hoy)
             avisa(QStringLiteral("Aviso: La Fecha Ingresada en Menor a la Actual"),
                   QStringLiteral("Aviso!"));

@@ -17,7 +17,7 @@ class BaseCheque : public BaseContable {
   protected:
     void SetUp() override {
         BaseContable::SetUp();
-        kx::fijarHoy(QDate(2026, 6, 15));
+        kx::reloj::fijaHoy(QDate(2026, 6, 15));
         Lib_ClsCons3& s = gConsultas();
         s.CampoDevuelto.clear();
         s.CmpsDevueltos.clear();
@@ -40,7 +40,7 @@ class BaseCheque : public BaseContable {
                 "('OPAG', '0001', '00000099', 'X', '11010101010', 'H', 800.00, 'B-5678', '  11')");
     }
     void TearDown() override {
-        kx::fijarHoy(QDate());
+        kx::reloj::fijaHoy(QDate());
         BaseContable::TearDown();
     }
 
