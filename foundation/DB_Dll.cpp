@@ -2,6 +2,7 @@
 // literals and the secured-name rewriting.
 
 #include "DB_Dll.h"
+#include "PlanillaKor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -103,9 +104,10 @@ constexpr TablaSegura kTablasSeguras[] = {
 };
 
 void reemplazaSeguras(QString& t) {
-    // What may stand before and after a table name for it to be rewritten.
+    // What may stand before and after a table name for it to be rewritten; a "." before
+    // it ends an owner prefix ("dbo.").
     static const std::pair<QChar, QChar> kContextos[] = {
-        {u' ', u' '}, {u'(', u' '}, {u' ', u'.'}, {u'(', u'.'}, {u',', u'.'}};
+        {u' ', u' '}, {u'(', u' '}, {u' ', u'.'}, {u'(', u'.'}, {u',', u'.'}, {u'.', u' '}, {u'.', u'.'}};
     for (const TablaSegura& s : kTablasSeguras) {
         const QString tabla = QLatin1String(s.tabla);
         const QString segura = QLatin1String(s.segura);
@@ -210,6 +212,16 @@ DialogoArchivoKor& DB_Dll::CmdDlg() {
 
 DB_Dll& gDB() {
     static DB_Dll instancia;
+    // The spreadsheet export reads its query through the shared object.
+    static const bool lectorInstalado = [] {
+        planillaKor().setLector([](QString& sql, ado::Recordset& rs) {
+            DB_Dll& db = gDB();
+            db.AbrirRecordset(sql, rs, &db.gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly,
+                              -1, true);
+        });
+        return true;
+    }();
+    (void)lectorInstalado;
     return instancia;
 }
 
