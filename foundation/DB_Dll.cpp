@@ -249,7 +249,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
     auto paso = [&](const std::function<void()>& f) -> bool {
         for (;;) {
             // Only what this step leaves in the list describes its failure.
-            const int antes = cnn.errors().Count();
+            const long antes = cnn.errors().Generation();
             try {
                 f();
                 return true;
@@ -265,8 +265,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
                     gOpenFlag = false;
                     return false;
                 }
-                if (cnn.errors().Count() > antes) {
-                    const ado::Error& x = cnn.errors().Item(antes);
+                if (cnn.errors().Generation() != antes && cnn.errors().Count() > 0) {
+                    const ado::Error& x = cnn.errors().Item(0);
                     const QString texto =
                         QStringLiteral(" Estado de Sql: ") + x.SQLState + u'\n' +
                         QStringLiteral("Numero de Error: ") + QString::number(x.Number) + u'\n' +
@@ -346,7 +346,7 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID,
                     QStringLiteral("=") + q(gUsuario) + QStringLiteral(";") + CadenaPWD +
                     QStringLiteral("=") + q(gUserPassWord) + QStringLiteral(";") + gExtended;
         texto += itemClave;
-        const int antes = cnn.errors().Count();
+        const long antes = cnn.errors().Generation();
         try {
             cnn.Open(texto, {}, {}, -1);
             gConnString = texto;
@@ -355,7 +355,9 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID,
         } catch (const std::exception& ex) {
             const kx::ErrorVB e = kx::comoErrorVB(ex);
             const QString estado =
-                cnn.errors().Count() > antes ? cnn.errors().Item(antes).SQLState : QString();
+                cnn.errors().Generation() != antes && cnn.errors().Count() > 0
+                    ? cnn.errors().Item(0).SQLState
+                    : QString();
             // 08001: the embedded engine cannot open the file (missing or not a database).
             if (estado == QLatin1String("3024") || estado == QLatin1String("3051") ||
                 estado == QLatin1String("3044") || estado == QLatin1String("08001")) {
@@ -427,7 +429,7 @@ void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp) {
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
                                 std::unique_ptr<ado::Recordset>* Lrcs) {
     ado::Connection& cnn = gCnn();
-    const int antes = cnn.errors().Count();
+    const long antes = cnn.errors().Generation();
     try {
         const QString& s = SentenciaSQL;
         if (contieneFuera(s, QStringLiteral("DROP")) &&
@@ -455,17 +457,17 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
         const kx::ErrorVB e = kx::comoErrorVB(ex);
         // Callers judge the outcome by the error list alone, so a failure that the
         // engine did not record (a closed connection, say) is recorded here.
-        if (cnn.errors().Count() == antes) {
+        if (cnn.errors().Generation() == antes || cnn.errors().Count() == 0) {
             ado::Error x;
             x.Number = e.Number();
             x.Description = ado::maskPassword(e.Description());
             x.Source = e.Source();
-            cnn.errors().Add(x);
+            cnn.errors().Replace({x});
         }
         const bool conTrans = SentenciaSQL.contains(QLatin1String("TRANS"), Qt::CaseInsensitive);
-        // The list keeps older statements' entries: only this statement's first one
-        // tells whether it was a lone truncation.
-        if (!conTrans && cnn.errors().Item(antes).NativeError == ado::NATIVE_TRUNCATION) {
+        // The list holds this statement's errors only: its first tells whether it was a
+        // lone truncation.
+        if (!conTrans && cnn.errors().Item(0).NativeError == ado::NATIVE_TRUNCATION) {
             cnn.errors().Clear();
             return;
         }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 #include "Engine.h"
 #include "SqlDialect.h"
@@ -131,9 +132,11 @@ QString bareTableName(const QString& source) {
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
-void Connection::raise(const EngineFailure& f) {
-    for (const auto& e : f.errors) errors_.Add(e);
-    const Error& e = f.errors.front();
+void Connection::raise(const EngineFailure& f) { fail(f.errors); }
+
+void Connection::fail(std::vector<Error> errors) {
+    errors_.Replace(std::move(errors));
+    const Error& e = errors_.Item(0);
     throw ComError(e.Number, e.Description, kAdoSource);
 }
 
@@ -592,14 +595,36 @@ QString Recordset::targetTable() const {
 
 namespace {
 // A typed date given for a date column is stored as that date, as the original data layer
-// converts it; SQLite would keep the text as typed.
-QVariant valueToStore(const Connection& connection, const ColumnInfo& column,
-                      const QVariant& value) {
+// converts it; SQLite would keep the text as typed. Money keeps four decimals; text longer
+// than its column is refused as SQL Server refuses it.
+QVariant valueToStore(Connection& connection, const ColumnInfo& column, const QVariant& value) {
     const bool dateColumn =
         column.type == adDBTimeStamp || column.type == adDate || column.type == adDBDate;
-    if (connection.kind() != Connection::Kind::SQLite || !dateColumn ||
-        value.typeId() != QMetaType::QString)
+    if (connection.kind() != Connection::Kind::SQLite || value.isNull() || !value.isValid())
         return value;
+    if (column.type == adCurrency && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
+        return std::round(value.toDouble() * 10000.0) / 10000.0;
+    const bool textColumn = column.type == adVarChar || column.type == adChar ||
+                            column.type == adVarWChar || column.type == adWChar;
+    if (textColumn && column.definedSize > 0 && value.toString().size() > column.definedSize) {
+        QString text = value.toString();
+        while (text.size() > column.definedSize && text.endsWith(QLatin1Char(' '))) text.chop(1);
+        if (text.size() > column.definedSize) {
+            Error e;
+            e.Number = E_UNSPECIFIED;
+            e.NativeError = NATIVE_TRUNCATION;
+            e.SQLState = QStringLiteral("22001");
+            e.Source = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+            e.Description = QStringLiteral("String or binary data would be truncated.");
+            Error t = e;
+            t.NativeError = NATIVE_STATEMENT_TERMINATED;
+            t.SQLState = QStringLiteral("01000");
+            t.Description = QStringLiteral("The statement has been terminated.");
+            connection.fail({e, t});
+        }
+        return text;
+    }
+    if (!dateColumn || value.typeId() != QMetaType::QString) return value;
     const auto iso = kx::dialect::isoOfTypedDate(value.toString(), true);
     if (!iso) return value;
     if (iso->size() == 10) return QDateTime(QDate::fromString(*iso, Qt::ISODate), QTime(0, 0));

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "Engine.h"
+#include "Moneda.h"
 #include "SqlDialect.h"
 
 namespace ado {
@@ -91,6 +92,28 @@ Error makeError(sqlite3* db, int rc) {
             return e;
         default: break;
     }
+    // The dialect's functions fail with SQL Server's own texts; they keep its codes.
+    struct Raised {
+        const char* start;
+        long native;
+        const char* state;
+    };
+    static const Raised raised[] = {
+        {"Divide by zero error encountered.", 8134, "22012"},
+        {"String or binary data would be truncated.", NATIVE_TRUNCATION, "22001"},
+        {"Arithmetic overflow error", 8115, "22003"},
+        {"Conversion failed", 245, "22018"},
+        {"Cannot convert a char value to money", 235, "22018"},
+        {"The size (", 131, "42000"},
+    };
+    for (const Raised& r : raised) {
+        if (msg.startsWith(QLatin1String(r.start))) {
+            e.NativeError = r.native;
+            e.SQLState = QLatin1String(r.state);
+            e.Number = E_UNSPECIFIED;
+            return e;
+        }
+    }
     if ((ext & 0xff) == SQLITE_CONSTRAINT) {
         e.NativeError = 547;
         e.SQLState = QStringLiteral("23000");
@@ -122,7 +145,8 @@ Error makeError(sqlite3* db, int rc) {
 [[noreturn]] void fail(sqlite3* db, int rc) {
     EngineFailure f;
     Error e = makeError(db, rc);
-    bool constraint = e.SQLState == QLatin1String("23000");
+    bool constraint = e.SQLState == QLatin1String("23000") || e.NativeError == NATIVE_TRUNCATION ||
+                      e.NativeError == 8134;
     f.errors.push_back(e);
     // SQL Server follows a failed data change with this second message.
     if (constraint) {
@@ -182,14 +206,21 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
             sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
             break;
         }
+        default:
+            if (v.metaType() == QMetaType::fromType<kx::Moneda>()) {
+                sqlite3_bind_double(st, i, v.value<kx::Moneda>().aDouble());
+                break;
+            }
+            [[fallthrough]];
+        case QMetaType::QString: {
+            QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
         case QMetaType::QByteArray: {
             QByteArray b = v.toByteArray();
             sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
             break;
-        }
-        default: {
-            QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ErrorVB.h"
+#include "Moneda.h"
 #include "Vb.h"
 
 namespace kx::dialect {
@@ -424,9 +425,10 @@ class Rewriter {
 
     void run() {
         textColumnCollation();
-        localRewrites();
         matchGroups();
+        localRewrites();
         writtenValues();
+        divisions();
         comparisons();
         concatenations();
         tops();
@@ -570,15 +572,15 @@ class Rewriter {
         return s.toUpper();
     }
 
-    // CONVERT(type, value[, style]) -> kx_convert('type', value[, style])
+    // CONVERT(type, value[, style]) -> kx_convert('type', value[, style]); money converted
+    // to text is marked, for its own styles.
     void rewriteConvert(int name, int open) {
-        const int close = closeOf(open);
+        const int close = match_[open];
         if (close < 0) return;
-        int depth = 0, comma = -1;
+        int comma = -1;
         for (int i = next(open); i >= 0 && i < close; i = next(i)) {
-            if (t_[i].kind == K::LParen) ++depth;
-            if (t_[i].kind == K::RParen) --depth;
-            if (t_[i].kind == K::Comma && depth == 0) {
+            if ((is(i, K::LParen) || isW(i, "CASE")) && match_[i] >= 0) i = match_[i];
+            if (is(i, K::Comma)) {
                 comma = i;
                 break;
             }
@@ -587,28 +589,44 @@ class Rewriter {
         if (comma < 0 || first == comma) return;
         const int last = prev(comma);
         const QString type = typeText(first, last);
+        int valueEnd = -1, style = -1;
+        for (int i = next(comma); i >= 0 && i < close; i = next(i)) {
+            if ((is(i, K::LParen) || isW(i, "CASE")) && match_[i] >= 0) i = match_[i];
+            if (is(i, K::Comma)) {
+                style = next(i);
+                break;
+            }
+            valueEnd = i;
+        }
         t_[name].text = QStringLiteral("kx_convert");
         Tok& lit = t_[first];
         lit.kind = K::String;
-        lit.text = u'\'' + type + u'\'';
+        lit.text = quotedText(type);
         if (last > first) drop(next(first), last);
+        if (isCharType(type) && isMoney(next(comma), valueEnd))
+            t_[close].prefix += style >= 0 ? QStringLiteral(", 'MONEY'") : QStringLiteral(", NULL, 'MONEY'");
     }
 
     // CAST(value AS type) -> kx_convert('type', value)
     void rewriteCast(int name, int open) {
-        const int close = closeOf(open);
+        const int close = match_[open];
         if (close < 0) return;
-        int depth = 0, as = -1;
+        int as = -1;
         for (int i = next(open); i >= 0 && i < close; i = next(i)) {
-            if (t_[i].kind == K::LParen) ++depth;
-            if (t_[i].kind == K::RParen) --depth;
-            if (depth == 0 && isWord(t_[i], QLatin1String("AS"))) as = i;
+            if ((is(i, K::LParen) || isW(i, "CASE")) && match_[i] >= 0) i = match_[i];
+            if (isWord(t_[i], QLatin1String("AS"))) as = i;
         }
         if (as < 0 || next(as) == close) return;
         const QString type = typeText(next(as), prev(close));
+        const bool money = isCharType(type) && isMoney(next(open), prev(as));
         t_[name].text = QStringLiteral("kx_convert");
-        t_[open].suffix += u'\'' + type + QStringLiteral("', ");
+        t_[open].suffix += quotedText(type) + QStringLiteral(", ");
         drop(as, prev(close));
+        if (money) t_[close].prefix += QStringLiteral(", NULL, 'MONEY'");
+    }
+
+    static QString quotedText(const QString& text) {
+        return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
     }
 
     void matchGroups() {
@@ -765,9 +783,59 @@ class Rewriter {
     }
 
     void storeAs(const TableColumn& column, int from, int to) {
+        if (from == to && (isW(from, "DEFAULT") || isW(from, "NULL"))) return;
         if (column.type == TableColumn::Date && from == to && is(from, K::String)) {
             if (auto iso = isoOfLiteral(from)) t_[from].text = u'\'' + *iso + u'\'';
+        } else if (column.type == TableColumn::Money) {
+            t_[from].prefix.prepend(QStringLiteral("kx_money("));
+            t_[to].suffix += u')';
+        } else if (column.type == TableColumn::Text && column.size > 0) {
+            t_[from].prefix.prepend(QStringLiteral("kx_fit("));
+            t_[to].suffix += QStringLiteral(", %1)").arg(column.size);
         }
+    }
+
+    // The last token of the primary that starts at `j`: a group, a CASE, a call, a
+    // possibly qualified name or a single token.
+    int primaryEnd(int j) const {
+        if ((is(j, K::LParen) || isW(j, "CASE")) && match_[j] >= 0) return match_[j];
+        if (is(j, K::Word) && is(next(j), K::LParen) && match_[next(j)] >= 0) return match_[next(j)];
+        if (isName(j)) return lastNamePart(j);
+        return j;
+    }
+
+    // SQLite gives NULL for a division by zero; SQL Server fails the statement.
+    void divisions() {
+        for (int i = 0; i < n_; ++i) {
+            if (t_[i].dropped || !is(i, K::Op) || (t_[i].text != u"/" && t_[i].text != u"%")) continue;
+            int first = next(i);
+            while (is(first, K::Op) && (t_[first].text == u"-" || t_[first].text == u"+")) first = next(first);
+            if (first < 0) continue;
+            const int last = primaryEnd(first);
+            if (last < 0 || is(first, K::RParen) || is(first, K::Comma)) continue;
+            const int from = next(i);
+            t_[from].prefix.prepend(QStringLiteral("kx_divisor("));
+            t_[last].suffix += u')';
+        }
+    }
+
+    // Whether the operand from `first` to `last` is money: a money column, or an aggregate
+    // or ISNULL of one.
+    bool isMoney(int first, int last) {
+        if (first < 0 || last < 0) return false;
+        if (last == lastNamePart(first)) {
+            const TableColumn* c = columnAt(last);
+            return c && c->type == TableColumn::Money;
+        }
+        static const QSet<QString> passing{"SUM", "MIN", "MAX", "IFNULL", "ISNULL", "COALESCE"};
+        const int open = next(first);
+        if (!is(first, K::Word) || !passing.contains(t_[first].text.toUpper()) || !is(open, K::LParen) ||
+            match_[open] != last)
+            return false;
+        int arg = next(open);
+        if (isW(arg, "DISTINCT") || isW(arg, "ALL")) arg = next(arg);
+        const int argLast = lastNamePart(arg);
+        return argLast >= 0 && (is(next(argLast), K::Comma) || next(argLast) == last) && isMoney(arg, argLast);
     }
 
     std::optional<QString> isoOfLiteral(int i) const {
@@ -1205,6 +1273,11 @@ QDateTime dateArg(sqlite3_context* ctx, sqlite3_value* v) {
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         // SQL Server counts days from 1900-01-01.
         const double days = sqlite3_value_double(v);
+        // SQL Server's dates run from 1753 to 9999.
+        if (!(days > -53700 && days < 2958464)) {
+            resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type datetime."));
+            return {};
+        }
         dt = QDateTime(QDate(1900, 1, 1).addDays(static_cast<qint64>(std::floor(days))),
                        QTime(0, 0));
         dt = dt.addMSecs(static_cast<qint64>(std::llround((days - std::floor(days)) * 86400000.0)));
@@ -1318,7 +1391,7 @@ void fnCharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     const QString find = argText(argv[0]);
     const QString in = argText(argv[1]);
-    qsizetype from = argc > 2 ? std::max<qsizetype>(sqlite3_value_int64(argv[2]) - 1, 0) : 0;
+    qsizetype from = argc > 2 ? std::max<qint64>(sqlite3_value_int64(argv[2]), 1) - 1 : 0;
     if (find.isEmpty()) return sqlite3_result_int(ctx, 0);
     for (qsizetype i = from; i + find.size() <= in.size(); ++i) {
         bool all = true;
@@ -1338,7 +1411,8 @@ void fnSubstring(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return resultError(
             ctx, QStringLiteral("Invalid length parameter passed to the substring function."));
     const qint64 from = std::max<qint64>(start, 1);
-    const qint64 to = std::min<qint64>(start + length, s.size() + 1);  // exclusive, 1-based
+    // Exclusive, 1-based; computed wide, as start and length may be anything.
+    const qint64 to = static_cast<qint64>(std::min<__int128>(static_cast<__int128>(start) + length, s.size() + 1));
     resultText(ctx, to > from ? s.mid(from - 1, to - from) : QString());
 }
 
@@ -1421,8 +1495,35 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     };
 
     if (isCharType(type)) {
+        const QString size = sizes.value(0).trimmed();
+        qsizetype length = 30;
+        if (size == u"MAX") {
+            length = -1;
+        } else if (!size.isEmpty()) {
+            bool ok = false;
+            length = size.toLongLong(&ok);
+            const qsizetype most = type.startsWith(u'N') ? 4000 : 8000;
+            if (!ok || length < 1 || length > most)
+                return resultError(ctx, QStringLiteral("The size (%1) given to the type '%2' exceeds the "
+                                                       "maximum allowed for any data type (%3).")
+                                            .arg(size, type.toLower())
+                                            .arg(most));
+        }
         QString s;
-        if (valueType == SQLITE_FLOAT) {
+        const bool money = argc > 3 && argText(argv[3]).compare(QLatin1String("MONEY"), Qt::CaseInsensitive) == 0;
+        if (money && (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
+            // Money's styles: 0 two decimals, 1 two decimals with thousands commas, 2 four.
+            const double d = sqlite3_value_double(v);
+            if (style == 2) {
+                s = QString::number(d, 'f', 4);
+            } else {
+                s = QString::number(std::round(d * 100.0) / 100.0, 'f', 2);
+                if (style == 1) {
+                    const qsizetype digitsStart = s.startsWith(u'-') ? 1 : 0;
+                    for (qsizetype p = s.indexOf(u'.') - 3; p > digitsStart; p -= 3) s.insert(p, u',');
+                }
+            }
+        } else if (valueType == SQLITE_FLOAT) {
             s = QString::number(sqlite3_value_double(v), 'g', 15);
         } else {
             s = text;
@@ -1432,12 +1533,6 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                 if (!styled.isEmpty()) s = styled;
             }
         }
-        const QString size = sizes.value(0).trimmed();
-        qsizetype length = 30;
-        if (size == u"MAX")
-            length = -1;
-        else if (!size.isEmpty())
-            length = size.toLongLong();
         if (length >= 0) {
             s.truncate(length);
             if (type == u"CHAR" || type == u"NCHAR") s = s.leftJustified(length, u' ');
@@ -1446,15 +1541,31 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (type == u"INT" || type == u"INTEGER" || type == u"BIGINT" || type == u"SMALLINT" ||
         type == u"TINYINT") {
-        if (valueType == SQLITE_INTEGER) return sqlite3_result_value(ctx, v);
-        if (valueType == SQLITE_FLOAT)
-            return sqlite3_result_int64(ctx,
-                                        static_cast<qint64>(std::trunc(sqlite3_value_double(v))));
+        const qint64 lo = type == u"BIGINT" ? INT64_MIN : type == u"INT" || type == u"INTEGER" ? INT32_MIN
+                          : type == u"SMALLINT" ? INT16_MIN : 0;
+        const qint64 hi = type == u"BIGINT" ? INT64_MAX : type == u"INT" || type == u"INTEGER" ? INT32_MAX
+                          : type == u"SMALLINT" ? INT16_MAX : 255;
+        const QString target = type == u"INTEGER" ? QStringLiteral("int") : type.toLower();
+        auto overflow = [&] {
+            resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to "
+                                            "data type %1.")
+                                 .arg(target));
+        };
+        auto inRange = [&](qint64 i) {
+            if (i < lo || i > hi) return overflow();
+            sqlite3_result_int64(ctx, i);
+        };
+        if (valueType == SQLITE_INTEGER) return inRange(sqlite3_value_int64(v));
+        if (valueType == SQLITE_FLOAT) {
+            const double d = std::trunc(sqlite3_value_double(v));
+            if (!(d > -9.2e18 && d < 9.2e18)) return overflow();
+            return inRange(static_cast<qint64>(d));
+        }
         if (text.trimmed().isEmpty()) return sqlite3_result_int(ctx, 0);
         bool ok = false;
         const qlonglong i = text.trimmed().toLongLong(&ok);
-        if (!ok) return failed("int");
-        return sqlite3_result_int64(ctx, i);
+        if (!ok) return failed(qPrintable(target));
+        return inRange(i);
     }
     if (type == u"BIT") {
         if (valueType == SQLITE_TEXT) {
@@ -1481,9 +1592,15 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (type == u"MONEY" || type == u"SMALLMONEY") scale = 4;
         if (type == u"DECIMAL" || type == u"NUMERIC")
             scale = sizes.size() > 1 ? sizes[1].trimmed().toInt() : 0;
+        if (scale > 38)
+            return resultError(ctx, QStringLiteral("The scale %1 is out of the range 0 to 38.").arg(scale));
         if (scale < 0) return sqlite3_result_double(ctx, d);
         const double f = std::pow(10.0, scale);
         const double r = std::round(d * f) / f;  // half away from zero, as SQL Server
+        if (!std::isfinite(r) || (scale == 0 && !(std::fabs(r) < 9.2e18)))
+            return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to "
+                                                   "data type %1.")
+                                        .arg(type.toLower()));
         if (scale == 0) return sqlite3_result_int64(ctx, static_cast<qint64>(r));
         return sqlite3_result_double(ctx, r);
     }
@@ -1500,6 +1617,110 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return resultText(ctx, isoText(dt, type == u"DATE"));
     }
     resultError(ctx, QStringLiteral("Type %1 is not a defined system type.").arg(type));
+}
+
+// ---------------------------------------------------------------------------
+// Money, arithmetic errors and column lengths as SQL Server has them
+
+const char* const kDivideByZero = "Divide by zero error encountered.";
+const char* const kTruncated = "String or binary data would be truncated.";
+
+// Whole ten-thousandths of a number, rounded half away from zero; nullopt beyond money's range.
+std::optional<qint64> tenThousandths(double d) {
+    const double scaled = std::round(d * 10000.0);
+    if (!(std::fabs(scaled) < 9.2e18)) return std::nullopt;
+    return static_cast<qint64>(scaled);
+}
+
+// SUM: whole numbers add as whole numbers; any fractional value makes the sum one of exact
+// ten-thousandths, as SQL Server sums money, so that equal totals are equal.
+struct SumState {
+    __int128 units = 0;  // in ten-thousandths
+    bool any = false;
+    bool fractional = false;
+    bool overflow = false;
+};
+
+// Adds (or, for a window leaving a row, takes away) one value.
+void sumAdd(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!st) return sqlite3_result_error_nomem(ctx);
+    const int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_NULL) return;
+    st->any = true;
+    if (type == SQLITE_INTEGER) {
+        st->units += sign * static_cast<__int128>(sqlite3_value_int64(v)) * 10000;
+    } else if (type == SQLITE_FLOAT) {
+        st->fractional = true;
+        const auto units = tenThousandths(sqlite3_value_double(v));
+        if (!units)
+            st->overflow = true;
+        else
+            st->units += sign * static_cast<__int128>(*units);
+    }  // text that is no number adds nothing, as SQLite's own SUM
+}
+
+void fnSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { sumAdd(ctx, argv[0], 1); }
+void fnSumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { sumAdd(ctx, argv[0], -1); }
+
+void fnSumValue(sqlite3_context* ctx) {
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->any) return sqlite3_result_null(ctx);
+    constexpr __int128 limit = static_cast<__int128>(INT64_MAX) * 10000;
+    if (st->overflow || st->units > limit || st->units < -limit)
+        return sqlite3_result_error(
+            ctx, "Arithmetic overflow error converting expression to data type money.", -1);
+    if (!st->fractional) return sqlite3_result_int64(ctx, static_cast<qint64>(st->units / 10000));
+    // Exact below 2^53 ten-thousandths (900 billion); the division rounds once.
+    sqlite3_result_double(ctx, static_cast<double>(st->units) / 10000.0);
+}
+
+// A value stored in a money column: four decimals, rounded half away from zero.
+void fnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+        case SQLITE_INTEGER:
+            return sqlite3_result_value(ctx, v);
+        case SQLITE_FLOAT:
+            break;
+        default: {
+            // A text reads exactly, as SQL Server converts it.
+            const QString t = argText(v).trimmed();
+            if (t.isEmpty()) return sqlite3_result_int(ctx, 0);
+            const auto m = kx::Moneda::desdeTexto(t, kx::Redondeo::MitadArriba);
+            if (!m)
+                return sqlite3_result_error(
+                    ctx, "Cannot convert a char value to money. The char value has incorrect syntax.", -1);
+            return sqlite3_result_double(ctx, static_cast<double>(m->diezMilesimos()) / 10000.0);
+        }
+    }
+    const auto units = tenThousandths(sqlite3_value_double(v));
+    if (!units)
+        return sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type money.", -1);
+    sqlite3_result_double(ctx, static_cast<double>(*units) / 10000.0);
+}
+
+// The divisor of '/' and '%': zero fails the statement, as on SQL Server.
+void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_numeric_type(v);
+    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) ||
+        (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0))
+        return sqlite3_result_error(ctx, kDivideByZero, -1);
+    sqlite3_result_value(ctx, v);
+}
+
+// A value stored in a text column of `n` characters: longer text fails the statement;
+// blanks beyond the length are dropped, as SQL Server does.
+void fnFit(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (sqlite3_value_type(v) == SQLITE_NULL || n <= 0) return sqlite3_result_value(ctx, v);
+    const QString t = argText(v);
+    if (t.size() <= n) return sqlite3_result_value(ctx, v);
+    if (kx::vb::RTrim(t).size() > n) return sqlite3_result_error(ctx, kTruncated, -1);
+    resultText(ctx, t.left(n));
 }
 
 // SQL Server's LIKE: % _ [set] [^set] [a-z], letters compared as the collation does.
@@ -1774,6 +1995,10 @@ void registerOn(sqlite3* db) {
         {"VAL", 1, fnVal, true},
         {"like", 2, fnLike, true},
         {"like", 3, fnLike, true},
+        {"kx_money", 1, fnMoney, true},
+        {"kx_divisor", 1, fnDivisor, true},
+        {"kx_fit", 2, fnFit, true},
+        {"kx_convert", 4, fnConvert, true},
     };
     int rc = sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collationCallback,
                                          nullptr);
@@ -1783,6 +2008,10 @@ void registerOn(sqlite3* db) {
         rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                         nullptr);
     }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                            nullptr, fnSumStep, fnSumValue, fnSumValue,
+                                            fnSumInverse, nullptr);
     if (rc != SQLITE_OK) qWarning("SQL Server dialect not registered: %s", sqlite3_errmsg(db));
 }
 

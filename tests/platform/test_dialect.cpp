@@ -187,7 +187,7 @@ CREATE TABLE MA_CUENTAS (CODIGO VARCHAR(20) COLLATE LATIN_CI PRIMARY KEY,
     DESCRIPCION VARCHAR(60) COLLATE LATIN_CI, TITULO INTEGER);
 CREATE TABLE MV_ASIENTOS (ID INTEGER PRIMARY KEY, PERIODO VARCHAR(4) COLLATE LATIN_CI,
     FECHA DATETIME, CUENTA VARCHAR(20) COLLATE LATIN_CI, IMPORTE MONEY,
-    TIPO_REG VARCHAR(3) COLLATE LATIN_CI);
+    TIPO_REG VARCHAR(10) COLLATE LATIN_CI);
 CREATE TABLE V_TA_FAMILIAS (IdFamilia VARCHAR(10) COLLATE LATIN_CI PRIMARY KEY,
     Descripcion VARCHAR(40) COLLATE LATIN_CI);
 INSERT INTO MA_CUENTAS VALUES ('1.1.01 ', 'Caja ', 0), ('1.1.02', 'Banco Nación', 0),
@@ -331,6 +331,68 @@ TEST_F(DialectOnSqlite, GivesSqlServersAnswers) {
          "SELECT ID, FECHA FROM MV_ASIENTOS WHERE FECHA <= '20/03/2007'", "1:2007-03-01|2:2007-03-15 10:30:00|3:2007-03-20"},
         {"INSERT INTO MV_ASIENTOS (ID, FECHA) VALUES (9, '20070321 00:00')",
          "SELECT FECHA FROM MV_ASIENTOS WHERE ID = 9", "2007-03-21"},
+        // Money is exact: sums of ten-thousandths, four decimals kept on storage, and
+        // CONVERT to text in money's styles (0: two decimals, 1: with commas, 2: four).
+        {"INSERT INTO MV_ASIENTOS (ID, CUENTA, IMPORTE) VALUES (11, 'x', 0.1), (12, 'x', 0.1), "
+         "(13, 'x', 0.1), (14, 'x', 0.1), (15, 'x', 0.1), (16, 'x', 0.1), (17, 'x', 0.1), "
+         "(18, 'x', 0.1), (19, 'x', 0.1), (20, 'x', 0.1), (21, 'y', 1)",
+         "SELECT SUM(IMPORTE), CASE WHEN SUM(IMPORTE) = 1 THEN 'igual' ELSE 'distinto' END FROM "
+         "MV_ASIENTOS WHERE CUENTA = 'x'",
+         "1.0:igual"},
+        {"INSERT INTO MV_ASIENTOS (ID, CUENTA, IMPORTE) VALUES (11, 'x', 0.1), (12, 'x', 0.2), "
+         "(13, 'x', 0.7), (14, 'y', 1)",
+         "SELECT CUENTA FROM MV_ASIENTOS WHERE ID > 10 GROUP BY CUENTA HAVING SUM(IMPORTE) <> 1",
+         ""},
+        {nullptr, "SELECT SUM(ID), SUM(NULL) FROM MV_ASIENTOS", "6:"},
+        {"UPDATE MV_ASIENTOS SET IMPORTE = 12345.67891 WHERE ID = 1",
+         "SELECT IMPORTE FROM MV_ASIENTOS WHERE ID = 1", "12345.6789"},
+        {"INSERT INTO MV_ASIENTOS (ID, IMPORTE) VALUES (9, '2.00005')",
+         "SELECT IMPORTE FROM MV_ASIENTOS WHERE ID = 9", "2.0001"},
+        {nullptr, "INSERT INTO MV_ASIENTOS (ID, IMPORTE) VALUES (9, 'diez')",
+         "error: Cannot convert a char value to money. The char value has incorrect syntax."},
+        {nullptr,
+         "SELECT CONVERT(varchar, IMPORTE), CONVERT(VARCHAR(20), IMPORTE, 2), CAST(IMPORTE AS "
+         "VARCHAR(10)), CONVERT(varchar, SUM(IMPORTE)) FROM MV_ASIENTOS WHERE ID = 1",
+         "100.46:100.4560:100.46:100.46"},
+        {"UPDATE MV_ASIENTOS SET IMPORTE = -1234567.5 WHERE ID = 1",
+         "SELECT CONVERT(VARCHAR(20), IMPORTE, 1) FROM MV_ASIENTOS WHERE ID = 1", "-1,234,567.50"},
+        // Errors SQL Server raises: division by zero, text longer than its column.
+        {nullptr, "SELECT 10 / (ID - 1) FROM MV_ASIENTOS", "error: Divide by zero error encountered."},
+        {nullptr, "SELECT ID % 0, 1 FROM MV_ASIENTOS", "error: Divide by zero error encountered."},
+        {nullptr, "SELECT 10 / -ID, 7.5 / 2.5, 7 % 4 FROM MV_ASIENTOS WHERE ID = 2", "-5:3.0:3"},
+        {nullptr, "SELECT IMPORTE / CASE WHEN ID = 3 THEN 0 ELSE 1 END FROM MV_ASIENTOS",
+         "error: Divide by zero error encountered."},
+        {nullptr, "UPDATE MV_ASIENTOS SET PERIODO = '12345' WHERE ID = 1",
+         "error: String or binary data would be truncated."},
+        {nullptr,
+         "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'Una descripción de más de "
+         "sesenta letras' + ' que no entra en su columna')",
+         "error: String or binary data would be truncated."},
+        {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'Nueve' + '     ')",
+         "SELECT CODIGO || '|' || DESCRIPCION || '|' FROM MA_CUENTAS WHERE CODIGO = '9'",
+         "9|Nueve     |"},
+        {"UPDATE MV_ASIENTOS SET PERIODO = '12    ' WHERE ID = 1",
+         "SELECT PERIODO || '|' FROM MV_ASIENTOS WHERE ID = 1", "12  |"},
+        // Functions on extreme arguments fail cleanly or answer as SQL Server does.
+        {nullptr,
+         "SELECT SUBSTRING('abc', 2, 9223372036854775807), CHARINDEX('b', 'abc', "
+         "-9223372036854775807), LEFT('abc', 9223372036854775807)",
+         "bc:2:abc"},
+        {nullptr, "SELECT CONVERT(INT, 1e300)",
+         "error: Arithmetic overflow error converting expression to data type int."},
+        {nullptr, "SELECT CONVERT(INT, 3000000000)",
+         "error: Arithmetic overflow error converting expression to data type int."},
+        {nullptr, "SELECT CONVERT(TINYINT, -1)",
+         "error: Arithmetic overflow error converting expression to data type tinyint."},
+        {nullptr, "SELECT CONVERT(BIGINT, 3000000000), CONVERT(SMALLINT, '-32768')",
+         "3000000000:-32768"},
+        {nullptr, "SELECT CONVERT(CHAR(2000000000), 'a')",
+         "error: The size (2000000000) given to the type 'char' exceeds the maximum allowed for "
+         "any data type (8000)."},
+        {nullptr, "SELECT CONVERT(DECIMAL(38, 0), 1e300)",
+         "error: Arithmetic overflow error converting expression to data type decimal."},
+        {nullptr, "SELECT DAY(1e300)",
+         "error: Arithmetic overflow error converting expression to data type datetime."},
         // LIKE folds Spanish letters, keeps accents, ignores the value's trailing blanks.
         {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%ñandú%'", "2.1"},
         {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%nandu%'", ""},
@@ -443,6 +505,37 @@ TEST_F(DialectThroughConnection, FailedBatchLeavesNothingAndReportsDuplicateKey)
     EXPECT_EQ(scalar("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '3'").toString(),
               QString::fromUtf8("Ácido"));
     EXPECT_EQ(cnn.errors().Count(), 0);
+}
+
+// Each failing operation replaces the error list, as ADO's: entry 0 is the latest failure.
+TEST_F(DialectThroughConnection, ArithmeticErrorsFailTheBatchAndReplaceTheErrorList) {
+    const QString batch = QStringLiteral(
+        "BEGIN TRANSACTION\r"
+        "INSERT INTO MA_CUENTAS (CODIGO,DESCRIPCION) VALUES ('8','Ocho')\r"
+        "UPDATE MV_ASIENTOS SET IMPORTE = IMPORTE / (ID - 1)\r");
+    EXPECT_THROW(cnn.Execute(batch), ado::ComError);
+    ASSERT_EQ(cnn.errors().Count(), 2);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, 8134);
+    EXPECT_EQ(cnn.errors().Item(1).NativeError, ado::NATIVE_STATEMENT_TERMINATED);
+    EXPECT_FALSE(cnn.inTransaction());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '8'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE IMPORTE IS NULL").toInt(), 0);
+
+    EXPECT_THROW(cnn.Execute(QStringLiteral("SELECT * FROM NO_EXISTE")), ado::ComError);
+    ASSERT_EQ(cnn.errors().Count(), 1);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, 208);
+    EXPECT_THROW(cnn.Execute(QStringLiteral("UPDATE MA_CUENTAS SET CODIGO = '123456789012345678901'")),
+                 ado::ComError);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, ado::NATIVE_TRUNCATION);
+    // Through an editable recordset too.
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("MA_CUENTAS"), &cnn, ado::adOpenDynamic, ado::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("CODIGO")).setValue(QStringLiteral("123456789012345678901"));
+    EXPECT_THROW(rs.Update(), ado::ComError);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, ado::NATIVE_TRUNCATION);
+    rs.CancelUpdate();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CUENTAS").toInt(), 8);
 }
 
 TEST_F(DialectThroughConnection, CommittedBatchWritesEveryStatement) {
