@@ -14,6 +14,7 @@
 #include "DB_Dll.h"
 #include "OperadorGuionado.h"
 #include "SqlDialect.h"
+#include "Tiempos.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr int kFilas = 100000;
 const QString kConsulta = QStringLiteral(
     "SELECT FECHA, TC, SUCURSAL, NUMERO, CUENTA, [DEBE-HABER], IMPORTE, DETALLE FROM MV_ASIENTOS");
 QString gRuta;
-double gTiempoRecordset = 0, gTiempoSqlite = 0;
 
 void BM_AbrirRecordsetLectura(benchmark::State& estado) {
     long filas = 0;
@@ -80,19 +80,6 @@ void BM_Sqlite3PasoAPaso(benchmark::State& estado) {
 BENCHMARK(BM_AbrirRecordsetLectura)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite3PasoAPaso)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratio.
-class Reporte : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& corridas) override {
-        for (const Run& r : corridas) {
-            const QString nombre = QString::fromStdString(r.benchmark_name());
-            if (nombre.startsWith(QLatin1String("BM_AbrirRecordset"))) gTiempoRecordset = r.GetAdjustedRealTime();
-            if (nombre.startsWith(QLatin1String("BM_Sqlite3"))) gTiempoSqlite = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(corridas);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,12 +111,14 @@ int main(int argc, char** argv) {
     db.gOpenFlag = true;
     db.gEsAdmin = true;
 
-    Reporte reporte;
+    ReporteConTiempos reporte;
     benchmark::RunSpecifiedBenchmarks(&reporte);
     benchmark::Shutdown();
     db.gCnn().Close();
-    if (gTiempoSqlite > 0)
-        std::printf("AbrirRecordset / sqlite3: %.2fx (%.1f ms / %.1f ms)\n",
-                    gTiempoRecordset / gTiempoSqlite, gTiempoRecordset, gTiempoSqlite);
+    const double recordset = reporte.tiempo("BM_AbrirRecordsetLectura"),
+                 sqlite = reporte.tiempo("BM_Sqlite3PasoAPaso");
+    if (sqlite > 0)
+        std::printf("AbrirRecordset / sqlite3: %.2fx (%.1f ms / %.1f ms)\n", recordset / sqlite,
+                    recordset, sqlite);
     return op->mensajes.empty() ? 0 : 1;
 }

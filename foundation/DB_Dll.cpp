@@ -27,8 +27,9 @@ const QString kProveedorOracle = QStringLiteral("OraOLEDB.Oracle.1");
 constexpr int kIntentosClave = 3;
 
 // ---------------------------------------------------------------- literals
-// Rewritings work on the statement outside its quoted string literals, so that a
-// value never changes which tables a statement reads, nor is itself altered.
+// Rewritings work on the statement outside its quoted string literals, [names] and
+// comments, so that a value never changes which tables a statement reads, nor is itself
+// altered, and an apostrophe in a name or comment never turns the rest inside out.
 
 struct Trozo {
     QString texto;
@@ -37,31 +38,19 @@ struct Trozo {
 
 std::vector<Trozo> separaLiterales(const QString& s) {
     std::vector<Trozo> trozos;
-    QString actual;
-    bool enLiteral = false;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (!enLiteral) {
-            if (c == u'\'') {
-                if (!actual.isEmpty()) trozos.push_back({actual, false});
-                actual = c;
-                enLiteral = true;
-            } else {
-                actual += c;
-            }
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i < s.size();) {
+        const qsizetype opaco = kx::sql::opacoEn(s, i);
+        if (!opaco) {
+            ++i;
             continue;
         }
-        actual += c;
-        if (c != u'\'') continue;
-        if (i + 1 < s.size() && s[i + 1] == u'\'') {
-            actual += s[++i];  // a doubled quote stays inside the literal
-        } else {
-            trozos.push_back({actual, true});
-            actual.clear();
-            enLiteral = false;
-        }
+        if (i > desde) trozos.push_back({s.mid(desde, i - desde), false});
+        trozos.push_back({s.mid(i, opaco), true});
+        i += opaco;
+        desde = i;
     }
-    if (!actual.isEmpty()) trozos.push_back({actual, enLiteral});
+    if (desde < s.size()) trozos.push_back({s.mid(desde), false});
     return trozos;
 }
 
@@ -69,7 +58,12 @@ QString fueraDeLiterales(const QString& s, const std::function<void(QString&)>& 
     QString out;
     out.reserve(s.size());
     for (Trozo& t : separaLiterales(s)) {
-        if (!t.literal) cambio(t.texto);
+        if (!t.literal) {
+            const bool habia = !t.texto.isEmpty();
+            cambio(t.texto);
+            // What was removed never joins two literals into one.
+            if (habia && t.texto.isEmpty()) t.texto = QStringLiteral(" ");
+        }
         out += t.texto;
     }
     return out;

@@ -429,6 +429,7 @@ class Rewriter {
         localRewrites();
         writtenValues();
         divisions();
+        textResults();
         comparisons();
         concatenations();
         tops();
@@ -467,8 +468,11 @@ class Rewriter {
         for (const Tok& t : t_) {
             if (t.dropped) continue;
             const QString body = t.prefix + t.text;
-            if (t.pre.isEmpty() && !out.isEmpty() && !body.isEmpty() && isWordChar(out.back()) &&
-                isWordChar(body.front()))
+            // Two tokens written together must not read as one: words, or two literals
+            // (N'b' right after 'a' would read as 'a''b').
+            if (t.pre.isEmpty() && !out.isEmpty() && !body.isEmpty() &&
+                ((isWordChar(out.back()) && isWordChar(body.front())) ||
+                 (out.back() == u'\'' && body.front() == u'\'')))
                 out += u' ';
             out += t.pre;
             out += body;
@@ -501,17 +505,6 @@ class Rewriter {
     }
     bool is(int i, K kind) const { return i >= 0 && t_[i].kind == kind; }
     bool isW(int i, const char* name) const { return i >= 0 && isWord(t_[i], QLatin1String(name)); }
-
-    // Closing parenthesis of the group opened at `open`, or -1.
-    int closeOf(int open) const {
-        int depth = 0;
-        for (int i = open; i < n_; ++i) {
-            if (t_[i].dropped) continue;
-            if (t_[i].kind == K::LParen) ++depth;
-            if (t_[i].kind == K::RParen && --depth == 0) return i;
-        }
-        return -1;
-    }
 
     void drop(int from, int to) {
         for (int i = from; i <= to; ++i) t_[i].dropped = true;
@@ -1086,7 +1079,39 @@ class Rewriter {
         return false;
     }
 
-    // '+' between texts concatenates on SQL Server; SQLite's '+' only adds.
+    enum class Kind { Unknown, Text, Number };
+
+    // What an operand of '+' is, as far as the statement tells.
+    Kind kindOf(int from, int to) {
+        const Tok& f = t_[from];
+        if (from == to && f.kind == K::String) return Kind::Text;
+        if (from == to && f.kind == K::Number) return Kind::Number;
+        if (f.kind == K::Op && next(from) == to && t_[to].kind == K::Number) return Kind::Number;
+        if (to == lastNamePart(from)) {
+            const TableColumn* c = columnAt(to);
+            if (!c) return Kind::Unknown;
+            if (c->type == TableColumn::Text) return Kind::Text;
+            if (c->type == TableColumn::Number || c->type == TableColumn::Money) return Kind::Number;
+            return Kind::Unknown;
+        }
+        const int open = next(from);
+        if (f.kind != K::Word || !is(open, K::LParen) || match_[open] != to) return Kind::Unknown;
+        if (isTextCall(from)) return Kind::Text;
+        static const QSet<QString> numbers{"LEN",   "CHARINDEX", "YEAR", "MONTH",  "DAY",
+                                           "COUNT", "SUM",       "ABS",  "ROUND",  "KX_NUM",
+                                           "VAL",   "DATEDIFF",  "AVG",  "FLOOR",  "CEILING"};
+        if (numbers.contains(f.text.toUpper())) return Kind::Number;
+        if (isWord(f, QLatin1String("kx_convert"))) {
+            const int type = next(open);
+            if (is(type, K::String) && !isCharType(t_[type].text.mid(1, t_[type].text.size() - 2)) &&
+                !t_[type].text.contains(QLatin1String("DATE"), Qt::CaseInsensitive))
+                return Kind::Number;
+        }
+        return Kind::Unknown;
+    }
+
+    // '+' concatenates when its operands are texts and adds when any is a number, as SQL
+    // Server decides by type; SQLite's '+' only adds. A concatenation keeps the collation.
     void concatenations() {
         std::vector<bool> done(static_cast<size_t>(n_), false);
         for (int i = 0; i < n_; ++i) {
@@ -1107,17 +1132,13 @@ class Rewriter {
             }
             for (int p : plus) done[p] = true;
             if (plus.empty()) continue;
-            bool text = false, number = false, allTextCalls = true;
+            bool text = false, number = false;
             for (auto [from, to] : operands) {
-                const Tok& f = t_[from];
-                if (from == to && f.kind == K::String) text = true;
-                if (from == to && f.kind == K::Number) number = true;
-                if (f.kind == K::Op && next(from) == to && t_[to].kind == K::Number) number = true;
-                const bool call =
-                    isTextCall(from) && is(next(from), K::LParen) && match_[next(from)] == to;
-                if (!call) allTextCalls = false;
+                const Kind k = hasTopLevelOperator(from, to) ? Kind::Unknown : kindOf(from, to);
+                text = text || k == Kind::Text;
+                number = number || k == Kind::Number;
             }
-            if (number || !(text || allTextCalls)) continue;
+            if (number || !text) continue;
             for (int p : plus) t_[p].text = QStringLiteral("||");
             for (auto [from, to] : operands) {
                 if (hasTopLevelOperator(from, to)) {
@@ -1125,13 +1146,76 @@ class Rewriter {
                     t_[to].suffix += u')';
                 }
             }
+            collate(operands.back().second);
         }
     }
 
-    // SELECT [DISTINCT|ALL] TOP n ... -> SELECT ... LIMIT n at the end of that SELECT.
-    void tops() {
+    void collate(int last) {
+        if (isW(next(last), "COLLATE") || t_[last].suffix.contains(QLatin1String("COLLATE"))) return;
+        t_[last].suffix += QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
+    }
+
+    // A text function's result keeps the collation of the text columns it works on, so
+    // that DISTINCT, GROUP BY, ORDER BY, IN and joins over it ignore case and trailing
+    // blanks as the columns do; SQLite would compare it byte by byte.
+    void textResults() {
+        static const QSet<QString> passing{"IFNULL", "COALESCE"};
         for (int i = 0; i < n_; ++i) {
-            if (t_[i].dropped || !isWord(t_[i], QLatin1String("SELECT"))) continue;
+            if (t_[i].dropped || !is(next(i), K::LParen) || match_[next(i)] < 0) continue;
+            if (isTextCall(i) || (is(i, K::Word) && passing.contains(t_[i].text.toUpper()) &&
+                                  kindOf(next(next(i)), lastNamePart(next(next(i)))) == Kind::Text)) {
+                collate(match_[next(i)]);
+                i = match_[next(i)];  // the outer result alone is compared
+            }
+        }
+    }
+
+    // SELECT [DISTINCT|ALL] TOP n ... -> SELECT ... LIMIT n at the end of that SELECT. A
+    // SELECT of a UNION keeps its own TOP as a subquery of its own. One pass: each SELECT
+    // waits on the stack of its nesting level until its end is reached.
+    void tops() {
+        struct Pending {
+            int select, top, last;
+            QString limit;
+            bool compound;
+        };
+        std::vector<std::vector<Pending>> levels(1);
+        std::vector<bool> compound(1, false);
+        int end = -1;  // last token seen
+        auto finish = [&](size_t level, bool beforeCompound) {
+            for (Pending& p : levels[level]) {
+                drop(p.top, p.last);
+                if (end == p.last || end < 0) continue;  // nothing selected: left to fail
+                if (p.compound || beforeCompound) {
+                    t_[p.select].prefix.prepend(QStringLiteral("SELECT * FROM ("));
+                    t_[end].suffix += QStringLiteral(" LIMIT ") + p.limit + u')';
+                } else {
+                    t_[end].suffix += QStringLiteral(" LIMIT ") + p.limit;
+                }
+            }
+            levels[level].clear();
+        };
+        for (int i = 0; i < n_; ++i) {
+            if (t_[i].dropped) continue;
+            const Tok& t = t_[i];
+            if (t.kind == K::RParen && levels.size() > 1) {
+                finish(levels.size() - 1, false);
+                levels.pop_back();
+                compound.pop_back();
+            } else if (t.kind == K::Semi) {
+                finish(levels.size() - 1, false);
+                compound.back() = false;
+            } else if (isWord(t, QLatin1String("UNION")) || isWord(t, QLatin1String("EXCEPT")) ||
+                       isWord(t, QLatin1String("INTERSECT"))) {
+                finish(levels.size() - 1, true);
+                compound.back() = true;
+            }
+            if (t.kind == K::LParen) {
+                levels.emplace_back();
+                compound.push_back(false);
+            }
+            end = i;
+            if (!isWord(t, QLatin1String("SELECT"))) continue;
             int top = next(i);
             if (isW(top, "DISTINCT") || isW(top, "ALL")) top = next(top);
             if (!isW(top, "TOP")) continue;
@@ -1140,8 +1224,8 @@ class Rewriter {
             QString limit;
             if (is(count, K::Number)) {
                 limit = t_[count].text;
-            } else if (is(count, K::LParen) && closeOf(count) >= 0) {
-                last = closeOf(count);
+            } else if (is(count, K::LParen) && match_[count] >= 0) {
+                last = match_[count];
                 limit = renderRange(count, last);
             } else {
                 continue;
@@ -1149,21 +1233,14 @@ class Rewriter {
             const int after = next(last);
             if (isW(after, "PERCENT")) {
                 // Only the whole set can be written without TOP.
-                if (limit != u"100") continue;
-                drop(top, after);
+                if (limit == u"100") drop(top, after);
                 continue;
             }
-            int end = last, depth = 0;
-            for (int j = next(last); j >= 0; j = next(j)) {
-                if (t_[j].kind == K::LParen) ++depth;
-                if (t_[j].kind == K::RParen && depth-- == 0) break;
-                if (t_[j].kind == K::Semi && depth == 0) break;
-                end = j;
-            }
-            drop(top, last);
-            if (end == last) continue;  // nothing selected: leave the statement to fail
-            t_[end].suffix += QStringLiteral(" LIMIT ") + limit;
+            levels.back().push_back({i, top, last, limit, compound.back()});
+            i = last;  // the count is no nesting level of its own
+            end = last;
         }
+        finish(levels.size() - 1, false);
     }
 
     std::vector<Tok>& t_;

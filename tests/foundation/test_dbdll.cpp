@@ -137,6 +137,13 @@ TEST(DB_DllSinonimos, TablaDeReescritura) {
          "SELECT * FROM X WHERE D = 'O''Brien (MA_CUENTAS.' AND (SS_MA_CUENTAS.CODIGO = '1')"},
         {true, true, "SELECT * FROM @Admin_MA_CUENTAS WHERE D = 'x @Admin_ y'",
          "SELECT * FROM MA_CUENTAS WHERE D = 'x @Admin_ y'"},
+        // an apostrophe in a [name] or a comment opens no literal; removing the marker
+        // never joins two literals into one
+        {false, true, "SELECT [it's] AS A FROM MA_CUENTAS WHERE D = 'MA_CUENTAS '",
+         "SELECT [it's] AS A FROM SS_MA_CUENTAS WHERE D = 'MA_CUENTAS '"},
+        {false, true, "SELECT A /* it's */ FROM MA_CUENTAS WHERE D = 'x' -- don't\n",
+         "SELECT A /* it's */ FROM SS_MA_CUENTAS WHERE D = 'x' -- don't\n"},
+        {true, true, "SELECT 'a'@Admin_'b' FROM T", "SELECT 'a' 'b' FROM T"},
     };
     for (const Caso& c : casos) {
         Confidencialidad conf(c.confidencial);

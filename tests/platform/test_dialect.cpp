@@ -26,7 +26,8 @@ TEST(SqlDialect, RewritesSqlServerTextForSqlite) {
         {"SELECT TOP 1 * FROM T with(nolock) WHERE A = 1 ORDER BY B",
          "SELECT * FROM T WHERE A = 1 ORDER BY B LIMIT 1"},
         {"SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) ='1.1'",
-         "SELECT  * FROM MA_CUENTAS  WHERE LTRIM(RTRIM(CODIGO)) ='1.1' COLLATE LATIN_CI LIMIT 1"},
+         "SELECT  * FROM MA_CUENTAS  WHERE LTRIM(RTRIM(CODIGO)) COLLATE LATIN_CI ='1.1' COLLATE LATIN_CI "
+         "LIMIT 1"},
         {"select  top 1 * from AUX_ERR", "select * from AUX_ERR LIMIT 1"},
         {"SELECT DISTINCT TOP 5 CODIGO FROM T ORDER BY CODIGO;",
          "SELECT DISTINCT CODIGO FROM T ORDER BY CODIGO LIMIT 5;"},
@@ -38,9 +39,9 @@ TEST(SqlDialect, RewritesSqlServerTextForSqlite) {
          "Len(LTrim(RTrim(b.IdFamilia))))  ORDER BY idfamilia DESC) AS [relative] FROM "
          "dbo.V_TA_FAMILIAS b ORDER BY IdFamilia",
          "SELECT IdFamilia, Descripcion, (SELECT idfamilia FROM v_ta_familias a   Where "
-         "a.IdFamilia "
-         "< b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia))))  "
-         "ORDER BY idfamilia DESC LIMIT 1) AS [relative] FROM V_TA_FAMILIAS b ORDER BY IdFamilia"},
+         "a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia)) COLLATE LATIN_CI) < "
+         "Len(LTrim(RTrim(b.IdFamilia)) COLLATE LATIN_CI))  ORDER BY idfamilia DESC LIMIT 1) AS "
+         "[relative] FROM V_TA_FAMILIAS b ORDER BY IdFamilia"},
         // Functions SQLite lacks or spells differently.
         {"SELECT ISNULL(TITULO,0) FROM MA_CUENTAS", "SELECT IFNULL(TITULO,0) FROM MA_CUENTAS"},
         {"ALTER TABLE dbo.T ADD C VARCHAR(50) Not Null  CONSTRAINT DF_T_C DEFAULT ('')",
@@ -48,33 +49,38 @@ TEST(SqlDialect, RewritesSqlServerTextForSqlite) {
         {"CREATE TABLE AUX_X (ID INT, [NOMBRE X] char(3), OBS TEXT COLLATE NOCASE)",
          "CREATE TABLE AUX_X (ID INT, [NOMBRE X] char(3) COLLATE LATIN_CI, OBS TEXT COLLATE NOCASE)"},
         {"SELECT LEFT(CODIGO, 2), Right(CODIGO,3) FROM A LEFT JOIN B ON A.X = B.X",
-         "SELECT kx_left(CODIGO, 2), kx_right(CODIGO,3) FROM A LEFT JOIN B ON A.X = B.X"},
+         "SELECT kx_left(CODIGO, 2) COLLATE LATIN_CI, kx_right(CODIGO,3) COLLATE LATIN_CI FROM A "
+         "LEFT JOIN B ON A.X = B.X"},
         {"SELECT CONVERT(NVARCHAR, FECHA, 103), CONVERT(DECIMAL(18, 2), IMPORTE) FROM T",
-         "SELECT kx_convert('NVARCHAR', FECHA, 103), kx_convert('DECIMAL(18,2)', IMPORTE) FROM T"},
+         "SELECT kx_convert('NVARCHAR', FECHA, 103) COLLATE LATIN_CI, kx_convert('DECIMAL(18,2)', "
+         "IMPORTE) FROM T"},
         {"SELECT CAST(CODIGO AS INT) FROM T", "SELECT kx_convert('INT', CODIGO) FROM T"},
         // DELETE without FROM; three-part and dbo names.
         {"DELETE AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) = 'ANA'",
-         "DELETE FROM AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) = 'ANA' COLLATE LATIN_CI"},
+         "DELETE FROM AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) COLLATE LATIN_CI = 'ANA' COLLATE "
+         "LATIN_CI"},
         {"DELETE [MA_CUENTAS]", "DELETE FROM [MA_CUENTAS]"},
         {"DELETE FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
         {"SELECT CODIGO FROM [GESTION 1].DBO.MA_CUENTAS WHERE TITULO = 0",
          "SELECT CODIGO FROM MA_CUENTAS WHERE TITULO = 0"},
         // Text '+' concatenates; a number makes it an addition, as on SQL Server.
         {"SELECT 'CAJA ' + CODIGO + '-' + DESCRIPCION FROM T",
-         "SELECT 'CAJA ' || CODIGO || '-' || DESCRIPCION FROM T"},
+         "SELECT 'CAJA ' || CODIGO || '-' || DESCRIPCION COLLATE LATIN_CI FROM T"},
         {"SELECT 'A' + X * 2, '5' + 1, A + B FROM T",
-         "SELECT 'A' || (X * 2), '5' + 1, A + B FROM T"},
-        {"SELECT LTRIM(A) + RTRIM(B) FROM T", "SELECT LTRIM(A) || RTRIM(B) FROM T"},
+         "SELECT 'A' || (X * 2) COLLATE LATIN_CI, '5' + 1, A + B FROM T"},
+        {"SELECT LTRIM(A) + RTRIM(B) FROM T",
+         "SELECT LTRIM(A) COLLATE LATIN_CI || RTRIM(B) COLLATE LATIN_CI FROM T"},
         // Quoted literals, [names] and comments are never rewritten.
         {"SELECT 'dbo.x with(nolock) ISNULL(' + [dbo.ISNULL(] FROM T -- TOP 1 dbo.x",
-         "SELECT 'dbo.x with(nolock) ISNULL(' || [dbo.ISNULL(] FROM T -- TOP 1 dbo.x"},
+         "SELECT 'dbo.x with(nolock) ISNULL(' || [dbo.ISNULL(] COLLATE LATIN_CI FROM T -- TOP 1 "
+         "dbo.x"},
         {"SELECT * FROM T WHERE A = 'it''s TOP 1'",
          "SELECT * FROM T WHERE A = 'it''s TOP 1' COLLATE LATIN_CI"},
         {"SELECT [a]]b] FROM T", "SELECT \"a]b\" FROM T"},
         // Comparisons: texts by the collation, typed dates as dates, text functions as numbers.
         {"SELECT * FROM MV_ASIENTOS WHERE RTRIM(LTRIM(PERIODO)) = 5 AND 7 < LTRIM(X)",
-         "SELECT * FROM MV_ASIENTOS WHERE kx_num(RTRIM(LTRIM(PERIODO))) = 5 AND 7 < "
-         "kx_num(LTRIM(X))"},
+         "SELECT * FROM MV_ASIENTOS WHERE kx_num(RTRIM(LTRIM(PERIODO)) COLLATE LATIN_CI) = 5 AND 7 "
+         "< kx_num(LTRIM(X) COLLATE LATIN_CI)"},
         {"Select * from MV_EJERCICIOS where [Fecha Desde] <= '01/03/2007' and [Fecha Hasta] >= "
          "'1/3/2007'",
          "Select * from MV_EJERCICIOS where [Fecha Desde] <= '2007-03-01' COLLATE LATIN_CI and "
@@ -87,6 +93,17 @@ TEST(SqlDialect, RewritesSqlServerTextForSqlite) {
          "(CERRADO = 1)"},
         {"SELECT * FROM T WHERE A = N'Ñandú'",
          "SELECT * FROM T WHERE A = 'Ñandú' COLLATE LATIN_CI"},
+        // An apostrophe in a [name] or a comment opens no literal; a literal right before
+        // N'...' stays apart; a CONVERT/CAST type is quoted with its quotes doubled.
+        {"SELECT [it's] FROM T /* it's */ WHERE A = 'x' -- it's",
+         "SELECT [it's] FROM T /* it's */ WHERE A = 'x' COLLATE LATIN_CI -- it's"},
+        {"SELECT 'a'N'b'", "SELECT 'a' 'b'"},
+        {"SELECT CAST(1 AS INT'); DROP TABLE T; --')",
+         "SELECT kx_convert('INT''); DROP TABLE T; --''', 1)"},
+        // TOP in the SELECTs of a UNION: each keeps its own.
+        {"SELECT TOP 1 A FROM T UNION ALL SELECT TOP 2 B FROM U ORDER BY B",
+         "SELECT * FROM (SELECT A FROM T LIMIT 1) UNION ALL SELECT * FROM (SELECT B FROM U ORDER "
+         "BY B LIMIT 2)"},
         // Left as they are.
         {"select getDate() as fecha", "select getDate() as fecha"},
         {"INSERT INTO MV_ASIENTOS (CUENTA,FECHA,IMPORTE) VALUES ('1.1','01/03/2007',10.5)",
@@ -393,6 +410,38 @@ TEST_F(DialectOnSqlite, GivesSqlServersAnswers) {
          "error: Arithmetic overflow error converting expression to data type decimal."},
         {nullptr, "SELECT DAY(1e300)",
          "error: Arithmetic overflow error converting expression to data type datetime."},
+        // Text expressions keep their columns' collation in DISTINCT, GROUP BY, ORDER BY,
+        // IN and joins.
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'CAJA' WHERE CODIGO = '6'",
+         "SELECT COUNT(DISTINCT RTRIM(DESCRIPCION)) FROM MA_CUENTAS WHERE CODIGO IN ('1.1.01', "
+         "'6')",
+         "1"},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'CAJA' WHERE CODIGO = '6'",
+         "SELECT COUNT(*) FROM (SELECT SUBSTRING(DESCRIPCION, 1, 3) AS S FROM MA_CUENTAS GROUP BY "
+         "SUBSTRING(DESCRIPCION, 1, 3)) WHERE S = 'caj'",
+         "1"},
+        {nullptr,
+         "SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN ('4', '6', '7') ORDER BY "
+         "LTRIM(DESCRIPCION)",
+         "4|6|7"},
+        {nullptr,
+         "SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(DESCRIPCION) IN ('CAJA', 'oso') OR "
+         "ISNULL(DESCRIPCION, '') IN ('ñu') ORDER BY CODIGO",
+         "1.1.01 |5|7"},
+        {"UPDATE MV_ASIENTOS SET CUENTA = 'caja  ' WHERE ID = 3",
+         "SELECT a.CODIGO FROM MA_CUENTAS a JOIN MV_ASIENTOS m ON UPPER(m.CUENTA) = "
+         "RTRIM(a.DESCRIPCION)",
+         "1.1.01 "},
+        // '+' concatenates texts and adds when a number takes part, by the operands' types.
+        {nullptr, "SELECT CODIGO + DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '6'", "6Nube"},
+        {nullptr,
+         "SELECT TITULO + '1', ID + PERIODO, LEN(CUENTA) + 1 FROM MA_CUENTAS, MV_ASIENTOS WHERE "
+         "CODIGO = '3' AND ID = 1",
+         "2:6:7"},
+        {nullptr,
+         "SELECT RTRIM(CODIGO) + '/' + CUENTA FROM MA_CUENTAS, MV_ASIENTOS WHERE CODIGO = '3' AND "
+         "ID = 3",
+         "3/2.1"},
         // LIKE folds Spanish letters, keeps accents, ignores the value's trailing blanks.
         {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%ñandú%'", "2.1"},
         {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%nandu%'", ""},
