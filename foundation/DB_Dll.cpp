@@ -485,9 +485,21 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo) {
         const int tipo = Valor.metaType().id();
         if (tipo == QMetaType::Double || tipo == QMetaType::Float)
             return kx::Moneda::desdeDouble(Valor.toDouble()).aSql();
-        return utilidadesKor().TextoAMoneda(Valor.toString()).aSql();
+        // A text that is no amount is a type mismatch, as in FmtMoneda; never a silent 0.
+        const QString texto = utilidadesKor().ValorATexto(Valor);
+        if (!utilidadesKor().EstaVacio(texto) && !utilidadesKor().EsNumerico(texto))
+            kx::vb::lanzaError(kx::errTypeMismatch, QStringLiteral("DB_Dll"));
+        return utilidadesKor().TextoAMoneda(texto).aSql();
     }
     if (nulo) return QStringLiteral("NULL");
+    // A date is the engine's date literal, with its time when it has one.
+    if (Valor.typeId() == QMetaType::QDate) return utilidadesKor().FechaSQL(Valor.toDate());
+    if (Valor.typeId() == QMetaType::QDateTime) {
+        const QDateTime fecha = Valor.toDateTime();
+        const QString dia = utilidadesKor().FechaSQL(fecha.date());
+        if (fecha.time() == QTime(0, 0)) return dia;
+        return dia.chopped(1) + fecha.time().toString(QStringLiteral(" HH:mm:ss")) + u'\'';
+    }
     // QVariant writes numbers with a point and no grouping, whatever the locale.
     QString texto = esMoneda ? Valor.value<kx::Moneda>().aSql() : Valor.toString();
     if (Tipo == QLatin1String("'")) return kx::sql::texto(texto);
