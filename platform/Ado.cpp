@@ -120,6 +120,12 @@ std::unique_ptr<RowStream> Engine::stream(const QString& statement) {
     return std::make_unique<WholeResult>(std::move(rs));
 }
 
+QVariant Engine::insertReturningIdentity(const QString& insert, const QVariantList& params,
+                                         long* affected) {
+    run(insert, params, affected);
+    return lastIdentity();
+}
+
 QString bareTableName(const QString& source) {
     static const QRegularExpression name(
         QStringLiteral("^\\s*((?:\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*)(?:\\.(?:\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*)){0,2})\\s*;?\\s*$"));
@@ -347,6 +353,16 @@ void Connection::RollbackTrans() {
 }
 
 QVariant Connection::lastIdentity() { return engine_ ? engine_->lastIdentity() : QVariant(); }
+
+QVariant Connection::insertReturningIdentity(const QString& insert, long* recordsAffected,
+                                             const QVariantList& params) {
+    requireOpen();
+    try {
+        return engine_->insertReturningIdentity(engine_->translate(insert), params, recordsAffected);
+    } catch (const EngineFailure& f) {
+        raise(f);
+    }
+}
 
 std::unique_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema, const QVariantList& restrictions) {
     requireOpen();
@@ -659,21 +675,25 @@ void Recordset::Update() {
                           ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(','));
         long affected = 0;
-        connection_->query(sql, &affected, params);
+        const QVariant id = connection_->insertReturningIdentity(sql, &affected, params);
         std::vector<QVariant> row = editBuffer_;
         // Read the stored row back so identity and default values show, as a client cursor does.
-        QVariant id = connection_->lastIdentity();
-        if (connection_->kind() == Connection::Kind::SQLite && id.isValid()) {
+        const bool sqlite = connection_->kind() == Connection::Kind::SQLite;
+        if (id.isValid() && !id.isNull()) {
             try {
-                ResultSet back = connection_->engine()->run(
-                    QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(connection_->engine()->translate(table)), {id}, nullptr);
+                Engine* engine = connection_->engine();
+                ResultSet back = engine->run(
+                    sqlite ? QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(engine->translate(table))
+                           : QStringLiteral("SELECT * FROM %1 WHERE $IDENTITY = ?").arg(table),
+                    {id}, nullptr);
                 if (back.rows.size() == 1)
                     for (size_t c = 0; c < back.columns.size(); ++c)
                         for (size_t i = 0; i < columns_.size(); ++i)
                             if (columns_[i].name.compare(back.columns[c].name, Qt::CaseInsensitive) == 0)
                                 row[i] = back.rows[0][c];
             } catch (const EngineFailure&) {
-                // A view has no rowid; the row keeps the values that were written.
+                // A view has no rowid (nor a table without identity its $IDENTITY); the row
+                // keeps the values that were written.
             }
         }
         rows_.push_back(std::move(row));

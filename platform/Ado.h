@@ -183,6 +183,8 @@ public:
     [[noreturn]] void fail(std::vector<Error> errors);
     bool fetch(RowStream& stream, std::vector<QVariant>& row);
     QVariant lastIdentity();
+    QVariant insertReturningIdentity(const QString& insert, long* recordsAffected,
+                                     const QVariantList& params);
     Engine* engine() const { return engine_.get(); }
 
 private:
