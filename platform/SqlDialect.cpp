@@ -1618,7 +1618,11 @@ std::optional<qint64> tenThousandths(double d) {
 // SUM: whole numbers add as whole numbers; any fractional value makes the sum one of exact
 // ten-thousandths, as SQL Server sums money, so that equal totals are equal.
 struct SumState {
-    __int128 units = 0;  // in ten-thousandths
+    // Kept apart, in 64 bits each (SQLite's aggregate memory is only 8-byte aligned): whole
+    // numbers, and fractional values in ten-thousandths. Money's own range is that of 64-bit
+    // ten-thousandths; going beyond it is SQL Server's arithmetic overflow.
+    qint64 whole = 0;
+    qint64 units = 0;
     bool any = false;
     bool fractional = false;
     bool overflow = false;
@@ -1632,14 +1636,16 @@ void sumAdd(sqlite3_context* ctx, sqlite3_value* v, int sign) {
     if (type == SQLITE_NULL) return;
     st->any = true;
     if (type == SQLITE_INTEGER) {
-        st->units += sign * static_cast<__int128>(sqlite3_value_int64(v)) * 10000;
+        const qint64 i = sqlite3_value_int64(v);
+        if (sign > 0 ? __builtin_add_overflow(st->whole, i, &st->whole)
+                     : __builtin_sub_overflow(st->whole, i, &st->whole))
+            st->overflow = true;
     } else if (type == SQLITE_FLOAT) {
         st->fractional = true;
         const auto units = tenThousandths(sqlite3_value_double(v));
-        if (!units)
+        if (!units || (sign > 0 ? __builtin_add_overflow(st->units, *units, &st->units)
+                                : __builtin_sub_overflow(st->units, *units, &st->units)))
             st->overflow = true;
-        else
-            st->units += sign * static_cast<__int128>(*units);
     }  // text that is no number adds nothing, as SQLite's own SUM
 }
 
@@ -1649,13 +1655,17 @@ void fnSumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { sumAdd(ctx,
 void fnSumValue(sqlite3_context* ctx) {
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
     if (!st || !st->any) return sqlite3_result_null(ctx);
-    constexpr __int128 limit = static_cast<__int128>(INT64_MAX) * 10000;
-    if (st->overflow || st->units > limit || st->units < -limit)
+    qint64 total = st->whole;
+    if (!st->overflow && st->fractional &&
+        (__builtin_mul_overflow(st->whole, qint64{10000}, &total) ||
+         __builtin_add_overflow(total, st->units, &total)))
+        st->overflow = true;
+    if (st->overflow)
         return sqlite3_result_error(
             ctx, "Arithmetic overflow error converting expression to data type money.", -1);
-    if (!st->fractional) return sqlite3_result_int64(ctx, static_cast<qint64>(st->units / 10000));
+    if (!st->fractional) return sqlite3_result_int64(ctx, total);
     // Exact below 2^53 ten-thousandths (900 billion); the division rounds once.
-    sqlite3_result_double(ctx, static_cast<double>(st->units) / 10000.0);
+    sqlite3_result_double(ctx, static_cast<double>(total) / 10000.0);
 }
 
 // A value stored in a money column: four decimals, rounded half away from zero.

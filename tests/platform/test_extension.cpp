@@ -43,7 +43,7 @@ TEST(ExtensionLatinCi, TheSqliteShellGroupsTextAsTheProgramDoes) {
     ASSERT_GE(esperado.size(), 4);
 
     EXPECT_TRUE(shell(base, grupos, false).contains("no such collation sequence"));
-    EXPECT_EQ(shell(base, grupos, true), esperado.join(u'\n'));
+    EXPECT_EQ(shell(base, grupos, true).toStdString(), esperado.join(u'\n').toStdString());
     // Spellings that differ in case and trailing blanks still fall in one group.
     const QString mezcla = QStringLiteral(
         "UPDATE MV_ASIENTOS SET TIPO_REG = lower(TIPO_REG) || '  ' WHERE rowid % 2 = 0; ");
@@ -53,7 +53,7 @@ TEST(ExtensionLatinCi, TheSqliteShellGroupsTextAsTheProgramDoes) {
     // The shell's UPPER folds ASCII letters only.
     QStringList mayusculas;
     for (const QString& g : esperado) mayusculas << g.toUpper().replace(u'Ÿ', u'ÿ');
-    EXPECT_EQ(contados, mayusculas.join(u'\n'));
+    EXPECT_EQ(contados.toStdString(), mayusculas.join(u'\n').toStdString());
 }
 
 }  // namespace
