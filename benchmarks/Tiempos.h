@@ -10,7 +10,10 @@
 class ReporteConTiempos : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& corridas) override {
-        for (const Run& r : corridas) tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : corridas) {
+            tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+            cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(corridas);
     }
     // The time of `nombre`, 0 when it did not run.
@@ -18,5 +21,10 @@ class ReporteConTiempos : public benchmark::ConsoleReporter {
         const auto it = tiempos.find(nombre);
         return it == tiempos.end() ? 0 : it->second;
     }
-    std::map<std::string, double> tiempos;
+    // The CPU time of `nombre`: steadier than the real one on a loaded machine.
+    double tiempoCpu(const std::string& nombre) const {
+        const auto it = cpu.find(nombre);
+        return it == cpu.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> tiempos, cpu;
 };

@@ -77,8 +77,9 @@ void BM_Sqlite3PasoAPaso(benchmark::State& estado) {
     if (filas != kFilas) estado.SkipWithError("no se leyeron todas las filas");
 }
 
-BENCHMARK(BM_AbrirRecordsetLectura)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite3PasoAPaso)->Unit(benchmark::kMillisecond);
+// Medians of several runs: a loaded machine should not decide the ratio.
+BENCHMARK(BM_AbrirRecordsetLectura)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Sqlite3PasoAPaso)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -115,10 +116,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporte);
     benchmark::Shutdown();
     db.gCnn().Close();
-    const double recordset = reporte.tiempo("BM_AbrirRecordsetLectura"),
-                 sqlite = reporte.tiempo("BM_Sqlite3PasoAPaso");
-    if (sqlite > 0)
-        std::printf("AbrirRecordset / sqlite3: %.2fx (%.1f ms / %.1f ms)\n", recordset / sqlite,
-                    recordset, sqlite);
+    const std::string a = "BM_AbrirRecordsetLectura/repeats:7_median",
+                      b = "BM_Sqlite3PasoAPaso/repeats:7_median";
+    if (reporte.tiempo(b) > 0)
+        std::printf("AbrirRecordset / sqlite3 (medianas): %.2fx en tiempo real, %.2fx en CPU "
+                    "(%.1f ms / %.1f ms)\n",
+                    reporte.tiempo(a) / reporte.tiempo(b), reporte.tiempoCpu(a) / reporte.tiempoCpu(b),
+                    reporte.tiempo(a), reporte.tiempo(b));
     return op->mensajes.empty() ? 0 : 1;
 }
