@@ -264,6 +264,10 @@ CREATE UNIQUE INDEX UX_MV_ASIENTOS_RENGLON ON MV_ASIENTOS
 -- A sub-journal is read by voucher type and dates (preview and stamp).
 CREATE INDEX IX_MV_ASIENTOS_TC_FECHA ON MV_ASIENTOS (TC, FECHA);
 
+-- The sub-journal report reads each entry's lines by number and month (its other
+-- conditions wrap their columns in functions, which no index serves).
+CREATE INDEX IX_MV_ASIENTOS_NUMERO_MES ON MV_ASIENTOS ([NUMERO ASIENTO], MES_OPERATIVO);
+
 -- One row per written summary entry (a counter-entry has none). ANULADO is left to
 -- its default 0 on writing and set to 1 by the counter-entry. TC only for sub-journals
 -- summarised per voucher type.

@@ -2,6 +2,7 @@
 // literals and the secured-name rewriting.
 
 #include "DB_Dll.h"
+#include "PlanillaKor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "DB_DllOracle.h"
 #include "Globales.h"
 #include "ManejoErrores.h"
 #include "Moneda.h"
@@ -96,9 +98,10 @@ constexpr TablaSegura kTablasSeguras[] = {
 };
 
 void reemplazaSeguras(QString& t) {
-    // What may stand before and after a table name for it to be rewritten.
+    // What may stand before and after a table name for it to be rewritten; a "." before
+    // it ends an owner prefix ("dbo.").
     static const std::pair<QChar, QChar> kContextos[] = {
-        {u' ', u' '}, {u'(', u' '}, {u' ', u'.'}, {u'(', u'.'}, {u',', u'.'}};
+        {u' ', u' '}, {u'(', u' '}, {u' ', u'.'}, {u'(', u'.'}, {u',', u'.'}, {u'.', u' '}, {u'.', u'.'}};
     for (const TablaSegura& s : kTablasSeguras) {
         const QString tabla = QLatin1String(s.tabla);
         const QString segura = QLatin1String(s.segura);
@@ -121,11 +124,8 @@ QString q(const QString& valor) { return ado::quoteConnectionValue(valor); }
 // The provider named in a connection text says whether it is an Oracle one; a
 // path, server or user that merely holds the word does not.
 bool esConexionOracle(const ado::Connection& cnn) {
-    if (cnn.kind() == ado::Connection::Kind::Oracle) return true;
-    for (const auto& [clave, valor] : ado::parseConnectionString(cnn.ConnectionString()))
-        if (clave.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0)
-            return valor.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
-    return false;
+    return cnn.kind() == ado::Connection::Kind::Oracle ||
+           kx::oracle::proveedorOracle(cnn.ConnectionString());
 }
 
 void armaTextoConexion(DB_Dll& db) {
@@ -187,14 +187,6 @@ void cierraSinError(ado::Connection& cnn) {
 
 QString tituloPrograma() { return QCoreApplication::applicationName(); }
 
-// Statement text on an Oracle connection goes to the script runner, which cuts it
-// into statements and rewrites each for Oracle. Until that runner is in place the
-// text runs as it stands.
-std::unique_ptr<ado::Recordset> ejecutaScriptOracle(ado::Connection& cnn, const QString& texto,
-                                                    long& RecordsAffected) {
-    return cnn.Execute(texto, &RecordsAffected, -1);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the object
@@ -214,6 +206,16 @@ DialogoArchivoKor& DB_Dll::CmdDlg() {
 
 DB_Dll& gDB() {
     static DB_Dll instancia;
+    // The spreadsheet export reads its query through the shared object.
+    static const bool lectorInstalado = [] {
+        planillaKor().setLector([](QString& sql, ado::Recordset& rs) {
+            DB_Dll& db = gDB();
+            db.AbrirRecordset(sql, rs, &db.gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly,
+                              -1, true);
+        });
+        return true;
+    }();
+    (void)lectorInstalado;
     return instancia;
 }
 
@@ -436,12 +438,12 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
         } else {
             SentenciaSQL = quitaMarcaAdmin(s);
         }
-        std::unique_ptr<ado::Recordset> rs;
-        if (esConexionOracle(cnn))
-            rs = ejecutaScriptOracle(cnn, SentenciaSQL, RecordsAffected);
-        else
-            rs = cnn.Execute(SentenciaSQL, &RecordsAffected, -1);
-        if (Lrcs) *Lrcs = std::move(rs);
+        if (esConexionOracle(cnn)) {
+            EjecutaScriptOracle(SentenciaSQL, RecordsAffected);
+        } else {
+            std::unique_ptr<ado::Recordset> rs = cnn.Execute(SentenciaSQL, &RecordsAffected, -1);
+            if (Lrcs) *Lrcs = std::move(rs);
+        }
         const ado::Errors& errores = cnn.errors();
         if ((errores.Count() == 1 || errores.Count() == 2) &&
             !SentenciaSQL.contains(QLatin1String("TRANS"), Qt::CaseInsensitive) &&
@@ -515,9 +517,4 @@ QString DB_Dll::SS_TSinonimos(const QString& Sentencia) {
         if (reescribe) reemplazaSeguras(t);
         t.remove(kMarcaAdmin, Qt::CaseInsensitive);
     });
-}
-
-QString DB_Dll::ORACLE_Dicc(const QString& Sentencia) {
-    // The Oracle dialect rewriting takes its place here; until then the text is unchanged.
-    return Sentencia;
 }

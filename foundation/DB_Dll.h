@@ -86,7 +86,8 @@ class DB_Dll {
 
     // ---- rewritings
     QString SS_TSinonimos(const QString& Sentencia);
-    // Oracle dialect; a pass-through until the Oracle rewriting is built.
+    // The statement in Oracle's dialect when gConnString names an Oracle provider;
+    // otherwise unchanged. Raises ErrorVB(5) for an unclosed literal or a bare "TOP n".
     QString ORACLE_Dicc(const QString& Sentencia);
 
     // ---- schema checks
@@ -132,6 +133,13 @@ class DB_Dll {
     QString StripFileName(const QString& rsFileName) const;
 
   private:
+    // The Oracle script runner: the script cut into single statements, each rewritten
+    // and run on gCnn(); the rows they affect are added to RecordsAffected. Traps
+    // nothing; Script is consumed.
+    void EjecutaScriptOracle(QString& Script, long& RecordsAffected);
+    // Empty (Sentencia too) for a statement Oracle cannot take.
+    QString FiltraSentenciaOracle(QString& Sentencia);
+
     std::unique_ptr<ado::Connection> cnn_;
     std::unique_ptr<DialogoArchivoKor> cmdDlg_;
 };

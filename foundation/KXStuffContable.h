@@ -4,6 +4,7 @@
 // statement batches run as one transaction, status bar and window dressing, and
 // the shared formats.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +41,8 @@ inline bool gSoloMayusculas = false;
 inline bool gBloqueoActivo = false;
 inline QVariant gPeriodoActual;
 inline QString gUNegocio;
+// The date chosen in the calendar (UtilidadesKor::EligeFecha), dd/mm/yyyy; empty when none.
+inline QString gFechaCalendario;
 // gConfidencialidad: Globales.h
 
 // Account-code level widths and cumulative end positions.
@@ -143,5 +146,38 @@ QString DigitosMonedaLocal();
 // separator. Raises kx::ErrorVB: 13 for a text that is no number, 94 for Null,
 // 6 beyond the money range, 5 for a negative count of decimals.
 QString FmtMoneda(const QVariant& importe, int decimales = -1);
+
+// ---- launcher call
+
+// The parameter string handed to the suite's launcher: the menu key as given and
+// the connection of gDB(), in the pairs the program start reads, then the launcher
+// token ("KX000p.INI", section "Lanzador", key "Token"; "quib@" when not set). It
+// holds the password: it is never shown or logged.
+QString ParametrosLanzador(const QString& menu);
+// Starts the launcher of the program folder (named "KX000R" or "KX000R.EXE" in any
+// letter case) with ParametrosLanzador(menu) as its one argument, without waiting
+// for it. A blank key does nothing; a missing or failing launcher is reported.
+void LlamaMenu(const QString& menu);
+
+// ---- remote point-of-sale connection
+
+// Lets FechaServidor fall back to the configuration's operative end date.
+inline bool gFechaDeConfiguracion = false;
+
+// Opens gDBRemota() on a point of sale's database (the server text is cut by
+// TextoDespuesDeBarra) and records in V_TA_TPV of the main database whether it was
+// reachable; when it was not, also which data it still has to receive, by the
+// running program's name. True when the remote connection is open.
+bool ConectaBaseRemota(const QString& Servidor, const QString& Base, const QString& Usuario,
+                       const QString& Password, const QString& PuntoDeVenta);
+// The database server's date and time to the second; an invalid value when the
+// server gives none and no fallback applies. Errors reach the caller.
+QDateTime FechaServidor();
+// The part after the first "/"; the whole text when it has none.
+QString TextoDespuesDeBarra(const QString& texto);
+// The database name a point of sale or replication target opens with: with an
+// empty server it is a SQLite file, and a relative name is a file in the folder
+// of the main database (when that is a SQLite file too). Otherwise unchanged.
+QString RutaBaseDestino(const QString& servidor, const QString& base);
 
 }  // namespace KXStuffContable

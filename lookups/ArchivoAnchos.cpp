@@ -74,6 +74,22 @@ std::vector<LineaAnchos> lineasDe(const QByteArray& contenido) {
         QStringLiteral("Lib_FrmCons3"));
 }
 
+// Wider than any screen many times over: such a width comes from a damaged file.
+constexpr double kAnchoMaximo = 1'000'000;
+
+std::optional<double> anchoLeido(const QString& texto) {
+    const UtilidadesKor& u = utilidadesKor();
+    if (!u.EsNumerico(texto)) return std::nullopt;
+    double ancho = 0;
+    try {
+        ancho = u.TextoAMoneda(texto).aDouble();
+    } catch (const std::exception&) {
+        return std::nullopt;  // beyond the currency range: an overflow, not a width
+    }
+    if (ancho < 0 || ancho > kAnchoMaximo) return std::nullopt;
+    return ancho;
+}
+
 }  // namespace
 
 QString rutaLecturaAnchos() {
@@ -105,7 +121,7 @@ AnchosDeLinea anchosDeLinea(const QString& anchos, int columnas) {
     for (int i = 0; i < columnas; ++i) {
         const qsizetype barra = resto.indexOf(u'|');
         if (barra < 0) return r;
-        r.anchos.push_back(utilidadesKor().TextoAMoneda(resto.left(barra)).aDouble());
+        r.anchos.push_back(anchoLeido(resto.left(barra)));
         resto = resto.mid(barra + 1);
     }
     r.completa = true;

@@ -5,6 +5,7 @@
 // suite's other programs. It is rewritten through "CONSULTASLEN.AUX" in the same folder.
 
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,9 +31,11 @@ std::vector<LineaAnchos> leeArchivoAnchos(const QString& ruta);
 
 // The widths a line gives to the first `columnas` columns, in order. The list stops at
 // the first column without its "|" (a short line), so the columns before it keep the
-// saved widths; `completa` tells whether every column got one.
+// saved widths; `completa` tells whether every column got one. A width that cannot be
+// read (no number, negative, or more than a column can take: a hand-edited or damaged
+// file) is nullopt: that column keeps the width the window gave it.
 struct AnchosDeLinea {
-    std::vector<double> anchos;
+    std::vector<std::optional<double>> anchos;
     bool completa = false;
 };
 AnchosDeLinea anchosDeLinea(const QString& anchos, int columnas);

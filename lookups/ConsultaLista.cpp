@@ -117,7 +117,22 @@ bool empiezaMarcada(const QString& valoresDefault, const QVariant& valorDevuelto
     if (valoresDefault.isEmpty() || !valorDevuelto.isValid() || valorDevuelto.isNull())
         return false;
     const QString valor = kx::vb::Trim(utilidadesKor().ValorATexto(valorDevuelto));
-    return valoresDefault.contains(valor, Qt::CaseInsensitive);
+    // Whole items only: "110101" in the list must not tick "1", "11" or "1101".
+    const QStringView lista(valoresDefault);
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= lista.size(); ++i) {
+        if (i < lista.size() && lista[i] != u',' && lista[i] != u';') continue;
+        if (lista.sliced(inicio, i - inicio).trimmed().compare(valor, Qt::CaseInsensitive) == 0)
+            return true;
+        inicio = i + 1;
+    }
+    return false;
+}
+
+QString textoCelda(const QVariant& valor) {
+    if (valor.metaType().id() == QMetaType::Bool && !valor.isNull())
+        return valor.toBool() ? QStringLiteral("Sí") : QStringLiteral("No");
+    return utilidadesKor().ValorATexto(valor);
 }
 
 bool coincideBusqueda(const QString& celda, const QString& buscado) {
@@ -157,12 +172,12 @@ FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const 
     QString condicion;
     if (usaLike) {
         r.textoCaja = textoCaja;
-        condicion =
-            prefijo + columna + QStringLiteral(" like ") + comillas(u'%' + textoCaja + u'%') + u' ';
+        condicion = prefijo + gDB().AddBrackets(columna) + QStringLiteral(" like ") +
+                    comillas(u'%' + textoCaja + u'%') + u' ';
     } else {
         r.textoCaja = utilidadesKor().ReemplazaCaracter(textoCaja, u'*', u'%');
-        condicion =
-            prefijo + columna + QStringLiteral(" like ") + comillas(r.textoCaja + u'%') + u' ';
+        condicion = prefijo + gDB().AddBrackets(columna) + QStringLiteral(" like ") +
+                    comillas(r.textoCaja + u'%') + u' ';
     }
     const bool conWhere = kx::sql::buscaFueraDeLiterales(sql, QStringLiteral("where")) >= 0;
     r.sql =
@@ -296,26 +311,35 @@ int estadoShift(Qt::KeyboardModifiers modificadores) {
     return estado;
 }
 
-std::optional<QChar> caracterDeTecla(int codigo, bool conCasillas) {
-    if ((codigo >= 47 && codigo <= 93) || (codigo >= 97 && codigo <= 125))
-        return QChar(static_cast<char16_t>(codigo));
-    if (codigo == kTeclaBackspace) return QChar(static_cast<char16_t>(codigo));
-    if (codigo == kTeclaEspacio && !conCasillas) return QChar(u' ');
-    return std::nullopt;
+Tecleo tecleoEnLista(int codigo, const QString& texto, bool conCasillas) {
+    if (codigo == kTeclaBackspace) return {Tecleo::Tipo::Borra, {}};
+    if (codigo == kTeclaEspacio)
+        return conCasillas ? Tecleo{} : Tecleo{Tecleo::Tipo::Agrega, QStringLiteral(" ")};
+    if (codigo >= kTeclaF1 && codigo <= kTeclaF24) return {};
+    if (texto.isEmpty()) return {};
+    for (const QChar c : texto)
+        if (!c.isPrint()) return {};
+    return {Tecleo::Tipo::Agrega, texto};
+}
+
+double leeCantidad(const QString& texto, QChar separador) {
+    QString t = texto;
+    if (separador != u'.') t.replace(separador, u'.');
+    return kx::vb::Val(t);
 }
 
 Cantidad sumaUno(const QString& actual, QChar separador) {
-    return {formatea(kx::vb::Val(actual) + 1, u"########0.0", separador), true};
+    return {formatea(leeCantidad(actual, separador) + 1, u"########0.0", separador), true};
 }
 
 Cantidad restaUno(const QString& actual, QChar separador) {
-    const QString texto = formatea(kx::vb::Val(actual) - 1, u"########0.0", separador);
-    if (kx::vb::Val(texto) <= 0) return {QStringLiteral("0.00"), false};
+    const QString texto = formatea(leeCantidad(actual, separador) - 1, u"########0.0", separador);
+    if (leeCantidad(texto, separador) <= 0) return {QStringLiteral("0.00"), false};
     return {texto, std::nullopt};
 }
 
 Cantidad cantidadIngresada(const QString& respuesta, QChar separador) {
-    if (kx::vb::Val(respuesta) == 0) return {QStringLiteral("0.######"), true};
+    if (leeCantidad(respuesta, separador) == 0) return {QStringLiteral("0.######"), true};
     const UtilidadesKor& u = utilidadesKor();
     // A text that is no number is kept as typed, as the number format leaves it.
     if (!u.EsNumerico(respuesta)) return {respuesta, true};

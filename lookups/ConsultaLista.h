@@ -45,10 +45,14 @@ int nivelStock(kx::Moneda puntoPedido, kx::Moneda stock);
 // or nullopt when the value is no such number.
 std::optional<QColor> colorVB(const QVariant& valor);
 
-// A row starts checked when `valoresDefault` holds its returned value (a containment
-// test: any part of a listed value, and the empty value, match). Null never matches,
-// and nothing matches an empty `valoresDefault`.
+// A row starts checked when its returned value, trimmed, is one whole item of
+// `valoresDefault` (items separated by commas or semicolons, each trimmed, letter case
+// ignored). Null never matches, and nothing matches an empty `valoresDefault`.
 bool empiezaMarcada(const QString& valoresDefault, const QVariant& valorDevuelto);
+
+// The text a cell shows for a value: Booleans as "Sí"/"No", anything else as the
+// suite's value text.
+QString textoCelda(const QVariant& valor);
 
 // The incremental search's row match: the cell, trimmed and cut to the length of the
 // trimmed search text, equals it without regard to case.
@@ -62,6 +66,7 @@ struct FiltroServidor {
 // `sql` is the query of the last load and `sqlBase` the base the filter builds on when the
 // query has no ORDER BY or GROUP BY tail. The typed text goes into the statement as one
 // quoted value, its quotes doubled.
+// A column name with blanks goes between brackets, as in the select list.
 FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const QString& columna,
                               const QString& textoCaja, bool usaLike);
 
@@ -91,14 +96,26 @@ inline constexpr int kTeclaArriba = 38;
 inline constexpr int kTeclaAbajo = 40;
 inline constexpr int kTeclaInsert = 45;
 inline constexpr int kTeclaSupr = 46;
+inline constexpr int kTeclaF1 = 112;
 inline constexpr int kTeclaF5 = 116;
 inline constexpr int kTeclaF12 = 123;
+inline constexpr int kTeclaF24 = 135;
 
-// The character a key of the list appends to the search box, or nullopt when the key
-// appends nothing (Space only appends while the list has no check boxes).
-std::optional<QChar> caracterDeTecla(int codigo, bool conCasillas);
+// What a key typed in the list does to the search box: `texto` is what the key
+// produces (QKeyEvent::text()), so the keypad types digits and every layout its own
+// symbols. Backspace deletes the last character; function keys and keys that produce
+// no printable text add nothing; Space adds only while the list has no check boxes.
+struct Tecleo {
+    enum class Tipo { Nada, Agrega, Borra } tipo = Tipo::Nada;
+    QString texto;
+};
+Tecleo tecleoEnLista(int codigo, const QString& texto, bool conCasillas);
 
-// ---- quantities (read by the leading-number rule, written with `separador`)
+// ---- quantities (written with `separador`, read back with the same separator)
+
+// The number a quantity text holds, read by the leading-number rule with `separador`
+// as its decimal point.
+double leeCantidad(const QString& texto, QChar separador);
 
 struct Cantidad {
     QString texto;
@@ -108,7 +125,8 @@ struct Cantidad {
 Cantidad sumaUno(const QString& actual, QChar separador);
 // Delete: one less; at 0 or below the row is unchecked and shows "0.00".
 Cantidad restaUno(const QString& actual, QChar separador);
-// The answer of the quantity box (empty when cancelled); the row is checked.
+// The answer the quantity box was accepted with; the row is checked. (A cancelled box
+// changes nothing: the window does not call this.)
 Cantidad cantidadIngresada(const QString& respuesta, QChar separador);
 
 }  // namespace kx::lista

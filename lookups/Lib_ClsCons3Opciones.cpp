@@ -1,6 +1,7 @@
 // The lookup service's check list and option menu: the list lookup window without a
 // query, one column of option texts.
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -9,10 +10,9 @@
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"
 #include "ManejoErrores.h"
+#include "Twips.h"
 
 namespace {
-
-constexpr double kTwipsPorLetra = 120;
 
 // Shows the options modally and hands the window back for its caller to read.
 std::unique_ptr<Lib_FrmCons3> muestraOpciones(const QString& titulo, const QStringList& opciones,
@@ -37,20 +37,25 @@ std::unique_ptr<Lib_FrmCons3> muestraOpciones(const QString& titulo, const QStri
         v.QuitaColumnas();
         v.AgregaColumna(titulo, v.AnchoListaTwips());
     });
-    qsizetype largo = titulo.size();
+    // Measured in the list's own font, so that the longest text shows whole; the
+    // window never narrower than its two buttons need.
+    int ancho = v.ListView1->header()->sectionSizeHint(0);
     for (const QString& opcion : opciones) {
         h.paso([&] {
-            if (conCasillas)
-                v.AgregaFila(opcion.mid(1), opcion.startsWith(u'1'));
-            else
-                v.AgregaFila(opcion);
-            largo = std::max(largo, opcion.size());
+            const QString texto = conCasillas ? opcion.mid(1) : opcion;
+            v.AgregaFila(texto, conCasillas && opcion.startsWith(u'1'));
+            ancho = std::max(ancho, v.AnchoCeldaPixeles(texto, 0));
         });
     }
     h.paso([&] {
-        const double ancho = static_cast<double>(largo) * kTwipsPorLetra;
         const double pantalla = v.AnchoPantallaTwips();
-        v.setAnchoVentanaTwips(ancho < pantalla ? ancho : pantalla);
+        const double pedido =
+            kx::twips::desdePixeles(ancho, &v) + Lib_FrmCons3::MargenVentanaTwips();
+        v.setAnchoVentanaTwips(std::min(pedido, pantalla));
+        // The one column and the search box fill the list, and no sideways scroll bar
+        // shows.
+        v.ListView1->setColumnWidth(0, kx::twips::aPixeles(v.AnchoListaTwips() - 360, &v));
+        v.setAnchoCajaTwips(0, v.AnchoListaTwips());
     });
     h.paso([&] { v.Mostrar(); });
     return ventana;

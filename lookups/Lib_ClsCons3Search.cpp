@@ -29,12 +29,6 @@ void aviso(const QString& texto) {
     kx::operador().MsgBox(texto, kx::mb::Information | kx::mb::OK, kTituloAviso);
 }
 
-// A column name as it must stand in a select list: a name with blanks only works
-// between brackets.
-QString nombreEnSQL(const QString& columna) {
-    return columna.contains(u' ') ? u'[' + columna + u']' : columna;
-}
-
 // The statement built for a table name, or nothing when the lookup ends before any
 // window is shown (the user has been told why).
 using Sentencia = std::optional<QString>;
@@ -105,8 +99,8 @@ Sentencia desdeColumnas(kx::ManejoErrores& h, const QString& tabla, long n,
                                          igual(nombre, QStringLiteral("NOMBRE")) ||
                                          igual(nombre, QStringLiteral("DETALLE"));
                 if (descriptiva || kx::vb::Trim(lista).isEmpty())
-                    campoBusqueda = nombreEnSQL(nombre);
-                lista = nombreEnSQL(nombre) + u',' + lista;
+                    campoBusqueda = gDB().AddBrackets(nombre);
+                lista = gDB().AddBrackets(nombre) + u',' + lista;
             }
         });
         h.paso([&] { db.CierraRecordset(rs); });
@@ -152,7 +146,8 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, QStringList* CmpsDevueltos, const
     long n = 0;
     h.paso(
         [&] { n = kx::vb::CLng(kx::vb::Val(KXStuffContable::Cfg(QStringLiteral("TopConsArt")))); });
-    if (n == 0) n = kFilasPorDefecto;
+    // No limit, or one that means none ("TOP -5" would not run): the default.
+    if (n < 1) n = kFilasPorDefecto;
 
     const bool esSentencia = SQL.contains(QLatin1String("SELECT"), Qt::CaseInsensitive);
     Sentencia sentencia = SQL;
@@ -165,7 +160,9 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, QStringList* CmpsDevueltos, const
         bool buscarColumnas = !gUsarMascarasConsultas;
         if (gUsarMascarasConsultas) {
             const ArchivoConsultas archivo(gRutaMascaraConsultas);
-            // Without a file the name goes to the window as it stands.
+            // Without a file the name takes the fallback route: a bare table name is no
+            // statement to run.
+            buscarColumnas = !archivo.Existe();
             if (archivo.Existe()) {
                 std::optional<DefinicionConsulta> definicion;
                 h.paso([&] { definicion = archivo.BuscaTabla(SQL); });

@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -61,6 +62,7 @@ constexpr long kErrValorPropiedad = 380;
 class FilaLista : public QTreeWidgetItem {
   public:
     FilaLista() : QTreeWidgetItem(UserType) {}
+    explicit FilaLista(const QStringList& textos) : QTreeWidgetItem(textos, UserType) {}
     bool operator<(const QTreeWidgetItem& otra) const override {
         static const QCollator collator = [] {
             QCollator c;
@@ -263,6 +265,8 @@ void Lib_FrmCons3::Form_Load() {
         if (OrdenarPorLwv) ordenada_ = true;
         ordena();
     });
+    // As the list control does: Enter, F12 and the arrows act on a row from the start.
+    h.paso([&] { seleccionaPrimera(); });
     h.paso([&] {
         if (!kx::vb::Trim(FiltroInicial).isEmpty()) CmbSearch(0)->setEditText(FiltroInicial);
     });
@@ -283,16 +287,14 @@ void Lib_FrmCons3::Encolumnar() {
     if (!rs_ || rs_->State() == ado::adStateClosed) return;
     const int columnas = rs_->FieldCount();
     const bool precios = kx::lista::esConsultaDePrecios(SQL);
-    // Measured in the list's own bold font: the window's font here is narrower than
-    // the one the cells are drawn in, and codes would be cut.
-    const QFontMetrics medida(ListView1->font());
     QStringList titulos;
+    std::vector<int> letras;
     try {
         for (int i = 0; i < columnas; ++i) {
             ado::Field& campo = rs_->Fields(i);
             const long tamano = kx::lista::tamanoDefinido(campo.Type(), campo.DefinedSize());
-            const int letras =
-                kx::lista::letrasColumna(campo.Type(), tamano, precios, ValoresDefault);
+            letras.push_back(
+                kx::lista::letrasColumna(campo.Type(), tamano, precios, ValoresDefault));
             // An element that exists from an earlier load stays in use.
             if (i >= CantidadCajas()) creaCaja();
             QComboBox* caja = CmbSearch(i);
@@ -301,15 +303,22 @@ void Lib_FrmCons3::Encolumnar() {
             titulos << kx::lista::tituloColumna(campo.Name(), precios, [](int n) {
                 return KXStuffContable::Cfg(QStringLiteral("NOM_PCLASE%1").arg(n));
             });
-            anchosColumnas_.push_back(
-                desdePixeles(medida.horizontalAdvance(QString(letras, u'X')), this));
         }
     } catch (const kx::ErrorVB& e) {
         kx::operador().MsgBox(e.Description(), kx::mb::OK, QString());
     }
     ListView1->setColumnCount(static_cast<int>(titulos.size()));
     ListView1->setHeaderLabels(titulos);
-    anchosColumnas_.resize(static_cast<size_t>(titulos.size()));
+    // Each column holds its whole caption (the sort mark included) and a value of its
+    // declared size, measured in the list's own bold font with the cell margins: a
+    // bare count of letters cut short codes and captions.
+    QHeaderView* cabecera = ListView1->header();
+    cabecera->setSortIndicatorShown(OrdenarPorLwv || ordenada_);
+    for (int i = 0; i < titulos.size(); ++i) {
+        const int ancho = std::max({AnchoCeldaPixeles(QString(letras[static_cast<size_t>(i)], u'X'), i),
+                                    cabecera->sectionSizeHint(i), cabecera->minimumSectionSize()});
+        anchosColumnas_.push_back(desdePixeles(ancho, this));
+    }
     aplicaAnchosColumnas();
 }
 
@@ -351,9 +360,14 @@ void Lib_FrmCons3::Leer(int /*Cdesde*/, int /*Cuantas*/) {
             const kx::Moneda stock = u.TextoAMoneda(u.ValorATexto(rs.Fields(iStock).Value()));
             colorFila = *niveles[kx::lista::nivelStock(pp, stock) - 1];
         });
-        auto* fila = new FilaLista;
+        // The row's texts first, then the row made from them in one piece: setting its
+        // cells one by one costs an allocation each.
+        QStringList textos(columnas);
+        h.paso([&] { textos[0] = kx::vb::Trim(kx::lista::textoCelda(rs.Fields(0).Value())); });
+        for (int i = 1; i < columnas; ++i)
+            h.paso([&] { textos[i] = u.FormateaCodigo(kx::lista::textoCelda(rs.Fields(i).Value())); });
+        auto* fila = new FilaLista(textos);
         filas.append(fila);
-        h.paso([&] { fila->setText(0, kx::vb::Trim(u.ValorATexto(rs.Fields(0).Value()))); });
         h.paso([&] {
             if (!CheckBoxes) return;
             const bool marcada =
@@ -365,8 +379,6 @@ void Lib_FrmCons3::Leer(int /*Cdesde*/, int /*Cuantas*/) {
             muestraStock && esConsultaArticulos_ && !kx::vb::Trim(colorFila.toString()).isEmpty();
         const std::optional<QColor> color = conColor ? kx::lista::colorVB(colorFila) : std::nullopt;
         for (int i = 1; i < columnas; ++i) {
-            h.paso(
-                [&] { fila->setText(i, u.FormateaCodigo(u.ValorATexto(rs.Fields(i).Value()))); });
             // A colour that is no colour value is left aside, as the list refuses it.
             if (color) {
                 QFont negrita = ListView1->font();
@@ -413,6 +425,8 @@ void Lib_FrmCons3::Form_Unload() {
 
 int Lib_FrmCons3::Mostrar() {
     if (estado_ == Estado::SinCargar || estado_ == Estado::Descargada) Form_Load();
+    // Rows added after the load (the option lists) start with the first one chosen too.
+    if (!ListView1->currentItem()) seleccionaPrimera();
     estado_ = Estado::Abierta;
     return kx::operador().MostrarModal(*this);
 }
@@ -435,10 +449,10 @@ void Lib_FrmCons3::CargarAnchosColumnas() {
         const kx::lista::AnchosDeLinea anchos = kx::lista::anchosDeLinea(linea.anchos, columnas);
         double izquierda = 0;
         for (size_t i = 0; i < anchos.anchos.size(); ++i) {
-            anchosColumnas_[i] = anchos.anchos[i];
+            if (anchos.anchos[i]) anchosColumnas_[i] = *anchos.anchos[i];
             if (i < cajas_.size()) {
                 cajas_[i].izquierda = izquierda;
-                cajas_[i].ancho = anchos.anchos[i];
+                cajas_[i].ancho = anchosColumnas_[i];
             }
             izquierda += anchosColumnas_[i];
         }
@@ -461,14 +475,21 @@ void Lib_FrmCons3::GrabarAnchosColumnas() {
 // ---------------------------------------------------------------- layout
 
 void Lib_FrmCons3::CalcularAncho() {
+    // A load that built no column (a failed query) leaves the window as designed.
+    if (ListView1->columnCount() == 0) {
+        setAnchoVentanaTwips(kAnchoVentana);
+        return;
+    }
+    // The header enlarges a section below its minimum: the layout follows what it shows.
+    const std::vector<double> anchos = anchosReales();
     std::vector<double> izquierdas;
     double izquierda = 0;
-    for (double w : anchosColumnas_) {
+    for (double w : anchos) {
         izquierdas.push_back(izquierda);
         izquierda += w;
     }
     const kx::lista::AnchoCalculado r =
-        kx::lista::calcularAncho(izquierdas, anchosColumnas_, AnchoPantallaTwips());
+        kx::lista::calcularAncho(izquierdas, anchos, AnchoPantallaTwips());
     for (size_t i = 0; i < r.cajaAncho.size() && i < cajas_.size(); ++i) {
         cajas_[i].izquierda = r.cajaIzquierda[i];
         cajas_[i].ancho = r.cajaAncho[i];
@@ -481,7 +502,46 @@ void Lib_FrmCons3::CalcularAncho() {
     setAnchoVentanaTwips(r.anchoVentana);
 }
 
+std::vector<double> Lib_FrmCons3::anchosReales() const {
+    std::vector<double> anchos;
+    for (int i = 0; i < ListView1->columnCount(); ++i) {
+        const int real = ListView1->header()->sectionSize(i);
+        // A width the header took as given keeps its exact twips (a saved width).
+        const double pedido = i < static_cast<int>(anchosColumnas_.size())
+                                  ? anchosColumnas_[static_cast<size_t>(i)]
+                                  : desdePixeles(real, this);
+        anchos.push_back(aPixeles(pedido, this) == real ? pedido : desdePixeles(real, this));
+    }
+    return anchos;
+}
+
+double Lib_FrmCons3::MargenVentanaTwips() { return 360 + 280; }
+
+int Lib_FrmCons3::AnchoCeldaPixeles(const QString& texto, int columna) const {
+    const QStyle* estilo = ListView1->style();
+    // The item delegate keeps this margin on each side of a cell's text.
+    const int margen = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1;
+    int ancho = QFontMetrics(ListView1->font()).horizontalAdvance(texto) + 2 * margen;
+    if (columna == 0 && CheckBoxes)
+        ancho += estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, ListView1) + 2 * margen;
+    return ancho + 1;  // the twips of a width may round a pixel down
+}
+
+double Lib_FrmCons3::AnchoMinimoTwips() const {
+    const auto ancho = [this](const QPushButton* b) {
+        return std::max(kAnchoBoton, desdePixeles(b->sizeHint().width(), this));
+    };
+    const double aceptar = ancho(CmdAceptar);
+    const double cancelar = ancho(CmdCancelar);
+    // Without &Nueva Busqueda: &Aceptar at the left, &Cancelar at the right edge, and no
+    // halving of the buttons by the resize layout.
+    if (CmdNueva->isHidden()) return std::max(2 * kAnchoBoton + 400, 350 + aceptar + cancelar);
+    // &Cancelar centred between &Aceptar and &Nueva Busqueda, with room on both sides.
+    return 2 * std::max(160 + aceptar, 210 + ancho(CmdNueva)) + cancelar;
+}
+
 void Lib_FrmCons3::setAnchoVentanaTwips(double anchoTwips) {
+    anchoTwips = std::max(anchoTwips, AnchoMinimoTwips());
     geo_.ventanaAncho = anchoTwips;
     tamanoAplicado_ = QSize(aPixeles(anchoTwips, this), height());
     resize(tamanoAplicado_);
@@ -622,7 +682,7 @@ bool Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int /*Shift*/) {
     }
 }
 
-bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift) {
+bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& Texto) {
     auto h = kx::ManejoErrores::conDialogo(QStringLiteral("ListView1_KeyDown"));
     if (KeyCode == kx::lista::kTeclaEspacio && CheckBoxes) return false;
     if (KeyCode == kx::lista::kTeclaEnter) {
@@ -641,14 +701,20 @@ bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift) {
         h.paso([&] { cambiaCantidad(false); });
         return true;
     }
-    if (const std::optional<QChar> c = kx::lista::caracterDeTecla(KeyCode, CheckBoxes)) {
-        QComboBox* caja = CmbSearch(indiceBusqueda_);
-        if (!caja) return false;
-        h.paso([&] { caja->setEditText(caja->currentText() + *c); });
-        h.paso([&] { caja->setFocus(); });
-        return true;
-    }
-    return false;
+    const kx::lista::Tecleo tecleo = kx::lista::tecleoEnLista(KeyCode, Texto, CheckBoxes);
+    if (tecleo.tipo == kx::lista::Tecleo::Tipo::Nada) return false;
+    QComboBox* caja = CmbSearch(indiceBusqueda_);
+    if (!caja) return false;
+    h.paso([&] {
+        QString texto = caja->currentText();
+        if (tecleo.tipo == kx::lista::Tecleo::Tipo::Borra)
+            texto.chop(1);
+        else
+            texto += tecleo.texto;
+        caja->setEditText(texto);
+    });
+    h.paso([&] { caja->setFocus(); });
+    return true;
 }
 
 bool Lib_FrmCons3::Form_KeyDown(int KeyCode, int /*Shift*/) {
@@ -701,6 +767,12 @@ QString Lib_FrmCons3::valorColumna(const QTreeWidgetItem* fila, int columna) con
     return fila->text(columna - 1);
 }
 
+void Lib_FrmCons3::seleccionaPrimera() {
+    if (ListView1->topLevelItemCount() == 0) return;
+    // The first row is at the top already: no scrolling, which would lay out every row.
+    ListView1->setCurrentItem(ListView1->topLevelItem(0));
+}
+
 void Lib_FrmCons3::marca(QTreeWidgetItem* fila, bool marcada) {
     // Without check boxes a row has no check to show.
     if (fila && CheckBoxes) fila->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
@@ -715,8 +787,9 @@ void Lib_FrmCons3::pideCantidad() {
     const std::optional<QString> respuesta =
         kx::operador().InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
                                 QStringLiteral("Carga de Datos"), fila->text(columna - 1));
-    const kx::lista::Cantidad c =
-        kx::lista::cantidadIngresada(respuesta.value_or(QString()), separadorDecimal());
+    // A cancelled box leaves the row as it was.
+    if (!respuesta) return;
+    const kx::lista::Cantidad c = kx::lista::cantidadIngresada(*respuesta, separadorDecimal());
     fila->setText(columna - 1, c.texto);
     if (c.marcada) marca(fila, *c.marcada);
 }
@@ -748,7 +821,9 @@ void Lib_FrmCons3::CmdAceptar_Click() {
             const QTreeWidgetItem* fila = ListView1->topLevelItem(i);
             // A name that matches no column gives the empty value, never another row's.
             h.paso([&] {
-                if (fila->checkState(0) == Qt::Checked) Valores.append(valorColumna(fila, columna));
+                if (fila->checkState(0) != Qt::Checked) return;
+                Valores.append(valorColumna(fila, columna));
+                agregaCantidad(fila);
             });
         }
     } else if (const QTreeWidgetItem* fila = filaSeleccionada()) {
@@ -766,8 +841,17 @@ void Lib_FrmCons3::CmdAceptar_Click() {
                 valor = valorColumna(fila, IndiceColumna(CampoDevuelto));
             ValorDevuelto = valor;
         });
+        h.paso([&] { agregaCantidad(fila); });
     }
     termina(Estado::Aceptada);
+}
+
+void Lib_FrmCons3::agregaCantidad(const QTreeWidgetItem* fila) {
+    if (!UsaCantidades) return;
+    const int columna = IndiceColumna(kColumnaCantidad);
+    if (columna < 1) return;
+    // Read with the separator the window wrote it with.
+    Cantidades.append(kx::lista::leeCantidad(fila->text(columna - 1), separadorDecimal()));
 }
 
 void Lib_FrmCons3::CmdCancelar_Click() {
@@ -800,7 +884,7 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
             const int shift = kx::lista::estadoShift(tecla->modifiers());
             // The window sees every key before its controls.
             if (Form_KeyDown(codigo, shift)) return true;
-            if (objeto == ListView1) return ListView1_KeyDown(codigo, shift);
+            if (objeto == ListView1) return ListView1_KeyDown(codigo, shift, tecla->text());
             const int caja = indiceDeCaja(objeto);
             if (caja >= 0) return CmbSearch_KeyDown(caja, codigo, shift);
             break;

@@ -56,7 +56,7 @@ class Lib_FrmCons3 : public QDialog {
     QString CampoBusqueda;       // the column the query is ordered by; not used by the window
     bool OrdenarPorLwv = false;  // the list sorts itself
     QVariantList Valores;
-    QVariantList Cantidades;  // made empty at each load; nothing adds to it
+    QVariantList Cantidades;  // made empty at each load; accept hands the chosen rows' quantities
     bool UsaCantidades = false;
     QString ValoresDefault;           // values whose rows start checked; "@10" widens the columns
     bool CfgUsaConsultaLIKE = false;  // F5 matches anywhere in the column
@@ -99,7 +99,8 @@ class Lib_FrmCons3 : public QDialog {
     void CmbSearch_LostFocus(int Index);
     // The key handlers return true when they took the key.
     bool CmbSearch_KeyDown(int Index, int KeyCode, int Shift);
-    bool ListView1_KeyDown(int KeyCode, int Shift);
+    // `Texto` is what the key produces (QKeyEvent::text()).
+    bool ListView1_KeyDown(int KeyCode, int Shift, const QString& Texto = {});
     bool Form_KeyDown(int KeyCode, int Shift);
     void ListView1_ColumnClick(int columna);  // header index from 0
     void HScroll1_Change();
@@ -114,7 +115,14 @@ class Lib_FrmCons3 : public QDialog {
     // A row of one text; ticked when `marcada` (with check boxes on).
     QTreeWidgetItem* AgregaFila(const QString& texto, bool marcada = false);
     void setAnchoCajaTwips(int i, double anchoTwips);
+    // The window's width, never below what its buttons need (AnchoMinimoTwips()).
     void setAnchoVentanaTwips(double anchoTwips);
+    double AnchoMinimoTwips() const;
+    // Pixels column `columna` (from 0) needs to show `texto` whole: the text in the
+    // list's font, the style's cell margins and, in column 0, the check box.
+    int AnchoCeldaPixeles(const QString& texto, int columna) const;
+    // Twips the window needs around its columns' widths (list frame, scroll bar, margins).
+    static double MargenVentanaTwips();
     double AnchoListaTwips() const { return geo_.listaAncho; }
     double AnchoPantallaTwips() const;
 
@@ -155,7 +163,12 @@ class Lib_FrmCons3 : public QDialog {
     void informaFaltante();
     void pideCantidad();
     void cambiaCantidad(bool suma);
+    // The row's quantity appended to Cantidades, when the list has quantities.
+    void agregaCantidad(const QTreeWidgetItem* fila);
     void marca(QTreeWidgetItem* fila, bool marcada);
+    void seleccionaPrimera();
+    // The widths, in twips, the header really gives the columns.
+    std::vector<double> anchosReales() const;
     QTreeWidgetItem* filaSeleccionada() const;
     // Column n (from 1) of a row: 1 the main text, n > 1 sub-item n - 1; empty for 0.
     QString valorColumna(const QTreeWidgetItem* fila, int columna) const;

@@ -1,7 +1,13 @@
 #include "Lib_FrmCons3Tree.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOption>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -202,6 +208,45 @@ void leeFilas(kx::ManejoErrores& h, ado::Recordset& rs, const QString& sql, Fila
     });
 }
 
+// The tree's branches as the suite's tree control draws them: dotted lines joining the
+// nodes, from the root on, and a boxed plus or minus on every node with children.
+class EstiloRamas : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement elemento, const QStyleOption* op, QPainter* p,
+                       const QWidget* w) const override {
+        if (elemento != PE_IndicatorBranch) {
+            QProxyStyle::drawPrimitive(elemento, op, p, w);
+            return;
+        }
+        const QRect r = op->rect;
+        const QPoint c = r.center();
+        p->save();
+        QPen linea(op->palette.color(QPalette::Mid));
+        linea.setStyle(Qt::DotLine);
+        p->setPen(linea);
+        if (op->state & State_Item) p->drawLine(c.x(), c.y(), r.right(), c.y());
+        if (op->state & State_Sibling)
+            p->drawLine(c.x(), r.top(), c.x(), r.bottom());
+        else if (op->state & State_Item)
+            p->drawLine(c.x(), r.top(), c.x(), c.y());
+        if (op->state & State_Children) {
+            const QRect caja(c.x() - 4, c.y() - 4, 8, 8);
+            p->setPen(op->palette.color(QPalette::Mid));
+            p->setBrush(op->palette.base());
+            p->drawRect(caja);
+            p->setPen(op->palette.color(QPalette::Text));
+            p->drawLine(c.x() - 2, c.y(), c.x() + 2, c.y());
+            if (!(op->state & State_Open)) p->drawLine(c.x(), c.y() - 2, c.x(), c.y() + 2);
+        }
+        p->restore();
+    }
+};
+
+// Nodes measured for the window's width: the demo chart many times over, and a bound
+// that keeps opening a very large tree quick.
+constexpr size_t kNodosMedidos = 5000;
+
 void marcaDescendientes(QTreeWidgetItem* nodo, Qt::CheckState estado, int niveles) {
     if (niveles == 0) return;
     for (int i = 0; i < nodo->childCount(); ++i) {
@@ -229,6 +274,10 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     TreeV->setColumnCount(1);
     TreeV->setRootIsDecorated(true);
     TreeV->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* estilo = new EstiloRamas(QApplication::style()->name());
+    estilo->setParent(TreeV);
+    TreeV->setStyle(estilo);
+    TreeV->installEventFilter(this);
 
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
@@ -244,7 +293,8 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     layout->addWidget(CmbSearch);
     layout->addWidget(TreeV, 1);
     layout->addLayout(botones);
-    resize(420, 480);
+    setSizeGripEnabled(true);
+    resize(kAnchoDisenado, kAltoDisenado);
 
     connect(CmbSearch, &QComboBox::editTextChanged, this, [this] { CmbSearch_Change(); });
     connect(CmbSearch, &QComboBox::activated, this, [this] { CmbSearch_Change(); });
@@ -282,7 +332,36 @@ void Lib_FrmCons3Tree::Form_Load() {
 
 int Lib_FrmCons3Tree::Mostrar() {
     Form_Load();
+    AjustarAncho();
     return kx::operador().MostrarModal(*this);
+}
+
+int Lib_FrmCons3Tree::AnchoNecesario() const {
+    const QStyle* estilo = TreeV->style();
+    const int margen = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, TreeV) + 1;
+    const int casilla =
+        CheckBoxes ? estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, TreeV) + 2 * margen
+                   : 0;
+    const QFontMetrics medida(TreeV->font());
+    int texto = 0;
+    for (size_t i = 0; i < orden_.size() && i < kNodosMedidos; ++i) {
+        int nivel = 1;  // the root's own branch column
+        for (const QTreeWidgetItem* p = orden_[i]->parent(); p; p = p->parent()) ++nivel;
+        texto = std::max(texto, nivel * TreeV->indentation() + casilla +
+                                    medida.horizontalAdvance(orden_[i]->text(0)) + 2 * margen);
+    }
+    const QMargins m = layout()->contentsMargins();
+    // A few pixels more, so that the longest text does not touch the scroll bar.
+    constexpr int kHolgura = 12;
+    return texto + 2 * TreeV->frameWidth() + TreeV->verticalScrollBar()->sizeHint().width() +
+           m.left() + m.right() + kHolgura;
+}
+
+void Lib_FrmCons3Tree::AjustarAncho() {
+    int ancho = std::max(kAnchoDisenado, AnchoNecesario());
+    if (const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen())
+        ancho = std::min(ancho, pantalla->availableGeometry().width() - 40);
+    resize(ancho, height());
 }
 
 void Lib_FrmCons3Tree::Form_Unload() {
@@ -402,6 +481,14 @@ void Lib_FrmCons3Tree::CmbSearch_Change() {
 }
 
 bool Lib_FrmCons3Tree::eventFilter(QObject* objeto, QEvent* evento) {
+    // Enter on the tree accepts, as a double click does.
+    if (objeto == TreeV && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            CmdAceptar_Click();
+            return true;
+        }
+    }
     if ((objeto == CmbSearch || objeto == CmbSearch->lineEdit()) &&
         evento->type() == QEvent::KeyPress) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);

@@ -123,6 +123,12 @@ class Lib_FrmCons3Tree : public QDialog {
     int Mostrar();
     // Unloading: every node is removed.
     void Form_Unload();
+    // Widens the window (never past the screen) so that the deepest and longest node
+    // shows whole; the user may resize it afterwards. Mostrar() calls it.
+    void AjustarAncho();
+    int AnchoNecesario() const;  // pixels the window needs for that
+    static constexpr int kAnchoDisenado = 420;
+    static constexpr int kAltoDisenado = 480;
 
     Estado estado() const { return estado_; }
 

@@ -77,6 +77,12 @@ std::vector<std::pair<QString, QString>> parseConnectionString(const QString& te
     return out;
 }
 
+QString oracleDriverOf(const QStringList& drivers) {
+    for (const QString& d : drivers)
+        if (d.contains(QLatin1String("Oracle"), Qt::CaseInsensitive)) return d;
+    return {};
+}
+
 QString quoteConnectionValue(const QString& value) {
     static const QRegularExpression special(QStringLiteral("[;=\"'{}]|^\\s|\\s$"));
     if (!value.contains(special)) return value;
@@ -191,16 +197,20 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     try {
         if (provider.contains(QLatin1String("OraOLEDB"), Qt::CaseInsensitive) ||
             provider.contains(QLatin1String("Oracle"), Qt::CaseInsensitive)) {
-            Error e;
-            e.Number = E_UNSPECIFIED;
-            e.SQLState = QStringLiteral("IM002");
-            e.Source = QStringLiteral("OraOLEDB");
-            e.Description = QStringLiteral("No hay un controlador de Oracle instalado en este equipo; "
-                                           "no se puede abrir la base de datos \"%1\".")
-                                .arg(dataSource);
-            throw EngineFailure{{e}};
-        }
-        if (provider.contains(QLatin1String("Jet"), Qt::CaseInsensitive)) {
+            // Through the ODBC driver manager when it lists a driver for Oracle.
+            const QString driver = oracleDriverOf(installedOdbcDrivers());
+            if (driver.isEmpty()) {
+                Error e;
+                e.Number = E_UNSPECIFIED;
+                e.SQLState = QStringLiteral("IM002");
+                e.Source = QStringLiteral("OraOLEDB");
+                e.Description = QStringLiteral("No hay un controlador de Oracle instalado en este equipo; "
+                                               "no se puede abrir la base de datos \"%1\".")
+                                    .arg(dataSource);
+                throw EngineFailure{{e}};
+            }
+            engine_ = openOracleOdbcEngine(driver, dataSource, uid, pwd);
+        } else if (provider.contains(QLatin1String("Jet"), Qt::CaseInsensitive)) {
             engine_ = openSqliteEngine(dataSource);
         } else {
             if (server.isEmpty() && !provider.isEmpty() &&

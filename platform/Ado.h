@@ -302,6 +302,12 @@ QString maskPassword(const QString& connectionText);
 // Parses an OLE DB style connection text into (key, value) pairs; keys keep their case.
 std::vector<std::pair<QString, QString>> parseConnectionString(const QString& text);
 
+// The drivers the ODBC driver manager lists, by name.
+QStringList installedOdbcDrivers();
+// The driver that opens an Oracle connection: the first listed whose name holds "Oracle";
+// empty when none does.
+QString oracleDriverOf(const QStringList& drivers);
+
 // Quotes a connection-text value so that ';', '=' or quotes inside it stay part of the value.
 QString quoteConnectionValue(const QString& value);
 

@@ -60,6 +60,9 @@ public:
 std::unique_ptr<Engine> openSqliteEngine(const QString& path);
 std::unique_ptr<Engine> openOdbcEngine(const QString& server, const QString& database,
                                        const QString& user, const QString& password);
+// Oracle through the ODBC driver `driver`, `service` naming the database.
+std::unique_ptr<Engine> openOracleOdbcEngine(const QString& driver, const QString& service,
+                                             const QString& user, const QString& password);
 
 // ADO type of a declared SQL type ("VARCHAR(20)", "MONEY", ...); size receives (n).
 int adoTypeOfDeclared(const QString& declared, long* size = nullptr);

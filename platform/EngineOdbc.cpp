@@ -1,4 +1,5 @@
-// SQL Server engine: Qt's ODBC driver over FreeTDS. Statements go through unchanged.
+// SQL Server engine: Qt's ODBC driver over FreeTDS; Oracle through its own ODBC driver when
+// one is installed. Statements go through unchanged.
 //
 // Failures are read from the ODBC handles themselves: Qt's driver keeps one native code per
 // failure and passes over what later results of a batch report, while callers judge an
@@ -253,14 +254,14 @@ int adoTypeOfMeta(int typeId) {
 
 class OdbcEngine : public Engine {
   public:
-    explicit OdbcEngine(QSqlDatabase db) : db_(std::move(db)) {}
+    OdbcEngine(QSqlDatabase db, Connection::Kind kind) : db_(std::move(db)), kind_(kind) {}
     ~OdbcEngine() override {
         QString name = db_.connectionName();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
     }
-    Connection::Kind kind() const override { return Connection::Kind::SqlServer; }
+    Connection::Kind kind() const override { return kind_; }
     QString translate(const QString& sqlServer) const override { return sqlServer; }
 
     ResultSet run(const QString& statement, const QVariantList& params, long* affected) override {
@@ -362,26 +363,12 @@ class OdbcEngine : public Engine {
     }
 
     QSqlDatabase db_;
+    Connection::Kind kind_;
     bool inTx_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<Engine> openOdbcEngine(const QString& server, const QString& database,
-                                       const QString& user, const QString& password) {
-    QString driver = qEnvironmentVariable("KX_ODBC_DRIVER", QStringLiteral("FreeTDS"));
-    QString host = server;
-    QString port;
-    int comma = server.indexOf(QLatin1Char(','));
-    if (comma > 0) {
-        host = server.left(comma).trimmed();
-        port = server.mid(comma + 1).trimmed();
-    }
-    QString text = QStringLiteral("DRIVER=%1;SERVER=%2;").arg(odbcValue(driver), odbcValue(host));
-    if (!port.isEmpty()) text += QStringLiteral("PORT=%1;").arg(odbcValue(port));
-    text += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.4;ClientCharset=UTF-8;")
-                .arg(odbcValue(database), odbcValue(user), odbcValue(password));
-
+// Opens Qt's ODBC connection with the driver-manager text `text`.
+std::unique_ptr<Engine> openWith(const QString& text, Connection::Kind kind) {
     // Without the driver's own records, a refusal reads as the server not being reached.
     auto unreached = [](const QSqlError& qe) {
         Error e = fromQt(qe);
@@ -405,7 +392,52 @@ std::unique_ptr<Engine> openOdbcEngine(const QString& server, const QString& dat
         QSqlDatabase::removeDatabase(name);
         throw EngineFailure{{e}};
     }
-    return std::make_unique<OdbcEngine>(db);
+    return std::make_unique<OdbcEngine>(db, kind);
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> openOdbcEngine(const QString& server, const QString& database,
+                                       const QString& user, const QString& password) {
+    QString driver = qEnvironmentVariable("KX_ODBC_DRIVER", QStringLiteral("FreeTDS"));
+    QString host = server;
+    QString port;
+    int comma = server.indexOf(QLatin1Char(','));
+    if (comma > 0) {
+        host = server.left(comma).trimmed();
+        port = server.mid(comma + 1).trimmed();
+    }
+    QString text = QStringLiteral("DRIVER=%1;SERVER=%2;").arg(odbcValue(driver), odbcValue(host));
+    if (!port.isEmpty()) text += QStringLiteral("PORT=%1;").arg(odbcValue(port));
+    text += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.4;ClientCharset=UTF-8;")
+                .arg(odbcValue(database), odbcValue(user), odbcValue(password));
+
+    return openWith(text, Connection::Kind::SqlServer);
+}
+
+std::unique_ptr<Engine> openOracleOdbcEngine(const QString& driver, const QString& service,
+                                             const QString& user, const QString& password) {
+    return openWith(QStringLiteral("DRIVER=%1;DBQ=%2;UID=%3;PWD=%4;")
+                        .arg(odbcValue(driver), odbcValue(service), odbcValue(user),
+                             odbcValue(password)),
+                    Connection::Kind::Oracle);
+}
+
+QStringList installedOdbcDrivers() {
+    QStringList out;
+    OdbcHandle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    if (!env.get()) return out;
+    SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION,
+                  reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_OV_ODBC3)), 0);
+    SQLWCHAR name[512];
+    SQLWCHAR attributes[2048];
+    SQLSMALLINT nameLength = 0, attributesLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+         SQL_SUCCEEDED(SQLDriversW(env.get(), direction, name, std::size(name), &nameLength,
+                                   attributes, std::size(attributes), &attributesLength));
+         direction = SQL_FETCH_NEXT)
+        out << fromWide(name, std::size(name));
+    return out;
 }
 
 }  // namespace ado

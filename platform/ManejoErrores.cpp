@@ -26,9 +26,9 @@ Accion accionDeRespuesta(int respuesta) {
     }
 }
 
-ManejoErrores ManejoErrores::conDialogo(const QString& rutina) {
-    return ManejoErrores([rutina](const ErrorVB& e) {
-        return accionDeRespuesta(utilidadesKor().ReportaError(e, rutina));
+ManejoErrores ManejoErrores::conDialogo(const QString& rutina, int opcion) {
+    return ManejoErrores([rutina, opcion](const ErrorVB& e) {
+        return accionDeRespuesta(utilidadesKor().ReportaError(e, rutina, opcion));
     });
 }
 

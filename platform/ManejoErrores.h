@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "ErrorVB.h"
+#include "Operador.h"
 
 namespace kx {
 
@@ -36,9 +37,10 @@ class ManejoErrores {
   public:
     using Manejador = std::function<Accion(const ErrorVB&)>;
 
-    // The closed library's error dialog naming `rutina`: Retry runs the step again,
-    // Ignore goes on with the next step, any other answer leaves.
-    static ManejoErrores conDialogo(const QString& rutina = {});
+    // The closed library's error dialog naming `rutina` with the buttons of `opcion`
+    // (UtilidadesKor::ReportaError): Retry runs the step again, Ignore goes on with
+    // the next step, any other answer leaves.
+    static ManejoErrores conDialogo(const QString& rutina = {}, int opcion = mb::AbortRetryIgnore);
     // Every failing step is skipped ("resume next").
     static ManejoErrores seguirSiempre();
     // The procedure's own handler decides.

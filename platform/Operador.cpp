@@ -3,16 +3,22 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kx {
 
 namespace {
+// The suite speaks Spanish in every dialog, whatever the system's language.
+const QString kAceptar = QStringLiteral("Aceptar");
+const QString kCancelar = QStringLiteral("Cancelar");
+
 std::unique_ptr<Operador>& instalado() {
     static std::unique_ptr<Operador> op;
     return op;
@@ -50,8 +56,8 @@ int OperadorQt::MsgBox(const QString& texto, int botones, const QString& titulo)
     std::vector<Boton> lista;
     switch (botones & mb::ButtonsMask) {
         case mb::OKCancel:
-            lista = {{"Aceptar", QMessageBox::AcceptRole, resp::OK},
-                     {"Cancelar", QMessageBox::RejectRole, resp::Cancel}};
+            lista = {{kAceptar, QMessageBox::AcceptRole, resp::OK},
+                     {kCancelar, QMessageBox::RejectRole, resp::Cancel}};
             break;
         case mb::AbortRetryIgnore:
             lista = {{"&Anular", QMessageBox::RejectRole, resp::Abort},
@@ -61,16 +67,16 @@ int OperadorQt::MsgBox(const QString& texto, int botones, const QString& titulo)
         case mb::YesNoCancel:
             lista = {{"&Sí", QMessageBox::YesRole, resp::Yes},
                      {"&No", QMessageBox::NoRole, resp::No},
-                     {"Cancelar", QMessageBox::RejectRole, resp::Cancel}};
+                     {kCancelar, QMessageBox::RejectRole, resp::Cancel}};
             break;
         case mb::YesNo:
             lista = {{"&Sí", QMessageBox::YesRole, resp::Yes}, {"&No", QMessageBox::NoRole, resp::No}};
             break;
         case mb::RetryCancel:
             lista = {{"&Reintentar", QMessageBox::AcceptRole, resp::Retry},
-                     {"Cancelar", QMessageBox::RejectRole, resp::Cancel}};
+                     {kCancelar, QMessageBox::RejectRole, resp::Cancel}};
             break;
-        default: lista = {{"Aceptar", QMessageBox::AcceptRole, resp::OK}}; break;
+        default: lista = {{kAceptar, QMessageBox::AcceptRole, resp::OK}}; break;
     }
     std::vector<QAbstractButton*> creados;
     for (const auto& b : lista) creados.push_back(box.addButton(b.texto, b.rol));
@@ -88,10 +94,14 @@ int OperadorQt::MsgBox(const QString& texto, int botones, const QString& titulo)
 
 std::optional<QString> OperadorQt::InputBox(const QString& texto, const QString& titulo,
                                             const QString& inicial) {
-    bool ok = false;
-    QString valor = QInputDialog::getText(nullptr, titulo, texto, QLineEdit::Normal, inicial, &ok);
-    if (!ok) return std::nullopt;
-    return valor;
+    QInputDialog dlg;
+    dlg.setWindowTitle(titulo);
+    dlg.setLabelText(texto);
+    dlg.setTextValue(inicial);
+    dlg.setOkButtonText(kAceptar);
+    dlg.setCancelButtonText(kCancelar);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.textValue();
 }
 
 std::optional<QString> OperadorQt::AbrirArchivo(const QString& titulo, const QString& filtro) {
@@ -99,9 +109,13 @@ std::optional<QString> OperadorQt::AbrirArchivo(const QString& titulo, const QSt
     QString qtFiltro = filtro;
     int barra = filtro.indexOf('|');
     if (barra >= 0) qtFiltro = filtro.left(barra).trimmed() + " (" + filtro.mid(barra + 1).trimmed() + ")";
-    QString elegido = QFileDialog::getOpenFileName(nullptr, titulo, QString(), qtFiltro);
-    if (elegido.isEmpty()) return std::nullopt;
-    return elegido;
+    QFileDialog dlg(nullptr, titulo, QString(), qtFiltro);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
+    dlg.setLabelText(QFileDialog::Reject, kCancelar);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().front();
 }
 
 std::optional<QDate> OperadorQt::Calendario(const QDate& inicial) {
@@ -111,6 +125,8 @@ std::optional<QDate> OperadorQt::Calendario(const QDate& inicial) {
     auto* cal = new QCalendarWidget(&dlg);
     if (inicial.isValid()) cal->setSelectedDate(inicial);
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    botones->button(QDialogButtonBox::Ok)->setText(kAceptar);
+    botones->button(QDialogButtonBox::Cancel)->setText(kCancelar);
     layout->addWidget(cal);
     layout->addWidget(botones);
     QObject::connect(botones, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
@@ -121,5 +137,9 @@ std::optional<QDate> OperadorQt::Calendario(const QDate& inicial) {
 }
 
 int OperadorQt::MostrarModal(QDialog& ventana) { return ventana.exec(); }
+
+bool OperadorQt::AbrirConPrograma(const QString& ruta) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
 
 }  // namespace kx

@@ -11,6 +11,20 @@ inline QString escapa(const QString& valor) {
     return v.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
+// Just past the quoted literal that opens at `i` (a doubled quote belongs to it), or -1
+// when it is never closed.
+inline qsizetype finDeLiteral(const QString& sql, qsizetype i) {
+    for (qsizetype j = i + 1; j < sql.size(); ++j) {
+        if (sql[j] != QLatin1Char('\'')) continue;
+        if (j + 1 < sql.size() && sql[j + 1] == QLatin1Char('\'')) {
+            ++j;
+            continue;
+        }
+        return j + 1;
+    }
+    return -1;
+}
+
 // Length of the piece of `sql` at `i` that no rewriting may look into: a quoted literal,
 // a [name] or "name" (a doubled closing mark stays inside), a -- comment up to the line
 // end or a /* comment */; 0 when none starts there. An unclosed piece runs to the end.
@@ -47,19 +61,71 @@ inline qsizetype opacoEn(const QString& sql, qsizetype i) {
     return 0;
 }
 
-// Position of the first `palabra` (letter case ignored) outside the quoted literals,
-// [names] and comments of `sql`, or -1. Typed values sit inside literals, so they can
-// never move a clause.
-inline qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabra) {
-    for (qsizetype i = 0; i < sql.size();) {
-        if (const qsizetype opaco = opacoEn(sql, i)) {
-            i += opaco;
-            continue;
+// Calls `f(i)` for each position of `sql` from `desde` that stands outside the quoted
+// literals (the quote that opens one included, its content and closing quote skipped),
+// until `f` answers true; gives that position, or -1. `desde` must stand outside a
+// literal: 0, or a position after something found outside one. Comments are passed over
+// unseen; the characters of a [name] or "name" are seen, but a quote among them opens no
+// literal, so an apostrophe in either never turns the rest of the statement inside out.
+template <class F>
+qsizetype recorreFueraDeLiterales(const QString& sql, qsizetype desde, F&& f) {
+    qsizetype finNombre = -1;  // end of the name being read
+    for (qsizetype i = desde; i >= 0 && i < sql.size();) {
+        if (i >= finNombre) {
+            const QChar c = sql[i];
+            if (c == QLatin1Char('-') || c == QLatin1Char('/')) {
+                if (const qsizetype comentario = opacoEn(sql, i)) {
+                    i += comentario;
+                    continue;
+                }
+            } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
+                finNombre = i + opacoEn(sql, i);
+            }
         }
-        if (QStringView(sql).mid(i).startsWith(palabra, Qt::CaseInsensitive)) return i;
-        ++i;
+        if (f(i)) return i;
+        i = i >= finNombre && sql[i] == QLatin1Char('\'') ? finDeLiteral(sql, i) : i + 1;
     }
     return -1;
+}
+
+// Letters, digits and "_" join into one SQL word.
+inline bool esLetraDePalabra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// `palabra` (letter case ignored) stands at `i` as a whole word: no letter, digit or "_"
+// joins it before a first or after a last character that is one.
+inline bool palabraEn(const QString& sql, qsizetype i, QStringView palabra) {
+    if (palabra.isEmpty() || !QStringView(sql).mid(i).startsWith(palabra, Qt::CaseInsensitive))
+        return false;
+    const qsizetype fin = i + palabra.size();
+    if (esLetraDePalabra(palabra.front()) && i > 0 && esLetraDePalabra(sql[i - 1])) return false;
+    return !(esLetraDePalabra(palabra.back()) && fin < sql.size() && esLetraDePalabra(sql[fin]));
+}
+
+// Position of the first `palabra` (letter case ignored) outside the quoted literals
+// of `sql`, or -1. Typed values sit inside literals, so they can never move a clause.
+// From `desde` (see recorreFueraDeLiterales); with `entera`, only as a whole word.
+inline qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabra,
+                                       qsizetype desde = 0, bool entera = false) {
+    return recorreFueraDeLiterales(sql, desde, [&](qsizetype i) {
+        if (sql[i] == QLatin1Char('\'')) return false;
+        return entera ? palabraEn(sql, i, palabra)
+                      : QStringView(sql).mid(i).startsWith(palabra, Qt::CaseInsensitive);
+    });
+}
+
+// Every `palabra` outside the literals (whole words with `entera`) replaced by `por`, as
+// written; `por` holds whole literals only.
+inline QString reemplazaFueraDeLiterales(const QString& sql, const QString& palabra,
+                                         const QString& por, bool entera = true) {
+    if (palabra.isEmpty()) return sql;
+    QString out;
+    qsizetype desde = 0;
+    for (qsizetype p; (p = buscaFueraDeLiterales(sql, palabra, desde, entera)) >= 0;
+         desde = p + palabra.size()) {
+        out.append(QStringView(sql).mid(desde, p - desde));
+        out.append(por);
+    }
+    return desde == 0 ? sql : out.append(QStringView(sql).mid(desde));
 }
 
 // The value as a quoted SQL text literal.

@@ -70,12 +70,14 @@ std::optional<QString> normalizaNumero(const QString& texto) {
 
 }  // namespace
 
-int UtilidadesKor::ReportaError(const kx::ErrorVB& error, const QString& rutina) const {
+int UtilidadesKor::ReportaError(const kx::ErrorVB& error, const QString& rutina,
+                                int opcion) const {
     const QString titulo =
         rutina.trimmed().isEmpty() ? QStringLiteral("Error") : QStringLiteral("Error en ") + rutina;
     QString texto = QStringLiteral("Error %1: %2").arg(error.Number()).arg(error.Description());
     if (!error.Source().isEmpty()) texto += QStringLiteral("\n\nOrigen: ") + error.Source();
-    return kx::operador().MsgBox(texto, kx::mb::AbortRetryIgnore | kx::mb::Critical, titulo);
+    return kx::operador().MsgBox(texto, (opcion & kx::mb::ButtonsMask) | kx::mb::Critical,
+                                 titulo);
 }
 
 QString UtilidadesKor::ValorATexto(const QVariant& valor) const {

@@ -11,15 +11,19 @@
 #include "Ado.h"
 #include "ErrorVB.h"
 #include "Moneda.h"
+#include "Operador.h"
 
 class QWidget;
 
 class UtilidadesKor {
   public:
-    // Error dialog of trapping handlers, through the operator seam: Abort, Retry and
-    // Ignore with the critical icon; the title names the routine. Returns the answer:
-    // 4 (kx::resp::Retry) run the step again, 5 (kx::resp::Ignore) go on, 3 leave.
-    int ReportaError(const kx::ErrorVB& error, const QString& rutina = {}) const;
+    // Error dialog of trapping handlers, through the operator seam, with the critical
+    // icon; the title names the routine. `opcion` is the button set (kx::mb codes):
+    // Abort, Retry and Ignore unless told otherwise (5: Retry and Cancel). Returns the
+    // answer: 4 (kx::resp::Retry) run the step again, 5 (kx::resp::Ignore) go on,
+    // any other leave.
+    int ReportaError(const kx::ErrorVB& error, const QString& rutina = {},
+                     int opcion = kx::mb::AbortRetryIgnore) const;
 
     // Text of a value: "" for Null; dates dd/mm/yyyy (with " hh:mm:ss" when a time is
     // kept); numbers in plain form with no grouping and the program's decimal

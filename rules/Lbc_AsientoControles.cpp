@@ -21,19 +21,8 @@ namespace {
 
 const QString kOrigen = QStringLiteral("Lbc_Asiento");
 
-// Dynamic cursor, optimistic locking on the shared connection.
-void abreEditable(QString& sentencia, ado::Recordset& rs) {
-    DB_Dll& db = gDB();
-    db.AbrirRecordset(sentencia, rs, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1,
-                      true);
-}
-
 QString ddmmyyyy(const QVariant& valor) {
     return fechaDeValor(valor).toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-bool esVerdadero(const QVariant& valor) {
-    return valor.isValid() && !valor.isNull() && valor.toBool();
 }
 
 }  // namespace

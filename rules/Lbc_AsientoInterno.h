@@ -8,8 +8,9 @@
 #include <optional>
 
 namespace ado {
+class Connection;
 class Recordset;
-}
+}  // namespace ado
 
 namespace kx::reglas {
 
@@ -37,5 +38,23 @@ qint32 aLong(const QVariant& valor);
 // Raises ADO's 3704 for a recordset that is not open: an opening whose error dialog
 // was left leaves it closed, and reading it must then fail, not read as "no rows".
 void exigeAbierto(const ado::Recordset& rs);
+
+// The rules' two opening modes on the shared connection: editable (dynamic cursor,
+// optimistic locking) and read-only (forward-only); read-only may name another
+// connection, a writer's inside its transaction.
+void abreEditable(QString& sentencia, ado::Recordset& rs);
+void abreLectura(QString& sentencia, ado::Recordset& rs, ado::Connection* conexion = nullptr);
+
+bool esNulo(const QVariant& valor);
+// A Boolean column: Null counts as false.
+bool esVerdadero(const QVariant& valor);
+
+// Raises ADO's 3219 unless `conexion` holds a transaction: a number drawn outside one
+// is free only at the moment of reading.
+void exigeTransaccion(const ado::Connection& conexion);
+// The table of a MAX read inside a writer's transaction. SQL Server's shared locks end
+// with the read; these keep the range locked until the transaction ends. SQLite's
+// write lock, taken by BeginTrans, covers it already.
+QString tablaParaSorteo(const QString& tabla, const ado::Connection* conexion);
 
 }  // namespace kx::reglas

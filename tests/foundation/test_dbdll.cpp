@@ -103,6 +103,16 @@ TEST(DB_DllSinonimos, TablaDeReescritura) {
          "SELECT A,SS_MA_CUENTAS.B,{SS_MA_CUENTAS.C},{V_TA_CAJAS.D} FROM (SS_MA_CUENTAS X"},
         {false, true, "SELECT (V_TA_FAMILIAS.A) FROM (AC_CUENTASDIARIO T",
          "SELECT (SS_V_TA_FAMILIAS.A) FROM (SS_AC_CUENTASDIARIO T"},
+        // after an owner prefix, as in the family tree's outer query
+        {false, true,
+         "SELECT (SELECT TOP 1 idfamilia FROM v_ta_familias a ) AS [relative] FROM "
+         "dbo.V_TA_FAMILIAS b ORDER BY IdFamilia",
+         "SELECT (SELECT TOP 1 idfamilia FROM SS_V_TA_FAMILIAS a ) AS [relative] FROM "
+         "dbo.SS_V_TA_FAMILIAS b ORDER BY IdFamilia"},
+        {false, true, "SELECT dbo.MA_CUENTAS.CODIGO FROM dbo.MA_CUENTAS WHERE X = 1",
+         "SELECT dbo.SS_MA_CUENTAS.CODIGO FROM dbo.SS_MA_CUENTAS WHERE X = 1"},
+        {true, true, "SELECT * FROM dbo.MA_CUENTAS WHERE X = 1",
+         "SELECT * FROM dbo.MA_CUENTAS WHERE X = 1"},
         // confidentiality off: a statement on the journal keeps every table
         {false, false, "SELECT * FROM MA_CUENTAS WHERE TITULO = 0",
          "SELECT * FROM SS_MA_CUENTAS WHERE TITULO = 0"},

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTest>
@@ -447,6 +451,50 @@ TEST_F(ArbolTest, AcceptOnAFamilyAndDoubleClickAccepts) {
     EXPECT_EQ(op->modalesMostrados, 1);
     EXPECT_EQ(w.ValorDevuelto.toString(), QStringLiteral("0201"));
     EXPECT_FALSE(w.isVisible());
+}
+
+// Enter on the tree accepts; the window opens wide enough for the chart's deepest
+// descriptions, stays resizable, and draws branch lines with plus and minus boxes.
+TEST_F(ArbolTest, EnterAcceptsAndTheDeepestNodeShowsWhole) {
+    Lib_FrmCons3Tree w;
+    w.SQL = QLatin1String(kCuentas);
+    w.CampoDevuelto = QStringLiteral("CODIGO");
+    op->modales.push_back([](QDialog& d) {
+        auto& v = static_cast<Lib_FrmCons3Tree&>(d);
+        v.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&v));
+        EXPECT_GT(v.width(), Lib_FrmCons3Tree::kAnchoDisenado);
+        v.TreeV->expandAll();
+        const int margen =
+            v.TreeV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v.TreeV) + 1;
+        for (QTreeWidgetItem* n : v.nodos()) {
+            const int derecha = v.TreeV->visualItemRect(n).left() +
+                                v.TreeV->fontMetrics().horizontalAdvance(n->text(0)) + 2 * margen;
+            EXPECT_LE(derecha, v.TreeV->viewport()->width()) << n->text(0).toStdString();
+        }
+        v.TreeV->setCurrentItem(v.nodo(QStringLiteral("A1101")));
+        QTest::keyClick(v.TreeV, Qt::Key_Return);
+        return v.result();
+    });
+    EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
+    EXPECT_EQ(w.ValorDevuelto.toString(), QStringLiteral("1101"));
+    EXPECT_TRUE(w.isSizeGripEnabled());
+    EXPECT_LT(w.minimumWidth(), w.maximumWidth());
+
+    // A closed node with children and a sibling below: a line through, a boxed plus.
+    QImage imagen(21, 21, QImage::Format_RGB32);
+    imagen.fill(Qt::white);
+    QPainter p(&imagen);
+    QStyleOption op;
+    op.rect = imagen.rect();
+    op.palette = w.TreeV->palette();
+    op.state = QStyle::State_Item | QStyle::State_Sibling | QStyle::State_Children;
+    w.TreeV->style()->drawPrimitive(QStyle::PE_IndicatorBranch, &op, &p, w.TreeV);
+    p.end();
+    const auto pintado = [&](int x, int y) { return imagen.pixelColor(x, y) != QColor(Qt::white); };
+    EXPECT_TRUE(pintado(10, 0) || pintado(10, 1)) << "vertical line";
+    EXPECT_TRUE(pintado(19, 10) || pintado(20, 10)) << "line to the node";
+    EXPECT_TRUE(pintado(10, 10) && pintado(10, 8) && pintado(8, 10)) << "plus";
 }
 
 TEST_F(ArbolTest, EveryLookupStartsWithEmptyResults) {

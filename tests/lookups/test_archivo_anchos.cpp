@@ -17,9 +17,7 @@ namespace {
 using namespace kx::lista;
 
 QString rutaFixture() {
-    return QFileInfo(QStringLiteral(__FILE__))
-        .dir()
-        .filePath(QStringLiteral("fixtures/CONSULTASLEN.QVX"));
+    return QStringLiteral(KX_TESTS_DIR "/lookups/fixtures/CONSULTASLEN.QVX");
 }
 
 QByteArray lee(const QString& ruta) {
@@ -51,16 +49,23 @@ TEST_F(ArchivoDeAnchos, LeeLasLineasDelArchivoDeLaSuite) {
 }
 
 TEST(AnchosDeLinea, SobranSeIgnoranFaltanCortan) {
+    using V = std::vector<std::optional<double>>;
     const AnchosDeLinea sobran = anchosDeLinea("900|2000|700|", 2);
     EXPECT_TRUE(sobran.completa);
-    EXPECT_EQ(sobran.anchos, (std::vector<double>{900, 2000}));
+    EXPECT_EQ(sobran.anchos, (V{900, 2000}));
     const AnchosDeLinea faltan = anchosDeLinea("900|", 3);
     EXPECT_FALSE(faltan.completa);
-    EXPECT_EQ(faltan.anchos, (std::vector<double>{900}));
+    EXPECT_EQ(faltan.anchos, (V{900}));
     const AnchosDeLinea sinBarra = anchosDeLinea("900|2000", 2);
     EXPECT_FALSE(sinBarra.completa);
-    EXPECT_EQ(sinBarra.anchos, (std::vector<double>{900}));
-    EXPECT_EQ(anchosDeLinea("1234,5|1234.5|", 2).anchos, (std::vector<double>{1234.5, 1234.5}));
+    EXPECT_EQ(sinBarra.anchos, (V{900}));
+    EXPECT_EQ(anchosDeLinea("1234,5|1234.5|", 2).anchos, (V{1234.5, 1234.5}));
+    // A width that cannot be read is no width; the others are kept.
+    const AnchosDeLinea danado =
+        anchosDeLinea("99999999999999999999999|-5|abc||2000000|0|1500|", 7);
+    EXPECT_TRUE(danado.completa);
+    EXPECT_EQ(danado.anchos,
+              (V{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, 1500}));
 }
 
 TEST(TextoAnchos, EnterosSinDecimalesYFraccionConElSeparadorDelLocale) {

@@ -89,15 +89,26 @@ TEST(ColorDeStock, ValoresDeColorDeLaSuite) {
     EXPECT_FALSE(colorVB(QVariant()).has_value());
 }
 
-TEST(FilaMarcada, ContencionEnValoresDefault) {
+TEST(FilaMarcada, SoloItemsEnterosDeValoresDefault) {
     EXPECT_TRUE(empiezaMarcada("0001;0002", QVariant("0002")));
     EXPECT_TRUE(empiezaMarcada("0001;0002", QVariant(" 0001 ")));
-    EXPECT_TRUE(empiezaMarcada("0001;0002", QVariant("2")));  // part of a listed value
-    EXPECT_TRUE(empiezaMarcada("0001;0002", QVariant("")));   // the empty value
+    EXPECT_TRUE(empiezaMarcada("110101, 210101", QVariant("210101")));
     EXPECT_TRUE(empiezaMarcada("caja", QVariant("CAJA")));
+    // A part of a listed value is no item: "110101" ticks neither "1" nor "1101".
+    for (const char* parte : {"1", "11", "1101", "0101", "2"})
+        EXPECT_FALSE(empiezaMarcada("110101,210101", QVariant(parte))) << parte;
+    EXPECT_FALSE(empiezaMarcada("0001;0002", QVariant("")));
+    EXPECT_TRUE(empiezaMarcada("0001;;0002", QVariant("")));  // an empty item is listed
     EXPECT_FALSE(empiezaMarcada("0001;0002", QVariant("0003")));
     EXPECT_FALSE(empiezaMarcada("0001;0002", QVariant()));  // Null
     EXPECT_FALSE(empiezaMarcada("", QVariant("")));
+}
+
+TEST(Celdas, BooleanosEnCastellano) {
+    EXPECT_EQ(textoCelda(QVariant(true)), "Sí");
+    EXPECT_EQ(textoCelda(QVariant(false)), "No");
+    EXPECT_EQ(textoCelda(QVariant(12)), "12");
+    EXPECT_EQ(textoCelda(QVariant()), "");
 }
 
 TEST(Busqueda, PrefijoSinDistinguirMayusculas) {
@@ -145,6 +156,9 @@ TEST(FiltroServidor, CondicionSobreLaColumnaAntesDeLaCola) {
          "SELECT CODIGO FROM MA_CUENTAS  where DESCRIPCION like 'v_ma_articulos.%'  and CODIGO "
          "like '1%' ",
          "1"},
+        // A column whose name holds a blank is bracketed, as in the select list.
+        {"SELECT [NUMERO ASIENTO] FROM MV_ASIENTOS ", "NUMERO ASIENTO", "12", false,
+         "SELECT [NUMERO ASIENTO] FROM MV_ASIENTOS  where [NUMERO ASIENTO] like '12%' ", "12"},
     };
     for (const Caso& c : casos) {
         const QString sql = QString::fromUtf8(c.sql);
@@ -209,16 +223,35 @@ TEST(Teclas, CodigosDeTeclaComoEnWindows) {
     EXPECT_EQ(estadoShift(Qt::ControlModifier), 2);
 }
 
-TEST(Teclas, CaracterQueLaListaPasaALaBusqueda) {
-    EXPECT_EQ(caracterDeTecla(103, false), QChar(u'g'));   // keypad 7
-    EXPECT_FALSE(caracterDeTecla(96, false).has_value());  // keypad 0
-    EXPECT_EQ(caracterDeTecla(65, true), QChar(u'A'));
-    EXPECT_EQ(caracterDeTecla(49, true), QChar(u'1'));
-    EXPECT_EQ(caracterDeTecla(116, true), QChar(u't'));  // F5 in the list
-    EXPECT_EQ(caracterDeTecla(32, false), QChar(u' '));
-    EXPECT_FALSE(caracterDeTecla(32, true).has_value());
-    EXPECT_FALSE(caracterDeTecla(40, false).has_value());
-    EXPECT_FALSE(caracterDeTecla(126, false).has_value());
+TEST(Teclas, LaListaPasaALaBusquedaElTextoDeLaTecla) {
+    using T = Tecleo::Tipo;
+    struct Caso {
+        int codigo;
+        const char* texto;
+        bool casillas;
+        T tipo;
+        const char* agrega;
+    } casos[] = {
+        {103, "7", false, T::Agrega, "7"},  // keypad 7 types its digit
+        {96, "0", false, T::Agrega, "0"},   // keypad 0 too
+        {189, "-", false, T::Agrega, "-"},  // minus and full stop are typed
+        {190, ".", true, T::Agrega, "."},
+        {50, "\"", false, T::Agrega, "\""},  // a shifted digit as the layout gives it
+        {65, "a", true, T::Agrega, "a"},
+        {0, "ñ", false, T::Agrega, "ñ"},
+        {8, "\b", false, T::Borra, ""},   // Backspace deletes
+        {116, "", true, T::Nada, ""},     // F5 adds nothing
+        {113, "x", false, T::Nada, ""},   // nor any function key
+        {32, " ", false, T::Agrega, " "},
+        {32, " ", true, T::Nada, ""},     // Space ticks the row instead
+        {40, "", false, T::Nada, ""},     // arrows
+        {67, "\x03", false, T::Nada, ""},  // Ctrl+C
+    };
+    for (const Caso& c : casos) {
+        const Tecleo t = tecleoEnLista(c.codigo, QString::fromUtf8(c.texto), c.casillas);
+        EXPECT_EQ(t.tipo, c.tipo) << c.codigo;
+        EXPECT_EQ(t.texto, QString::fromUtf8(c.agrega)) << c.codigo;
+    }
 }
 
 TEST(Cantidades, InsertSumaDeleteRestaYDesmarcaEnCero) {
@@ -232,7 +265,8 @@ TEST(Cantidades, InsertSumaDeleteRestaYDesmarcaEnCero) {
         {'+', "0.00", u'.', "1.0", true},  {'+', "1.0", u'.', "2.0", true},
         {'+', "", u'.', "1.0", true},      {'+', "2,0", u',', "3,0", true},
         {'-', "1.0", u'.', "0.00", false}, {'-', "0.00", u'.', "0.00", false},
-        {'-', "3.0", u'.', "2.0", {}},     {'-', "2,5", u',', "1,0", {}},
+        {'-', "3.0", u'.', "2.0", {}},     {'-', "2,5", u',', "1,5", {}},
+        {'+', "2,5", u',', "3,5", true},   {'-', "1,0", u',', "0.00", false},
     };
     for (const Caso& c : casos) {
         const Cantidad r = c.tecla == '+' ? sumaUno(QString::fromUtf8(c.antes), c.separador)
@@ -247,6 +281,7 @@ TEST(Cantidades, RespuestaDelCuadroDeCantidad) {
     EXPECT_EQ(cantidadIngresada("0", u'.').texto, "0.######");
     EXPECT_EQ(cantidadIngresada("3", u'.').texto, "3.00");
     EXPECT_EQ(cantidadIngresada("2.5", u',').texto, "2,50");
+    EXPECT_EQ(cantidadIngresada("0,5", u',').texto, "0,50");  // not read as 0
     EXPECT_EQ(cantidadIngresada("3 cajas", u'.').texto, "3 cajas");
     EXPECT_EQ(cantidadIngresada("3", u'.').marcada, true);
     EXPECT_EQ(cantidadIngresada("", u'.').marcada, true);

@@ -389,7 +389,8 @@ TEST_F(ConsultaSearchTest, RowLimitComesFromTopConsArtAsAWholeNumber) {
         const char* valor;  // nullptr: no such key
         int n;
     } casos[] = {{nullptr, 1000}, {"", 1000}, {"0", 1000}, {"abc", 1000}, {"0.4", 1000},
-                 {"2", 2},        {"2.5", 2}, {"1.5", 2},  {" 1 ", 1}};
+                 {"2", 2},        {"2.5", 2}, {"1.5", 2},  {" 1 ", 1},   {"-5", 1000},
+                 {"-0.6", 1000}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.valor ? c.valor : "(sin clave)");
         ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TopConsArt'");
@@ -422,12 +423,21 @@ TEST_F(ConsultaSearchTest, WhereIsBracketedOnceInTheCallersVariable) {
     }
 }
 
-TEST_F(ConsultaSearchTest, NoDefinitionFileHandsTheBareNameToTheWindow) {
+// A bare table name is never run as a statement: without the file the lookup is built
+// as without definitions (the caller's statement, else the table's own columns).
+TEST_F(ConsultaSearchTest, NoDefinitionFileTakesTheFallbackRoute) {
     servicio->gUsarMascarasConsultas = true;
     servicio->gRutaMascaraConsultas = carpeta.filePath(QStringLiteral("consultas.qvx"));
     enLista();
     servicio->ConsultaSearch(QStringLiteral("MA_SUBDIARIOS"));
-    EXPECT_EQ(lista.sql, QStringLiteral("MA_SUBDIARIOS "));
+    EXPECT_TRUE(lista.sql.startsWith(QStringLiteral("SELECT TOP 1000 "))) << lista.sql.toStdString();
+    EXPECT_TRUE(lista.sql.contains(QStringLiteral(" FROM MA_SUBDIARIOS ORDER BY DESCRIPCION")))
+        << lista.sql.toStdString();
+    EXPECT_GT(lista.filas, 0);
+    enLista();
+    servicio->ConsultaSearch(QStringLiteral("MA_SUBDIARIOS"), nullptr, {}, nullptr, nullptr,
+                             QStringLiteral("SELECT CODIGO FROM MA_SUBDIARIOS"));
+    EXPECT_EQ(lista.sql, QStringLiteral("SELECT CODIGO FROM MA_SUBDIARIOS "));
 }
 
 // ---------------------------------------------------------------- early ends

@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -53,9 +55,9 @@ class VentanaLista : public kx::test::BaseLista {
                 t << w.ListView1->topLevelItem(i)->text(0);
         return t;
     }
+    // A column of `letras` letters "X" in the list's font, with the cell margins.
     static double letrasX(const Lib_FrmCons3& w, int letras) {
-        return kx::twips::desdePixeles(
-            QFontMetrics(w.ListView1->font()).horizontalAdvance(QString(letras, u'X')), &w);
+        return kx::twips::desdePixeles(w.AnchoCeldaPixeles(QString(letras, u'X'), 1), &w);
     }
     void anchosEnArchivo(const QByteArray& contenido) {
         QFile f(carpeta.filePath(kx::lista::kArchivoAnchos));
@@ -94,7 +96,8 @@ TEST_F(VentanaLista, CargaColumnasFilasYCajasDeLaConsulta) {
     EXPECT_EQ(w.CmbSearch(0)->property("Tag").toString(), "CODIGO");
     EXPECT_EQ(w.CmbSearch(1)->property("Tag").toString(), "DESCRIPCION");
 
-    // VARCHAR(15) and VARCHAR(50) as letters "X" of the window's font; boxes 50 narrower.
+    // VARCHAR(15) and VARCHAR(50) as letters "X" of the list's font with the cell
+    // margins; boxes 50 narrower.
     const double a0 = letrasX(w, 15), a1 = letrasX(w, 50);
     EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{a0, a1}));
     EXPECT_EQ(w.CajaTwips(0), std::make_pair(0.0, a0 - 50));
@@ -107,6 +110,90 @@ TEST_F(VentanaLista, CargaColumnasFilasYCajasDeLaConsulta) {
     EXPECT_EQ(w.ListView1->columnCount(), 2);
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 6);
     EXPECT_TRUE(op->mensajes.empty());
+}
+
+// As the list control does, every load leaves the first row current and selected:
+// Enter at once accepts it (MostrarCargaYMuestraModalPorElOperador), and after F5 too.
+TEST_F(VentanaLista, CadaCargaEligeLaPrimeraFila) {
+    Lib_FrmCons3 f;
+    f.SQL = kCuentas;
+    f.Form_Load();
+    f.CmbSearch(1)->setEditText("ca");
+    QTest::keyClick(f.CmbSearch(1), Qt::Key_F5);
+    EXPECT_EQ(columna(f), (QStringList{"11", "4"}));
+    EXPECT_EQ(seleccionada(f), "11");
+    EXPECT_EQ(f.ListView1->currentItem(), f.ListView1->topLevelItem(0));
+}
+
+// Captions, short codes, years and Booleans show whole; the window is laid out from the
+// widths the header really uses, so the list needs no sideways scroll bar of its own.
+TEST_F(VentanaLista, CadaColumnaMuestraSuTituloYSuValorEnteros) {
+    ejecuta("INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION, PERIODICIDAD, PORCPTES) VALUES "
+            "('BANC', 'SUBDIARIO DE BANCOS', 'M', 0), ('WWMM', 'ANCHO', 'M', 0)");
+    ejecuta("INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID, FECHA_DESDE, "
+            "FECHA_HASTA, ANULADO) VALUES ('BANC', 3, 2026, 12, '2026-03-01', '2026-03-31', 1), "
+            "('WWMM', 4, 2026, 13, '2026-04-01', '2026-04-30', 0)");
+    for (const char* sql :
+         {"SELECT CODIGO, DESCRIPCION FROM MA_SUBDIARIOS",
+          "SELECT ID,SUBDIARIO,FECHA_DESDE,FECHA_HASTA,ANULADO FROM MV_CONTROL_AS_RES ORDER BY "
+          "FECHA_DESDE,ID",
+          "SELECT PERIODO, MES_OPERATIVO AS M, ANULADO AS A FROM MV_CONTROL_AS_RES"}) {
+        Lib_FrmCons3 w;
+        w.SQL = sql;
+        w.Form_Load();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QHeaderView* cabecera = w.ListView1->header();
+        const QFontMetrics medida(w.ListView1->font());
+        const int margen =
+            w.ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.ListView1) + 1;
+        for (int c = 0; c < w.ListView1->columnCount(); ++c) {
+            EXPECT_GE(cabecera->sectionSize(c), cabecera->sectionSizeHint(c)) << sql << c;
+            for (int r = 0; r < w.ListView1->topLevelItemCount(); ++r) {
+                const QString texto = w.ListView1->topLevelItem(r)->text(c);
+                EXPECT_GE(cabecera->sectionSize(c), medida.horizontalAdvance(texto) + 2 * margen)
+                    << sql << " " << texto.toStdString();
+            }
+            EXPECT_GE(w.CajaTwips(c).second + 50,
+                      kx::twips::desdePixeles(cabecera->sectionSize(c), &w) - 1);
+        }
+        // (A result wider than the screen scrolls, as it must.)
+        if (w.geometria().ventanaAncho < w.AnchoPantallaTwips() - 480) {
+            EXPECT_FALSE(w.ListView1->horizontalScrollBar()->isVisible()) << sql;
+        }
+    }
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT ANULADO FROM MV_CONTROL_AS_RES ORDER BY ID";
+    w.Form_Load();
+    EXPECT_EQ(columna(w), (QStringList{"Sí", "No"}));
+}
+
+// A load that fails keeps the designed width, and so the buttons in sight.
+TEST_F(VentanaLista, UnaCargaFallidaConservaElAnchoDisenado) {
+    Lib_FrmCons3 w;
+    const int disenado = w.width();
+    w.SQL = "SELECT X FROM NO_EXISTE";
+    w.Form_Load();
+    EXPECT_EQ(w.ListView1->columnCount(), 0);
+    EXPECT_EQ(w.width(), disenado);
+    EXPECT_LT(w.CmdNueva->geometry().right(), w.width());
+}
+
+// F5 on a column whose name holds a blank filters it between brackets.
+TEST_F(VentanaLista, F5EnUnaColumnaConBlancosLaEncierraEntreCorchetes) {
+    for (const char* n : {"12", "120", "7"})
+        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], DETALLE) VALUES (%1, "
+                               "'x')")
+                    .arg(QLatin1String(n)));
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT [NUMERO ASIENTO], DETALLE FROM MV_ASIENTOS ORDER BY [NUMERO ASIENTO]";
+    w.Form_Load();
+    ASSERT_EQ(w.CmbSearch(0)->property("Tag").toString(), "NUMERO ASIENTO");
+    w.CmbSearch(0)->setEditText("12");
+    QTest::keyClick(w.CmbSearch(0), Qt::Key_F5);
+    EXPECT_TRUE(op->mensajes.empty());
+    EXPECT_TRUE(w.SQL.contains("[NUMERO ASIENTO] like '12%'")) << w.SQL.toStdString();
+    EXPECT_EQ(columna(w), (QStringList{"12", "120"}));
 }
 
 TEST_F(VentanaLista, AnchosPorTipoYArroba10) {
@@ -287,17 +374,17 @@ TEST_F(VentanaLista, CasillasMarcadasDeEntradaEspacioYAceptar) {
     w.SQL = kCuentas;
     w.CheckBoxes = true;
     w.CampoDevuelto = "CODIGO";
-    w.ValoresDefault = "11;3";  // "1" is part of "11": it starts checked as well
+    w.ValoresDefault = "11;3";  // whole items: "1", a part of "11", stays unchecked
     w.Form_Load();
-    EXPECT_EQ(marcadas(w), (QStringList{"1", "11", "3"}));
+    EXPECT_EQ(marcadas(w), (QStringList{"11", "3"}));
 
     selecciona(w, "12");
     QTest::keyClick(w.ListView1, Qt::Key_Space);
-    EXPECT_EQ(marcadas(w), (QStringList{"1", "11", "12", "3"}));
+    EXPECT_EQ(marcadas(w), (QStringList{"11", "12", "3"}));
     EXPECT_EQ(w.CmbSearch(0)->currentText(), "");  // Space with check boxes toggles only
     QTest::keyClick(w.ListView1, Qt::Key_Return);
     EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Aceptada);
-    EXPECT_EQ(w.Valores, (QVariantList{"1", "11", "12", "3"}));
+    EXPECT_EQ(w.Valores, (QVariantList{"11", "12", "3"}));
     EXPECT_FALSE(w.ValorDevuelto.isValid());
     EXPECT_TRUE(w.Cantidades.isEmpty());
 }
@@ -421,22 +508,39 @@ TEST_F(VentanaLista, MostrarCargaYMuestraModalPorElOperador) {
     w.Form_Unload();
     EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Descargada);
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+
+    // Enter at once accepts the first row.
+    op->modales.push_back([](QDialog& d) {
+        QTest::keyClick(dynamic_cast<Lib_FrmCons3&>(d).ListView1, Qt::Key_Return);
+        return d.result();
+    });
+    EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
+    EXPECT_EQ(w.ValorDevuelto.toString(), "1");
 }
 
 TEST_F(VentanaLista, LasTeclasDeLaListaEscribenEnLaCajaDeBusqueda) {
     Lib_FrmCons3 w;
     w.SQL = kCuentas;
     w.Form_Load();
-    QTest::keyClick(w.ListView1, Qt::Key_7, Qt::KeypadModifier);
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g");
-    QTest::keyClick(w.ListView1, Qt::Key_0, Qt::KeypadModifier);
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g");
-    QTest::keyClick(w.ListView1, Qt::Key_Exclam, Qt::ShiftModifier);
-    QTest::keyClick(w.ListView1, Qt::Key_B, Qt::NoModifier);
-    QTest::keyClick(w.ListView1, Qt::Key_Space);
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g1B ");
-    QTest::keyClick(w.ListView1, Qt::Key_Insert);  // quantities are off
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "g1B ");
+    const auto teclas = [&](std::initializer_list<Qt::Key> lista, Qt::KeyboardModifiers mod) {
+        for (Qt::Key k : lista) QTest::keyClick(w.ListView1, k, mod);
+        return w.CmbSearch(0)->currentText();
+    };
+    // The keypad types digits, and the search follows them.
+    EXPECT_EQ(teclas({Qt::Key_1, Qt::Key_2}, Qt::KeypadModifier), "12");
+    EXPECT_EQ(seleccionada(w), "12");
+    EXPECT_EQ(teclas({Qt::Key_Backspace}, Qt::NoModifier), "1");
+    EXPECT_EQ(teclas({Qt::Key_Minus, Qt::Key_Period}, Qt::NoModifier), "1-.");
+    EXPECT_EQ(teclas({Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace},
+                     Qt::NoModifier),
+              "");  // more Backspaces than letters leave the box empty
+    EXPECT_EQ(teclas({Qt::Key_F5, Qt::Key_F2}, Qt::NoModifier), "");
+    EXPECT_EQ(teclas({Qt::Key_B, Qt::Key_Space}, Qt::NoModifier), "b ");
+    EXPECT_EQ(teclas({Qt::Key_Insert}, Qt::NoModifier), "b ");  // quantities are off
+    // The text the key produces, whatever its key code says.
+    QKeyEvent n(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ñ"));
+    QApplication::sendEvent(w.ListView1, &n);
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "b ñ");
 }
 
 TEST_F(VentanaLista, ElFocoMarcaLaCajaQueRecibeLasTeclasDeLaLista) {
@@ -454,7 +558,7 @@ TEST_F(VentanaLista, ElFocoMarcaLaCajaQueRecibeLasTeclasDeLaLista) {
     EXPECT_EQ(w.CmbSearch(1)->palette().color(QPalette::Base), QColor(255, 255, 255));
     QTest::keyClick(w.ListView1, Qt::Key_P);
     QTest::keyClick(w.ListView1, Qt::Key_A);
-    EXPECT_EQ(w.CmbSearch(1)->currentText(), "PA");
+    EXPECT_EQ(w.CmbSearch(1)->currentText(), "pa");
     EXPECT_EQ(seleccionada(w, 1), "PASIVO");
     EXPECT_TRUE(w.CmbSearch(1)->isAncestorOf(QApplication::focusWidget()) ||
                 QApplication::focusWidget() == w.CmbSearch(1));
@@ -489,15 +593,16 @@ TEST_F(VentanaLista, CantidadesConInsertDeleteYShiftInsert) {
     paso(Qt::Key_Delete, Qt::ShiftModifier, "1.0", true);  // nothing
     paso(Qt::Key_Delete, Qt::NoModifier, "0.00", false);
     paso(Qt::Key_Delete, Qt::NoModifier, "0.00", false);
-    op->entradas = {std::nullopt, QString("3")};
+    op->entradas = {std::nullopt, QString(""), QString("3")};
+    paso(Qt::Key_Insert, Qt::ShiftModifier, "0.00", false);  // cancelled: nothing changes
     paso(Qt::Key_Insert, Qt::ShiftModifier, "0.######", true);
     paso(Qt::Key_Insert, Qt::ShiftModifier, "3.00", true);
-    EXPECT_EQ(op->preguntas, (std::vector<QString>{"Ingrese la Cantidad del Articulo...",
-                                                   "Ingrese la Cantidad del Articulo..."}));
+    EXPECT_EQ(op->preguntas, (std::vector<QString>(3, "Ingrese la Cantidad del Articulo...")));
     EXPECT_EQ(w.CmbSearch(0)->currentText(), "");
     EXPECT_TRUE(op->mensajes.empty());
     w.CmdAceptar_Click();
-    EXPECT_TRUE(w.Cantidades.isEmpty());
+    EXPECT_EQ(w.Valores, (QVariantList{"11"}));
+    EXPECT_EQ(w.Cantidades, (QVariantList{3.0}));
 
     Lib_FrmCons3 sinColumna;  // no quantity column: the key handler's error dialog
     sinColumna.SQL = kCuentas;
@@ -507,6 +612,44 @@ TEST_F(VentanaLista, CantidadesConInsertDeleteYShiftInsert) {
     QTest::keyClick(sinColumna.ListView1, Qt::Key_Insert);
     ASSERT_EQ(op->mensajes.size(), 1u);
     EXPECT_EQ(op->mensajes[0].titulo, "Error en ListView1_KeyDown");
+}
+
+// The quantities of the chosen rows come back to the caller, read with the separator
+// the window wrote them with.
+TEST_F(VentanaLista, CantidadesVuelvenAlLlamadorConElSeparadorDelLocale) {
+    struct Caso {
+        QLocale locale;
+        const char* respuesta;
+        const char* textos[3];  // after Insert, Insert, Shift+Insert, Insert
+        double cantidad;
+    } casos[] = {
+        {QLocale::c(), "2.5", {"1.0", "2.0", "2.50"}, 3.5},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), "2,5", {"1,0", "2,0", "2,50"}, 3.5},
+    };
+    for (const Caso& c : casos) {
+        QLocale::setDefault(c.locale);
+        for (bool casillas : {true, false}) {
+            Lib_FrmCons3 w;
+            w.SQL = "SELECT CODIGO, '' AS [**Cantidad**] FROM MA_CUENTAS ORDER BY CODIGO";
+            w.CheckBoxes = casillas;
+            w.UsaCantidades = true;
+            w.CampoDevuelto = "CODIGO";
+            w.Form_Load();
+            selecciona(w, "12");
+            QTreeWidgetItem* fila = w.ListView1->currentItem();
+            QTest::keyClick(w.ListView1, Qt::Key_Insert);
+            EXPECT_EQ(fila->text(1), c.textos[0]);
+            QTest::keyClick(w.ListView1, Qt::Key_Insert);
+            EXPECT_EQ(fila->text(1), c.textos[1]);
+            op->entradas = {QString::fromUtf8(c.respuesta)};
+            QTest::keyClick(w.ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+            EXPECT_EQ(fila->text(1), c.textos[2]);
+            QTest::keyClick(w.ListView1, Qt::Key_Insert);  // 2.5 + 1, not 2 + 1
+            QTest::keyClick(w.ListView1, Qt::Key_Return);
+            EXPECT_EQ(w.Cantidades, (QVariantList{c.cantidad})) << c.respuesta << casillas;
+            EXPECT_EQ(casillas ? w.Valores.value(0) : w.ValorDevuelto, QVariant("12"));
+        }
+    }
 }
 
 TEST_F(VentanaLista, FilasDeArticulosColoreadasPorNivelDeStock) {
@@ -598,7 +741,7 @@ TEST_F(VentanaLista, F12FueraDeUnaConsultaDeArticulosLlegaALaLista) {
     selecciona(w, "11");
     QTest::keyClick(w.ListView1, Qt::Key_F12);
     EXPECT_TRUE(op->mensajes.empty());
-    EXPECT_EQ(w.CmbSearch(0)->currentText(), "{");
+    EXPECT_EQ(w.CmbSearch(0)->currentText(), "");  // a function key types nothing
 }
 
 TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
@@ -612,13 +755,16 @@ TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
     EXPECT_EQ(w.CajaTwips(1), std::make_pair(1000.0, 1450.0));
     EXPECT_EQ(w.CajaTwips(2), std::make_pair(2500.0, 450.0));
     EXPECT_EQ(w.HScroll1->maximum(), 2304);
+    // 3640 fits the columns, but the window keeps room for its three buttons.
     const kx::lista::Geometria& g = w.geometria();
-    EXPECT_EQ(g.ventanaAncho, 3640);
-    EXPECT_EQ(g.tiraAncho, 3520);
-    EXPECT_EQ(g.listaAncho, 3500);
-    EXPECT_EQ(g.barraAncho, 3520);
-    EXPECT_EQ(w.width(), kx::twips::aPixeles(3640, &w));
-    EXPECT_EQ(w.ListView1->width(), kx::twips::aPixeles(3500, &w));
+    const double ancho = std::max(3640.0, w.AnchoMinimoTwips());
+    EXPECT_GT(ancho, 3640);
+    EXPECT_EQ(g.ventanaAncho, ancho);
+    EXPECT_EQ(g.tiraAncho, ancho - 120);
+    EXPECT_EQ(g.listaAncho, ancho - 140);
+    EXPECT_EQ(g.barraAncho, ancho - 120);
+    EXPECT_EQ(w.width(), kx::twips::aPixeles(ancho, &w));
+    EXPECT_EQ(w.ListView1->width(), kx::twips::aPixeles(ancho - 140, &w));
 
     w.HScroll1->setValue(600);
     EXPECT_EQ(w.picFields->x(), -kx::twips::aPixeles(600, &w));
@@ -626,7 +772,7 @@ TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
 
 TEST_F(VentanaLista, ArchivoDeAnchosDeLaSuite) {
     ASSERT_TRUE(
-        QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("fixtures/CONSULTASLEN.QVX"),
+        QFile::copy(QStringLiteral(KX_TESTS_DIR "/lookups/fixtures/CONSULTASLEN.QVX"),
                     carpeta.filePath(kx::lista::kArchivoAnchos)));
     Lib_FrmCons3 cuentas;  // two lines for the table: the last one wins
     cuentas.SQL = kCuentas;
@@ -651,6 +797,18 @@ TEST_F(VentanaLista, LineaCortaTerminaLaLectura) {
     w.SQL = kCuentas;
     w.Form_Load();
     EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{700, letrasX(w, 50)}));
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(VentanaLista, UnAnchoDanadoNoCuentaYLaConsultaAbreSinAvisos) {
+    anchosEnArchivo("\"MA_CUENTAS\",\"99999999999999999999999|1800|\"\r\n");
+    for (int vez = 0; vez < 2; ++vez) {
+        Lib_FrmCons3 w;
+        w.SQL = kCuentas;
+        w.Form_Load();
+        EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{letrasX(w, 15), 1800}));
+        EXPECT_EQ(w.ListView1->topLevelItemCount(), 6);
+    }
     EXPECT_TRUE(op->mensajes.empty());
 }
 

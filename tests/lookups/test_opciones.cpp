@@ -22,6 +22,9 @@ class Opciones : public kx::test::BaseLista {
         bool conCasillas = false;
         bool nuevaOculta = false;
         double ancho = 0;
+        bool textosEnteros = true;   // every row's text fits its column
+        bool botonesEnteros = false;  // both buttons whole, side by side, inside the window
+        QString actual;               // the current row when the window opens
     };
     // Records what the window shows, then lets `accion` answer for the user.
     void guion(std::function<void(Lib_FrmCons3&)> accion) {
@@ -38,6 +41,15 @@ class Opciones : public kx::test::BaseLista {
             }
             vista.nuevaOculta = w.CmdNueva->isHidden();
             vista.ancho = w.geometria().ventanaAncho;
+            for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+                if (w.AnchoCeldaPixeles(w.ListView1->topLevelItem(i)->text(0), 0) >
+                    w.ListView1->columnWidth(0))
+                    vista.textosEnteros = false;
+            const QRect a = w.CmdAceptar->geometry(), c = w.CmdCancelar->geometry();
+            vista.botonesEnteros = a.width() >= w.CmdAceptar->sizeHint().width() &&
+                                   c.width() >= w.CmdCancelar->sizeHint().width() &&
+                                   a.right() < c.left() && c.right() < w.width();
+            vista.actual = w.ListView1->currentItem() ? w.ListView1->currentItem()->text(0) : "";
             accion(w);
             return w.result();
         });
@@ -59,7 +71,11 @@ TEST_F(Opciones, ListaDeCasillasDevuelveLosTextosMarcados) {
     EXPECT_EQ(vista.marcadas, (QStringList{"Activos"}));
     EXPECT_TRUE(vista.conCasillas);
     EXPECT_TRUE(vista.nuevaOculta);
-    EXPECT_EQ(vista.ancho, 10 * 120);  // "1Inactivos", flag included
+    // Measured in the list's font, and never narrower than the two buttons need.
+    EXPECT_TRUE(vista.textosEnteros);
+    EXPECT_TRUE(vista.botonesEnteros);
+    EXPECT_GT(vista.ancho, 10 * 120);
+    EXPECT_EQ(vista.actual, "Activos");
     EXPECT_EQ(servicio.Valores, (QVariantList{"Activos", "Inactivos"}));
 
     guion([](Lib_FrmCons3& w) { QTest::mouseClick(w.CmdCancelar, Qt::LeftButton); });
@@ -78,11 +94,16 @@ TEST_F(Opciones, MenuDevuelveLaOpcionElegidaOVacioAlCancelar) {
     EXPECT_EQ(vista.columnas, (QStringList{"Elija"}));
     EXPECT_EQ(vista.filas, (QStringList{"Imprimir", "Exportar", "Salir"}));
     EXPECT_FALSE(vista.conCasillas);
-    EXPECT_EQ(vista.ancho, 8 * 120);
+    EXPECT_TRUE(vista.textosEnteros);
+    EXPECT_TRUE(vista.botonesEnteros);
+
+    // Enter at once chooses the first option: it is selected when the menu opens.
+    guion([](Lib_FrmCons3& w) { QTest::keyClick(w.ListView1, Qt::Key_Return); });
+    EXPECT_EQ(servicio.MenuOpciones("Elija", {"Imprimir", "Exportar"}), "Imprimir");
 
     guion([](Lib_FrmCons3& w) { QTest::keyClick(w.ListView1, Qt::Key_Escape); });
     EXPECT_EQ(servicio.MenuOpciones("Elija", {"Imprimir"}), "");
-    EXPECT_EQ(op->modalesMostrados, 2);
+    EXPECT_EQ(op->modalesMostrados, 3);
 }
 
 TEST_F(Opciones, OpcionesMasLargasQueLaPantallaLaOcupanEntera) {

@@ -284,4 +284,32 @@ TEST(OdbcOpen, RefusedConnectionLeavesTheDriversRecords) {
     }
 }
 
+// An Oracle connection opens through the driver manager only when it lists a driver for
+// Oracle; the opening itself needs a real Oracle driver and server.
+TEST(OracleDriver, FirstListedDriverWhoseNameHoldsOracle) {
+    EXPECT_EQ(oracleDriverOf({}), "");
+    EXPECT_EQ(oracleDriverOf({"FreeTDS", "SQLite3"}), "");
+    EXPECT_EQ(oracleDriverOf({"FreeTDS", "Oracle 21 ODBC driver", "ORACLE in OraClient19"}),
+              "Oracle 21 ODBC driver");
+    EXPECT_EQ(oracleDriverOf({"SQLite3", "oracle in instantclient_21"}), "oracle in instantclient_21");
+}
+
+TEST(OracleDriver, WithoutOneListedTheConnectionSaysNoneIsInstalled) {
+    if (kSqliteDriver.isEmpty() || kFreeTdsDriver.isEmpty())
+        GTEST_SKIP() << "the SQLite and FreeTDS ODBC drivers are not both installed";
+    declareDrivers();
+    const QStringList drivers = installedOdbcDrivers();
+    EXPECT_TRUE(drivers.contains(QStringLiteral("SQLite3"))) << drivers.join(u',').toStdString();
+    EXPECT_TRUE(drivers.contains(QStringLiteral("FreeTDS")));
+    EXPECT_EQ(oracleDriverOf(drivers), "");
+    Connection c;
+    try {
+        c.Open("Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;");
+        ADD_FAILURE() << "opened";
+    } catch (const kx::ErrorVB& e) {
+        EXPECT_TRUE(e.Description().contains("Oracle"));
+        EXPECT_EQ(c.errors().Item(0).SQLState, "IM002");
+    }
+}
+
 }  // namespace

@@ -28,6 +28,22 @@ TEST(ReportaError, MuestraElErrorYDevuelveLaRespuesta) {
     EXPECT_FALSE(op->mensajes[2].titulo.isEmpty());
 }
 
+TEST(ReportaError, LaOpcionCincoOfreceReintentarYCancelar) {
+    kx::test::OperadorDePrueba op;
+    op->respuestas = {kx::resp::Retry, kx::resp::Cancel};
+    ManejoErrores h = ManejoErrores::conDialogo("Conexion Base Remota", kx::mb::RetryCancel);
+    int ejecuciones = 0;
+    EXPECT_FALSE(h.paso([&] {
+        ++ejecuciones;
+        throw ErrorVB(-2147217865, "No existe la tabla");
+    }));
+    EXPECT_EQ(ejecuciones, 2);
+    EXPECT_TRUE(h.debeSalir());
+    ASSERT_EQ(op->mensajes.size(), 2u);
+    EXPECT_EQ(op->mensajes[0].botones, kx::mb::RetryCancel | kx::mb::Critical);
+    EXPECT_TRUE(op->mensajes[0].titulo.contains("Conexion Base Remota"));
+}
+
 namespace {
 
 // A step that fails its first `fallos` runs.

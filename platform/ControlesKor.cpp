@@ -1,0 +1,159 @@
+#include "ControlesKor.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimer>
+#include <QVariant>
+
+#include "ErrorVB.h"
+#include "UtilidadesKor.h"
+
+namespace kx {
+
+namespace {
+const char* const kArrayName = "ArrayName";
+const char* const kIndex = "Index";
+const char* const kDataField = "DataField";
+const char* const kTag = "Tag";
+}  // namespace
+
+QLineEdit* ArregloControles::agregar(int index, QLineEdit* control, const QString& dataField,
+                                     const QString& tag) {
+    control->setProperty(kArrayName, nombre_);
+    control->setProperty(kIndex, index);
+    setDataField(control, dataField);
+    setTag(control, tag);
+    elementos_.append(control);
+    return control;
+}
+
+QLineEdit* ArregloControles::operator[](int index) const {
+    for (QLineEdit* c : elementos_)
+        if (c->property(kIndex).toInt() == index) return c;
+    throw ErrorVB(340, QStringLiteral("El elemento %1 de la matriz de controles %2 no existe")
+                           .arg(index)
+                           .arg(nombre_));
+}
+
+bool ArregloControles::existe(int index) const {
+    for (QLineEdit* c : elementos_)
+        if (c->property(kIndex).toInt() == index) return true;
+    return false;
+}
+
+int ArregloControles::indiceDe(const QWidget* control) const {
+    for (QLineEdit* c : elementos_)
+        if (c == control) return c->property(kIndex).toInt();
+    return -1;
+}
+
+QList<int> ArregloControles::indices() const {
+    QList<int> r;
+    for (QLineEdit* c : elementos_) r.append(c->property(kIndex).toInt());
+    return r;
+}
+
+QString DataField(const QWidget* control) {
+    return control ? control->property(kDataField).toString() : QString();
+}
+QString Tag(const QWidget* control) {
+    return control ? control->property(kTag).toString() : QString();
+}
+void setDataField(QWidget* control, const QString& dataField) {
+    control->setProperty(kDataField, dataField);
+}
+void setTag(QWidget* control, const QString& tag) { control->setProperty(kTag, tag); }
+
+}  // namespace kx
+
+int ControlesKor::IndiceCampo(const QString& campo, const kx::ArregloControles& arreglo,
+                              int /*opcion*/) const {
+    for (QLineEdit* c : arreglo.elementos())
+        if (kx::DataField(c).compare(campo, Qt::CaseInsensitive) == 0)
+            return c->property("Index").toInt();
+    throw kx::ErrorVB(9, QStringLiteral("Ningún control está enlazado al campo %1").arg(campo));
+}
+
+void ControlesKor::CargaControles(const kx::ArregloControles& arreglo,
+                                  ado::Recordset& rs) const {
+    if (rs.State() != ado::adStateOpen || rs.Bof() || rs.Eof()) return;
+    for (QLineEdit* c : arreglo.elementos()) {
+        const QString campo = kx::DataField(c);
+        if (campo.isEmpty()) continue;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            if (rs.Fields(i).Name().compare(campo, Qt::CaseInsensitive) == 0) {
+                c->setText(utilidadesKor().ValorATexto(rs.Fields(i).Value()));
+                break;
+            }
+        }
+    }
+}
+
+void ControlesKor::LimpiaControles(QWidget& ventana, int, int,
+                                   const QString& nombreArreglo) const {
+    for (QLineEdit* c : ventana.findChildren<QLineEdit*>()) {
+        const QVariant arreglo = c->property("ArrayName");
+        if (!arreglo.isValid()) continue;
+        if (!nombreArreglo.isEmpty() &&
+            arreglo.toString().compare(nombreArreglo, Qt::CaseInsensitive) != 0)
+            continue;
+        c->clear();
+    }
+}
+
+void ControlesKor::PreparaControles(const kx::ArregloControles&, const QString&,
+                                    const QString&) const {}
+
+bool ControlesKor::EsTeclaAvance(int keyCode) const {
+    return keyCode == 13 || keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter;
+}
+
+void ControlesKor::AvanzaFoco(int, QWidget* desde) const {
+    QWidget* actual = desde ? desde : QApplication::focusWidget();
+    if (!actual) return;
+    QWidget* siguiente = actual->nextInFocusChain();
+    while (siguiente && siguiente != actual) {
+        const bool tomaFoco = (siguiente->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        if (tomaFoco && siguiente->isEnabled() && !siguiente->isHidden() &&
+            siguiente->window() == actual->window()) {
+            bool visible = true;  // an ancestor hidden (a closed frame) hides it too
+            for (QWidget* p = siguiente->parentWidget(); p && p != actual->window();
+                 p = p->parentWidget())
+                if (p->isHidden() || !p->isEnabled()) visible = false;
+            if (visible) {
+                siguiente->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+        siguiente = siguiente->nextInFocusChain();
+    }
+}
+
+void ControlesKor::FiltraTecla(QWidget& control, int& keyAscii) const {
+    if (keyAscii < 32) return;
+    const QString filtro = control.property("Filtro").toString().toLower();
+    const QChar c(keyAscii);
+    if (filtro == QLatin1String("numero")) {
+        if (!(c.isDigit() || c == u'-' || c == u'+' || c == u'.' || c == u',')) keyAscii = 0;
+    } else if (filtro == QLatin1String("fecha")) {
+        if (!(c.isDigit() || c == u'/')) keyAscii = 0;
+    }
+}
+
+void ControlesKor::MarcaTexto(QWidget& control, const QString&) const {
+    if (auto* e = qobject_cast<QLineEdit*>(&control)) {
+        // Selecting at once is undone by the mouse press that gave the focus.
+        e->selectAll();
+        QTimer::singleShot(0, e, [e] {
+            if (e->hasFocus()) e->selectAll();
+        });
+    }
+}
+
+QString ControlesKor::SeparadorDecimal() const { return QLocale().decimalPoint(); }
+
+ControlesKor& controlesKor() {
+    static ControlesKor instancia;
+    return instancia;
+}

@@ -1,0 +1,118 @@
+// The control-array services on real widgets and a real SQLite recordset.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "BaseDePrueba.h"
+#include "ControlesKor.h"
+#include "ErrorVB.h"
+
+namespace {
+
+class ControlesKorVentana : public kx::test::BaseDePrueba {
+protected:
+    void SetUp() override {
+        BaseDePrueba::SetUp();
+        auto* lay = new QVBoxLayout(&ventana);
+        // Indices need not be contiguous, as in a window's designed array.
+        for (auto [i, campo] : {std::pair{0, "CODIGO"}, {2, "Descripcion"}, {5, "FECHA"}}) {
+            auto* e = new QLineEdit(&ventana);
+            lay->addWidget(e);
+            txt.agregar(i, e, campo, i == 0 ? "MA_CUENTAS" : "");
+        }
+        otro = new QLineEdit(&ventana);
+        lay->addWidget(otro);
+        otros.agregar(0, otro, "CODIGO");
+    }
+    QWidget ventana;
+    kx::ArregloControles txt{"txtFields"};
+    kx::ArregloControles otros{"txtOtros"};
+    QLineEdit* otro = nullptr;
+};
+
+TEST_F(ControlesKorVentana, IndiceCampoIgnoresCaseAndRaisesWithoutMatch) {
+    EXPECT_EQ(controlesKor().IndiceCampo("codigo", txt), 0);
+    EXPECT_EQ(controlesKor().IndiceCampo("DESCRIPCION", txt), 2);
+    EXPECT_EQ(controlesKor().IndiceCampo("fecha", txt), 5);
+    EXPECT_EQ(kx::Tag(txt[0]), "MA_CUENTAS");
+    try {
+        controlesKor().IndiceCampo("NADA", txt);
+        FAIL() << "no error raised";
+    } catch (const kx::ErrorVB& e) {
+        EXPECT_EQ(e.Number(), 9);
+    }
+    EXPECT_THROW(txt[1], kx::ErrorVB);
+}
+
+TEST_F(ControlesKorVentana, CargaControlesCopiesTheRowByDataFieldAndLimpiaControlesByArray) {
+    ejecuta("CREATE TABLE T (codigo VARCHAR(10), DESCRIPCION VARCHAR(30), FECHA DATETIME)");
+    ejecuta("INSERT INTO T VALUES ('1101', 'Caja', '2026-03-05')");
+    txt[5]->setText("queda");
+    {
+        ado::Recordset vacio;
+        vacio.Open("SELECT * FROM T WHERE 1 = 0", &cnn);
+        controlesKor().CargaControles(txt, vacio);
+        EXPECT_EQ(txt[5]->text(), "queda");
+    }
+    ado::Recordset rs;
+    rs.Open("SELECT codigo, DESCRIPCION, FECHA FROM T", &cnn);
+    controlesKor().CargaControles(txt, rs);
+    EXPECT_EQ(txt[0]->text(), "1101");
+    EXPECT_EQ(txt[2]->text(), "Caja");
+    EXPECT_EQ(txt[5]->text(), "05/03/2026");
+
+    otro->setText("otro");
+    controlesKor().LimpiaControles(ventana, 0, 0, "TXTFIELDS");
+    EXPECT_TRUE(txt[0]->text().isEmpty());
+    EXPECT_TRUE(txt[5]->text().isEmpty());
+    EXPECT_EQ(otro->text(), "otro");
+    controlesKor().LimpiaControles(ventana);
+    EXPECT_TRUE(otro->text().isEmpty());
+}
+
+TEST_F(ControlesKorVentana, AvanzaFocoSkipsDisabledAndHiddenControls) {
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    txt[2]->setEnabled(false);
+    txt[0]->setFocus();
+    controlesKor().AvanzaFoco(13, txt[0]);
+    EXPECT_EQ(QApplication::focusWidget(), txt[5]);
+    otro->hide();
+    auto* boton = new QPushButton("Aceptar", &ventana);
+    ventana.layout()->addWidget(boton);
+    boton->show();
+    controlesKor().AvanzaFoco(13, txt[5]);
+    EXPECT_EQ(QApplication::focusWidget(), boton);
+}
+
+TEST(ControlesKor, KeysFiltersAndSeparator) {
+    EXPECT_TRUE(controlesKor().EsTeclaAvance(13));
+    EXPECT_TRUE(controlesKor().EsTeclaAvance(Qt::Key_Return));
+    EXPECT_TRUE(controlesKor().EsTeclaAvance(Qt::Key_Enter));
+    EXPECT_FALSE(controlesKor().EsTeclaAvance(9));
+    EXPECT_FALSE(controlesKor().EsTeclaAvance(Qt::Key_Tab));
+
+    QLineEdit libre, numero, fecha;
+    numero.setProperty("Filtro", "numero");
+    fecha.setProperty("Filtro", "fecha");
+    struct Caso { QLineEdit* control; char tecla; bool pasa; };
+    for (auto c : {Caso{&libre, 'a', true}, {&numero, '7', true}, {&numero, ',', true},
+                   {&numero, 'a', false}, {&fecha, '/', true}, {&fecha, '-', false},
+                   {&fecha, '\b', true}}) {
+        int k = c.tecla;
+        controlesKor().FiltraTecla(*c.control, k);
+        EXPECT_EQ(k != 0, c.pasa) << c.tecla;
+    }
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    EXPECT_EQ(controlesKor().SeparadorDecimal().left(1), ",");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(controlesKor().SeparadorDecimal().left(1), ".");
+}
+
+}  // namespace
