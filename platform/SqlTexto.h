@@ -65,8 +65,8 @@ inline qsizetype opacoEn(const QString& sql, qsizetype i) {
 // literals (the quote that opens one included, its content and closing quote skipped),
 // until `f` answers true; gives that position, or -1. `desde` must stand outside a
 // literal: 0, or a position after something found outside one. Comments are passed over
-// unseen; the characters of a [name] or "name" are seen, but a quote among them opens no
-// literal, so an apostrophe in either never turns the rest of the statement inside out.
+// unseen; the characters of a [name] are seen, but a quote among them opens no literal, so
+// an apostrophe in either never turns the rest of the statement inside out.
 template <class F>
 qsizetype recorreFueraDeLiterales(const QString& sql, qsizetype desde, F&& f) {
     qsizetype finNombre = -1;  // end of the name being read
@@ -78,7 +78,7 @@ qsizetype recorreFueraDeLiterales(const QString& sql, qsizetype desde, F&& f) {
                     i += comentario;
                     continue;
                 }
-            } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
+            } else if (c == QLatin1Char('[')) {
                 finNombre = i + opacoEn(sql, i);
             }
         }
@@ -118,13 +118,19 @@ inline qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabr
 inline QString reemplazaFueraDeLiterales(const QString& sql, const QString& palabra,
                                          const QString& por, bool entera = true) {
     if (palabra.isEmpty()) return sql;
+    // One pass from the start, so that a search never resumes inside a [name].
     QString out;
     qsizetype desde = 0;
-    for (qsizetype p; (p = buscaFueraDeLiterales(sql, palabra, desde, entera)) >= 0;
-         desde = p + palabra.size()) {
-        out.append(QStringView(sql).mid(desde, p - desde));
-        out.append(por);
-    }
+    recorreFueraDeLiterales(sql, 0, [&](qsizetype i) {
+        if (i < desde || sql[i] == QLatin1Char('\'')) return false;
+        if (entera ? palabraEn(sql, i, palabra)
+                   : QStringView(sql).mid(i).startsWith(palabra, Qt::CaseInsensitive)) {
+            out.append(QStringView(sql).mid(desde, i - desde));
+            out.append(por);
+            desde = i + palabra.size();
+        }
+        return false;
+    });
     return desde == 0 ? sql : out.append(QStringView(sql).mid(desde));
 }
 

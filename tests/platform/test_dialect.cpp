@@ -10,6 +10,7 @@
 #include "Ado.h"
 #include "BaseDePrueba.h"
 #include "SqlDialect.h"
+#include "SqlTexto.h"
 
 namespace {
 
@@ -649,6 +650,33 @@ TEST_F(DialectThroughConnection, TypedDatesWrittenIntoDateColumnsAreStoredAsDate
                                     "AND FECHA <= '31/03/2007'"))
                   .toInt(),
               4);
+}
+
+}  // namespace
+
+namespace {
+
+// The finder of SQL words outside literals: an apostrophe in a [name] or a comment opens
+// no literal, comments are never searched, names are.
+TEST(SqlTexto, WordsOutsideLiteralsPassOverCommentsAndApostrophesInNames) {
+    struct Caso {
+        const char* sql;
+        const char* palabra;
+        qsizetype posicion;
+    };
+    const Caso casos[] = {
+        {"SELECT [it's] FROM T WHERE A = 'x'", "WHERE", 21},
+        {"SELECT A -- it's\nFROM T WHERE B = 'WHERE'", "WHERE", 24},
+        {"SELECT A /* WHERE it's */ FROM T", "WHERE", -1},
+        {"SELECT 'WHERE' FROM T", "WHERE", -1},
+        {"SELECT [WHERE] FROM T", "WHERE", 8},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(kx::sql::buscaFueraDeLiterales(QString::fromUtf8(c.sql), QString::fromUtf8(c.palabra)),
+                  c.posicion)
+            << c.sql;
+    EXPECT_EQ(kx::sql::reemplazaFueraDeLiterales("SELECT [it's] -- x\n, 'a[b' FROM T", "[", "\"", false),
+              "SELECT \"it's] -- x\n, 'a[b' FROM T");
 }
 
 }  // namespace
