@@ -14,6 +14,7 @@
 #include "DB_Dll.h"
 #include "OperadorGuionado.h"
 #include "SqlDialect.h"
+#include "Tiempos.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr int kFilas = 100000;
 const QString kConsulta = QStringLiteral(
     "SELECT FECHA, TC, SUCURSAL, NUMERO, CUENTA, [DEBE-HABER], IMPORTE, DETALLE FROM MV_ASIENTOS");
 QString gRuta;
-double gTiempoRecordset = 0, gTiempoSqlite = 0;
 
 void BM_AbrirRecordsetLectura(benchmark::State& estado) {
     long filas = 0;
@@ -77,21 +77,9 @@ void BM_Sqlite3PasoAPaso(benchmark::State& estado) {
     if (filas != kFilas) estado.SkipWithError("no se leyeron todas las filas");
 }
 
-BENCHMARK(BM_AbrirRecordsetLectura)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite3PasoAPaso)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration for the ratio.
-class Reporte : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& corridas) override {
-        for (const Run& r : corridas) {
-            const QString nombre = QString::fromStdString(r.benchmark_name());
-            if (nombre.startsWith(QLatin1String("BM_AbrirRecordset"))) gTiempoRecordset = r.GetAdjustedRealTime();
-            if (nombre.startsWith(QLatin1String("BM_Sqlite3"))) gTiempoSqlite = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(corridas);
-    }
-};
+// Medians of several runs: a loaded machine should not decide the ratio.
+BENCHMARK(BM_AbrirRecordsetLectura)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Sqlite3PasoAPaso)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -124,12 +112,16 @@ int main(int argc, char** argv) {
     db.gOpenFlag = true;
     db.gEsAdmin = true;
 
-    Reporte reporte;
+    ReporteConTiempos reporte;
     benchmark::RunSpecifiedBenchmarks(&reporte);
     benchmark::Shutdown();
     db.gCnn().Close();
-    if (gTiempoSqlite > 0)
-        std::printf("AbrirRecordset / sqlite3: %.2fx (%.1f ms / %.1f ms)\n",
-                    gTiempoRecordset / gTiempoSqlite, gTiempoRecordset, gTiempoSqlite);
+    const std::string a = "BM_AbrirRecordsetLectura/repeats:7_median",
+                      b = "BM_Sqlite3PasoAPaso/repeats:7_median";
+    if (reporte.tiempo(b) > 0)
+        std::printf("AbrirRecordset / sqlite3 (medianas): %.2fx en tiempo real, %.2fx en CPU "
+                    "(%.1f ms / %.1f ms)\n",
+                    reporte.tiempo(a) / reporte.tiempo(b), reporte.tiempoCpu(a) / reporte.tiempoCpu(b),
+                    reporte.tiempo(a), reporte.tiempo(b));
     return op->mensajes.empty() ? 0 : 1;
 }

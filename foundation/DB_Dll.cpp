@@ -29,8 +29,9 @@ const QString kProveedorOracle = QStringLiteral("OraOLEDB.Oracle.1");
 constexpr int kIntentosClave = 3;
 
 // ---------------------------------------------------------------- literals
-// Rewritings work on the statement outside its quoted string literals, so that a
-// value never changes which tables a statement reads, nor is itself altered.
+// Rewritings work on the statement outside its quoted string literals, [names] and
+// comments, so that a value never changes which tables a statement reads, nor is itself
+// altered, and an apostrophe in a name or comment never turns the rest inside out.
 
 struct Trozo {
     QString texto;
@@ -39,31 +40,19 @@ struct Trozo {
 
 std::vector<Trozo> separaLiterales(const QString& s) {
     std::vector<Trozo> trozos;
-    QString actual;
-    bool enLiteral = false;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (!enLiteral) {
-            if (c == u'\'') {
-                if (!actual.isEmpty()) trozos.push_back({actual, false});
-                actual = c;
-                enLiteral = true;
-            } else {
-                actual += c;
-            }
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i < s.size();) {
+        const qsizetype opaco = kx::sql::opacoEn(s, i);
+        if (!opaco) {
+            ++i;
             continue;
         }
-        actual += c;
-        if (c != u'\'') continue;
-        if (i + 1 < s.size() && s[i + 1] == u'\'') {
-            actual += s[++i];  // a doubled quote stays inside the literal
-        } else {
-            trozos.push_back({actual, true});
-            actual.clear();
-            enLiteral = false;
-        }
+        if (i > desde) trozos.push_back({s.mid(desde, i - desde), false});
+        trozos.push_back({s.mid(i, opaco), true});
+        i += opaco;
+        desde = i;
     }
-    if (!actual.isEmpty()) trozos.push_back({actual, enLiteral});
+    if (desde < s.size()) trozos.push_back({s.mid(desde), false});
     return trozos;
 }
 
@@ -71,7 +60,12 @@ QString fueraDeLiterales(const QString& s, const std::function<void(QString&)>& 
     QString out;
     out.reserve(s.size());
     for (Trozo& t : separaLiterales(s)) {
-        if (!t.literal) cambio(t.texto);
+        if (!t.literal) {
+            const bool habia = !t.texto.isEmpty();
+            cambio(t.texto);
+            // What was removed never joins two literals into one.
+            if (habia && t.texto.isEmpty()) t.texto = QStringLiteral(" ");
+        }
         out += t.texto;
     }
     return out;
@@ -251,7 +245,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
     auto paso = [&](const std::function<void()>& f) -> bool {
         for (;;) {
             // Only what this step leaves in the list describes its failure.
-            const int antes = cnn.errors().Count();
+            const long antes = cnn.errors().Generation();
             try {
                 f();
                 return true;
@@ -267,8 +261,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
                     gOpenFlag = false;
                     return false;
                 }
-                if (cnn.errors().Count() > antes) {
-                    const ado::Error& x = cnn.errors().Item(antes);
+                if (cnn.errors().Generation() != antes && cnn.errors().Count() > 0) {
+                    const ado::Error& x = cnn.errors().Item(0);
                     const QString texto =
                         QStringLiteral(" Estado de Sql: ") + x.SQLState + u'\n' +
                         QStringLiteral("Numero de Error: ") + QString::number(x.Number) + u'\n' +
@@ -348,7 +342,7 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID,
                     QStringLiteral("=") + q(gUsuario) + QStringLiteral(";") + CadenaPWD +
                     QStringLiteral("=") + q(gUserPassWord) + QStringLiteral(";") + gExtended;
         texto += itemClave;
-        const int antes = cnn.errors().Count();
+        const long antes = cnn.errors().Generation();
         try {
             cnn.Open(texto, {}, {}, -1);
             gConnString = texto;
@@ -357,7 +351,9 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID,
         } catch (const std::exception& ex) {
             const kx::ErrorVB e = kx::comoErrorVB(ex);
             const QString estado =
-                cnn.errors().Count() > antes ? cnn.errors().Item(antes).SQLState : QString();
+                cnn.errors().Generation() != antes && cnn.errors().Count() > 0
+                    ? cnn.errors().Item(0).SQLState
+                    : QString();
             // 08001: the embedded engine cannot open the file (missing or not a database).
             if (estado == QLatin1String("3024") || estado == QLatin1String("3051") ||
                 estado == QLatin1String("3044") || estado == QLatin1String("08001")) {
@@ -429,7 +425,7 @@ void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp) {
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
                                 std::unique_ptr<ado::Recordset>* Lrcs) {
     ado::Connection& cnn = gCnn();
-    const int antes = cnn.errors().Count();
+    const long antes = cnn.errors().Generation();
     try {
         const QString& s = SentenciaSQL;
         if (contieneFuera(s, QStringLiteral("DROP")) &&
@@ -457,17 +453,17 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
         const kx::ErrorVB e = kx::comoErrorVB(ex);
         // Callers judge the outcome by the error list alone, so a failure that the
         // engine did not record (a closed connection, say) is recorded here.
-        if (cnn.errors().Count() == antes) {
+        if (cnn.errors().Generation() == antes || cnn.errors().Count() == 0) {
             ado::Error x;
             x.Number = e.Number();
             x.Description = ado::maskPassword(e.Description());
             x.Source = e.Source();
-            cnn.errors().Add(x);
+            cnn.errors().Replace({x});
         }
         const bool conTrans = SentenciaSQL.contains(QLatin1String("TRANS"), Qt::CaseInsensitive);
-        // The list keeps older statements' entries: only this statement's first one
-        // tells whether it was a lone truncation.
-        if (!conTrans && cnn.errors().Item(antes).NativeError == ado::NATIVE_TRUNCATION) {
+        // The list holds this statement's errors only: its first tells whether it was a
+        // lone truncation.
+        if (!conTrans && cnn.errors().Item(0).NativeError == ado::NATIVE_TRUNCATION) {
             cnn.errors().Clear();
             return;
         }
@@ -491,9 +487,21 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo) {
         const int tipo = Valor.metaType().id();
         if (tipo == QMetaType::Double || tipo == QMetaType::Float)
             return kx::Moneda::desdeDouble(Valor.toDouble()).aSql();
-        return utilidadesKor().TextoAMoneda(Valor.toString()).aSql();
+        // A text that is no amount is a type mismatch, as in FmtMoneda; never a silent 0.
+        const QString texto = utilidadesKor().ValorATexto(Valor);
+        if (!utilidadesKor().EstaVacio(texto) && !utilidadesKor().EsNumerico(texto))
+            kx::vb::lanzaError(kx::errTypeMismatch, QStringLiteral("DB_Dll"));
+        return utilidadesKor().TextoAMoneda(texto).aSql();
     }
     if (nulo) return QStringLiteral("NULL");
+    // A date is the engine's date literal, with its time when it has one.
+    if (Valor.typeId() == QMetaType::QDate) return utilidadesKor().FechaSQL(Valor.toDate());
+    if (Valor.typeId() == QMetaType::QDateTime) {
+        const QDateTime fecha = Valor.toDateTime();
+        const QString dia = utilidadesKor().FechaSQL(fecha.date());
+        if (fecha.time() == QTime(0, 0)) return dia;
+        return dia.chopped(1) + fecha.time().toString(QStringLiteral(" HH:mm:ss")) + u'\'';
+    }
     // QVariant writes numbers with a point and no grouping, whatever the locale.
     QString texto = esMoneda ? Valor.value<kx::Moneda>().aSql() : Valor.toString();
     if (Tipo == QLatin1String("'")) return kx::sql::texto(texto);

@@ -48,11 +48,11 @@ QString sentenciaPendientes(const QString& codigo) {
 // point of sale are never lost in silence.
 void ejecutaEnPrincipal(QString sentencia) {
     ado::Connection& cnn = gDB().gCnn();
-    const int antes = cnn.errors().Count();
+    const long antes = cnn.errors().Generation();
     long filas = 0;
     gDB().EjecutaConsultaSQL(sentencia, filas);
-    if (cnn.errors().Count() > antes) {
-        const ado::Error& e = cnn.errors().Item(antes);
+    if (cnn.errors().Generation() != antes && cnn.errors().Count() > 0) {
+        const ado::Error& e = cnn.errors().Item(0);
         throw kx::ErrorVB(e.Number, ado::maskPassword(e.Description), e.Source);
     }
 }

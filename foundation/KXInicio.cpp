@@ -132,8 +132,10 @@ bool InicioPrograma(const QString& lineaComando) {
     }
 
     h.paso([&] {
-        gCadenaDSN = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario +
-                     QStringLiteral("; PWD=") + db.gUserPassWord;
+        // Values quoted as in the connection text, so that masking the password hides all of it.
+        gCadenaDSN = QStringLiteral("DSN=") + ado::quoteConnectionValue(db.gDBName) +
+                     QStringLiteral("; UID=") + ado::quoteConnectionValue(db.gUsuario) +
+                     QStringLiteral("; PWD=") + ado::quoteConnectionValue(db.gUserPassWord);
     });
     h.paso([&] { conexionDSNKor().CadenaDSN(carpeta); });
     h.paso([&] {

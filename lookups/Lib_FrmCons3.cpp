@@ -739,12 +739,13 @@ void Lib_FrmCons3::informaFaltante() {
     ado::Connection& cnn = db.gCnn();
     QString sentencia = kx::lista::sentenciaFaltante(QDateTime::currentDateTime(), cnn.kind(),
                                                      codigo, descripcion, db.gUsuario);
-    const int antes = cnn.errors().Count();
+    const long antes = cnn.errors().Generation();
     long afectados = 0;
     QString fallo;
     try {
         db.EjecutaConsultaSQL(sentencia, afectados);
-        if (cnn.errors().Count() > antes) fallo = cnn.errors().Item(antes).Description;
+        if (cnn.errors().Generation() != antes && cnn.errors().Count() > 0)
+            fallo = cnn.errors().Item(0).Description;
     } catch (const std::exception& ex) {
         fallo = kx::comoErrorVB(ex).Description();
     }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 #include "Engine.h"
 #include "SqlDialect.h"
@@ -125,6 +126,12 @@ std::unique_ptr<RowStream> Engine::stream(const QString& statement) {
     return std::make_unique<WholeResult>(std::move(rs));
 }
 
+QVariant Engine::insertReturningIdentity(const QString& insert, const QVariantList& params,
+                                         long* affected) {
+    run(insert, params, affected);
+    return lastIdentity();
+}
+
 QString bareTableName(const QString& source) {
     static const QRegularExpression name(
         QStringLiteral("^\\s*((?:\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*)(?:\\.(?:\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*)){0,2})\\s*;?\\s*$"));
@@ -137,9 +144,11 @@ QString bareTableName(const QString& source) {
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
-void Connection::raise(const EngineFailure& f) {
-    for (const auto& e : f.errors) errors_.Add(e);
-    const Error& e = f.errors.front();
+void Connection::raise(const EngineFailure& f) { fail(f.errors); }
+
+void Connection::fail(std::vector<Error> errors) {
+    errors_.Replace(std::move(errors));
+    const Error& e = errors_.Item(0);
     throw ComError(e.Number, e.Description, kAdoSource);
 }
 
@@ -354,6 +363,16 @@ void Connection::RollbackTrans() {
 }
 
 QVariant Connection::lastIdentity() { return engine_ ? engine_->lastIdentity() : QVariant(); }
+
+QVariant Connection::insertReturningIdentity(const QString& insert, long* recordsAffected,
+                                             const QVariantList& params) {
+    requireOpen();
+    try {
+        return engine_->insertReturningIdentity(engine_->translate(insert), params, recordsAffected);
+    } catch (const EngineFailure& f) {
+        raise(f);
+    }
+}
 
 std::unique_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema, const QVariantList& restrictions) {
     requireOpen();
@@ -602,14 +621,36 @@ QString Recordset::targetTable() const {
 
 namespace {
 // A typed date given for a date column is stored as that date, as the original data layer
-// converts it; SQLite would keep the text as typed.
-QVariant valueToStore(const Connection& connection, const ColumnInfo& column,
-                      const QVariant& value) {
+// converts it; SQLite would keep the text as typed. Money keeps four decimals; text longer
+// than its column is refused as SQL Server refuses it.
+QVariant valueToStore(Connection& connection, const ColumnInfo& column, const QVariant& value) {
     const bool dateColumn =
         column.type == adDBTimeStamp || column.type == adDate || column.type == adDBDate;
-    if (connection.kind() != Connection::Kind::SQLite || !dateColumn ||
-        value.typeId() != QMetaType::QString)
+    if (connection.kind() != Connection::Kind::SQLite || value.isNull() || !value.isValid())
         return value;
+    if (column.type == adCurrency && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
+        return std::round(value.toDouble() * 10000.0) / 10000.0;
+    const bool textColumn = column.type == adVarChar || column.type == adChar ||
+                            column.type == adVarWChar || column.type == adWChar;
+    if (textColumn && column.definedSize > 0 && value.toString().size() > column.definedSize) {
+        QString text = value.toString();
+        while (text.size() > column.definedSize && text.endsWith(QLatin1Char(' '))) text.chop(1);
+        if (text.size() > column.definedSize) {
+            Error e;
+            e.Number = E_UNSPECIFIED;
+            e.NativeError = NATIVE_TRUNCATION;
+            e.SQLState = QStringLiteral("22001");
+            e.Source = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+            e.Description = QStringLiteral("String or binary data would be truncated.");
+            Error t = e;
+            t.NativeError = NATIVE_STATEMENT_TERMINATED;
+            t.SQLState = QStringLiteral("01000");
+            t.Description = QStringLiteral("The statement has been terminated.");
+            connection.fail({e, t});
+        }
+        return text;
+    }
+    if (!dateColumn || value.typeId() != QMetaType::QString) return value;
     const auto iso = kx::dialect::isoOfTypedDate(value.toString(), true);
     if (!iso) return value;
     if (iso->size() == 10) return QDateTime(QDate::fromString(*iso, Qt::ISODate), QTime(0, 0));
@@ -644,21 +685,25 @@ void Recordset::Update() {
                           ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(','));
         long affected = 0;
-        connection_->query(sql, &affected, params);
+        const QVariant id = connection_->insertReturningIdentity(sql, &affected, params);
         std::vector<QVariant> row = editBuffer_;
         // Read the stored row back so identity and default values show, as a client cursor does.
-        QVariant id = connection_->lastIdentity();
-        if (connection_->kind() == Connection::Kind::SQLite && id.isValid()) {
+        const bool sqlite = connection_->kind() == Connection::Kind::SQLite;
+        if (id.isValid() && !id.isNull()) {
             try {
-                ResultSet back = connection_->engine()->run(
-                    QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(connection_->engine()->translate(table)), {id}, nullptr);
+                Engine* engine = connection_->engine();
+                ResultSet back = engine->run(
+                    sqlite ? QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(engine->translate(table))
+                           : QStringLiteral("SELECT * FROM %1 WHERE $IDENTITY = ?").arg(table),
+                    {id}, nullptr);
                 if (back.rows.size() == 1)
                     for (size_t c = 0; c < back.columns.size(); ++c)
                         for (size_t i = 0; i < columns_.size(); ++i)
                             if (columns_[i].name.compare(back.columns[c].name, Qt::CaseInsensitive) == 0)
                                 row[i] = back.rows[0][c];
             } catch (const EngineFailure&) {
-                // A view has no rowid; the row keeps the values that were written.
+                // A view has no rowid (nor a table without identity its $IDENTITY); the row
+                // keeps the values that were written.
             }
         }
         rows_.push_back(std::move(row));

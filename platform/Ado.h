@@ -83,15 +83,29 @@ struct Error {
     QString Source;
 };
 
+// As ADO's: each operation that fails replaces the whole list with its own errors, so
+// entry 0 is always the latest failure's first error.
 class Errors {
 public:
     int Count() const { return static_cast<int>(items_.size()); }
     const Error& Item(int i) const { return items_.at(static_cast<size_t>(i)); }
     void Clear() { items_.clear(); }
-    void Add(Error e) { items_.push_back(std::move(e)); }
+    void Add(Error e) {
+        items_.push_back(std::move(e));
+        ++generation_;
+    }
+    // The errors of a failed operation, in place of what the list held.
+    void Replace(std::vector<Error> errors) {
+        items_ = std::move(errors);
+        ++generation_;
+    }
+    // Changes whenever errors are recorded: a caller compares it before and after an
+    // operation to tell whether that operation recorded any.
+    long Generation() const { return generation_; }
 
 private:
     std::vector<Error> items_;
+    long generation_ = 0;
 };
 
 // Data-access calls raise kx::ErrorVB with the source "ADODB".
@@ -165,8 +179,12 @@ public:
     // Internal: used by Recordset.
     ResultSet query(const QString& text, long* recordsAffected, const QVariantList& params = {});
     std::unique_ptr<RowStream> openStream(const QString& text);
+    // Records `errors` as a failed operation's and raises the first.
+    [[noreturn]] void fail(std::vector<Error> errors);
     bool fetch(RowStream& stream, std::vector<QVariant>& row);
     QVariant lastIdentity();
+    QVariant insertReturningIdentity(const QString& insert, long* recordsAffected,
+                                     const QVariantList& params);
     Engine* engine() const { return engine_.get(); }
 
 private:

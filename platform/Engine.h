@@ -47,6 +47,10 @@ public:
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
     virtual QVariant lastIdentity() = 0;
+    // Runs one INSERT and gives the identity it generated (null when none). This default asks
+    // lastIdentity(); an engine whose identity lives only in the statement's scope reads it there.
+    virtual QVariant insertReturningIdentity(const QString& insert, const QVariantList& params,
+                                             long* affected);
     virtual std::vector<std::pair<QString, QString>> tables() = 0;  // name, type
     virtual std::vector<ColumnSchema> columns(const QString& table) = 0;
     virtual void setTimeout(int seconds) = 0;

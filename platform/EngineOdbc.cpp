@@ -315,6 +315,26 @@ class OdbcEngine : public Engine {
         inTx_ = false;
     }
     bool inTransaction() const override { return inTx_; }
+    // SCOPE_IDENTITY() answers only inside the INSERT's own batch: asked in a batch of its
+    // own it is NULL, and @@IDENTITY could give a trigger's row.
+    QVariant insertReturningIdentity(const QString& insert, const QVariantList& params,
+                                     long* affected) override {
+        // Other servers behind the driver (the plumbing tests use SQLite's) take one
+        // statement at a time.
+        if (db_.driver()->dbmsType() != QSqlDriver::MSSqlServer)
+            return Engine::insertReturningIdentity(insert, params, affected);
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(insert + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT)"));
+        for (const auto& p : params) q.addBindValue(p);
+        if (ok) ok = q.exec();
+        if (!ok) throw failureOf(diagnostics(SQL_HANDLE_STMT, statementHandle(q)), q.lastError());
+        if (affected) *affected = q.numRowsAffected();
+        while (!q.isSelect() && q.nextResult()) {
+        }
+        if (q.isSelect() && q.next()) return q.value(0);
+        return QVariant();
+    }
     QVariant lastIdentity() override {
         QSqlQuery q(db_);
         if (q.exec(QStringLiteral("SELECT @@IDENTITY")) && q.next()) return q.value(0);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "Engine.h"
+#include "Moneda.h"
 #include "SqlDialect.h"
 
 namespace ado {
@@ -91,6 +92,28 @@ Error makeError(sqlite3* db, int rc) {
             return e;
         default: break;
     }
+    // The dialect's functions fail with SQL Server's own texts; they keep its codes.
+    struct Raised {
+        const char* start;
+        long native;
+        const char* state;
+    };
+    static const Raised raised[] = {
+        {"Divide by zero error encountered.", 8134, "22012"},
+        {"String or binary data would be truncated.", NATIVE_TRUNCATION, "22001"},
+        {"Arithmetic overflow error", 8115, "22003"},
+        {"Conversion failed", 245, "22018"},
+        {"Cannot convert a char value to money", 235, "22018"},
+        {"The size (", 131, "42000"},
+    };
+    for (const Raised& r : raised) {
+        if (msg.startsWith(QLatin1String(r.start))) {
+            e.NativeError = r.native;
+            e.SQLState = QLatin1String(r.state);
+            e.Number = E_UNSPECIFIED;
+            return e;
+        }
+    }
     if ((ext & 0xff) == SQLITE_CONSTRAINT) {
         e.NativeError = 547;
         e.SQLState = QStringLiteral("23000");
@@ -122,7 +145,8 @@ Error makeError(sqlite3* db, int rc) {
 [[noreturn]] void fail(sqlite3* db, int rc) {
     EngineFailure f;
     Error e = makeError(db, rc);
-    bool constraint = e.SQLState == QLatin1String("23000");
+    bool constraint = e.SQLState == QLatin1String("23000") || e.NativeError == NATIVE_TRUNCATION ||
+                      e.NativeError == 8134;
     f.errors.push_back(e);
     // SQL Server follows a failed data change with this second message.
     if (constraint) {
@@ -182,14 +206,21 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
             sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
             break;
         }
+        default:
+            if (v.metaType() == QMetaType::fromType<kx::Moneda>()) {
+                sqlite3_bind_double(st, i, v.value<kx::Moneda>().aDouble());
+                break;
+            }
+            [[fallthrough]];
+        case QMetaType::QString: {
+            QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
         case QMetaType::QByteArray: {
             QByteArray b = v.toByteArray();
             sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
             break;
-        }
-        default: {
-            QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
         }
     }
 }
@@ -301,38 +332,49 @@ private:
     // A text cell is read into the string the cell already holds when nobody else holds it,
     // so that stepping through a long read does not allocate a string per cell.
     static void readText(sqlite3_stmt* s, int c, QVariant& cell) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        const auto* p = reinterpret_cast<const unsigned char*>(sqlite3_column_text(s, c));
         const qsizetype n = sqlite3_column_bytes(s, c);
         if (cell.typeId() == QMetaType::QString && cell.isDetached()) {
-            QString* text = static_cast<QString*>(cell.data());
+            auto* text = const_cast<QString*>(static_cast<const QString*>(cell.constData()));
             if (text->isDetached() && text->capacity() >= n) {
-                qsizetype i = 0;
-                while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
-                if (i == n) {
-                    text->resize(n);
-                    QChar* out = text->data();
-                    for (qsizetype k = 0; k < n; ++k) out[k] = QLatin1Char(p[k]);
-                    return;
+                const qsizetype before = text->size();
+                text->resize(n);
+                char16_t* out = reinterpret_cast<char16_t*>(text->data());
+                unsigned char high = 0;
+                for (qsizetype k = 0; k < n; ++k) {
+                    high |= p[k];
+                    out[k] = p[k];
                 }
+                if (high < 0x80) return;  // plain ASCII: done in place
+                text->resize(before);
             }
         }
-        cell = QVariant(QString::fromUtf8(p, n));
+        cell = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
     }
 
     // A local date-time costs a time-zone look-up to build; a read repeats few dates.
     QVariant cachedDate(sqlite3_stmt* s, int c, int type) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        std::string key(p, static_cast<size_t>(sqlite3_column_bytes(s, c)));
+        const auto* p = sqlite3_column_text(s, c);
+        const int n = sqlite3_column_bytes(s, c);
+        // Only the stored form is kept, by its digits as one number (yyyymmdd[hhmm[ss]]).
+        const bool stored = (n == 10 || n == 16 || n == 19) && p[4] == '-' && p[7] == '-' &&
+                            (n == 10 || (p[10] == ' ' && p[13] == ':' && (n == 16 || p[16] == ':')));
+        qint64 key = n;
+        for (int i = 0; stored && i < n && key >= 0; ++i) {
+            if (p[i] >= '0' && p[i] <= '9') key = key * 10 + (p[i] - '0');
+            else if (p[i] != '-' && p[i] != ' ' && p[i] != ':') key = -1;
+        }
+        if (!stored || key < 0) return valueOf(s, c, SQLITE_TEXT, type);
         if (auto it = dates_.find(key); it != dates_.end()) return it->second;
         if (dates_.size() >= 4096) dates_.clear();
         QVariant v = valueOf(s, c, SQLITE_TEXT, type);
-        dates_.emplace(std::move(key), v);
+        dates_.emplace(key, v);
         return v;
     }
 
     sqlite3* db_;
     Statement st_;
-    std::unordered_map<std::string, QVariant> dates_;
+    std::unordered_map<qint64, QVariant> dates_;
     std::vector<bool> inferred_;
     bool done_ = false;
 };

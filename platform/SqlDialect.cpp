@@ -21,107 +21,14 @@
 #include <optional>
 #include <vector>
 
+#include "ColacionLatin.h"
 #include "ErrorVB.h"
+#include "Moneda.h"
 #include "Vb.h"
 
 namespace kx::dialect {
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Collation weights
-
-// Primary weight: the letter without case or accent (Ñ is a letter of its own,
-// right after N); secondary weight: the accent, compared only when the primaries
-// of the whole texts are equal.
-struct Weight {
-    uint32_t primary;
-    uint32_t secondary;
-};
-
-constexpr char32_t kTableSize = 0x250;  // Latin-1 and Latin Extended A/B
-
-Weight computeWeight(char32_t c) {
-    const char32_t folded = QChar::toCaseFolded(c);
-    if (folded == U'ñ') return {U'n' * 2u + 1u, 0};
-    if (folded < 0x10000) {
-        const QChar qc(static_cast<char16_t>(folded));
-        if (qc.decompositionTag() == QChar::Canonical) {
-            char32_t base = folded;
-            QString d = qc.decomposition();
-            while (!d.isEmpty()) {
-                base = d.at(0).unicode();
-                const QChar b(static_cast<char16_t>(base));
-                d = b.decompositionTag() == QChar::Canonical ? b.decomposition() : QString();
-            }
-            if (base != folded) return {QChar::toCaseFolded(base) * 2u, folded};
-        }
-    }
-    return {folded * 2u, 0};
-}
-
-const std::array<Weight, kTableSize>& weightTable() {
-    static const std::array<Weight, kTableSize> table = [] {
-        std::array<Weight, kTableSize> t{};
-        for (char32_t c = 0; c < kTableSize; ++c) t[c] = computeWeight(c);
-        return t;
-    }();
-    return table;
-}
-
-inline Weight weightOf(char32_t c) {
-    if (c < 0x80) {
-        const char32_t l = (c >= 'A' && c <= 'Z') ? c + 32 : c;
-        return {l * 2u, 0};
-    }
-    if (c < kTableSize) return weightTable()[c];
-    return {QChar::toCaseFolded(c) * 2u, 0};
-}
-
-inline bool sameLetter(char32_t a, char32_t b) {
-    if (a == b) return true;
-    const Weight wa = weightOf(a), wb = weightOf(b);
-    return wa.primary == wb.primary && wa.secondary == wb.secondary;
-}
-
-inline bool weightLess(char32_t a, char32_t b) {
-    const Weight wa = weightOf(a), wb = weightOf(b);
-    return wa.primary != wb.primary ? wa.primary < wb.primary : wa.secondary < wb.secondary;
-}
-
-// Decodes one UTF-8 code point; a malformed byte reads as itself.
-inline char32_t nextCodePoint(const unsigned char* s, int n, int& i) {
-    const unsigned char c = s[i++];
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra == 0 || i + extra > n) return c;
-    char32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        const unsigned char cc = s[i];
-        if ((cc & 0xC0) != 0x80) return c;
-        cp = (cp << 6) | (cc & 0x3F);
-        ++i;
-    }
-    return cp;
-}
-
-int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) {
-    while (na > 0 && a[na - 1] == ' ') --na;
-    while (nb > 0 && b[nb - 1] == ' ') --nb;
-    int ia = 0, ib = 0, secondary = 0;
-    while (ia < na && ib < nb) {
-        const char32_t ca = nextCodePoint(a, na, ia);
-        const char32_t cb = nextCodePoint(b, nb, ib);
-        if (ca == cb) continue;
-        const Weight wa = weightOf(ca), wb = weightOf(cb);
-        if (wa.primary != wb.primary) return wa.primary < wb.primary ? -1 : 1;
-        if (secondary == 0 && wa.secondary != wb.secondary)
-            secondary = wa.secondary < wb.secondary ? -1 : 1;
-    }
-    if (ia < na) return 1;
-    if (ib < nb) return -1;
-    return secondary;
-}
 
 int collationCallback(void*, int na, const void* a, int nb, const void* b) {
     return compareUtf8(static_cast<const unsigned char*>(a), na,
@@ -424,9 +331,11 @@ class Rewriter {
 
     void run() {
         textColumnCollation();
-        localRewrites();
         matchGroups();
+        localRewrites();
         writtenValues();
+        divisions();
+        textResults();
         comparisons();
         concatenations();
         tops();
@@ -465,8 +374,11 @@ class Rewriter {
         for (const Tok& t : t_) {
             if (t.dropped) continue;
             const QString body = t.prefix + t.text;
-            if (t.pre.isEmpty() && !out.isEmpty() && !body.isEmpty() && isWordChar(out.back()) &&
-                isWordChar(body.front()))
+            // Two tokens written together must not read as one: words, or two literals
+            // (N'b' right after 'a' would read as 'a''b').
+            if (t.pre.isEmpty() && !out.isEmpty() && !body.isEmpty() &&
+                ((isWordChar(out.back()) && isWordChar(body.front())) ||
+                 (out.back() == u'\'' && body.front() == u'\'')))
                 out += u' ';
             out += t.pre;
             out += body;
@@ -499,17 +411,6 @@ class Rewriter {
     }
     bool is(int i, K kind) const { return i >= 0 && t_[i].kind == kind; }
     bool isW(int i, const char* name) const { return i >= 0 && isWord(t_[i], QLatin1String(name)); }
-
-    // Closing parenthesis of the group opened at `open`, or -1.
-    int closeOf(int open) const {
-        int depth = 0;
-        for (int i = open; i < n_; ++i) {
-            if (t_[i].dropped) continue;
-            if (t_[i].kind == K::LParen) ++depth;
-            if (t_[i].kind == K::RParen && --depth == 0) return i;
-        }
-        return -1;
-    }
 
     void drop(int from, int to) {
         for (int i = from; i <= to; ++i) t_[i].dropped = true;
@@ -570,15 +471,15 @@ class Rewriter {
         return s.toUpper();
     }
 
-    // CONVERT(type, value[, style]) -> kx_convert('type', value[, style])
+    // CONVERT(type, value[, style]) -> kx_convert('type', value[, style]); money converted
+    // to text is marked, for its own styles.
     void rewriteConvert(int name, int open) {
-        const int close = closeOf(open);
+        const int close = match_[open];
         if (close < 0) return;
-        int depth = 0, comma = -1;
+        int comma = -1;
         for (int i = next(open); i >= 0 && i < close; i = next(i)) {
-            if (t_[i].kind == K::LParen) ++depth;
-            if (t_[i].kind == K::RParen) --depth;
-            if (t_[i].kind == K::Comma && depth == 0) {
+            if ((is(i, K::LParen) || isW(i, "CASE")) && match_[i] >= 0) i = match_[i];
+            if (is(i, K::Comma)) {
                 comma = i;
                 break;
             }
@@ -587,28 +488,44 @@ class Rewriter {
         if (comma < 0 || first == comma) return;
         const int last = prev(comma);
         const QString type = typeText(first, last);
+        int valueEnd = -1, style = -1;
+        for (int i = next(comma); i >= 0 && i < close; i = next(i)) {
+            if ((is(i, K::LParen) || isW(i, "CASE")) && match_[i] >= 0) i = match_[i];
+            if (is(i, K::Comma)) {
+                style = next(i);
+                break;
+            }
+            valueEnd = i;
+        }
         t_[name].text = QStringLiteral("kx_convert");
         Tok& lit = t_[first];
         lit.kind = K::String;
-        lit.text = u'\'' + type + u'\'';
+        lit.text = quotedText(type);
         if (last > first) drop(next(first), last);
+        if (isCharType(type) && isMoney(next(comma), valueEnd))
+            t_[close].prefix += style >= 0 ? QStringLiteral(", 'MONEY'") : QStringLiteral(", NULL, 'MONEY'");
     }
 
     // CAST(value AS type) -> kx_convert('type', value)
     void rewriteCast(int name, int open) {
-        const int close = closeOf(open);
+        const int close = match_[open];
         if (close < 0) return;
-        int depth = 0, as = -1;
+        int as = -1;
         for (int i = next(open); i >= 0 && i < close; i = next(i)) {
-            if (t_[i].kind == K::LParen) ++depth;
-            if (t_[i].kind == K::RParen) --depth;
-            if (depth == 0 && isWord(t_[i], QLatin1String("AS"))) as = i;
+            if ((is(i, K::LParen) || isW(i, "CASE")) && match_[i] >= 0) i = match_[i];
+            if (isWord(t_[i], QLatin1String("AS"))) as = i;
         }
         if (as < 0 || next(as) == close) return;
         const QString type = typeText(next(as), prev(close));
+        const bool money = isCharType(type) && isMoney(next(open), prev(as));
         t_[name].text = QStringLiteral("kx_convert");
-        t_[open].suffix += u'\'' + type + QStringLiteral("', ");
+        t_[open].suffix += quotedText(type) + QStringLiteral(", ");
         drop(as, prev(close));
+        if (money) t_[close].prefix += QStringLiteral(", NULL, 'MONEY'");
+    }
+
+    static QString quotedText(const QString& text) {
+        return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
     }
 
     void matchGroups() {
@@ -765,9 +682,59 @@ class Rewriter {
     }
 
     void storeAs(const TableColumn& column, int from, int to) {
+        if (from == to && (isW(from, "DEFAULT") || isW(from, "NULL"))) return;
         if (column.type == TableColumn::Date && from == to && is(from, K::String)) {
             if (auto iso = isoOfLiteral(from)) t_[from].text = u'\'' + *iso + u'\'';
+        } else if (column.type == TableColumn::Money) {
+            t_[from].prefix.prepend(QStringLiteral("kx_money("));
+            t_[to].suffix += u')';
+        } else if (column.type == TableColumn::Text && column.size > 0) {
+            t_[from].prefix.prepend(QStringLiteral("kx_fit("));
+            t_[to].suffix += QStringLiteral(", %1)").arg(column.size);
         }
+    }
+
+    // The last token of the primary that starts at `j`: a group, a CASE, a call, a
+    // possibly qualified name or a single token.
+    int primaryEnd(int j) const {
+        if ((is(j, K::LParen) || isW(j, "CASE")) && match_[j] >= 0) return match_[j];
+        if (is(j, K::Word) && is(next(j), K::LParen) && match_[next(j)] >= 0) return match_[next(j)];
+        if (isName(j)) return lastNamePart(j);
+        return j;
+    }
+
+    // SQLite gives NULL for a division by zero; SQL Server fails the statement.
+    void divisions() {
+        for (int i = 0; i < n_; ++i) {
+            if (t_[i].dropped || !is(i, K::Op) || (t_[i].text != u"/" && t_[i].text != u"%")) continue;
+            int first = next(i);
+            while (is(first, K::Op) && (t_[first].text == u"-" || t_[first].text == u"+")) first = next(first);
+            if (first < 0) continue;
+            const int last = primaryEnd(first);
+            if (last < 0 || is(first, K::RParen) || is(first, K::Comma)) continue;
+            const int from = next(i);
+            t_[from].prefix.prepend(QStringLiteral("kx_divisor("));
+            t_[last].suffix += u')';
+        }
+    }
+
+    // Whether the operand from `first` to `last` is money: a money column, or an aggregate
+    // or ISNULL of one.
+    bool isMoney(int first, int last) {
+        if (first < 0 || last < 0) return false;
+        if (last == lastNamePart(first)) {
+            const TableColumn* c = columnAt(last);
+            return c && c->type == TableColumn::Money;
+        }
+        static const QSet<QString> passing{"SUM", "MIN", "MAX", "IFNULL", "ISNULL", "COALESCE"};
+        const int open = next(first);
+        if (!is(first, K::Word) || !passing.contains(t_[first].text.toUpper()) || !is(open, K::LParen) ||
+            match_[open] != last)
+            return false;
+        int arg = next(open);
+        if (isW(arg, "DISTINCT") || isW(arg, "ALL")) arg = next(arg);
+        const int argLast = lastNamePart(arg);
+        return argLast >= 0 && (is(next(argLast), K::Comma) || next(argLast) == last) && isMoney(arg, argLast);
     }
 
     std::optional<QString> isoOfLiteral(int i) const {
@@ -1018,7 +985,39 @@ class Rewriter {
         return false;
     }
 
-    // '+' between texts concatenates on SQL Server; SQLite's '+' only adds.
+    enum class Kind { Unknown, Text, Number };
+
+    // What an operand of '+' is, as far as the statement tells.
+    Kind kindOf(int from, int to) {
+        const Tok& f = t_[from];
+        if (from == to && f.kind == K::String) return Kind::Text;
+        if (from == to && f.kind == K::Number) return Kind::Number;
+        if (f.kind == K::Op && next(from) == to && t_[to].kind == K::Number) return Kind::Number;
+        if (to == lastNamePart(from)) {
+            const TableColumn* c = columnAt(to);
+            if (!c) return Kind::Unknown;
+            if (c->type == TableColumn::Text) return Kind::Text;
+            if (c->type == TableColumn::Number || c->type == TableColumn::Money) return Kind::Number;
+            return Kind::Unknown;
+        }
+        const int open = next(from);
+        if (f.kind != K::Word || !is(open, K::LParen) || match_[open] != to) return Kind::Unknown;
+        if (isTextCall(from)) return Kind::Text;
+        static const QSet<QString> numbers{"LEN",   "CHARINDEX", "YEAR", "MONTH",  "DAY",
+                                           "COUNT", "SUM",       "ABS",  "ROUND",  "KX_NUM",
+                                           "VAL",   "DATEDIFF",  "AVG",  "FLOOR",  "CEILING"};
+        if (numbers.contains(f.text.toUpper())) return Kind::Number;
+        if (isWord(f, QLatin1String("kx_convert"))) {
+            const int type = next(open);
+            if (is(type, K::String) && !isCharType(t_[type].text.mid(1, t_[type].text.size() - 2)) &&
+                !t_[type].text.contains(QLatin1String("DATE"), Qt::CaseInsensitive))
+                return Kind::Number;
+        }
+        return Kind::Unknown;
+    }
+
+    // '+' concatenates when its operands are texts and adds when any is a number, as SQL
+    // Server decides by type; SQLite's '+' only adds. A concatenation keeps the collation.
     void concatenations() {
         std::vector<bool> done(static_cast<size_t>(n_), false);
         for (int i = 0; i < n_; ++i) {
@@ -1039,17 +1038,13 @@ class Rewriter {
             }
             for (int p : plus) done[p] = true;
             if (plus.empty()) continue;
-            bool text = false, number = false, allTextCalls = true;
+            bool text = false, number = false;
             for (auto [from, to] : operands) {
-                const Tok& f = t_[from];
-                if (from == to && f.kind == K::String) text = true;
-                if (from == to && f.kind == K::Number) number = true;
-                if (f.kind == K::Op && next(from) == to && t_[to].kind == K::Number) number = true;
-                const bool call =
-                    isTextCall(from) && is(next(from), K::LParen) && match_[next(from)] == to;
-                if (!call) allTextCalls = false;
+                const Kind k = hasTopLevelOperator(from, to) ? Kind::Unknown : kindOf(from, to);
+                text = text || k == Kind::Text;
+                number = number || k == Kind::Number;
             }
-            if (number || !(text || allTextCalls)) continue;
+            if (number || !text) continue;
             for (int p : plus) t_[p].text = QStringLiteral("||");
             for (auto [from, to] : operands) {
                 if (hasTopLevelOperator(from, to)) {
@@ -1057,13 +1052,76 @@ class Rewriter {
                     t_[to].suffix += u')';
                 }
             }
+            collate(operands.back().second);
         }
     }
 
-    // SELECT [DISTINCT|ALL] TOP n ... -> SELECT ... LIMIT n at the end of that SELECT.
-    void tops() {
+    void collate(int last) {
+        if (isW(next(last), "COLLATE") || t_[last].suffix.contains(QLatin1String("COLLATE"))) return;
+        t_[last].suffix += QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
+    }
+
+    // A text function's result keeps the collation of the text columns it works on, so
+    // that DISTINCT, GROUP BY, ORDER BY, IN and joins over it ignore case and trailing
+    // blanks as the columns do; SQLite would compare it byte by byte.
+    void textResults() {
+        static const QSet<QString> passing{"IFNULL", "COALESCE"};
         for (int i = 0; i < n_; ++i) {
-            if (t_[i].dropped || !isWord(t_[i], QLatin1String("SELECT"))) continue;
+            if (t_[i].dropped || !is(next(i), K::LParen) || match_[next(i)] < 0) continue;
+            if (isTextCall(i) || (is(i, K::Word) && passing.contains(t_[i].text.toUpper()) &&
+                                  kindOf(next(next(i)), lastNamePart(next(next(i)))) == Kind::Text)) {
+                collate(match_[next(i)]);
+                i = match_[next(i)];  // the outer result alone is compared
+            }
+        }
+    }
+
+    // SELECT [DISTINCT|ALL] TOP n ... -> SELECT ... LIMIT n at the end of that SELECT. A
+    // SELECT of a UNION keeps its own TOP as a subquery of its own. One pass: each SELECT
+    // waits on the stack of its nesting level until its end is reached.
+    void tops() {
+        struct Pending {
+            int select, top, last;
+            QString limit;
+            bool compound;
+        };
+        std::vector<std::vector<Pending>> levels(1);
+        std::vector<bool> compound(1, false);
+        int end = -1;  // last token seen
+        auto finish = [&](size_t level, bool beforeCompound) {
+            for (Pending& p : levels[level]) {
+                drop(p.top, p.last);
+                if (end == p.last || end < 0) continue;  // nothing selected: left to fail
+                if (p.compound || beforeCompound) {
+                    t_[p.select].prefix.prepend(QStringLiteral("SELECT * FROM ("));
+                    t_[end].suffix += QStringLiteral(" LIMIT ") + p.limit + u')';
+                } else {
+                    t_[end].suffix += QStringLiteral(" LIMIT ") + p.limit;
+                }
+            }
+            levels[level].clear();
+        };
+        for (int i = 0; i < n_; ++i) {
+            if (t_[i].dropped) continue;
+            const Tok& t = t_[i];
+            if (t.kind == K::RParen && levels.size() > 1) {
+                finish(levels.size() - 1, false);
+                levels.pop_back();
+                compound.pop_back();
+            } else if (t.kind == K::Semi) {
+                finish(levels.size() - 1, false);
+                compound.back() = false;
+            } else if (isWord(t, QLatin1String("UNION")) || isWord(t, QLatin1String("EXCEPT")) ||
+                       isWord(t, QLatin1String("INTERSECT"))) {
+                finish(levels.size() - 1, true);
+                compound.back() = true;
+            }
+            if (t.kind == K::LParen) {
+                levels.emplace_back();
+                compound.push_back(false);
+            }
+            end = i;
+            if (!isWord(t, QLatin1String("SELECT"))) continue;
             int top = next(i);
             if (isW(top, "DISTINCT") || isW(top, "ALL")) top = next(top);
             if (!isW(top, "TOP")) continue;
@@ -1072,8 +1130,8 @@ class Rewriter {
             QString limit;
             if (is(count, K::Number)) {
                 limit = t_[count].text;
-            } else if (is(count, K::LParen) && closeOf(count) >= 0) {
-                last = closeOf(count);
+            } else if (is(count, K::LParen) && match_[count] >= 0) {
+                last = match_[count];
                 limit = renderRange(count, last);
             } else {
                 continue;
@@ -1081,21 +1139,14 @@ class Rewriter {
             const int after = next(last);
             if (isW(after, "PERCENT")) {
                 // Only the whole set can be written without TOP.
-                if (limit != u"100") continue;
-                drop(top, after);
+                if (limit == u"100") drop(top, after);
                 continue;
             }
-            int end = last, depth = 0;
-            for (int j = next(last); j >= 0; j = next(j)) {
-                if (t_[j].kind == K::LParen) ++depth;
-                if (t_[j].kind == K::RParen && depth-- == 0) break;
-                if (t_[j].kind == K::Semi && depth == 0) break;
-                end = j;
-            }
-            drop(top, last);
-            if (end == last) continue;  // nothing selected: leave the statement to fail
-            t_[end].suffix += QStringLiteral(" LIMIT ") + limit;
+            levels.back().push_back({i, top, last, limit, compound.back()});
+            i = last;  // the count is no nesting level of its own
+            end = last;
         }
+        finish(levels.size() - 1, false);
     }
 
     std::vector<Tok>& t_;
@@ -1205,6 +1256,11 @@ QDateTime dateArg(sqlite3_context* ctx, sqlite3_value* v) {
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         // SQL Server counts days from 1900-01-01.
         const double days = sqlite3_value_double(v);
+        // SQL Server's dates run from 1753 to 9999.
+        if (!(days > -53700 && days < 2958464)) {
+            resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type datetime."));
+            return {};
+        }
         dt = QDateTime(QDate(1900, 1, 1).addDays(static_cast<qint64>(std::floor(days))),
                        QTime(0, 0));
         dt = dt.addMSecs(static_cast<qint64>(std::llround((days - std::floor(days)) * 86400000.0)));
@@ -1318,7 +1374,7 @@ void fnCharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     const QString find = argText(argv[0]);
     const QString in = argText(argv[1]);
-    qsizetype from = argc > 2 ? std::max<qsizetype>(sqlite3_value_int64(argv[2]) - 1, 0) : 0;
+    qsizetype from = argc > 2 ? std::max<qint64>(sqlite3_value_int64(argv[2]), 1) - 1 : 0;
     if (find.isEmpty()) return sqlite3_result_int(ctx, 0);
     for (qsizetype i = from; i + find.size() <= in.size(); ++i) {
         bool all = true;
@@ -1338,7 +1394,8 @@ void fnSubstring(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return resultError(
             ctx, QStringLiteral("Invalid length parameter passed to the substring function."));
     const qint64 from = std::max<qint64>(start, 1);
-    const qint64 to = std::min<qint64>(start + length, s.size() + 1);  // exclusive, 1-based
+    // Exclusive, 1-based; computed wide, as start and length may be anything.
+    const qint64 to = static_cast<qint64>(std::min<__int128>(static_cast<__int128>(start) + length, s.size() + 1));
     resultText(ctx, to > from ? s.mid(from - 1, to - from) : QString());
 }
 
@@ -1421,8 +1478,35 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     };
 
     if (isCharType(type)) {
+        const QString size = sizes.value(0).trimmed();
+        qsizetype length = 30;
+        if (size == u"MAX") {
+            length = -1;
+        } else if (!size.isEmpty()) {
+            bool ok = false;
+            length = size.toLongLong(&ok);
+            const qsizetype most = type.startsWith(u'N') ? 4000 : 8000;
+            if (!ok || length < 1 || length > most)
+                return resultError(ctx, QStringLiteral("The size (%1) given to the type '%2' exceeds the "
+                                                       "maximum allowed for any data type (%3).")
+                                            .arg(size, type.toLower())
+                                            .arg(most));
+        }
         QString s;
-        if (valueType == SQLITE_FLOAT) {
+        const bool money = argc > 3 && argText(argv[3]).compare(QLatin1String("MONEY"), Qt::CaseInsensitive) == 0;
+        if (money && (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
+            // Money's styles: 0 two decimals, 1 two decimals with thousands commas, 2 four.
+            const double d = sqlite3_value_double(v);
+            if (style == 2) {
+                s = QString::number(d, 'f', 4);
+            } else {
+                s = QString::number(std::round(d * 100.0) / 100.0, 'f', 2);
+                if (style == 1) {
+                    const qsizetype digitsStart = s.startsWith(u'-') ? 1 : 0;
+                    for (qsizetype p = s.indexOf(u'.') - 3; p > digitsStart; p -= 3) s.insert(p, u',');
+                }
+            }
+        } else if (valueType == SQLITE_FLOAT) {
             s = QString::number(sqlite3_value_double(v), 'g', 15);
         } else {
             s = text;
@@ -1432,12 +1516,6 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                 if (!styled.isEmpty()) s = styled;
             }
         }
-        const QString size = sizes.value(0).trimmed();
-        qsizetype length = 30;
-        if (size == u"MAX")
-            length = -1;
-        else if (!size.isEmpty())
-            length = size.toLongLong();
         if (length >= 0) {
             s.truncate(length);
             if (type == u"CHAR" || type == u"NCHAR") s = s.leftJustified(length, u' ');
@@ -1446,15 +1524,31 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (type == u"INT" || type == u"INTEGER" || type == u"BIGINT" || type == u"SMALLINT" ||
         type == u"TINYINT") {
-        if (valueType == SQLITE_INTEGER) return sqlite3_result_value(ctx, v);
-        if (valueType == SQLITE_FLOAT)
-            return sqlite3_result_int64(ctx,
-                                        static_cast<qint64>(std::trunc(sqlite3_value_double(v))));
+        const qint64 lo = type == u"BIGINT" ? INT64_MIN : type == u"INT" || type == u"INTEGER" ? INT32_MIN
+                          : type == u"SMALLINT" ? INT16_MIN : 0;
+        const qint64 hi = type == u"BIGINT" ? INT64_MAX : type == u"INT" || type == u"INTEGER" ? INT32_MAX
+                          : type == u"SMALLINT" ? INT16_MAX : 255;
+        const QString target = type == u"INTEGER" ? QStringLiteral("int") : type.toLower();
+        auto overflow = [&] {
+            resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to "
+                                            "data type %1.")
+                                 .arg(target));
+        };
+        auto inRange = [&](qint64 i) {
+            if (i < lo || i > hi) return overflow();
+            sqlite3_result_int64(ctx, i);
+        };
+        if (valueType == SQLITE_INTEGER) return inRange(sqlite3_value_int64(v));
+        if (valueType == SQLITE_FLOAT) {
+            const double d = std::trunc(sqlite3_value_double(v));
+            if (!(d > -9.2e18 && d < 9.2e18)) return overflow();
+            return inRange(static_cast<qint64>(d));
+        }
         if (text.trimmed().isEmpty()) return sqlite3_result_int(ctx, 0);
         bool ok = false;
         const qlonglong i = text.trimmed().toLongLong(&ok);
-        if (!ok) return failed("int");
-        return sqlite3_result_int64(ctx, i);
+        if (!ok) return failed(qPrintable(target));
+        return inRange(i);
     }
     if (type == u"BIT") {
         if (valueType == SQLITE_TEXT) {
@@ -1481,9 +1575,15 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (type == u"MONEY" || type == u"SMALLMONEY") scale = 4;
         if (type == u"DECIMAL" || type == u"NUMERIC")
             scale = sizes.size() > 1 ? sizes[1].trimmed().toInt() : 0;
+        if (scale > 38)
+            return resultError(ctx, QStringLiteral("The scale %1 is out of the range 0 to 38.").arg(scale));
         if (scale < 0) return sqlite3_result_double(ctx, d);
         const double f = std::pow(10.0, scale);
         const double r = std::round(d * f) / f;  // half away from zero, as SQL Server
+        if (!std::isfinite(r) || (scale == 0 && !(std::fabs(r) < 9.2e18)))
+            return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to "
+                                                   "data type %1.")
+                                        .arg(type.toLower()));
         if (scale == 0) return sqlite3_result_int64(ctx, static_cast<qint64>(r));
         return sqlite3_result_double(ctx, r);
     }
@@ -1500,6 +1600,120 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return resultText(ctx, isoText(dt, type == u"DATE"));
     }
     resultError(ctx, QStringLiteral("Type %1 is not a defined system type.").arg(type));
+}
+
+// ---------------------------------------------------------------------------
+// Money, arithmetic errors and column lengths as SQL Server has them
+
+const char* const kDivideByZero = "Divide by zero error encountered.";
+const char* const kTruncated = "String or binary data would be truncated.";
+
+// Whole ten-thousandths of a number, rounded half away from zero; nullopt beyond money's range.
+std::optional<qint64> tenThousandths(double d) {
+    const double scaled = std::round(d * 10000.0);
+    if (!(std::fabs(scaled) < 9.2e18)) return std::nullopt;
+    return static_cast<qint64>(scaled);
+}
+
+// SUM: whole numbers add as whole numbers; any fractional value makes the sum one of exact
+// ten-thousandths, as SQL Server sums money, so that equal totals are equal.
+struct SumState {
+    // Kept apart, in 64 bits each (SQLite's aggregate memory is only 8-byte aligned): whole
+    // numbers, and fractional values in ten-thousandths. Money's own range is that of 64-bit
+    // ten-thousandths; going beyond it is SQL Server's arithmetic overflow.
+    qint64 whole = 0;
+    qint64 units = 0;
+    bool any = false;
+    bool fractional = false;
+    bool overflow = false;
+};
+
+// Adds (or, for a window leaving a row, takes away) one value.
+void sumAdd(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!st) return sqlite3_result_error_nomem(ctx);
+    const int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_NULL) return;
+    st->any = true;
+    if (type == SQLITE_INTEGER) {
+        const qint64 i = sqlite3_value_int64(v);
+        if (sign > 0 ? __builtin_add_overflow(st->whole, i, &st->whole)
+                     : __builtin_sub_overflow(st->whole, i, &st->whole))
+            st->overflow = true;
+    } else if (type == SQLITE_FLOAT) {
+        st->fractional = true;
+        const auto units = tenThousandths(sqlite3_value_double(v));
+        if (!units || (sign > 0 ? __builtin_add_overflow(st->units, *units, &st->units)
+                                : __builtin_sub_overflow(st->units, *units, &st->units)))
+            st->overflow = true;
+    }  // text that is no number adds nothing, as SQLite's own SUM
+}
+
+void fnSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { sumAdd(ctx, argv[0], 1); }
+void fnSumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { sumAdd(ctx, argv[0], -1); }
+
+void fnSumValue(sqlite3_context* ctx) {
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->any) return sqlite3_result_null(ctx);
+    qint64 total = st->whole;
+    if (!st->overflow && st->fractional &&
+        (__builtin_mul_overflow(st->whole, qint64{10000}, &total) ||
+         __builtin_add_overflow(total, st->units, &total)))
+        st->overflow = true;
+    if (st->overflow)
+        return sqlite3_result_error(
+            ctx, "Arithmetic overflow error converting expression to data type money.", -1);
+    if (!st->fractional) return sqlite3_result_int64(ctx, total);
+    // Exact below 2^53 ten-thousandths (900 billion); the division rounds once.
+    sqlite3_result_double(ctx, static_cast<double>(total) / 10000.0);
+}
+
+// A value stored in a money column: four decimals, rounded half away from zero.
+void fnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+        case SQLITE_INTEGER:
+            return sqlite3_result_value(ctx, v);
+        case SQLITE_FLOAT:
+            break;
+        default: {
+            // A text reads exactly, as SQL Server converts it.
+            const QString t = argText(v).trimmed();
+            if (t.isEmpty()) return sqlite3_result_int(ctx, 0);
+            const auto m = kx::Moneda::desdeTexto(t, kx::Redondeo::MitadArriba);
+            if (!m)
+                return sqlite3_result_error(
+                    ctx, "Cannot convert a char value to money. The char value has incorrect syntax.", -1);
+            return sqlite3_result_double(ctx, static_cast<double>(m->diezMilesimos()) / 10000.0);
+        }
+    }
+    const auto units = tenThousandths(sqlite3_value_double(v));
+    if (!units)
+        return sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type money.", -1);
+    sqlite3_result_double(ctx, static_cast<double>(*units) / 10000.0);
+}
+
+// The divisor of '/' and '%': zero fails the statement, as on SQL Server.
+void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_numeric_type(v);
+    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) ||
+        (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0))
+        return sqlite3_result_error(ctx, kDivideByZero, -1);
+    sqlite3_result_value(ctx, v);
+}
+
+// A value stored in a text column of `n` characters: longer text fails the statement;
+// blanks beyond the length are dropped, as SQL Server does.
+void fnFit(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (sqlite3_value_type(v) == SQLITE_NULL || n <= 0) return sqlite3_result_value(ctx, v);
+    const QString t = argText(v);
+    if (t.size() <= n) return sqlite3_result_value(ctx, v);
+    if (kx::vb::RTrim(t).size() > n) return sqlite3_result_error(ctx, kTruncated, -1);
+    resultText(ctx, t.left(n));
 }
 
 // SQL Server's LIKE: % _ [set] [^set] [a-z], letters compared as the collation does.
@@ -1774,6 +1988,10 @@ void registerOn(sqlite3* db) {
         {"VAL", 1, fnVal, true},
         {"like", 2, fnLike, true},
         {"like", 3, fnLike, true},
+        {"kx_money", 1, fnMoney, true},
+        {"kx_divisor", 1, fnDivisor, true},
+        {"kx_fit", 2, fnFit, true},
+        {"kx_convert", 4, fnConvert, true},
     };
     int rc = sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collationCallback,
                                          nullptr);
@@ -1783,6 +2001,10 @@ void registerOn(sqlite3* db) {
         rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                         nullptr);
     }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                            nullptr, fnSumStep, fnSumValue, fnSumValue,
+                                            fnSumInverse, nullptr);
     if (rc != SQLITE_OK) qWarning("SQL Server dialect not registered: %s", sqlite3_errmsg(db));
 }
 

@@ -25,15 +25,65 @@ inline qsizetype finDeLiteral(const QString& sql, qsizetype i) {
     return -1;
 }
 
+// Length of the piece of `sql` at `i` that no rewriting may look into: a quoted literal,
+// a [name] or "name" (a doubled closing mark stays inside), a -- comment up to the line
+// end or a /* comment */; 0 when none starts there. An unclosed piece runs to the end.
+inline qsizetype opacoEn(const QString& sql, qsizetype i) {
+    const qsizetype n = sql.size();
+    const QChar c = sql[i];
+    QChar cierre;
+    if (c == QLatin1Char('\'')) cierre = QLatin1Char('\'');
+    else if (c == QLatin1Char('[')) cierre = QLatin1Char(']');
+    else if (c == QLatin1Char('"')) cierre = QLatin1Char('"');
+    if (!cierre.isNull()) {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (sql[j] == cierre) {
+                if (j + 1 < n && sql[j + 1] == cierre) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1 - i;
+            }
+            ++j;
+        }
+        return n - i;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+        qsizetype j = i;
+        while (j < n && sql[j] != QLatin1Char('\n') && sql[j] != QLatin1Char('\r')) ++j;
+        return j - i;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+        const qsizetype fin = sql.indexOf(QLatin1String("*/"), i + 2);
+        return (fin < 0 ? n : fin + 2) - i;
+    }
+    return 0;
+}
+
 // Calls `f(i)` for each position of `sql` from `desde` that stands outside the quoted
 // literals (the quote that opens one included, its content and closing quote skipped),
 // until `f` answers true; gives that position, or -1. `desde` must stand outside a
-// literal: 0, or a position after something found outside one.
+// literal: 0, or a position after something found outside one. Comments are passed over
+// unseen; the characters of a [name] are seen, but a quote among them opens no literal, so
+// an apostrophe in either never turns the rest of the statement inside out.
 template <class F>
 qsizetype recorreFueraDeLiterales(const QString& sql, qsizetype desde, F&& f) {
+    qsizetype finNombre = -1;  // end of the name being read
     for (qsizetype i = desde; i >= 0 && i < sql.size();) {
+        if (i >= finNombre) {
+            const QChar c = sql[i];
+            if (c == QLatin1Char('-') || c == QLatin1Char('/')) {
+                if (const qsizetype comentario = opacoEn(sql, i)) {
+                    i += comentario;
+                    continue;
+                }
+            } else if (c == QLatin1Char('[')) {
+                finNombre = i + opacoEn(sql, i);
+            }
+        }
         if (f(i)) return i;
-        i = sql[i] == QLatin1Char('\'') ? finDeLiteral(sql, i) : i + 1;
+        i = i >= finNombre && sql[i] == QLatin1Char('\'') ? finDeLiteral(sql, i) : i + 1;
     }
     return -1;
 }
@@ -68,13 +118,19 @@ inline qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabr
 inline QString reemplazaFueraDeLiterales(const QString& sql, const QString& palabra,
                                          const QString& por, bool entera = true) {
     if (palabra.isEmpty()) return sql;
+    // One pass from the start, so that a search never resumes inside a [name].
     QString out;
     qsizetype desde = 0;
-    for (qsizetype p; (p = buscaFueraDeLiterales(sql, palabra, desde, entera)) >= 0;
-         desde = p + palabra.size()) {
-        out.append(QStringView(sql).mid(desde, p - desde));
-        out.append(por);
-    }
+    recorreFueraDeLiterales(sql, 0, [&](qsizetype i) {
+        if (i < desde || sql[i] == QLatin1Char('\'')) return false;
+        if (entera ? palabraEn(sql, i, palabra)
+                   : QStringView(sql).mid(i).startsWith(palabra, Qt::CaseInsensitive)) {
+            out.append(QStringView(sql).mid(desde, i - desde));
+            out.append(por);
+            desde = i + palabra.size();
+        }
+        return false;
+    });
     return desde == 0 ? sql : out.append(QStringView(sql).mid(desde));
 }
 

@@ -198,12 +198,31 @@ QString Lbc_Asiento::FormatDisplayNroAsiento(const QVariant& NroAsiento, const Q
 }
 
 std::optional<QString> Lbc_Asiento::FormatNroAsiento(const QString& Nro_Con_Formato) {
-    const qsizetype guion = Nro_Con_Formato.indexOf(u'-');
-    const QString numero = guion >= 0 ? Nro_Con_Formato.mid(guion + 1) : Nro_Con_Formato;
-    const double valor = kx::vb::Val(numero);
-    if (valor != std::floor(valor) || valor < 1 || valor > std::numeric_limits<qint32>::max())
+    // Read only as month and number ("03-0000123", or the number alone): any other text,
+    // a date among them, is no entry number, never the number it happens to start with.
+    const QString texto = Nro_Con_Formato.trimmed();
+    auto digitos = [](QStringView s) {
+        qsizetype n = 0;
+        while (n < s.size() && s[n] >= u'0' && s[n] <= u'9') ++n;
+        return n;
+    };
+    const qsizetype guion = texto.indexOf(u'-');
+    if (guion >= 0) {
+        const QString mes = texto.left(guion).trimmed();
+        if (mes.isEmpty() || mes.size() > 2 || digitos(mes) != mes.size() || mes.toInt() < 1 ||
+            mes.toInt() > 12)
+            return std::nullopt;
+    }
+    const QString numero = guion >= 0 ? texto.mid(guion + 1).trimmed() : texto;
+    const qsizetype n = digitos(numero);
+    if (n == 0 || n > 10) return std::nullopt;
+    // Letters may follow the number typed after a month ("03-12A"); what would continue a
+    // number (a decimal part, an exponent) may not.
+    if (n < numero.size() && (guion < 0 || QStringLiteral(".,eEdD&+-").contains(numero[n])))
         return std::nullopt;
-    return QString::number(static_cast<qint64>(valor));
+    const qint64 valor = numero.left(n).toLongLong();
+    if (valor < 1 || valor > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return QString::number(valor);
 }
 
 QString Lbc_Asiento::FMTNroAsiento(const QString& NroAsiento) {

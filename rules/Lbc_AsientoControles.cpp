@@ -120,7 +120,8 @@ void Lbc_Asiento::EjercicioRango(QString& FhDesde, QString& FhHasta, const QVari
     abreEditable(sentencia, rs);
     exigeAbierto(rs);
     if (rs.Eof()) {
-        kx::operador().MsgBox(QStringLiteral("No se han creado Ejercicios!!!") + u'\r' +
+        // Two sentences on two lines: a bare carriage return breaks no line in the dialog.
+        kx::operador().MsgBox(QStringLiteral("No se han creado Ejercicios!!!") + u'\n' +
                                   QStringLiteral("Para crear un Ejercicio debe hacerlo desde la "
                                                  "configuración del sistema"),
                               kx::mb::OK, QString());

@@ -147,6 +147,13 @@ TEST(DB_DllSinonimos, TablaDeReescritura) {
          "SELECT * FROM X WHERE D = 'O''Brien (MA_CUENTAS.' AND (SS_MA_CUENTAS.CODIGO = '1')"},
         {true, true, "SELECT * FROM @Admin_MA_CUENTAS WHERE D = 'x @Admin_ y'",
          "SELECT * FROM MA_CUENTAS WHERE D = 'x @Admin_ y'"},
+        // an apostrophe in a [name] or a comment opens no literal; removing the marker
+        // never joins two literals into one
+        {false, true, "SELECT [it's] AS A FROM MA_CUENTAS WHERE D = 'MA_CUENTAS '",
+         "SELECT [it's] AS A FROM SS_MA_CUENTAS WHERE D = 'MA_CUENTAS '"},
+        {false, true, "SELECT A /* it's */ FROM MA_CUENTAS WHERE D = 'x' -- don't\n",
+         "SELECT A /* it's */ FROM SS_MA_CUENTAS WHERE D = 'x' -- don't\n"},
+        {true, true, "SELECT 'a'@Admin_'b' FROM T", "SELECT 'a' 'b' FROM T"},
     };
     for (const Caso& c : casos) {
         Confidencialidad conf(c.confidencial);
@@ -209,6 +216,40 @@ TEST(DB_DllSQLValue, ImportesExactosYNumerosLleganConSuValor) {
     };
     for (const Caso& c : casos)
         EXPECT_EQ(d.SQLValue(c.valor, c.tipo), c.literal) << c.tipo.toStdString();
+}
+
+// A date is the engine's literal, its time kept; an amount that is no number is error 13.
+TEST(DB_DllSQLValue, FechasComoLiteralDelMotorEImportesQueNoSonNumeroDanError13) {
+    DB_Dll d;
+    const QDateTime conHora(QDate(2026, 1, 31), QTime(23, 30, 5));
+    const QDateTime medianoche(QDate(2026, 1, 31), QTime(0, 0));
+    struct Caso {
+        ado::Connection::Kind motor;
+        QVariant valor;
+        QString literal;
+    };
+    const Caso casos[] = {
+        {ado::Connection::Kind::SQLite, conHora, "'2026-01-31 23:30:05'"},
+        {ado::Connection::Kind::SQLite, medianoche, "'2026-01-31'"},
+        {ado::Connection::Kind::SQLite, QDate(2026, 2, 1), "'2026-02-01'"},
+        {ado::Connection::Kind::SqlServer, conHora, "'20260131 23:30:05'"},
+        {ado::Connection::Kind::SqlServer, QDate(2026, 2, 1), "'20260201'"},
+    };
+    const auto motor = utilidadesKor().motor();
+    for (const Caso& c : casos) {
+        utilidadesKor().setMotor(c.motor);
+        EXPECT_EQ(d.SQLValue(c.valor, "'"), c.literal);
+    }
+    utilidadesKor().setMotor(motor);
+    for (const char* texto : {"abc", "12x", "1.2.3,4,5"}) {
+        try {
+            d.SQLValue(QString::fromUtf8(texto), "@");
+            ADD_FAILURE() << texto;
+        } catch (const kx::ErrorVB& e) {
+            EXPECT_EQ(e.Number(), kx::errTypeMismatch) << texto;
+        }
+    }
+    EXPECT_EQ(d.SQLValue(QString(""), "@"), "0");
 }
 
 // ---------------------------------------------------------------- connection opening

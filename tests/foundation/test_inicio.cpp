@@ -57,6 +57,14 @@ class Inicio : public kx::test::BaseContable {
     }
 };
 
+// A password with a quote stays quoted in the data-source text, so that masking hides it all.
+TEST_F(Inicio, TheDataSourceTextQuotesThePasswordAsTheConnectionTextDoes) {
+    ASSERT_TRUE(InicioPrograma(
+        linea("operador").replace("@Password=se=creto;", "@Password=se\"cr;et'o;")));
+    EXPECT_TRUE(gCadenaDSN.contains("; PWD=\"")) << gCadenaDSN.toStdString();
+    EXPECT_FALSE(ado::maskPassword(gCadenaDSN).contains("cr")) << gCadenaDSN.toStdString();
+}
+
 TEST_F(Inicio, StartsFromTheCommandLineAndLogsTheEntry) {
     ASSERT_TRUE(InicioPrograma(linea("operador", "@Caja=2;")));
 

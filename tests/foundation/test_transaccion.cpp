@@ -112,6 +112,33 @@ TEST_F(Transaccion, AFailingStatementLeavesNothingAndWritesAnErrorRow) {
     EXPECT_EQ(op->mensajes[0].texto, descripcion);
 }
 
+// Errors SQL Server raises where SQLite would write NULL or the whole text: the batch fails.
+TEST_F(Transaccion, DivisionByZeroAndTooLongTextFailTheBatch) {
+    const std::pair<const char*, long> casos[] = {
+        {"INSERT INTO MV_ASIENTOS (PERIODO, IMPORTE) VALUES ('2026', 10 / (1 - 1))", 8134},
+        {"INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('123456', 'LARGA')", 8152},
+    };
+    for (const auto& [sentencia, nativo] : casos) {
+        SCOPED_TRACE(sentencia);
+        ejecuta("DELETE FROM AUX_ERR");
+        op->mensajes.clear();
+        const int movimientos = cuenta("MV_ASIENTOS");
+        bool hayError = false;
+        long codigo = 0;
+        EjecutaTransaccion(
+            lote({"INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   5', 'CINCO')", sentencia}),
+            hayError, codigo);
+        EXPECT_TRUE(hayError);
+        EXPECT_EQ(codigo, nativo);
+        EXPECT_EQ(cuenta("V_TA_Cajas"), 1);
+        EXPECT_EQ(cuenta("MV_ASIENTOS"), movimientos);
+        EXPECT_FALSE(gDB().gCnn().inTransaction());
+        ASSERT_EQ(cuenta("AUX_ERR"), 1);
+        EXPECT_EQ(errorAux("Error").toInt(), nativo);
+        EXPECT_EQ(op->mensajes.size(), 1u);
+    }
+}
+
 TEST_F(Transaccion, AnIgnoredDuplicateKeyIsStillAFailureButShowsNoMessage) {
     bool hayError = false;
     long codigo = 0;

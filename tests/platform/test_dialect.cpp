@@ -10,6 +10,7 @@
 #include "Ado.h"
 #include "BaseDePrueba.h"
 #include "SqlDialect.h"
+#include "SqlTexto.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ TEST(SqlDialect, RewritesSqlServerTextForSqlite) {
         {"SELECT TOP 1 * FROM T with(nolock) WHERE A = 1 ORDER BY B",
          "SELECT * FROM T WHERE A = 1 ORDER BY B LIMIT 1"},
         {"SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) ='1.1'",
-         "SELECT  * FROM MA_CUENTAS  WHERE LTRIM(RTRIM(CODIGO)) ='1.1' COLLATE LATIN_CI LIMIT 1"},
+         "SELECT  * FROM MA_CUENTAS  WHERE LTRIM(RTRIM(CODIGO)) COLLATE LATIN_CI ='1.1' COLLATE LATIN_CI "
+         "LIMIT 1"},
         {"select  top 1 * from AUX_ERR", "select * from AUX_ERR LIMIT 1"},
         {"SELECT DISTINCT TOP 5 CODIGO FROM T ORDER BY CODIGO;",
          "SELECT DISTINCT CODIGO FROM T ORDER BY CODIGO LIMIT 5;"},
@@ -38,9 +40,9 @@ TEST(SqlDialect, RewritesSqlServerTextForSqlite) {
          "Len(LTrim(RTrim(b.IdFamilia))))  ORDER BY idfamilia DESC) AS [relative] FROM "
          "dbo.V_TA_FAMILIAS b ORDER BY IdFamilia",
          "SELECT IdFamilia, Descripcion, (SELECT idfamilia FROM v_ta_familias a   Where "
-         "a.IdFamilia "
-         "< b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia))))  "
-         "ORDER BY idfamilia DESC LIMIT 1) AS [relative] FROM V_TA_FAMILIAS b ORDER BY IdFamilia"},
+         "a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia)) COLLATE LATIN_CI) < "
+         "Len(LTrim(RTrim(b.IdFamilia)) COLLATE LATIN_CI))  ORDER BY idfamilia DESC LIMIT 1) AS "
+         "[relative] FROM V_TA_FAMILIAS b ORDER BY IdFamilia"},
         // Functions SQLite lacks or spells differently.
         {"SELECT ISNULL(TITULO,0) FROM MA_CUENTAS", "SELECT IFNULL(TITULO,0) FROM MA_CUENTAS"},
         {"ALTER TABLE dbo.T ADD C VARCHAR(50) Not Null  CONSTRAINT DF_T_C DEFAULT ('')",
@@ -48,33 +50,38 @@ TEST(SqlDialect, RewritesSqlServerTextForSqlite) {
         {"CREATE TABLE AUX_X (ID INT, [NOMBRE X] char(3), OBS TEXT COLLATE NOCASE)",
          "CREATE TABLE AUX_X (ID INT, [NOMBRE X] char(3) COLLATE LATIN_CI, OBS TEXT COLLATE NOCASE)"},
         {"SELECT LEFT(CODIGO, 2), Right(CODIGO,3) FROM A LEFT JOIN B ON A.X = B.X",
-         "SELECT kx_left(CODIGO, 2), kx_right(CODIGO,3) FROM A LEFT JOIN B ON A.X = B.X"},
+         "SELECT kx_left(CODIGO, 2) COLLATE LATIN_CI, kx_right(CODIGO,3) COLLATE LATIN_CI FROM A "
+         "LEFT JOIN B ON A.X = B.X"},
         {"SELECT CONVERT(NVARCHAR, FECHA, 103), CONVERT(DECIMAL(18, 2), IMPORTE) FROM T",
-         "SELECT kx_convert('NVARCHAR', FECHA, 103), kx_convert('DECIMAL(18,2)', IMPORTE) FROM T"},
+         "SELECT kx_convert('NVARCHAR', FECHA, 103) COLLATE LATIN_CI, kx_convert('DECIMAL(18,2)', "
+         "IMPORTE) FROM T"},
         {"SELECT CAST(CODIGO AS INT) FROM T", "SELECT kx_convert('INT', CODIGO) FROM T"},
         // DELETE without FROM; three-part and dbo names.
         {"DELETE AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) = 'ANA'",
-         "DELETE FROM AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) = 'ANA' COLLATE LATIN_CI"},
+         "DELETE FROM AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) COLLATE LATIN_CI = 'ANA' COLLATE "
+         "LATIN_CI"},
         {"DELETE [MA_CUENTAS]", "DELETE FROM [MA_CUENTAS]"},
         {"DELETE FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
         {"SELECT CODIGO FROM [GESTION 1].DBO.MA_CUENTAS WHERE TITULO = 0",
          "SELECT CODIGO FROM MA_CUENTAS WHERE TITULO = 0"},
         // Text '+' concatenates; a number makes it an addition, as on SQL Server.
         {"SELECT 'CAJA ' + CODIGO + '-' + DESCRIPCION FROM T",
-         "SELECT 'CAJA ' || CODIGO || '-' || DESCRIPCION FROM T"},
+         "SELECT 'CAJA ' || CODIGO || '-' || DESCRIPCION COLLATE LATIN_CI FROM T"},
         {"SELECT 'A' + X * 2, '5' + 1, A + B FROM T",
-         "SELECT 'A' || (X * 2), '5' + 1, A + B FROM T"},
-        {"SELECT LTRIM(A) + RTRIM(B) FROM T", "SELECT LTRIM(A) || RTRIM(B) FROM T"},
+         "SELECT 'A' || (X * 2) COLLATE LATIN_CI, '5' + 1, A + B FROM T"},
+        {"SELECT LTRIM(A) + RTRIM(B) FROM T",
+         "SELECT LTRIM(A) COLLATE LATIN_CI || RTRIM(B) COLLATE LATIN_CI FROM T"},
         // Quoted literals, [names] and comments are never rewritten.
         {"SELECT 'dbo.x with(nolock) ISNULL(' + [dbo.ISNULL(] FROM T -- TOP 1 dbo.x",
-         "SELECT 'dbo.x with(nolock) ISNULL(' || [dbo.ISNULL(] FROM T -- TOP 1 dbo.x"},
+         "SELECT 'dbo.x with(nolock) ISNULL(' || [dbo.ISNULL(] COLLATE LATIN_CI FROM T -- TOP 1 "
+         "dbo.x"},
         {"SELECT * FROM T WHERE A = 'it''s TOP 1'",
          "SELECT * FROM T WHERE A = 'it''s TOP 1' COLLATE LATIN_CI"},
         {"SELECT [a]]b] FROM T", "SELECT \"a]b\" FROM T"},
         // Comparisons: texts by the collation, typed dates as dates, text functions as numbers.
         {"SELECT * FROM MV_ASIENTOS WHERE RTRIM(LTRIM(PERIODO)) = 5 AND 7 < LTRIM(X)",
-         "SELECT * FROM MV_ASIENTOS WHERE kx_num(RTRIM(LTRIM(PERIODO))) = 5 AND 7 < "
-         "kx_num(LTRIM(X))"},
+         "SELECT * FROM MV_ASIENTOS WHERE kx_num(RTRIM(LTRIM(PERIODO)) COLLATE LATIN_CI) = 5 AND 7 "
+         "< kx_num(LTRIM(X) COLLATE LATIN_CI)"},
         {"Select * from MV_EJERCICIOS where [Fecha Desde] <= '01/03/2007' and [Fecha Hasta] >= "
          "'1/3/2007'",
          "Select * from MV_EJERCICIOS where [Fecha Desde] <= '2007-03-01' COLLATE LATIN_CI and "
@@ -87,6 +94,17 @@ TEST(SqlDialect, RewritesSqlServerTextForSqlite) {
          "(CERRADO = 1)"},
         {"SELECT * FROM T WHERE A = N'Ñandú'",
          "SELECT * FROM T WHERE A = 'Ñandú' COLLATE LATIN_CI"},
+        // An apostrophe in a [name] or a comment opens no literal; a literal right before
+        // N'...' stays apart; a CONVERT/CAST type is quoted with its quotes doubled.
+        {"SELECT [it's] FROM T /* it's */ WHERE A = 'x' -- it's",
+         "SELECT [it's] FROM T /* it's */ WHERE A = 'x' COLLATE LATIN_CI -- it's"},
+        {"SELECT 'a'N'b'", "SELECT 'a' 'b'"},
+        {"SELECT CAST(1 AS INT'); DROP TABLE T; --')",
+         "SELECT kx_convert('INT''); DROP TABLE T; --''', 1)"},
+        // TOP in the SELECTs of a UNION: each keeps its own.
+        {"SELECT TOP 1 A FROM T UNION ALL SELECT TOP 2 B FROM U ORDER BY B",
+         "SELECT * FROM (SELECT A FROM T LIMIT 1) UNION ALL SELECT * FROM (SELECT B FROM U ORDER "
+         "BY B LIMIT 2)"},
         // Left as they are.
         {"select getDate() as fecha", "select getDate() as fecha"},
         {"INSERT INTO MV_ASIENTOS (CUENTA,FECHA,IMPORTE) VALUES ('1.1','01/03/2007',10.5)",
@@ -187,7 +205,7 @@ CREATE TABLE MA_CUENTAS (CODIGO VARCHAR(20) COLLATE LATIN_CI PRIMARY KEY,
     DESCRIPCION VARCHAR(60) COLLATE LATIN_CI, TITULO INTEGER);
 CREATE TABLE MV_ASIENTOS (ID INTEGER PRIMARY KEY, PERIODO VARCHAR(4) COLLATE LATIN_CI,
     FECHA DATETIME, CUENTA VARCHAR(20) COLLATE LATIN_CI, IMPORTE MONEY,
-    TIPO_REG VARCHAR(3) COLLATE LATIN_CI);
+    TIPO_REG VARCHAR(10) COLLATE LATIN_CI);
 CREATE TABLE V_TA_FAMILIAS (IdFamilia VARCHAR(10) COLLATE LATIN_CI PRIMARY KEY,
     Descripcion VARCHAR(40) COLLATE LATIN_CI);
 INSERT INTO MA_CUENTAS VALUES ('1.1.01 ', 'Caja ', 0), ('1.1.02', 'Banco Nación', 0),
@@ -331,6 +349,100 @@ TEST_F(DialectOnSqlite, GivesSqlServersAnswers) {
          "SELECT ID, FECHA FROM MV_ASIENTOS WHERE FECHA <= '20/03/2007'", "1:2007-03-01|2:2007-03-15 10:30:00|3:2007-03-20"},
         {"INSERT INTO MV_ASIENTOS (ID, FECHA) VALUES (9, '20070321 00:00')",
          "SELECT FECHA FROM MV_ASIENTOS WHERE ID = 9", "2007-03-21"},
+        // Money is exact: sums of ten-thousandths, four decimals kept on storage, and
+        // CONVERT to text in money's styles (0: two decimals, 1: with commas, 2: four).
+        {"INSERT INTO MV_ASIENTOS (ID, CUENTA, IMPORTE) VALUES (11, 'x', 0.1), (12, 'x', 0.1), "
+         "(13, 'x', 0.1), (14, 'x', 0.1), (15, 'x', 0.1), (16, 'x', 0.1), (17, 'x', 0.1), "
+         "(18, 'x', 0.1), (19, 'x', 0.1), (20, 'x', 0.1), (21, 'y', 1)",
+         "SELECT SUM(IMPORTE), CASE WHEN SUM(IMPORTE) = 1 THEN 'igual' ELSE 'distinto' END FROM "
+         "MV_ASIENTOS WHERE CUENTA = 'x'",
+         "1.0:igual"},
+        {"INSERT INTO MV_ASIENTOS (ID, CUENTA, IMPORTE) VALUES (11, 'x', 0.1), (12, 'x', 0.2), "
+         "(13, 'x', 0.7), (14, 'y', 1)",
+         "SELECT CUENTA FROM MV_ASIENTOS WHERE ID > 10 GROUP BY CUENTA HAVING SUM(IMPORTE) <> 1",
+         ""},
+        {nullptr, "SELECT SUM(ID), SUM(NULL) FROM MV_ASIENTOS", "6:"},
+        {"UPDATE MV_ASIENTOS SET IMPORTE = 12345.67891 WHERE ID = 1",
+         "SELECT IMPORTE FROM MV_ASIENTOS WHERE ID = 1", "12345.6789"},
+        {"INSERT INTO MV_ASIENTOS (ID, IMPORTE) VALUES (9, '2.00005')",
+         "SELECT IMPORTE FROM MV_ASIENTOS WHERE ID = 9", "2.0001"},
+        {nullptr, "INSERT INTO MV_ASIENTOS (ID, IMPORTE) VALUES (9, 'diez')",
+         "error: Cannot convert a char value to money. The char value has incorrect syntax."},
+        {nullptr,
+         "SELECT CONVERT(varchar, IMPORTE), CONVERT(VARCHAR(20), IMPORTE, 2), CAST(IMPORTE AS "
+         "VARCHAR(10)), CONVERT(varchar, SUM(IMPORTE)) FROM MV_ASIENTOS WHERE ID = 1",
+         "100.46:100.4560:100.46:100.46"},
+        {"UPDATE MV_ASIENTOS SET IMPORTE = -1234567.5 WHERE ID = 1",
+         "SELECT CONVERT(VARCHAR(20), IMPORTE, 1) FROM MV_ASIENTOS WHERE ID = 1", "-1,234,567.50"},
+        // Errors SQL Server raises: division by zero, text longer than its column.
+        {nullptr, "SELECT 10 / (ID - 1) FROM MV_ASIENTOS", "error: Divide by zero error encountered."},
+        {nullptr, "SELECT ID % 0, 1 FROM MV_ASIENTOS", "error: Divide by zero error encountered."},
+        {nullptr, "SELECT 10 / -ID, 7.5 / 2.5, 7 % 4 FROM MV_ASIENTOS WHERE ID = 2", "-5:3.0:3"},
+        {nullptr, "SELECT IMPORTE / CASE WHEN ID = 3 THEN 0 ELSE 1 END FROM MV_ASIENTOS",
+         "error: Divide by zero error encountered."},
+        {nullptr, "UPDATE MV_ASIENTOS SET PERIODO = '12345' WHERE ID = 1",
+         "error: String or binary data would be truncated."},
+        {nullptr,
+         "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'Una descripción de más de "
+         "sesenta letras' + ' que no entra en su columna')",
+         "error: String or binary data would be truncated."},
+        {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'Nueve' + '     ')",
+         "SELECT CODIGO || '|' || DESCRIPCION || '|' FROM MA_CUENTAS WHERE CODIGO = '9'",
+         "9|Nueve     |"},
+        {"UPDATE MV_ASIENTOS SET PERIODO = '12    ' WHERE ID = 1",
+         "SELECT PERIODO || '|' FROM MV_ASIENTOS WHERE ID = 1", "12  |"},
+        // Functions on extreme arguments fail cleanly or answer as SQL Server does.
+        {nullptr,
+         "SELECT SUBSTRING('abc', 2, 9223372036854775807), CHARINDEX('b', 'abc', "
+         "-9223372036854775807), LEFT('abc', 9223372036854775807)",
+         "bc:2:abc"},
+        {nullptr, "SELECT CONVERT(INT, 1e300)",
+         "error: Arithmetic overflow error converting expression to data type int."},
+        {nullptr, "SELECT CONVERT(INT, 3000000000)",
+         "error: Arithmetic overflow error converting expression to data type int."},
+        {nullptr, "SELECT CONVERT(TINYINT, -1)",
+         "error: Arithmetic overflow error converting expression to data type tinyint."},
+        {nullptr, "SELECT CONVERT(BIGINT, 3000000000), CONVERT(SMALLINT, '-32768')",
+         "3000000000:-32768"},
+        {nullptr, "SELECT CONVERT(CHAR(2000000000), 'a')",
+         "error: The size (2000000000) given to the type 'char' exceeds the maximum allowed for "
+         "any data type (8000)."},
+        {nullptr, "SELECT CONVERT(DECIMAL(38, 0), 1e300)",
+         "error: Arithmetic overflow error converting expression to data type decimal."},
+        {nullptr, "SELECT DAY(1e300)",
+         "error: Arithmetic overflow error converting expression to data type datetime."},
+        // Text expressions keep their columns' collation in DISTINCT, GROUP BY, ORDER BY,
+        // IN and joins.
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'CAJA' WHERE CODIGO = '6'",
+         "SELECT COUNT(DISTINCT RTRIM(DESCRIPCION)) FROM MA_CUENTAS WHERE CODIGO IN ('1.1.01', "
+         "'6')",
+         "1"},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'CAJA' WHERE CODIGO = '6'",
+         "SELECT COUNT(*) FROM (SELECT SUBSTRING(DESCRIPCION, 1, 3) AS S FROM MA_CUENTAS GROUP BY "
+         "SUBSTRING(DESCRIPCION, 1, 3)) WHERE S = 'caj'",
+         "1"},
+        {nullptr,
+         "SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN ('4', '6', '7') ORDER BY "
+         "LTRIM(DESCRIPCION)",
+         "4|6|7"},
+        {nullptr,
+         "SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(DESCRIPCION) IN ('CAJA', 'oso') OR "
+         "ISNULL(DESCRIPCION, '') IN ('ñu') ORDER BY CODIGO",
+         "1.1.01 |5|7"},
+        {"UPDATE MV_ASIENTOS SET CUENTA = 'caja  ' WHERE ID = 3",
+         "SELECT a.CODIGO FROM MA_CUENTAS a JOIN MV_ASIENTOS m ON UPPER(m.CUENTA) = "
+         "RTRIM(a.DESCRIPCION)",
+         "1.1.01 "},
+        // '+' concatenates texts and adds when a number takes part, by the operands' types.
+        {nullptr, "SELECT CODIGO + DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '6'", "6Nube"},
+        {nullptr,
+         "SELECT TITULO + '1', ID + PERIODO, LEN(CUENTA) + 1 FROM MA_CUENTAS, MV_ASIENTOS WHERE "
+         "CODIGO = '3' AND ID = 1",
+         "2:6:7"},
+        {nullptr,
+         "SELECT RTRIM(CODIGO) + '/' + CUENTA FROM MA_CUENTAS, MV_ASIENTOS WHERE CODIGO = '3' AND "
+         "ID = 3",
+         "3/2.1"},
         // LIKE folds Spanish letters, keeps accents, ignores the value's trailing blanks.
         {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%ñandú%'", "2.1"},
         {nullptr, "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%nandu%'", ""},
@@ -445,6 +557,37 @@ TEST_F(DialectThroughConnection, FailedBatchLeavesNothingAndReportsDuplicateKey)
     EXPECT_EQ(cnn.errors().Count(), 0);
 }
 
+// Each failing operation replaces the error list, as ADO's: entry 0 is the latest failure.
+TEST_F(DialectThroughConnection, ArithmeticErrorsFailTheBatchAndReplaceTheErrorList) {
+    const QString batch = QStringLiteral(
+        "BEGIN TRANSACTION\r"
+        "INSERT INTO MA_CUENTAS (CODIGO,DESCRIPCION) VALUES ('8','Ocho')\r"
+        "UPDATE MV_ASIENTOS SET IMPORTE = IMPORTE / (ID - 1)\r");
+    EXPECT_THROW(cnn.Execute(batch), ado::ComError);
+    ASSERT_EQ(cnn.errors().Count(), 2);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, 8134);
+    EXPECT_EQ(cnn.errors().Item(1).NativeError, ado::NATIVE_STATEMENT_TERMINATED);
+    EXPECT_FALSE(cnn.inTransaction());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '8'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE IMPORTE IS NULL").toInt(), 0);
+
+    EXPECT_THROW(cnn.Execute(QStringLiteral("SELECT * FROM NO_EXISTE")), ado::ComError);
+    ASSERT_EQ(cnn.errors().Count(), 1);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, 208);
+    EXPECT_THROW(cnn.Execute(QStringLiteral("UPDATE MA_CUENTAS SET CODIGO = '123456789012345678901'")),
+                 ado::ComError);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, ado::NATIVE_TRUNCATION);
+    // Through an editable recordset too.
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("MA_CUENTAS"), &cnn, ado::adOpenDynamic, ado::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("CODIGO")).setValue(QStringLiteral("123456789012345678901"));
+    EXPECT_THROW(rs.Update(), ado::ComError);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, ado::NATIVE_TRUNCATION);
+    rs.CancelUpdate();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MA_CUENTAS").toInt(), 8);
+}
+
 TEST_F(DialectThroughConnection, CommittedBatchWritesEveryStatement) {
     cnn.Execute(
         QStringLiteral("BEGIN TRANSACTION \r\r\r"
@@ -507,6 +650,33 @@ TEST_F(DialectThroughConnection, TypedDatesWrittenIntoDateColumnsAreStoredAsDate
                                     "AND FECHA <= '31/03/2007'"))
                   .toInt(),
               4);
+}
+
+}  // namespace
+
+namespace {
+
+// The finder of SQL words outside literals: an apostrophe in a [name] or a comment opens
+// no literal, comments are never searched, names are.
+TEST(SqlTexto, WordsOutsideLiteralsPassOverCommentsAndApostrophesInNames) {
+    struct Caso {
+        const char* sql;
+        const char* palabra;
+        qsizetype posicion;
+    };
+    const Caso casos[] = {
+        {"SELECT [it's] FROM T WHERE A = 'x'", "WHERE", 21},
+        {"SELECT A -- it's\nFROM T WHERE B = 'WHERE'", "WHERE", 24},
+        {"SELECT A /* WHERE it's */ FROM T", "WHERE", -1},
+        {"SELECT 'WHERE' FROM T", "WHERE", -1},
+        {"SELECT [WHERE] FROM T", "WHERE", 8},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(kx::sql::buscaFueraDeLiterales(QString::fromUtf8(c.sql), QString::fromUtf8(c.palabra)),
+                  c.posicion)
+            << c.sql;
+    EXPECT_EQ(kx::sql::reemplazaFueraDeLiterales("SELECT [it's] -- x\n, 'a[b' FROM T", "[", "\"", false),
+              "SELECT \"it's] -- x\n, 'a[b' FROM T");
 }
 
 }  // namespace

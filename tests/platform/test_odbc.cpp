@@ -150,15 +150,14 @@ TEST_F(OdbcSqlite, FailingStatementsLeaveTheDriversRecords) {
         {"INSERT INTO T (A, B) VALUES (3, 'tres'); INSERT INTO T (A, B) VALUES (1, 'dup')", -1,
          "only one SQL statement allowed"},
     };
-    int before = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         try {
             cnn.Execute(QString::fromUtf8(c.sql));
             ADD_FAILURE() << "no error raised";
         } catch (const kx::ErrorVB& e) {
-            ASSERT_EQ(cnn.errors().Count(), before + 1);
-            const Error& r = cnn.errors().Item(before);
+            ASSERT_EQ(cnn.errors().Count(), 1);  // each failure replaces the list
+            const Error& r = cnn.errors().Item(0);
             EXPECT_EQ(r.NativeError, c.native);
             EXPECT_TRUE(r.Description.startsWith(QLatin1String(c.text)))
                 << r.Description.toStdString();
@@ -167,7 +166,6 @@ TEST_F(OdbcSqlite, FailingStatementsLeaveTheDriversRecords) {
             EXPECT_EQ(e.Number(), r.Number);
             EXPECT_EQ(e.Description(), r.Description);
         }
-        before = cnn.errors().Count();
     }
     EXPECT_EQ(count(), 2);
 }

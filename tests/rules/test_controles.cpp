@@ -192,7 +192,7 @@ TEST_F(Controles, FiscalYearRange) {
     EXPECT_EQ(hasta, "");
     ASSERT_EQ(op->mensajes.size(), 1u);
     EXPECT_EQ(op->mensajes[0].texto,
-              "No se han creado Ejercicios!!!\rPara crear un Ejercicio debe hacerlo desde la "
+              "No se han creado Ejercicios!!!\nPara crear un Ejercicio debe hacerlo desde la "
               "configuración del sistema");
     EXPECT_EQ(op->mensajes[0].botones, kx::mb::OK);
     EXPECT_EQ(op->mensajes[0].titulo, QString());

@@ -35,7 +35,9 @@ TEST_F(Numeracion, NumberTextsBothWays) {
         {"03-0000123", "123"},    {"0000123", "123"},       {"03-12A", "12"},
         {"03-", std::nullopt},    {"", std::nullopt},       {"03-0000000", std::nullopt},
         {"03--5", std::nullopt},  {"03-1.5", std::nullopt}, {"03-99999999999", std::nullopt},
-        {"03-ABC", std::nullopt},
+        {"03-ABC", std::nullopt}, {"03-1e400", std::nullopt}, {"01/02/2007", std::nullopt},
+        {"13-0000123", std::nullopt}, {"x3-0000123", std::nullopt}, {"123abc", std::nullopt},
+        {" 12-0000005 ", "5"},
     };
     for (const auto& c : lecturas) EXPECT_EQ(r.FormatNroAsiento(c.texto), c.numero) << c.texto;
     EXPECT_EQ(r.FormatNroAsiento(r.FormatDisplayNroAsiento(12345678, marzo)), "12345678");
