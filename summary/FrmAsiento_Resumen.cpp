@@ -213,11 +213,14 @@ void FrmAsiento_Resumen::construye() {
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
 
-    connect(CmdGenerar, &QPushButton::clicked, this, [this] { unoPorVez([this] { CmdGenerar_Click(); }); });
-    connect(CmdCerrar, &QPushButton::clicked, this, [this] { unoPorVez([this] { CmdCerrar_Click(); }); });
+    connect(CmdGenerar, &QPushButton::clicked, this,
+            [this] { unoPorVez([this] { CmdGenerar_Click(); }); });
+    connect(CmdCerrar, &QPushButton::clicked, this,
+            [this] { unoPorVez([this] { CmdCerrar_Click(); }); });
     connect(cmdEliminacion, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { cmdEliminacion_Click(); }); });
-    connect(cmdAnterior, &QPushButton::clicked, this, [this] { unoPorVez([this] { cmdAnterior_Click(); }); });
+    connect(cmdAnterior, &QPushButton::clicked, this,
+            [this] { unoPorVez([this] { cmdAnterior_Click(); }); });
     connect(cmdSiguiente, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { cmdSiguiente_Click(); }); });
     connect(cmdAutomatico, &QPushButton::clicked, this,

@@ -565,3 +565,23 @@ TEST_F(Comandos, ReportCloseNewAndCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Comandos, AnUnreadableControlRecordIsReportedAndLeavesNothingToCancel) {
+    escrito("VTAS", "2026-03-01", "2026-03-31", 12, dos);
+    mes("03/2026");
+    f("ID")->setText("03-0000012");
+    ejecuta("ALTER TABLE MV_CONTROL_AS_RES RENAME TO OTRA");
+    w->Consulta = true;
+    w->ConsultaAsientoResumen();
+    const QStringList m = mensajes();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].contains("no such table: MV_CONTROL_AS_RES")) << m[0].toStdString();
+    EXPECT_EQ(f("ID")->text(), "03-0000012");
+    boton("BORRAR");
+    EXPECT_EQ(mensajes(), QStringList{"Consulte primero el Asiento Resumen a anular"});
+    EXPECT_TRUE(op->preguntas.empty());
+}
+
+}  // namespace
