@@ -146,8 +146,18 @@ CREATE TABLE MA_CUENTAS (
     TITULO          BIT DEFAULT 0,
     DADA_DE_BAJA    BIT DEFAULT 0,
     BIENES          BIT DEFAULT 0,
-    AJUSTE          BIT DEFAULT 0
+    AJUSTE          BIT DEFAULT 0,
+    -- Depreciation accounts of a fixed-asset account (BIENES 1): the year's and the accumulated.
+    CODIGO_DEPREC_EJERCICIO VARCHAR(15) COLLATE LATIN_CI,
+    CODIGO_DEPREC_ACUMULADA VARCHAR(15) COLLATE LATIN_CI
 );
+
+-- Means of payment of an account ("EF", "CH", "DB", "TJ"; NULL: none), its optional
+-- short code, and its view type ("BC" with "CH" or "DB": the account issues the
+-- company's own cheques).
+ALTER TABLE MA_CUENTAS ADD COLUMN MedioDePago VARCHAR(2) COLLATE LATIN_CI;
+ALTER TABLE MA_CUENTAS ADD COLUMN CodigoOpcional VARCHAR(10) COLLATE LATIN_CI;
+ALTER TABLE MA_CUENTAS ADD COLUMN TIPOVISTA VARCHAR(2) COLLATE LATIN_CI;
 
 -- Additional data of an account, one row per account. Only the key is here: the
 -- account additional-data window brings its own columns.
@@ -156,15 +166,71 @@ CREATE TABLE MA_CUENTASADIC (
 );
 
 -- Fixed assets and their events: numeric codes, the next one is the largest plus one.
+-- An asset is live while FECHA_BAJA is NULL. Porcentaje is the rate as text ("05.00").
 CREATE TABLE MA_BIENES (
-    CODIGO      INT NOT NULL PRIMARY KEY,
-    DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
+    CODIGO              INT NOT NULL PRIMARY KEY,
+    CUENTA_CONTABLE     VARCHAR(15)  COLLATE LATIN_CI,
+    CUENTA_EJERCICIO    VARCHAR(15)  COLLATE LATIN_CI,
+    CUENTA_ACUMULADA    VARCHAR(15)  COLLATE LATIN_CI,
+    SERIE               VARCHAR(250) COLLATE LATIN_CI,
+    FECHA_COMPRA        DATETIME,
+    COSTO               MONEY,
+    VIDA_UTIL           INT,
+    PORCENTAJE          VARCHAR(6)   COLLATE LATIN_CI,
+    UBICACION           VARCHAR(250) COLLATE LATIN_CI,
+    AFECTA              VARCHAR(250) COLLATE LATIN_CI,
+    DESCRIPCION         VARCHAR(250) COLLATE LATIN_CI,
+    PERIODO             SMALLINT,
+    VALOR_RECUPERO      MONEY,
+    PERIODO_TIEMPO      INT,
+    UNEGOCIO            VARCHAR(4)   COLLATE LATIN_CI,
+    VALOR_RESIDUAL      MONEY,
+    FECHA_REVALUACION   DATETIME,
+    IMPORTE             MONEY,
+    FECHA_BAJA          DATETIME,
+    MOTIVO              VARCHAR(250) COLLATE LATIN_CI
 );
 
+-- Improvements of an asset (ID 1, 2, ... per asset); an improvement saved by the
+-- register names no journal entry (MES_OPERATIVO and NRO_ASIENTO 0).
 CREATE TABLE MA_BIENES_NOVEDADES (
-    CODIGO  INT NOT NULL,
-    ID      INT NOT NULL,
+    CODIGO          INT NOT NULL,
+    ID              INT NOT NULL,
+    FECHA           DATETIME,
+    COSTO           MONEY,
+    VALOR_RECUPERO  MONEY,
+    DESCRIPCION     VARCHAR(250) COLLATE LATIN_CI,
+    VIDA_UTIL       INT,
+    PORCENTAJE      FLOAT,
+    PERIODO         SMALLINT,
+    MES_OPERATIVO   TINYINT,
+    TIPO_REG        VARCHAR(4)   COLLATE LATIN_CI,
+    NRO_ASIENTO     INT,
     PRIMARY KEY (CODIGO, ID)
+);
+
+-- Depreciation of an asset (ID 0) or of one of its improvements per fiscal year.
+CREATE TABLE MV_CALCULO_BIENES (
+    CODIGO              INT NOT NULL,
+    ID                  INT NOT NULL,
+    PERIODO             SMALLINT NOT NULL,
+    CUENTA              VARCHAR(15) COLLATE LATIN_CI,
+    FECHA_CIERRE        DATETIME,
+    PERIODO_DE_CALCULO  INT,
+    CA_VC               FLOAT,
+    COSTO               MONEY,
+    COEFICIENTE         FLOAT,
+    VALOR_RECUPERO      MONEY,
+    PORCENTAJE_DEP      FLOAT,
+    DEP_EJERCICIO       MONEY,
+    DEP_ACUMULADA       MONEY,
+    PRIMARY KEY (CODIGO, ID, PERIODO)
+);
+
+-- Business units, codes right-aligned in four characters ('   1').
+CREATE TABLE V_TA_UNIDADNEGOCIO (
+    CODIGO      VARCHAR(4)  COLLATE LATIN_CI NOT NULL PRIMARY KEY,
+    DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
 );
 
 -- Fiscal years: PERIODO is the fiscal-year number.
@@ -256,6 +322,10 @@ CREATE TABLE MV_ASIENTOS (
     FECHAHORA_GRABACION DATETIME
 );
 
+-- The cheque of a line: series "-" number, and the bank code right-aligned in 4.
+ALTER TABLE MV_ASIENTOS ADD COLUMN NroComprobanteBancario VARCHAR(30) COLLATE LATIN_CI;
+ALTER TABLE MV_ASIENTOS ADD COLUMN IdBanco VARCHAR(4) COLLATE LATIN_CI;
+
 -- A line is never written twice: one entry and voucher do not repeat a sequence.
 -- This also refuses a second summary written under a number already used.
 CREATE UNIQUE INDEX UX_MV_ASIENTOS_RENGLON ON MV_ASIENTOS
@@ -334,4 +404,61 @@ CREATE TABLE TA_CCOSTO (
 CREATE TABLE MA_POSICIONES (
     IDPOSICION  VARCHAR(15) COLLATE LATIN_CI NOT NULL PRIMARY KEY,
     DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
+);
+
+------------------------------------------------------------------------------------
+-- Banks, cheques and currencies of the journal-line dialogs. The suite's cheque views
+-- are plain tables here. Bank codes are right-aligned in 4 characters; cheque numbers
+-- are series "-" number.
+------------------------------------------------------------------------------------
+
+CREATE TABLE V_TA_BANCOS (
+    IDBANCO     VARCHAR(4)  COLLATE LATIN_CI NOT NULL PRIMARY KEY,
+    DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
+);
+
+-- Enabled cheque books: numbers Numero_Desde to Numero_Hasta, both inclusive.
+CREATE TABLE V_TA_CTRL_CHEQUERAS (
+    IDBANCO         VARCHAR(4) COLLATE LATIN_CI NOT NULL,
+    SERIE           VARCHAR(1) COLLATE LATIN_CI NOT NULL,
+    TALONARIO       SMALLINT NOT NULL,
+    Numero_Desde    INT,
+    Numero_Hasta    INT,
+    PRIMARY KEY (IDBANCO, SERIE, TALONARIO)
+);
+
+-- Own cheques already signed, by issuing account.
+CREATE TABLE V_ChequesFirmados (
+    CUENTA                  VARCHAR(15) COLLATE LATIN_CI NOT NULL,
+    NroComprobanteBancario  VARCHAR(30) COLLATE LATIN_CI NOT NULL
+);
+
+-- Cheques held in portfolio, with the voucher that received them (TC, and Sucursal,
+-- Numero and Letra, which join into the 13-character voucher identity).
+CREATE TABLE V_ChequesEnCartera (
+    IdBanco                 VARCHAR(4)  COLLATE LATIN_CI NOT NULL,
+    NroComprobanteBancario  VARCHAR(30) COLLATE LATIN_CI NOT NULL,
+    Importe                 MONEY,
+    Vencimiento             DATETIME,
+    Clearing                SMALLINT,
+    ChPropio                BIT DEFAULT 0,
+    Cuenta                  VARCHAR(15) COLLATE LATIN_CI,
+    TC                      VARCHAR(4)  COLLATE LATIN_CI,
+    Sucursal                VARCHAR(4)  COLLATE LATIN_CI,
+    Numero                  VARCHAR(8)  COLLATE LATIN_CI,
+    Letra                   CHAR(1)     COLLATE LATIN_CI
+);
+
+-- Currencies; MONEDAn of a rate row is the rate of the n-th currency in CODIGO order.
+CREATE TABLE TA_MONEDAS (
+    CODIGO      VARCHAR(4)  COLLATE LATIN_CI NOT NULL PRIMARY KEY,
+    DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
+);
+
+CREATE TABLE TA_COTIZACION (
+    ID          INTEGER PRIMARY KEY,
+    FECHA_HORA  DATETIME NOT NULL,
+    MONEDA1     MONEY,
+    MONEDA2     MONEY,
+    MONEDA3     MONEY
 );

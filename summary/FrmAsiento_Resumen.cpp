@@ -113,6 +113,8 @@ void FrmAsiento_Resumen::construye() {
         cab->addWidget(etiqueta, d.fila, d.columna);
         cab->addWidget(e, d.fila, d.columna + 1);
     }
+    // The mask writes the month's "/" itself: a second one typed by habit is dropped.
+    txtFields[6]->setProperty("Filtro", QStringLiteral("periodo"));
     txtFields[0]->setAlignment(Qt::AlignRight);
     txtFields[0]->setEnabled(false);
     txtFields[1]->setEnabled(false);

@@ -28,6 +28,7 @@ TEST_F(VentanaResumen, PeriodKeystrokesMaskTheMonth) {
         {"", "122", "12/2", false},
         {" 03", "2", "03/2", false},  // two characters once trimmed
         {"", "1", "1", false},
+        {"", "03/2026", "03/2026", false},  // the "/" typed by habit is not doubled
     };
     for (const auto& c : casos) {
         QLineEdit* p = f("PERIODO");
