@@ -176,7 +176,7 @@ void ModeloLista::sort(int columna, Qt::SortOrder orden) {
     else
         std::stable_sort(nueva.begin(), nueva.end(), [&](int a, int b) { return menor(b, a); });
 
-    std::vector<QString> celdas(celdas_.size());
+    std::deque<QString> celdas(celdas_.size());
     std::vector<quint8> marcas(marcas_.size());
     std::vector<qint16> colores(colorFila_.size());
     std::vector<int> destino(static_cast<size_t>(filas_));

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QStringList>
 #include <QTreeView>
+#include <deque>
 #include <vector>
 
 namespace kx::lista {
@@ -18,10 +19,11 @@ class ModeloLista : public QAbstractTableModel {
     using QAbstractTableModel::QAbstractTableModel;
 
     // Rows built apart and added in one piece: `celdas` row after row, `columnCount()`
-    // texts each; `marcas` (one per row) only with check boxes, `colores` (one per row,
+    // texts each (in blocks: a list that grows is never moved nor laid out anew in
+    // fresh memory, which cost more than reading the rows); `marcas` (one per row) only with check boxes, `colores` (one per row,
     // -1 none, else an index into the colours given by agregaColor) may be empty.
     struct Filas {
-        std::vector<QString> celdas;
+        std::deque<QString> celdas;
         std::vector<quint8> marcas;
         std::vector<qint16> colores;
     };
@@ -62,7 +64,7 @@ class ModeloLista : public QAbstractTableModel {
 
     QStringList titulos_;
     int filas_ = 0;
-    std::vector<QString> celdas_;
+    std::deque<QString> celdas_;
     std::vector<quint8> marcas_;
     std::vector<qint16> colorFila_;
     std::vector<QColor> colores_;
