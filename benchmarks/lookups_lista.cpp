@@ -175,7 +175,8 @@ void BM_UnaTeclaEnLaBusqueda(benchmark::State& estado) {
         const auto t0 = Reloj::now();
         QTest::keyClick(w.CmbSearch(0), codigo.back().toLatin1());
         total += ms(Reloj::now() - t0);
-        if (w.ListView1->texto(w.ListView1->filaActual(), 0) != codigo) estado.SkipWithError("no la encontró");
+        if (w.ListView1->texto(w.ListView1->filaActual(), 0) != codigo)
+            estado.SkipWithError("no la encontró");
     }
     medias[{"tecla", filas}] = total / static_cast<double>(estado.iterations());
 }
@@ -192,7 +193,8 @@ void BM_BusquedaAlTeclear(benchmark::State& estado) {
     for (auto _ : estado) {
         w.CmbSearch(0)->setEditText(QString());
         QTest::keyClicks(w.CmbSearch(0), codigo);
-        if (w.ListView1->texto(w.ListView1->filaActual(), 0) != codigo) estado.SkipWithError("no la encontró");
+        if (w.ListView1->texto(w.ListView1->filaActual(), 0) != codigo)
+            estado.SkipWithError("no la encontró");
     }
     estado.SetItemsProcessed(estado.iterations() * codigo.size());
 }

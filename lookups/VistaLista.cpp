@@ -137,8 +137,7 @@ QVariant ModeloLista::data(const QModelIndex& indice, int rol) const {
 }
 
 bool ModeloLista::setData(const QModelIndex& indice, const QVariant& valor, int rol) {
-    if (rol != Qt::CheckStateRole || !casillas_ || indice.column() != 0 ||
-        !valida(indice.row(), 0))
+    if (rol != Qt::CheckStateRole || !casillas_ || indice.column() != 0 || !valida(indice.row(), 0))
         return false;
     setMarcada(indice.row(), valor.toInt() == Qt::Checked);
     return true;

@@ -1,8 +1,8 @@
 #pragma once
-// The rows of the list lookup window: a table model that keeps every cell as one text in
-// a flat vector (a list of 100,000 rows costs no object per row), with the check box of
-// column 0, the colour of a row, and the sort by column; and the view that shows it,
-// with the row-level reads and writes the window needs.
+// The rows of the list lookup window: a table model that keeps every cell as one text,
+// row after row (a list of 100,000 rows costs no object per row), with the check box of
+// column 0, the colour of a row and the sort by column; and the view that shows it, with
+// the row-level reads and writes the window needs.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -19,9 +19,10 @@ class ModeloLista : public QAbstractTableModel {
     using QAbstractTableModel::QAbstractTableModel;
 
     // Rows built apart and added in one piece: `celdas` row after row, `columnCount()`
-    // texts each (in blocks: a list that grows is never moved nor laid out anew in
-    // fresh memory, which cost more than reading the rows); `marcas` (one per row) only with check boxes, `colores` (one per row,
-    // -1 none, else an index into the colours given by agregaColor) may be empty.
+    // texts each, kept in blocks (a growing vector moved every cell into fresh memory
+    // again and again, which cost more than reading the rows); `marcas` (one per row)
+    // only with check boxes; `colores` (one per row, -1 none, else an index given by
+    // agregaColor) may be empty.
     struct Filas {
         std::deque<QString> celdas;
         std::vector<quint8> marcas;

@@ -108,8 +108,7 @@ class ConsultaSearchTest : public kx::test::BaseContable {
             lista.filas = w.ListView1->cantidadFilas();
             lista.marcadas.clear();
             for (int i = 0; i < lista.filas; ++i)
-                if (w.ListView1->marcada(i))
-                    lista.marcadas << w.ListView1->texto(i, 0);
+                if (w.ListView1->marcada(i)) lista.marcadas << w.ListView1->texto(i, 0);
             const int s = w.ListView1->filaSeleccionada();
             lista.seleccionada = s < 0 ? QString() : w.ListView1->texto(s, 0);
             lista.ordenarPorLwv = w.OrdenarPorLwv;
@@ -123,8 +122,7 @@ class ConsultaSearchTest : public kx::test::BaseContable {
     }
     static void eligeFila(Lib_FrmCons3& w, const QString& primeraColumna) {
         for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
-            if (w.ListView1->texto(i, 0) == primeraColumna)
-                w.ListView1->setFilaActual(i);
+            if (w.ListView1->texto(i, 0) == primeraColumna) w.ListView1->setFilaActual(i);
     }
 
     struct Arbol {
@@ -568,8 +566,7 @@ TEST_F(ConsultaSearchTest, ListTicksComeBackInValoresWithoutAValue) {
     servicio->CampoDevuelto = QStringLiteral("CODIGO");
     enLista([](Lib_FrmCons3& w) {
         for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
-            if (w.ListView1->texto(i, 0) == QLatin1String("CAJA"))
-                w.ListView1->setMarcada(i, true);
+            if (w.ListView1->texto(i, 0) == QLatin1String("CAJA")) w.ListView1->setMarcada(i, true);
         QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
     });
     servicio->ConsultaSearch(kSubdiarios, nullptr, {}, nullptr, nullptr, {}, false,

@@ -67,8 +67,7 @@ class ConsultaTablaTest : public kx::test::BaseContable {
                 return w.result();
             }
             for (int i = 0; i < filas; ++i)
-                if (w.ListView1->texto(i, 0) == fila)
-                    w.ListView1->setFilaActual(i);
+                if (w.ListView1->texto(i, 0) == fila) w.ListView1->setFilaActual(i);
             QTest::keyClick(w.ListView1, Qt::Key_Return);
             return w.result();
         });

@@ -35,8 +35,7 @@ class VentanaLista : public kx::test::BaseLista {
     // Texts of column `columna` (from 0), in list order.
     static QStringList columna(const Lib_FrmCons3& w, int columna = 0) {
         QStringList t;
-        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
-            t << w.ListView1->texto(i, columna);
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i) t << w.ListView1->texto(i, columna);
         return t;
     }
     static QString seleccionada(const Lib_FrmCons3& w, int columna = 0) {
@@ -45,14 +44,12 @@ class VentanaLista : public kx::test::BaseLista {
     }
     static void selecciona(Lib_FrmCons3& w, const QString& codigo) {
         for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
-            if (w.ListView1->texto(i, 0) == codigo)
-                w.ListView1->setFilaActual(i);
+            if (w.ListView1->texto(i, 0) == codigo) w.ListView1->setFilaActual(i);
     }
     static QStringList marcadas(const Lib_FrmCons3& w) {
         QStringList t;
         for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
-            if (w.ListView1->marcada(i))
-                t << w.ListView1->texto(i, 0);
+            if (w.ListView1->marcada(i)) t << w.ListView1->texto(i, 0);
         return t;
     }
     // A column of `letras` letters "X" in the list's font, with the cell margins.
@@ -670,7 +667,8 @@ TEST_F(VentanaLista, FilasDeArticulosColoreadasPorNivelDeStock) {
         for (int i = 0; i < w.ListView1->cantidadFilas(); ++i) {
             const QAbstractItemModel* m = w.ListView1->model();
             const QVariant c0 = m->index(i, 0).data(Qt::ForegroundRole);
-            const QVariant cn = m->index(i, w.ListView1->columnCount() - 1).data(Qt::ForegroundRole);
+            const QVariant cn =
+                m->index(i, w.ListView1->columnCount() - 1).data(Qt::ForegroundRole);
             EXPECT_EQ(c0, cn);
             t << (c0.isValid() ? c0.value<QBrush>().color().name() : QStringLiteral("-"));
         }

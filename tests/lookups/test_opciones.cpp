@@ -42,8 +42,7 @@ class Opciones : public kx::test::BaseLista {
             vista.nuevaOculta = w.CmdNueva->isHidden();
             vista.ancho = w.geometria().ventanaAncho;
             for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
-                if (w.AnchoCeldaPixeles(w.ListView1->texto(i, 0), 0) >
-                    w.ListView1->columnWidth(0))
+                if (w.AnchoCeldaPixeles(w.ListView1->texto(i, 0), 0) > w.ListView1->columnWidth(0))
                     vista.textosEnteros = false;
             const QRect a = w.CmdAceptar->geometry(), c = w.CmdCancelar->geometry();
             vista.botonesEnteros = a.width() >= w.CmdAceptar->sizeHint().width() &&
