@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 
+#include "BaseBench.h"
 #include "BaseDePrueba.h"
 #include "DB_Dll.h"
 #include "Lib_FrmCons3Tree.h"
@@ -157,12 +158,8 @@ int main(int argc, char** argv) {
     kx::test::OperadorDePrueba op;
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("arbol.db"));
-    kx::test::creaBase(ruta);
+    kx::bench::abreBase(ruta);
     DB_Dll& db = gDB();
-    db.gConnString = kx::test::textoConexion(ruta);
-    db.gCnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 
+#include "BaseBench.h"
 #include "BaseDePrueba.h"
 #include "DB_Dll.h"
 #include "KXStuffContable.h"
@@ -152,12 +153,8 @@ int main(int argc, char** argv) {
     kx::test::OperadorDePrueba op;
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("subdiarios.db"));
-    kx::test::creaBase(ruta);
+    kx::bench::abreBase(ruta);
     DB_Dll& db = gDB();
-    db.gConnString = kx::test::textoConexion(ruta);
-    db.gCnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
     KXStuffContable::gUsuarioLogeado = QStringLiteral("CONTADOR");
     creaDiario();
 

@@ -1,4 +1,5 @@
--- Demo data: a small trading company, fiscal years 2025 and 2026, journal movements
+-- Demo data: a small trading company, fiscal years 2025 and 2026 (2023 and 2024 closed),
+-- a few fixed assets, journal movements
 -- from October 2025 to March 2026 in four sub-journals, and a few summary entries
 -- already written in January 2026.
 --
@@ -46,7 +47,26 @@ INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES
     ('demo', 'CONTABILIDAD', 'CT_ASIENTO_RESUMEN'),
     ('operador', 'CONTABILIDAD', 'CT_ASIENTO_RESUMEN');
 
+-- The fixed-asset register's initial load is a program of its own.
+INSERT INTO TA_MENU (MENU, CLAVE, NOMBRE, PROCESO) VALUES
+    ('CONTABILIDAD', 'CT_BIENES_DE_USO', 'Carga Inicial de Bienes de Uso', 'bienes-de-uso');
+INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES
+    ('demo', 'CONTABILIDAD', 'CT_BIENES_DE_USO'),
+    ('operador', 'CONTABILIDAD', 'CT_BIENES_DE_USO');
+
 INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   1', 'CAJA PRINCIPAL');
+
+-- Account changes are replicated to point of sale PV01 and to the group database, both
+-- SQLite files beside this one (scripts/demo makes them); PV02 is not connected.
+INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, DBNAME, CONECTADO) VALUES
+    ('PV01', 'PUNTO DE VENTA 01', '', 'pv01.db', 1),
+    ('PV02', 'PUNTO DE VENTA 02', '', 'pv02.db', 0);
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, valoraux) VALUES
+    ('GRP_Deshabilitado', '0', NULL),
+    ('GRP_Tablas', NULL, '|MA_CUENTAS|MA_CUENTASADIC|'),
+    ('GRP_Tipos', '110', NULL),
+    ('GRP_Server', '', NULL),
+    ('GRP_Base', 'grupo.db', NULL);
 
 ------------------------------------------------------------------------------------
 -- Fiscal years (calendar years, both open)
@@ -55,6 +75,11 @@ INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   1', 'CAJA PRINCIPAL');
 INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [Fecha Desde], [Fecha Hasta], CERRADO, CANCELACION, CIERRE) VALUES
     (2025, 'EJERCICIO 2025', '2025-01-01', '2025-12-31', 0, 0, 0),
     (2026, 'EJERCICIO 2026', '2026-01-01', '2026-12-31', 0, 0, 0);
+
+-- Earlier fiscal years, closed: fixed assets bought in them carry their depreciation.
+INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [Fecha Desde], [Fecha Hasta], CERRADO, CANCELACION, CIERRE) VALUES
+    (2023, 'EJERCICIO 2023', '2023-01-01', '2023-12-31', 1, 0, 1),
+    (2024, 'EJERCICIO 2024', '2024-01-01', '2024-12-31', 1, 0, 1);
 
 ------------------------------------------------------------------------------------
 -- Chart of accounts. Every level has its own row so that a condensed code always has
@@ -138,6 +163,63 @@ INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, DADA_DE_BAJA, BIENES, AJUST
     ('52020101',    'COMISIONES Y GASTOS BANCARIOS',        1, 0, 0, 0),
     ('52020101001', 'COMISIONES BANCARIAS',                 0, 0, 0, 0),
     ('52020101002', 'IMPUESTO A LOS DEBITOS Y CREDITOS',    0, 0, 0, 0);
+
+------------------------------------------------------------------------------------
+-- Fixed assets: asset accounts (BIENES 1) with the accounts of the year's and of the
+-- accumulated depreciation; a pick-up bought in 2023 with an improvement in 2025 and
+-- its depreciation rows, furniture, a disposed notebook and a server; two business units.
+------------------------------------------------------------------------------------
+
+INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, DADA_DE_BAJA, BIENES, AJUSTE) VALUES
+    ('120102',      'MUEBLES Y UTILES',                     1, 0, 0, 0),
+    ('12010201',    'MUEBLES Y UTILES VALOR DE ORIGEN',     1, 0, 0, 0),
+    ('12010201001', 'MUEBLES Y UTILES',                     0, 0, 1, 1),
+    ('120103',      'EQUIPOS DE COMPUTACION',               1, 0, 0, 0),
+    ('12010301',    'EQUIPOS DE COMPUTACION V. DE ORIGEN',  1, 0, 0, 0),
+    ('12010301001', 'EQUIPOS DE COMPUTACION',               0, 0, 1, 1),
+    ('1202',        'AMORTIZACIONES ACUMULADAS',            1, 0, 0, 0),
+    ('120201',      'AMORT. ACUM. BIENES DE USO',           1, 0, 0, 0),
+    ('12020101',    'AMORT. ACUM. BIENES DE USO',           1, 0, 0, 0),
+    ('12020101001', 'AMORT. ACUM. RODADOS',                 0, 0, 0, 0),
+    ('12020101002', 'AMORT. ACUM. MUEBLES Y UTILES',        0, 0, 0, 0),
+    ('12020101003', 'AMORT. ACUM. EQUIPOS DE COMPUTACION',  0, 0, 0, 0),
+    ('5203',        'AMORTIZACIONES',                       1, 0, 0, 0),
+    ('520301',      'AMORTIZACIONES DEL EJERCICIO',         1, 0, 0, 0),
+    ('52030101',    'AMORTIZACIONES BIENES DE USO',         1, 0, 0, 0),
+    ('52030101001', 'AMORTIZACION RODADOS',                 0, 0, 0, 0),
+    ('52030101002', 'AMORTIZACION MUEBLES Y UTILES',        0, 0, 0, 0),
+    ('52030101003', 'AMORTIZACION EQUIPOS DE COMPUTACION',  0, 0, 0, 0);
+
+UPDATE MA_CUENTAS SET CODIGO_DEPREC_EJERCICIO = '5203010100' || substr(CODIGO, 6, 1),
+                      CODIGO_DEPREC_ACUMULADA = '1202010100' || substr(CODIGO, 6, 1)
+WHERE BIENES = 1;
+
+INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES
+    ('   1', 'CASA CENTRAL'),
+    ('   2', 'SUCURSAL ROSARIO');
+
+INSERT INTO MA_BIENES (CODIGO, CUENTA_CONTABLE, CUENTA_EJERCICIO, CUENTA_ACUMULADA, SERIE,
+        FECHA_COMPRA, COSTO, VIDA_UTIL, PORCENTAJE, UBICACION, AFECTA, DESCRIPCION, PERIODO,
+        VALOR_RECUPERO, PERIODO_TIEMPO, UNEGOCIO, FECHA_BAJA, MOTIVO) VALUES
+    (1, '12010101001', '52030101001', '12020101001', 'AB123CD', '2023-03-15', 18000000, 5, '20.00',
+        'DEPOSITO', 'REPARTO', 'PICK-UP UTILITARIA', 2023, 0, 0, '   1', NULL, NULL),
+    (2, '12010201001', '52030101002', '12020101002', 'MU-2024-01', '2024-02-01', 850000, 10, '10.00',
+        'ADMINISTRACION', 'OFICINA', 'ESCRITORIOS Y SILLAS', 2024, 0, 0, '   1', NULL, NULL),
+    (3, '12010301001', '52030101003', '12020101003', 'NB-5521', '2023-05-20', 1250000, 3, '33.33',
+        'ADMINISTRACION', 'CONTADURIA', 'NOTEBOOK', 2023, 0, 0, '   1', '2025-08-31', 'ROBO'),
+    (4, '12010301001', '52030101003', '12020101003', 'SRV-01', '2025-09-01', 4800000, 3, '33.33',
+        'SALA DE SERVIDORES', 'SISTEMAS', 'SERVIDOR DE DATOS', 2025, 0, 0, '   2', NULL, NULL);
+
+INSERT INTO MA_BIENES_NOVEDADES (CODIGO, ID, FECHA, COSTO, VALOR_RECUPERO, DESCRIPCION, VIDA_UTIL,
+        PORCENTAJE, PERIODO, MES_OPERATIVO, TIPO_REG, NRO_ASIENTO) VALUES
+    (1, 1, '2025-06-10', 1200000, 0, 'EQUIPO DE GNC', 5, 20, 2025, 0, '', 0);
+
+INSERT INTO MV_CALCULO_BIENES (CODIGO, ID, PERIODO, CUENTA, FECHA_CIERRE, PERIODO_DE_CALCULO, CA_VC,
+        COSTO, COEFICIENTE, VALOR_RECUPERO, PORCENTAJE_DEP, DEP_EJERCICIO, DEP_ACUMULADA) VALUES
+    (1, 0, 2023, '12010101001', NULL, 0, 0, 0, 0, NULL, 0, 0, 0),
+    (1, 0, 2024, '12010101001', NULL, 0, 0, 0, 0, NULL, 0, 0, 0),
+    (1, 0, 2025, '12010101001', '2024-12-31', 12, 18000000, 18000000, 1, 0, 20, 3600000, 7200000),
+    (1, 1, 2025, '12010101001', '2024-12-31', 7, 1200000, 1200000, 1, NULL, 11.6666666666667, 140000, 140000);
 
 ------------------------------------------------------------------------------------
 -- Sub-journals and voucher types. Codes are four characters long, so the suite's

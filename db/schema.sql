@@ -146,7 +146,10 @@ CREATE TABLE MA_CUENTAS (
     TITULO          BIT DEFAULT 0,
     DADA_DE_BAJA    BIT DEFAULT 0,
     BIENES          BIT DEFAULT 0,
-    AJUSTE          BIT DEFAULT 0
+    AJUSTE          BIT DEFAULT 0,
+    -- Depreciation accounts of a fixed-asset account (BIENES 1): the year's and the accumulated.
+    CODIGO_DEPREC_EJERCICIO VARCHAR(15) COLLATE LATIN_CI,
+    CODIGO_DEPREC_ACUMULADA VARCHAR(15) COLLATE LATIN_CI
 );
 
 -- Additional data of an account, one row per account. Only the key is here: the
@@ -156,15 +159,71 @@ CREATE TABLE MA_CUENTASADIC (
 );
 
 -- Fixed assets and their events: numeric codes, the next one is the largest plus one.
+-- An asset is live while FECHA_BAJA is NULL. Porcentaje is the rate as text ("05.00").
 CREATE TABLE MA_BIENES (
-    CODIGO      INT NOT NULL PRIMARY KEY,
-    DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
+    CODIGO              INT NOT NULL PRIMARY KEY,
+    CUENTA_CONTABLE     VARCHAR(15)  COLLATE LATIN_CI,
+    CUENTA_EJERCICIO    VARCHAR(15)  COLLATE LATIN_CI,
+    CUENTA_ACUMULADA    VARCHAR(15)  COLLATE LATIN_CI,
+    SERIE               VARCHAR(250) COLLATE LATIN_CI,
+    FECHA_COMPRA        DATETIME,
+    COSTO               MONEY,
+    VIDA_UTIL           INT,
+    PORCENTAJE          VARCHAR(6)   COLLATE LATIN_CI,
+    UBICACION           VARCHAR(250) COLLATE LATIN_CI,
+    AFECTA              VARCHAR(250) COLLATE LATIN_CI,
+    DESCRIPCION         VARCHAR(250) COLLATE LATIN_CI,
+    PERIODO             SMALLINT,
+    VALOR_RECUPERO      MONEY,
+    PERIODO_TIEMPO      INT,
+    UNEGOCIO            VARCHAR(4)   COLLATE LATIN_CI,
+    VALOR_RESIDUAL      MONEY,
+    FECHA_REVALUACION   DATETIME,
+    IMPORTE             MONEY,
+    FECHA_BAJA          DATETIME,
+    MOTIVO              VARCHAR(250) COLLATE LATIN_CI
 );
 
+-- Improvements of an asset (ID 1, 2, ... per asset); an improvement saved by the
+-- register names no journal entry (MES_OPERATIVO and NRO_ASIENTO 0).
 CREATE TABLE MA_BIENES_NOVEDADES (
-    CODIGO  INT NOT NULL,
-    ID      INT NOT NULL,
+    CODIGO          INT NOT NULL,
+    ID              INT NOT NULL,
+    FECHA           DATETIME,
+    COSTO           MONEY,
+    VALOR_RECUPERO  MONEY,
+    DESCRIPCION     VARCHAR(250) COLLATE LATIN_CI,
+    VIDA_UTIL       INT,
+    PORCENTAJE      FLOAT,
+    PERIODO         SMALLINT,
+    MES_OPERATIVO   TINYINT,
+    TIPO_REG        VARCHAR(4)   COLLATE LATIN_CI,
+    NRO_ASIENTO     INT,
     PRIMARY KEY (CODIGO, ID)
+);
+
+-- Depreciation of an asset (ID 0) or of one of its improvements per fiscal year.
+CREATE TABLE MV_CALCULO_BIENES (
+    CODIGO              INT NOT NULL,
+    ID                  INT NOT NULL,
+    PERIODO             SMALLINT NOT NULL,
+    CUENTA              VARCHAR(15) COLLATE LATIN_CI,
+    FECHA_CIERRE        DATETIME,
+    PERIODO_DE_CALCULO  INT,
+    CA_VC               FLOAT,
+    COSTO               MONEY,
+    COEFICIENTE         FLOAT,
+    VALOR_RECUPERO      MONEY,
+    PORCENTAJE_DEP      FLOAT,
+    DEP_EJERCICIO       MONEY,
+    DEP_ACUMULADA       MONEY,
+    PRIMARY KEY (CODIGO, ID, PERIODO)
+);
+
+-- Business units, codes right-aligned in four characters ('   1').
+CREATE TABLE V_TA_UNIDADNEGOCIO (
+    CODIGO      VARCHAR(4)  COLLATE LATIN_CI NOT NULL PRIMARY KEY,
+    DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
 );
 
 -- Fiscal years: PERIODO is the fiscal-year number.

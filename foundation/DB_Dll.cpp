@@ -2,6 +2,7 @@
 // literals and the secured-name rewriting.
 
 #include "DB_Dll.h"
+#include "PlanillaKor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -211,6 +212,16 @@ DialogoArchivoKor& DB_Dll::CmdDlg() {
 
 DB_Dll& gDB() {
     static DB_Dll instancia;
+    // The spreadsheet export reads its query through the shared object.
+    static const bool lectorInstalado = [] {
+        planillaKor().setLector([](QString& sql, ado::Recordset& rs) {
+            DB_Dll& db = gDB();
+            db.AbrirRecordset(sql, rs, &db.gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly,
+                              -1, true);
+        });
+        return true;
+    }();
+    (void)lectorInstalado;
     return instancia;
 }
 

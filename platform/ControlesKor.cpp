@@ -138,6 +138,14 @@ void ControlesKor::FiltraTecla(QWidget& control, int& keyAscii) const {
         if (!(c.isDigit() || c == u'-' || c == u'+' || c == u'.' || c == u',')) keyAscii = 0;
     } else if (filtro == QLatin1String("fecha")) {
         if (!(c.isDigit() || c == u'/')) keyAscii = 0;
+    } else if (filtro == QLatin1String("periodo")) {
+        // Month and year hold one "/" (a selection is replaced by the key).
+        QString resto;
+        if (auto* e = qobject_cast<QLineEdit*>(&control)) {
+            resto = e->text();
+            if (e->hasSelectedText()) resto.remove(e->selectionStart(), e->selectedText().size());
+        }
+        if (c == u'/' && resto.contains(u'/')) keyAscii = 0;
     }
 }
 
@@ -145,7 +153,9 @@ void ControlesKor::MarcaTexto(QWidget& control, const QString&) const {
     if (auto* e = qobject_cast<QLineEdit*>(&control)) {
         // Selecting at once is undone by the mouse press that gave the focus.
         e->selectAll();
-        QTimer::singleShot(0, e, [e] { e->selectAll(); });
+        QTimer::singleShot(0, e, [e] {
+            if (e->hasFocus()) e->selectAll();
+        });
     }
 }
 

@@ -83,7 +83,8 @@ public:
 
     // First filter of a typed character (VB's KeyAscii, 0 drops it). A text box whose
     // "Filtro" property is "numero" takes digits, sign and decimal separators; one
-    // whose property is "fecha", digits and "/"; control characters always pass.
+    // whose property is "fecha", digits and "/"; one whose property is "periodo",
+    // no second "/"; control characters always pass.
     void FiltraTecla(QWidget& control, int& keyAscii) const;
 
     // Selects the text of the box that has just taken the focus.

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kx {
@@ -135,5 +137,9 @@ std::optional<QDate> OperadorQt::Calendario(const QDate& inicial) {
 }
 
 int OperadorQt::MostrarModal(QDialog& ventana) { return ventana.exec(); }
+
+bool OperadorQt::AbrirConPrograma(const QString& ruta) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
 
 }  // namespace kx

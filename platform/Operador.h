@@ -62,6 +62,10 @@ public:
 
     // Shows a window modally and returns QDialog's result code.
     virtual int MostrarModal(QDialog& ventana) = 0;
+
+    // Opens the file with the program the desktop associates with it; false when
+    // nothing could open it.
+    virtual bool AbrirConPrograma(const QString& ruta) = 0;
 };
 
 // The installed operator; the Qt one when nothing else was installed.
@@ -79,6 +83,7 @@ public:
     std::optional<QString> AbrirArchivo(const QString& titulo, const QString& filtro) override;
     std::optional<QDate> Calendario(const QDate& inicial) override;
     int MostrarModal(QDialog& ventana) override;
+    bool AbrirConPrograma(const QString& ruta) override;
 };
 
 }  // namespace kx

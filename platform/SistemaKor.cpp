@@ -6,6 +6,8 @@
 #include <QSysInfo>
 #include <QWidget>
 
+#include "Operador.h"
+
 #ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <unistd.h>
@@ -34,6 +36,12 @@ QString SistemaKor::CarpetaPrograma() const {
     if (!forzada.isEmpty()) return QDir::cleanPath(forzada);
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
+}
+
+bool SistemaKor::AbreArchivo(QWidget*, const QString&, const QString& ruta, const QString&,
+                             const QString&, int) const {
+    if (ruta.trimmed().isEmpty()) return false;
+    return kx::operador().AbrirConPrograma(ruta);
 }
 
 SistemaKor& sistemaKor() {

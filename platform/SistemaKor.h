@@ -17,6 +17,13 @@ class SistemaKor {
     // The folder of the running program, without a trailing separator; the
     // environment variable KX_PROGRAM_DIR, when set, overrides it.
     QString CarpetaPrograma() const;
+    // Opens `ruta` with the program associated with it, through the operator seam.
+    // The window handle, verb, parameters, folder and show mode of the suite's call
+    // are kept for the callers' sake; the desktop decides how the file is shown.
+    // False when nothing could open it.
+    bool AbreArchivo(QWidget* ventana, const QString& operacion, const QString& ruta,
+                     const QString& parametros = {}, const QString& carpeta = {},
+                     int mostrar = 1) const;
 };
 
 // The program-wide instance.

@@ -180,7 +180,7 @@ TEST_F(ConsultaTablaTest, PlainQueryOnTheDemoCodeTablesHandsBackTheChosenKey) {
          "select Descripcion,Codigo from MA_SUBDIARIOS WHERE PERIODICIDAD = 'M'", 3, "BANC"},
         {"V_TA_Cajas", "", "CAJA PRINCIPAL", "select DESCRIPCION,IDCajas from V_TA_Cajas ", 1,
          "   1"},
-        {"MV_EJERCICIOS", "", "EJERCICIO 2025", "select DESCRIPCION,PERIODO from MV_EJERCICIOS ", 2,
+        {"MV_EJERCICIOS", "", "EJERCICIO 2025", "select DESCRIPCION,PERIODO from MV_EJERCICIOS ", 4,
          "2025"},
         {"TA_USUARIOS", "", "operador", "select NOMBRE,NOMBRE from TA_USUARIOS ", 2, "operador"},
         {"TA_COMPROBANTES", "", "ORDEN DE PAGO", "select Descripcion,Codigo from VT_TA_Cpte ", 8,

@@ -98,13 +98,19 @@ TEST(ControlesKor, KeysFiltersAndSeparator) {
     EXPECT_FALSE(controlesKor().EsTeclaAvance(9));
     EXPECT_FALSE(controlesKor().EsTeclaAvance(Qt::Key_Tab));
 
-    QLineEdit libre, numero, fecha;
+    QLineEdit libre, numero, fecha, periodo, periodoMarcado;
     numero.setProperty("Filtro", "numero");
     fecha.setProperty("Filtro", "fecha");
+    periodo.setProperty("Filtro", "periodo");
+    periodo.setText("03/");
+    periodoMarcado.setProperty("Filtro", "periodo");
+    periodoMarcado.setText("03/2026");
+    periodoMarcado.selectAll();
     struct Caso { QLineEdit* control; char tecla; bool pasa; };
     for (auto c : {Caso{&libre, 'a', true}, {&numero, '7', true}, {&numero, ',', true},
                    {&numero, 'a', false}, {&fecha, '/', true}, {&fecha, '-', false},
-                   {&fecha, '\b', true}}) {
+                   {&fecha, '\b', true}, {&periodo, '/', false}, {&periodo, '2', true},
+                   {&periodo, 'x', true}, {&periodoMarcado, '/', true}}) {
         int k = c.tecla;
         controlesKor().FiltraTecla(*c.control, k);
         EXPECT_EQ(k != 0, c.pasa) << c.tecla;

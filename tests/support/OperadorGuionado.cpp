@@ -55,6 +55,11 @@ int OperadorGuionado::MostrarModal(QDialog& ventana) {
     return f(ventana);
 }
 
+bool OperadorGuionado::AbrirConPrograma(const QString& ruta) {
+    archivosAbiertos.push_back(ruta);
+    return abreArchivos;
+}
+
 OperadorDePrueba::OperadorDePrueba() {
     auto nuevo = std::make_unique<OperadorGuionado>();
     op_ = nuevo.get();

@@ -32,6 +32,8 @@ public:
     std::vector<Mensaje> mensajes;  // every message box shown
     std::vector<QString> preguntas;  // every input-box prompt
     int modalesMostrados = 0;
+    std::vector<QString> archivosAbiertos;  // every file opened with its program
+    bool abreArchivos = true;               // the answer of AbrirConPrograma
 
     int MsgBox(const QString& texto, int botones, const QString& titulo) override;
     std::optional<QString> InputBox(const QString& texto, const QString& titulo,
@@ -39,6 +41,7 @@ public:
     std::optional<QString> AbrirArchivo(const QString& titulo, const QString& filtro) override;
     std::optional<QDate> Calendario(const QDate& inicial) override;
     int MostrarModal(QDialog& ventana) override;
+    bool AbrirConPrograma(const QString& ruta) override;
 };
 
 // Installs a scripted operator for the life of the object and restores the previous one.

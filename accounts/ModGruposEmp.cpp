@@ -1,0 +1,529 @@
+// Replication of one master record to the point-of-sale and group databases. The
+// statements are built as text, exactly as the suite's other programs build them,
+// so that every peer reads the same destinations the same way.
+
+#include "ModGruposEmp.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QVariantList>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "Ado.h"
+#include "ConsultaLista.h"
+#include "DB_Dll.h"
+#include "KXStuffContable.h"
+#include "ManejoErrores.h"
+#include "Operador.h"
+#include "ProgresoKor.h"
+#include "SqlTexto.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace ModGruposEmp {
+
+namespace {
+
+using KXStuffContable::Cfg;
+
+const QString kMarcaAdmin = QStringLiteral("@ADMIN_");
+
+QStringList& traza() {
+    static QStringList texto;
+    return texto;
+}
+
+void anota(const QString& sentencia) { traza() << sentencia; }
+
+bool igual(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool entre(const QString& nombre, std::initializer_list<const char*> nombres) {
+    for (const char* n : nombres)
+        if (igual(nombre, n)) return true;
+    return false;
+}
+
+QString sinMarcaAdmin(QString tabla) { return tabla.remove(kMarcaAdmin, Qt::CaseInsensitive); }
+
+// The opt-out flag of V_TA_TPV that keeps a point of sale out of this table's family;
+// empty for a table of no family.
+QString banderaDeExclusion(const QString& tabla) {
+    if (entre(tabla, {"V_MA_ARTICULOS", "V_MA_INSUMOS", "S_TA_EQUIV", "V_MA_ARTCATREL"}))
+        return QStringLiteral("OL_ExceptoArticulos");
+    if (entre(tabla, {"V_MA_PRECIOS", "V_MA_PRECIOSCAB", "V_MA_Precios_Borrador"}))
+        return QStringLiteral("OL_ExceptoPrecios");
+    if (entre(tabla, {"MA_CUENTAS", "VT_CLIENTES", "VT_PROVEEDORES"}))
+        return QStringLiteral("OL_ExceptoCuentas");
+    return {};
+}
+
+bool verdadero(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return false;
+    return KXStuffContable::ValorBooleano(utilidadesKor().ValorATexto(v));
+}
+
+bool permite(const QString& permisos, int posicion) {
+    return permisos.mid(posicion, 1) == QLatin1String("1");
+}
+
+bool esFecha(int tipo) {
+    return tipo == ado::adDate || tipo == ado::adDBDate || tipo == ado::adDBTimeStamp ||
+           tipo == ado::adDBTime;
+}
+
+bool esNumerico(int tipo) {
+    switch (tipo) {
+        case ado::adSmallInt:
+        case ado::adInteger:
+        case ado::adSingle:
+        case ado::adDouble:
+        case ado::adCurrency:
+        case ado::adDecimal:
+        case ado::adTinyInt:
+        case ado::adUnsignedTinyInt:
+        case ado::adBigInt:
+        case ado::adNumeric:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A date value as the destination engine's literal, with its time when it keeps one.
+QString literalFecha(const QVariant& v, ado::Connection::Kind motor) {
+    if (v.typeId() == QMetaType::QTime)
+        return kx::sql::texto(v.toTime().toString(QStringLiteral("HH:mm:ss")));
+    if (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() != QTime(0, 0))
+        return kx::sql::texto(kx::lista::literalFechaHora(v.toDateTime(), motor));
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+        UtilidadesKor u;
+        u.setMotor(motor);
+        return u.FechaSQL(v.toDate());
+    }
+    return kx::sql::texto(utilidadesKor().ValorATexto(v));  // a date kept as some other text
+}
+
+// The SQL text of a master value, typed by the ADO type of its column. Only a real
+// Null is NULL; numbers are written with a point; texts keep their quotes (doubled).
+// `paraActualizar` gives the UPDATE's form of numbers and flags: as money amounts.
+QString literalDe(const ado::Field& campo, ado::Connection::Kind motor, bool paraActualizar) {
+    const QVariant v = campo.Value();
+    if (!v.isValid() || v.isNull()) return QStringLiteral("Null");
+    const int tipo = campo.Type();
+    DB_Dll& db = gDB();
+    if (tipo == ado::adBoolean) {
+        const QString texto = utilidadesKor().ValorATexto(v);
+        const QString bit = texto.isEmpty() || !KXStuffContable::ValorBooleano(texto)
+                                ? QStringLiteral("0")
+                                : QStringLiteral("1");
+        return paraActualizar ? db.SQLValue(bit, QStringLiteral("@")) : bit;
+    }
+    if (tipo == ado::adInteger || tipo == ado::adDouble || tipo == ado::adCurrency)
+        return paraActualizar ? db.SQLValue(v, QStringLiteral("@")) : db.SQLValue(v, QString());
+    if (esFecha(tipo)) return literalFecha(v, motor);
+    if (esNumerico(tipo)) return kx::sql::texto(db.SQLValue(v, QString()));
+    return kx::sql::texto(utilidadesKor().ValorATexto(v));
+}
+
+// The condition that finds the row: empty, or beginning with a blank.
+QString condicionClave(const Claves& claves, const QString (&valores)[6], const QString& filtro) {
+    QString condicion;
+    if (!filtro.isEmpty())
+        condicion = filtro.contains(QLatin1String("WHERE "), Qt::CaseInsensitive)
+                        ? filtro
+                        : QStringLiteral(" WHERE ") + filtro;
+    for (int n = 0; n < 6; ++n) {
+        if (valores[n].isEmpty()) continue;
+        QString apertura = QStringLiteral(" AND ");
+        if (condicion.isEmpty())
+            apertura = n == 1 ? QStringLiteral(" Where ") : QStringLiteral(" WHERE ");
+        condicion += apertura + claves[size_t(n)] + QStringLiteral(" = ") + valores[n];
+    }
+    return condicion;
+}
+
+// The first error the destination recorded since `antes` entries; null when none.
+const ado::Error* errorDesde(DB_Dll& db, int antes) {
+    const ado::Errors& errores = db.gCnn().errors();
+    if (errores.Count() <= antes) return nullptr;
+    return &errores.Item(antes);
+}
+
+// Runs a statement on the destination; the first error it added, if any.
+std::optional<ado::Error> ejecutaEnDestino(QString sentencia) {
+    anota(sentencia);
+    DB_Dll& destino = DBDestino();
+    const int antes = destino.gCnn().errors().Count();
+    long filas = 0;
+    destino.EjecutaConsultaSQL(sentencia, filas);
+    if (const ado::Error* e = errorDesde(destino, antes)) return *e;
+    return std::nullopt;
+}
+
+// An UPDATE or DELETE the destination refused: an error row, then the message.
+void informaRechazo(const QString& sentencia, const ado::Error& e) {
+    const QString descripcion = ado::maskPassword(e.Description);
+    KXStuffContable::GrabaErrorAux(sentencia, KXStuffContable::NombreEjecutable(), e.NativeError,
+                                   descripcion);
+    progresoKor().CierraProgreso();
+    DB_Dll& destino = DBDestino();
+    kx::operador().MsgBox(descripcion + u'\n' + QStringLiteral("No se pudo actualizar la base de datos ") +
+                              destino.gDBName + QStringLiteral(" Server: ") + destino.gServidor,
+                          kx::mb::Critical, QStringLiteral("Atención"));
+}
+
+// One call, kept while an earlier run is under way.
+struct Pedido {
+    QString tabla;
+    long operacion = 0;
+    QString valores[6];
+    QString filtro;
+};
+
+bool& enCurso() {
+    static bool activo = false;
+    return activo;
+}
+
+std::deque<Pedido>& pendientes() {
+    static std::deque<Pedido> cola;
+    return cola;
+}
+
+// One run. Every step goes through `h`: an error answered with anything but Retry
+// or Ignore ends the whole run.
+class Replicacion {
+  public:
+    explicit Replicacion(const Pedido& p)
+        : p_(p), h_(kx::ManejoErrores::conDialogo()) {}
+
+    void corre() {
+        ado::Recordset& pvs = rsPuntosVenta();
+        QString sentencia = QStringLiteral(
+            "SELECT * FROM V_TA_TPV  with(nolock)  WHERE CONECTADO = 1 ORDER BY CODIGO ");
+        anota(sentencia);
+        h_.paso([&] {
+            gDB().AbrirRecordset(sentencia, pvs, nullptr, ado::adOpenForwardOnly,
+                                 ado::adLockReadOnly, -1, true);
+        });
+        const QString bandera = banderaDeExclusion(p_.tabla);
+        while (quedaFila(pvs)) {
+            puntoDeVenta(pvs, bandera);
+            if (!h_.paso([&] { pvs.MoveNext(); })) return;
+        }
+        if (h_.debeSalir()) return;
+        bool alGrupo = false;
+        h_.paso([&] { alGrupo = TablaEnGrupo(p_.tabla); });
+        if (!alGrupo) return;
+        QString servidor, base;
+        h_.paso([&] {
+            permisos_ = Cfg(QStringLiteral("GRP_Tipos"));
+            servidor = Cfg(QStringLiteral("GRP_Server"));
+            base = Cfg(QStringLiteral("GRP_Base"));
+        });
+        replicaEnDestino(servidor, base);
+    }
+
+  private:
+    // True on a row. A recordset that failed to open is an error of the run; when
+    // that error is passed over the walk ends.
+    bool quedaFila(ado::Recordset& rs) {
+        bool hay = false;
+        h_.paso([&] {
+            if (rs.State() == ado::adStateClosed)
+                throw kx::ErrorVB(ado::adErrObjectClosed,
+                                  QStringLiteral("Operation is not allowed when the object is closed."),
+                                  QStringLiteral("ADODB"));
+            hay = !rs.Eof();
+        });
+        return hay && !h_.debeSalir();
+    }
+
+    void puntoDeVenta(ado::Recordset& pv, const QString& bandera) {
+        bool excluido = false;
+        QString servidor, base, codigo, descripcion;
+        h_.paso([&] {
+            excluido = !bandera.isEmpty() && verdadero(pv.Fields(bandera).Value());
+        });
+        if (excluido) return;
+        h_.paso([&] {
+            const UtilidadesKor& u = utilidadesKor();
+            servidor = u.ValorATexto(pv.Fields(QStringLiteral("Server")).Value());
+            base = u.ValorATexto(pv.Fields(QStringLiteral("DBName")).Value());
+            codigo = u.ValorATexto(pv.Fields(QStringLiteral("CODIGO")).Value());
+            descripcion = u.ValorATexto(pv.Fields(QStringLiteral("Descripcion")).Value());
+        });
+        bool conectado = false;
+        h_.paso([&] {
+            conectado = KXStuffContable::ConectaBaseRemota(servidor, base, base, base, codigo);
+        });
+        if (h_.debeSalir()) return;
+        if (!conectado) {
+            kx::operador().MsgBox(QStringLiteral("No se pudo conectar al Punto de ventas ") +
+                                      descripcion,
+                                  kx::mb::Information, QStringLiteral("Aviso al operador"));
+            return;
+        }
+        h_.paso([&] {
+            DB_Dll& prueba = gDBRemota();
+            if (prueba.gCnn().State() != ado::adStateClosed) prueba.gCnn().Close();
+            prueba.gOpenFlag = false;
+        });
+        permisos_ = QStringLiteral("111");
+        replicaEnDestino(KXStuffContable::TextoDespuesDeBarra(kx::vb::Trim(servidor)), base);
+    }
+
+    void replicaEnDestino(const QString& servidor, const QString& base) {
+        if (h_.debeSalir()) return;
+        if (!h_.paso([&] { ConectaDestino(servidor, base); })) return;
+        DB_Dll& destino = DBDestino();
+        if (!destino.gOpenFlag || destino.gCnn().State() != ado::adStateOpen) {
+            // The connection has told the user why; nothing more may run on it.
+            const ado::Error* e = errorDesde(destino, 0);
+            KXStuffContable::GrabaErrorAux({}, KXStuffContable::NombreEjecutable(),
+                                           e ? e->NativeError : 0,
+                                           QStringLiteral("No se pudo conectar a la base de datos ") +
+                                               destino.gDBName + QStringLiteral(" Server: ") +
+                                               destino.gServidor);
+            return;
+        }
+        h_.paso([&] { claves_ = ClavesTabla(p_.tabla); });
+        h_.paso([&] {
+            QString tipos;
+            QStringList columnas =
+                VerificaCampos(sinMarcaAdmin(p_.tabla), destino, QStringLiteral("ID"),
+                               QStringLiteral("IMAGEN"), QStringLiteral("TRANSMISION"),
+                               QStringLiteral("RECEPCION"), false, tipos)
+                    .split(u',', Qt::SkipEmptyParts);
+            columnas.removeIf([](const QString& c) { return igual(c, "IMAGE"); });
+            columnas_ = columnas.join(u',');
+        });
+        h_.paso([&] { condicion_ = condicionClave(claves_, p_.valores, p_.filtro); });
+        if (h_.debeSalir()) return;
+        if (p_.operacion == 1 || p_.operacion == 2)
+            insertaOActualiza();
+        else if (p_.operacion == 3)
+            borra();
+    }
+
+    void insertaOActualiza() {
+        ado::Recordset enDestino;
+        QString tabla = p_.tabla;
+        if (entre(tabla, {"MA_CUENTAS", "V_TA_DEPOSITO", "MV_ASIENTOS", "V_TA_FAMILIAS",
+                          "V_TA_CAJAS"}))
+            tabla = QStringLiteral("@admin_") + tabla;
+        QString sentencia = QStringLiteral("SELECT * FROM ") + tabla + condicion_;
+        anota(sentencia);
+        h_.paso([&] {
+            gDB().AbrirRecordset(sentencia, enDestino, &DBDestino().gCnn(),
+                                 ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+        });
+        const bool vacio = !quedaFila(enDestino);
+        if (h_.debeSalir()) return;
+        if (vacio)
+            inserta();
+        else
+            actualiza(enDestino);
+        h_.paso([&] { gDB().CierraRecordset(enDestino); });
+    }
+
+    void inserta() {
+        if (!permite(permisos_, 0)) return;
+        DB_Dll& maestro = gDB();
+        const ado::Connection::Kind motor = DBDestino().gCnn().kind();
+        ado::Recordset rs;
+        QString sentencia = QStringLiteral("SELECT ") + columnas_ + QStringLiteral(" FROM [") +
+                            maestro.gDBName + QStringLiteral("].DBO.") + p_.tabla + condicion_;
+        anota(sentencia);
+        h_.paso([&] { maestro.AbrirRecordset(sentencia, rs); });
+        QString valores;
+        while (quedaFila(rs)) {
+            QCoreApplication::processEvents();
+            valores.clear();
+            h_.paso([&] {
+                for (int i = 0; i < rs.FieldCount(); ++i) {
+                    if (i > 0) valores += u',';
+                    valores += literalDe(rs.Fields(i), motor, false);
+                }
+            });
+            if (!h_.paso([&] { rs.MoveNext(); })) return;
+        }
+        if (h_.debeSalir()) return;
+        h_.paso([&] { maestro.CierraRecordset(rs); });
+        const QString insercion = QStringLiteral("INSERT INTO ") + p_.tabla + u'(' + columnas_ +
+                                  QStringLiteral(") ") + QStringLiteral(" VALUES (") + valores +
+                                  u')';
+        h_.paso([&] {
+            if (const auto e = ejecutaEnDestino(insercion)) {
+                progresoKor().CierraProgreso();
+                kx::operador().MsgBox(QStringLiteral("Error en base de datos ") +
+                                          ado::maskPassword(e->Description),
+                                      kx::mb::Information, QStringLiteral("Atencion"));
+            }
+        });
+    }
+
+    void actualiza(ado::Recordset& enDestino) {
+        if (!permite(permisos_, 1)) return;
+        DB_Dll& maestro = gDB();
+        const ado::Connection::Kind motor = DBDestino().gCnn().kind();
+        ado::Recordset rs;
+        QString sentencia = QStringLiteral("SELECT * FROM  ") + p_.tabla + condicion_;
+        anota(sentencia);
+        h_.paso([&] { maestro.AbrirRecordset(sentencia, rs); });
+        const bool hayFila = quedaFila(rs);
+        QString entradas;
+        const UtilidadesKor& u = utilidadesKor();
+        for (int i = 0; hayFila && i < enDestino.FieldCount() && !h_.debeSalir(); ++i) {
+            h_.paso([&] {
+                const ado::Field& d = enDestino.Fields(i);
+                if (igual(d.Name(), "ID") || igual(d.Name(), "IMAGE")) return;
+                const ado::Field& m = rs.Fields(d.Name());
+                if (u.ValorATexto(m.Value()).compare(u.ValorATexto(d.Value()),
+                                                     Qt::CaseInsensitive) == 0)
+                    return;
+                entradas += d.Name() + u'=' + literalDe(m, motor, true) + QStringLiteral("  , ");
+            });
+        }
+        if (h_.debeSalir()) return;
+        h_.paso([&] { maestro.CierraRecordset(rs); });
+        if (entradas.isEmpty()) return;
+        entradas = kx::vb::Trim(entradas);
+        entradas.chop(1);
+        ejecutaConInforme(QStringLiteral("UPDATE ") + p_.tabla + QStringLiteral(" SET ") +
+                          entradas + condicion_);
+    }
+
+    void borra() {
+        if (!permite(permisos_, 2)) return;
+        ejecutaConInforme(QStringLiteral("DELETE ") + p_.tabla + condicion_);
+    }
+
+    void ejecutaConInforme(const QString& sentencia) {
+        h_.paso([&] {
+            if (const auto e = ejecutaEnDestino(sentencia)) informaRechazo(sentencia, *e);
+        });
+    }
+
+    const Pedido& p_;
+    kx::ManejoErrores h_;
+    QString permisos_;
+    Claves claves_;
+    QString columnas_;
+    QString condicion_;
+};
+
+}  // namespace
+
+DB_Dll& DBDestino() {
+    static DB_Dll instancia;
+    return instancia;
+}
+
+ado::Recordset& rsPuntosVenta() {
+    static ado::Recordset rs;
+    return rs;
+}
+
+bool ReplicacionEnCurso() { return enCurso(); }
+
+QStringList detail::sentenciasDeLaCorrida() { return traza(); }
+
+void ReplicaRegistro(const QString& Tabla, long Operacion, const QString& Valor1,
+                     const QString& Valor2, const QString& Valor3, const QString& Valor4,
+                     const QString& Valor5, const QString& Valor6, const QString& Filtro,
+                     const QString&, bool) {
+    Pedido pedido{Tabla, Operacion, {Valor1, Valor2, Valor3, Valor4, Valor5, Valor6}, Filtro};
+    bool sinClave = kx::vb::Trim(Filtro).isEmpty();
+    for (const QString& v : pedido.valores) sinClave = sinClave && v.isEmpty();
+    if (sinClave) {
+        // With no condition an UPDATE or DELETE would reach every row of every destination.
+        kx::operador().MsgBox(QStringLiteral("No se replicó ") + Tabla +
+                                  QStringLiteral(": falta la clave del registro."),
+                              kx::mb::Critical, QStringLiteral("Atención"));
+        return;
+    }
+    // A run lets window events through; a save made meanwhile is replicated after it.
+    pendientes().push_back(std::move(pedido));
+    if (enCurso()) return;
+    enCurso() = true;
+    traza().clear();
+    struct Fin {
+        ~Fin() { enCurso() = false; }
+    } fin;
+    while (!pendientes().empty()) {
+        const Pedido actual = pendientes().front();
+        pendientes().pop_front();
+        Replicacion(actual).corre();
+    }
+}
+
+bool TablaEnGrupo(const QString& Tabla) {
+    QString lista;
+    const QString deshabilitado = Cfg(QStringLiteral("GRP_Deshabilitado"));
+    Cfg(QStringLiteral("GRP_Tablas"), lista);
+    lista = kx::vb::Trim(lista);
+    if (deshabilitado != QLatin1String("0") || lista.isEmpty()) return false;
+    if (!lista.startsWith(u'|')) lista.prepend(u'|');
+    if (!lista.endsWith(u'|')) lista.append(u'|');  // else the last name is never found
+    return lista.contains(u'|' + sinMarcaAdmin(Tabla) + u'|', Qt::CaseInsensitive);
+}
+
+QString VerificaCampos(const QString& Tabla, DB_Dll& BaseDatos, const QString& Excluir1,
+                       const QString& Excluir2, const QString& Excluir3,
+                       const QString& Excluir4, bool ConCorchetes, QString& Tipos) {
+    QString lista;
+    Tipos.clear();
+    std::unique_ptr<ado::Recordset> rs;
+    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("VerificaCampos"));
+    h.paso([&] {
+        rs = BaseDatos.gCnn().OpenSchema(ado::adSchemaColumns,
+                                         QVariantList{BaseDatos.gDBName, QVariant(), Tabla, QVariant()});
+    });
+    h.paso([&] {
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString nombre = rs->Fields(QStringLiteral("COLUMN_NAME")).Value().toString();
+            if (nombre.compare(Excluir1, Qt::CaseInsensitive) == 0 ||
+                nombre.compare(Excluir2, Qt::CaseInsensitive) == 0 ||
+                nombre.compare(Excluir3, Qt::CaseInsensitive) == 0 ||
+                nombre.compare(Excluir4, Qt::CaseInsensitive) == 0)
+                continue;
+            const QString tipo = rs->Fields(QStringLiteral("DATA_TYPE")).Value().toString();
+            const QString columna = ConCorchetes ? u'[' + nombre + u']' : nombre;
+            lista += kx::vb::Trim(lista).isEmpty() ? columna : u',' + columna;
+            Tipos += Tipos.isEmpty() ? tipo : u',' + tipo;
+        }
+    });
+    return h.debeSalir() ? QString() : lista;
+}
+
+void ConectaDestino(const QString& Servidor, const QString& Base) {
+    QString servidor = kx::vb::Trim(Servidor);
+    QString base = kx::vb::Trim(Base);
+    // A database without a server is a SQLite file: only a call naming neither goes
+    // to the group's server.
+    if (servidor.isEmpty() && base.isEmpty()) servidor = kx::vb::Trim(Cfg(QStringLiteral("GRP_Server")));
+    if (base.isEmpty()) base = kx::vb::Trim(Cfg(QStringLiteral("GRP_Base")));
+    DB_Dll& destino = DBDestino();
+    if (destino.gOpenFlag || destino.gCnn().State() != ado::adStateClosed) {
+        if (destino.gCnn().State() != ado::adStateClosed) destino.gCnn().Close();
+        destino.gOpenFlag = false;
+    }
+    // Each statement is judged by the entries it adds: none may be left from the last destination.
+    destino.gCnn().errors().Clear();
+    const qsizetype puerto = servidor.indexOf(u':');
+    destino.gServidor = puerto < 0 ? servidor : servidor.left(puerto);
+    destino.gDBName = KXStuffContable::RutaBaseDestino(destino.gServidor, base);
+    destino.gUsuario = base;
+    destino.gUserPassWord = base;
+    destino.OpenServerADODB(false, ado::adUseClient, {}, true, true);
+}
+
+}  // namespace ModGruposEmp

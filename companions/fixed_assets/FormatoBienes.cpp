@@ -1,0 +1,25 @@
+#include "FormatoBienes.h"
+
+#include <QLineEdit>
+#include <QLocale>
+
+#include "UtilidadesKor.h"
+
+namespace kx::bienes {
+
+QString formatoMoneda(const kx::Moneda& importe, const char* patron) {
+    const QString punto = QLocale().decimalPoint();
+    return importe.formatea(QString::fromLatin1(patron), punto.isEmpty() ? u'.' : punto.front());
+}
+
+QString formatoImporte(const QString& texto, const char* patron) {
+    if (texto.isEmpty() || !utilidadesKor().EsNumerico(texto)) return texto;
+    return formatoMoneda(utilidadesKor().TextoAMoneda(texto), patron);
+}
+
+void muestraTexto(QLineEdit& campo, const QString& texto) {
+    const qsizetype nul = texto.indexOf(QChar(u'\0'));
+    campo.setText(nul < 0 ? texto : texto.left(nul));
+}
+
+}  // namespace kx::bienes

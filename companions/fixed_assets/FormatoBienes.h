@@ -1,0 +1,28 @@
+#pragma once
+// Texts of the fixed-asset register: amounts in the register's patterns and the
+// fixed-width record fields shown in a text box.
+
+#include <QString>
+
+#include "Moneda.h"
+
+class QLineEdit;
+
+namespace kx::bienes {
+
+// Money pattern of the register's amounts; Valor_Residual has a shorter one.
+inline constexpr const char* kFormatoImporte = "###########0.00";
+inline constexpr const char* kFormatoResidual = "########0.00";
+
+// An amount in `patron` with the system's decimal separator.
+QString formatoMoneda(const kx::Moneda& importe, const char* patron = kFormatoImporte);
+
+// A text that reads as a number, in `patron` with the system's decimal separator
+// ("1500" gives "1500.00"); an empty text stays empty, any other is left as it is.
+QString formatoImporte(const QString& texto, const char* patron = kFormatoImporte);
+
+// A text box shows its text up to the first NUL character, as record fields that
+// were never assigned are NUL-filled.
+void muestraTexto(QLineEdit& campo, const QString& texto);
+
+}  // namespace kx::bienes

@@ -1,0 +1,748 @@
+// The register window: layout, loading and unloading, modes, commands and keys.
+
+#include "FrmMA_BienesUso.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Ado.h"
+#include "DB_Dll.h"
+#include "FinPrograma.h"
+#include "FormatoBienes.h"
+#include "KXStuffContable.h"
+#include "LBM_Common1.h"
+#include "Lbc_Asiento.h"
+#include "ManejoErrores.h"
+#include "Operador.h"
+#include "RegistrosBienDeUso.h"
+#include "Twips.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace {
+
+// Heights of the frames stacked on the asset tab, and of a field row (twips).
+constexpr double kAltoCabecera = 1250;
+constexpr double kAltoCompra = 1620;
+constexpr double kAltoAdic = 1250;
+constexpr double kAltoNovedades = 930;
+constexpr double kAltoCalculo = 1500;
+constexpr double kAltoFila = 285;
+constexpr double kAnchoVentana = 11400;
+constexpr double kArribaMarcos = 360;  // below the tab strip
+// What the window holds besides the header, purchase, additional and sheet frames.
+constexpr double kAltoResto = 1760;
+
+FrmMA_BienesUso* instancia = nullptr;
+
+// The handlers trap no errors of their own: one that escapes a handler is shown in the
+// error dialog under the handler's name, and the handler ends there.
+template <typename F>
+void atiende(const char* rutina, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        utilidadesKor().ReportaError(kx::comoErrorVB(e), QString::fromLatin1(rutina));
+    }
+}
+
+// VB's key codes for the keys the handlers look at.
+int codigoVB(int teclaQt) {
+    switch (teclaQt) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_F5:
+        return 116;
+    default:
+        return teclaQt;
+    }
+}
+
+int shiftVB(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+
+}  // namespace
+
+FrmMA_BienesUso& frmMA_BienesUso() {
+    if (!instancia) instancia = new FrmMA_BienesUso;
+    return *instancia;
+}
+
+void liberaFrmMA_BienesUso() {
+    if (instancia) instancia->deleteLater();
+    instancia = nullptr;
+}
+
+FrmMA_BienesUso::FrmMA_BienesUso(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Actualización de Bienes de Uso"));
+    construye();
+}
+
+FrmMA_BienesUso::~FrmMA_BienesUso() {
+    if (instancia == this) instancia = nullptr;
+}
+
+// ---------------------------------------------------------------- layout
+
+void FrmMA_BienesUso::ubica(QWidget* w, double izq, double arriba, double ancho, double alto,
+                            bool enVentana) {
+    geo_[w] = Rect{izq, arriba, ancho, alto, enVentana};
+    aplicaGeometria(w);
+}
+
+void FrmMA_BienesUso::aplicaGeometria(QWidget* w) {
+    const Rect& r = geo_.at(w);
+    QPoint origen;
+    if (r.enVentana && w->parentWidget()) origen = w->parentWidget()->mapTo(this, QPoint(0, 0));
+    w->setGeometry(kx::twips::aPixeles(r.Left, this) - origen.x(),
+                   kx::twips::aPixeles(r.Top, this) - origen.y(),
+                   kx::twips::aPixeles(r.Width, this), kx::twips::aPixeles(r.Height, this));
+}
+
+QWidget* FrmMA_BienesUso::nuevaPagina(const QString& titulo) {
+    SSTab1->addTab(new QWidget, titulo);
+    // The controls of a tab lie on a layer of the window's own below the tab strip, so
+    // their twips are window coordinates whatever the tab control's inner layout.
+    auto* capa = new QWidget(this);
+    paginas_.push_back(capa);
+    return capa;
+}
+
+void FrmMA_BienesUso::muestraPagina() {
+    for (int i = 0; i < static_cast<int>(paginas_.size()); ++i)
+        paginas_[i]->setVisible(i == SSTab1->currentIndex());
+}
+
+void FrmMA_BienesUso::aplicaGeometria() {
+    SSTab1->setGeometry(0, 0, width(), height());
+    const int tira = SSTab1->tabBar()->sizeHint().height();
+    for (QWidget* capa : paginas_) capa->setGeometry(0, tira, width(), height() - tira);
+    for (const auto& [w, r] : geo_)
+        if (!r.enVentana) aplicaGeometria(const_cast<QWidget*>(w));
+    // Controls placed in window coordinates need the tab pages where they are.
+    for (const auto& [w, r] : geo_)
+        if (r.enVentana) aplicaGeometria(const_cast<QWidget*>(w));
+}
+
+void FrmMA_BienesUso::resizeEvent(QResizeEvent* evento) {
+    QDialog::resizeEvent(evento);
+    aplicaGeometria();
+}
+
+void FrmMA_BienesUso::setHeight(double twips) {
+    alto_ = twips;
+    resize(kx::twips::aPixeles(ancho_, this), kx::twips::aPixeles(alto_, this));
+    aplicaGeometria();
+}
+
+double FrmMA_BienesUso::Top(const QWidget* control) const { return geo_.at(control).Top; }
+
+void FrmMA_BienesUso::setTop(QWidget* control, double twips) {
+    geo_.at(control).Top = twips;
+    aplicaGeometria(control);
+}
+
+double FrmMA_BienesUso::HeightDe(const QWidget* control) const {
+    return geo_.at(control).Height;
+}
+
+QLabel* FrmMA_BienesUso::rotulo(QWidget* padre, const QString& texto, double izq, double arriba,
+                                double ancho, double alto) {
+    auto* l = new QLabel(texto, padre);
+    ubica(l, izq, arriba, ancho, alto);
+    return l;
+}
+
+QLineEdit* FrmMA_BienesUso::agregaCampo(kx::ArregloControles& arreglo, int index,
+                                        QGroupBox* marco, const QString& dataField,
+                                        const QString& tag, int largo, const QString& texto,
+                                        double izqRotulo, double anchoRotulo, double izq,
+                                        double arriba, double ancho) {
+    auto* e = new QLineEdit(marco);
+    arreglo.agregar(index, e, dataField, tag);
+    if (largo > 0) e->setMaxLength(largo);
+    e->setContextMenuPolicy(Qt::NoContextMenu);  // the right button opens the lookup
+    e->installEventFilter(this);
+    ubica(e, izq, arriba, ancho, kAltoFila);
+    if (!texto.isEmpty()) rotulo(marco, texto, izqRotulo, arriba, anchoRotulo);
+    return e;
+}
+
+void FrmMA_BienesUso::construye() {
+    QFont letra = font();
+    letra.setPointSizeF(8);
+    setFont(letra);
+    ancho_ = kAnchoVentana;
+    alto_ = altoCompleto();
+    SSTab1 = new QTabWidget(this);
+    construyeLista();
+    construyeBien();
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { muestraPagina(); });
+    muestraPagina();
+    resize(kx::twips::aPixeles(ancho_, this), kx::twips::aPixeles(alto_, this));
+    aplicaGeometria();
+}
+
+void FrmMA_BienesUso::construyeLista() {
+    QWidget* pagina = nuevaPagina(QStringLiteral("Tab 0"));
+    FG_Bienes = new QTableWidget(1, 5, pagina);
+    FG_Bienes->horizontalHeader()->hide();
+    FG_Bienes->verticalHeader()->hide();
+    FG_Bienes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FG_Bienes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FG_Bienes->setSelectionMode(QAbstractItemView::SingleSelection);
+    ubica(FG_Bienes, 120, 480, 11100, 5000, true);
+    CmdAlta = new QPushButton(QStringLiteral("Dar de &Alta un Nuevo Bien de Uso"), pagina);
+    ubica(CmdAlta, 120, 5650, 3600, 400, true);
+    CmdModificar = new QPushButton(QStringLiteral("&Modificar  uno existente"), pagina);
+    ubica(CmdModificar, 3900, 5650, 2800, 400, true);
+    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), pagina);
+    ubica(CmdCancelar, 9720, 5650, 1500, 400, true);
+    LblAclaracion = new QLabel(
+        QStringLiteral(
+            "Para modificar uno de los Bienes de Uso Existentes, debe seleccionarlo de la lista."),
+        pagina);
+    ubica(LblAclaracion, 120, 6200, 11100, 300, true);
+
+    connect(CmdAlta, &QPushButton::clicked, this,
+            [this] { atiende("CmdAlta_Click", [this] { CmdAlta_Click(); }); });
+    connect(CmdModificar, &QPushButton::clicked, this,
+            [this] { atiende("CmdModificar_Click", [this] { CmdModificar_Click(); }); });
+    connect(CmdCancelar, &QPushButton::clicked, this,
+            [this] { atiende("CmdCancelar_Click", [this] { CmdCancelar_Click(); }); });
+    connect(FG_Bienes, &QTableWidget::cellDoubleClicked, this,
+            [this] { atiende("FG_Bienes_DblClick", [this] { FG_Bienes_DblClick(); }); });
+}
+
+void FrmMA_BienesUso::construyeBien() {
+    QWidget* pagina = nuevaPagina(QStringLiteral("Tab 1"));
+    FrmBienes = new QGroupBox(pagina);
+    const double altoPila =
+        kAltoCabecera + kAltoCompra + kAltoAdic + kAltoNovedades + kAltoCalculo;
+    ubica(FrmBienes, 60, kArribaMarcos, kAnchoVentana - 120, altoPila, true);
+    const double anchoMarco = kAnchoVentana - 180;
+    double arriba = 0;
+    auto marco = [&](const QString& titulo, double alto) {
+        auto* g = new QGroupBox(titulo, FrmBienes);
+        ubica(g, 30, arriba, anchoMarco, alto);
+        arriba += alto;
+        return g;
+    };
+    frmBusoCabecera = marco({}, kAltoCabecera);
+    FrmBusoDatosCompra = marco({}, kAltoCompra);
+    FrmBusoDatosAdic = marco({}, kAltoAdic);
+    frmBusoNovedades = marco(QStringLiteral("Mejoras sobre el Bien de Uso"), kAltoNovedades);
+    FrmCalculo =
+        marco(QStringLiteral("Planilla de Cálculo: Depreciación Bienes de Uso"), kAltoCalculo);
+
+    // Header: two columns of three rows.
+    QGroupBox* m = frmBusoCabecera;
+    const double f0 = 240, f1 = 560, f2 = 880, f3 = 1200;
+    agregaCampo(txtbuso, 2, m, "Cuenta_Contable", "ma_cuentas", 0, "Nº Cta. Bien de Uso", 120,
+                2700, 2850, f0, 1800);
+    agregaCampo(txtbuso, 0, m, "CODIGO", "ma_bienes", 0, "Nº Control Interno", 5000, 2500, 7550,
+                f0, 1800);
+    agregaCampo(txtbuso, 1, m, "Cuenta_Ejercicio", "ma_cuentas", 0,
+                "Nº Cta. Depreciación Ejercicio", 120, 2700, 2850, f1, 1800);
+    agregaCampo(txtbuso, 23, m, "serie", {}, 20, "Identificación", 5000, 2500, 7550, f1, 1800);
+    agregaCampo(txtbuso, 3, m, "Cuenta_Acumulada", "ma_cuentas", 0,
+                "Nº Cta. Depreciación Acumulada", 120, 2700, 2850, f2, 1800);
+    agregaCampo(txtbuso, 26, m, "UNEGOCIO", "V_TA_UNIDADNEGOCIO", 4, "Unidad de Negocio", 5000,
+                2500, 7550, f2, 700);
+
+    // Purchase data: three columns; the unlabelled fields on a row of their own.
+    m = FrmBusoDatosCompra;
+    agregaCampo(txtbuso, 4, m, "Fecha_Compra", "fecha", 10, "Fecha de Compra/ Revaluación", 120,
+                2950, 3100, f0, 1300);
+    agregaCampo(txtbuso, 5, m, "Costo", {}, 0, "Costo", 4600, 1500, 6150, f0, 1500);
+    agregaCampo(txtbuso, 6, m, "Valor_Residual", {}, 0, {}, 0, 0, 9300, f0, 1500);
+    LBLvALORrESIDUAL = rotulo(m, QStringLiteral("Valor Residual"), 7850, f0, 1400);
+    agregaCampo(txtbuso, 21, m, "Periodo", {}, 0, "Ejercicio de Compra/ Revaluación Nº", 120,
+                2950, 3100, f1, 800);
+    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 4600, 1500, 6150,
+                f1, 1500);
+    agregaCampo(txtbuso, 7, m, "Fecha_revaluAcion", "fecha", 10, {}, 0, 0, 3100, f2, 1300);
+    agregaCampo(txtbuso, 8, m, "importe", {}, 0, {}, 0, 0, 6150, f2, 1500);
+    agregaCampo(txtbuso, 25, m, "Periodo_revaluacion", {}, 0, {}, 0, 0, 9300, f2, 800);
+    agregaCampo(txtbuso, 9, m, "vida_util", {}, 0, "Vida Util ", 120, 2950, 3100, f3, 500);
+    rotulo(m, QStringLiteral("(en Años)"), 3700, f3, 900);
+    agregaCampo(txtbuso, 10, m, "porcentaje", {}, 0, "% Depreciación", 4600, 1500, 6150, f3, 900);
+
+    // Additional data.
+    m = FrmBusoDatosAdic;
+    agregaCampo(txtbuso, 11, m, "ubicacion", {}, 250, "Ubicación ", 120, 1300, 1450, f0, 4000);
+    agregaCampo(txtbuso, 12, m, "afecta", {}, 250, "Afectado a", 5600, 1100, 6750, f0, 4200);
+    agregaCampo(txtbuso, 13, m, "descripcion", {}, 250, "Descripción ", 120, 1300, 1450, f1,
+                9500);
+    agregaCampo(txtbuso, 14, m, "fecha_baja", "fecha", 10, "Fecha de Baja", 120, 1300, 1450, f2,
+                1300);
+    agregaCampo(txtbuso, 15, m, "motivo", {}, 250, "Motivo", 3000, 800, 3850, f2, 7100);
+
+    // Improvement: two rows on the left, the two-line description on the right.
+    m = frmBusoNovedades;
+    const double n0 = 200, n1 = 520;
+    agregaCampo(txtbuso, 16, m, "Novedad_iD", "ma_bienes_novedades", 0, "Nº Id. Mejoras", 120,
+                1200, 1350, n0, 700);
+    agregaCampo(txtbuso, 17, m, "Novedad_Fecha", "fecha", 10, "Fecha", 2150, 550, 2700, n0, 1200);
+    agregaCampo(txtbuso, 18, m, "Novedad_Importe", {}, 0, "Importe", 4000, 700, 4700, n0, 1400);
+    QLineEdit* detalle = agregaCampo(txtbuso, 19, m, "Novedad_Detalle", {}, 250, "Descripción",
+                                     6300, 1000, 7300, n0, 3700);
+    geo_.at(detalle).Height = 360;
+    aplicaGeometria(detalle);
+    agregaCampo(txtbuso, 20, m, "Novedad_Vida_Util", {}, 0, "Vida Util ", 120, 1200, 1350, n1,
+                500);
+    rotulo(m, QStringLiteral("(en Años)"), 1900, n1, 900);
+    agregaCampo(txtbuso, 24, m, "Novedad_porcentaje", {}, 0, "% Depreciación", 3000, 1450, 4450,
+                n1, 900);
+    LblMensajeNovedad = rotulo(m,
+                               QStringLiteral("Este cuadro sólo se habilitará cuando se esté "
+                                              "cargando una modificación a un Bien de Uso."),
+                               6300, n0 + 380, 4700, kAltoNovedades - n0 - 400);
+
+    // Opening depreciation sheet, with its note on the right.
+    m = FrmCalculo;
+    const double c0 = 240, c1 = 540, c2 = 840, c3 = 1140;
+    agregaCampo(txtCalculo, 0, m, "PERIODO_CALCULO", {}, 0, "Cantidad de Meses ", 120, 2000, 2150,
+                c0, 500);
+    lblDescPeriodo = rotulo(m, QStringLiteral("..."), 2700, c0, 800);
+    agregaCampo(txtCalculo, 2, m, "COEFICIENTE", {}, 0, "Coeficiente", 3600, 2000, 5650, c0, 1300);
+    agregaCampo(txtCalculo, 1, m, "COSTO_INICIO", {}, 0, "Costo Incio Ejercicio:", 120, 2000, 2150,
+                c1, 1300);
+    agregaCampo(txtCalculo, 5, m, "FECHA_CIERRE", "FECHA", 10, "Fecha Cierre (Ult.Ejerc)", 3600,
+                2000, 5650, c1, 1300);
+    agregaCampo(txtCalculo, 3, m, "DEP_EJERCICIO", {}, 0, "Depreciación Ejercicio:", 120, 2000,
+                2150, c2, 1300);
+    agregaCampo(txtCalculo, 4, m, "dep_acumulada", {}, 0, "Depreciación Acumulada:", 120, 2000,
+                2150, c3, 1300);
+    LblMensajeDepreciable = rotulo(
+        m,
+        QStringLiteral("Este cuadro sólo se habilitará cuando el ejercicio de compra sea menor al "
+                       "ejercicio activo, y el Bien de Uso sea un bien depreciable, es decir: la "
+                       "vida útil es mayor a cero (0)"),
+        7200, c0, 3700, 1100);
+    for (QLabel* nota : {LblMensajeNovedad, LblMensajeDepreciable}) {
+        nota->setWordWrap(true);
+        nota->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QFont f = nota->font();
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+        nota->setFont(f);
+    }
+
+    // The buttons below the frames, left to right.
+    const double arribaBotones = kArribaMarcos + altoPila + 40;
+    CmdBusoAceptar = new QPushButton(QStringLiteral("&Aceptar"), pagina);
+    ubica(CmdBusoAceptar, 2000, arribaBotones, 1500, 360, true);
+    CmdConsulta = new QPushButton(QStringLiteral("[F5] C&onsultar"), pagina);
+    ubica(CmdConsulta, 4950, arribaBotones, 1500, 360, true);
+    CmdBusoCancelar = new QPushButton(QStringLiteral("&Cancelar"), pagina);
+    ubica(CmdBusoCancelar, 7900, arribaBotones, 1500, 360, true);
+    for (QPushButton* b : {CmdBusoAceptar, CmdConsulta, CmdBusoCancelar, CmdAlta, CmdModificar,
+                           CmdCancelar})
+        b->setAutoDefault(false);  // Enter belongs to the fields
+
+    connect(CmdBusoAceptar, &QPushButton::clicked, this,
+            [this] { atiende("CmdBusoAceptar_Click", [this] { CmdBusoAceptar_Click(); }); });
+    connect(CmdConsulta, &QPushButton::clicked, this,
+            [this] { atiende("CmdConsulta_Click", [this] { CmdConsulta_Click(); }); });
+    connect(CmdBusoCancelar, &QPushButton::clicked, this,
+            [this] { atiende("CmdBusoCancelar_Click", [this] { CmdBusoCancelar_Click(); }); });
+
+    // Focus order of both arrays, as the fields are typed.
+    static const int ordenBuso[] = {2, 3, 1, 0, 23, 26, 4, 5, 21, 7, 8, 25, 6, 9, 10,
+                                    22, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 24};
+    static const int ordenCalculo[] = {0, 2, 1, 5, 3, 4};
+    std::vector<QWidget*> orden;
+    for (int i : ordenBuso) orden.push_back(txtbuso[i]);
+    for (int i : ordenCalculo) orden.push_back(txtCalculo[i]);
+    for (size_t i = 1; i < orden.size(); ++i) QWidget::setTabOrder(orden[i - 1], orden[i]);
+}
+
+double FrmMA_BienesUso::altoCompleto() const {
+    if (!FrmCalculo) return kAltoAdic + kAltoCabecera + kAltoCompra + kAltoCalculo + kAltoResto;
+    return std::round(HeightDe(FrmBusoDatosAdic) +
+                      std::trunc(HeightDe(frmBusoCabecera) + HeightDe(FrmBusoDatosCompra)) +
+                      HeightDe(FrmCalculo)) +
+           kAltoResto;
+}
+
+void FrmMA_BienesUso::acorta(double alto, std::initializer_list<QPushButton*> botones) {
+    setHeight(alto);
+    for (QPushButton* b : botones) setTop(b, Height() - 500);
+}
+
+QLineEdit* FrmMA_BienesUso::campo(const QString& dataField) const {
+    return txtbuso[controlesKor().IndiceCampo(dataField, txtbuso)];
+}
+
+QLineEdit* FrmMA_BienesUso::campoCalculo(const QString& dataField) const {
+    return txtCalculo[controlesKor().IndiceCampo(dataField, txtCalculo)];
+}
+
+Lbc_Asiento& FrmMA_BienesUso::Asiento() {
+    if (!asiento_) asiento_ = std::make_unique<Lbc_Asiento>();
+    return *asiento_;
+}
+
+QString FrmMA_BienesUso::lado() const {
+    gBienDeUsoMov.DebeHaber = kx::vb::Trim(gBienDeUsoMov.DebeHaber.texto());
+    return kx::vb::Trim(gBienDeUsoMov.DebeHaber.texto());
+}
+
+// ---------------------------------------------------------------- life
+
+void FrmMA_BienesUso::Form_Load() {
+    if (estado_ == Estado::Cargada) return;
+    estado_ = Estado::Cargada;
+    pAceptado = false;
+    if (const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect r = pantalla->availableGeometry();
+        move(r.left() + r.width() / 2 - width() / 2, r.top() + r.height() / 2 - height() / 2);
+    }
+    if (!KXStuffContable::InicioPrograma()) {
+        // Without a connection (or a finished start-up) there is nothing to work on.
+        kx::terminaPrograma(1);
+        return;
+    }
+    TablaBienes = QStringLiteral("MA_BIENES");
+    AbrirRecordset(TablaBienes);
+    EsCargaInicial = !pDesdeAsientos;
+    setWindowTitle(kx::vb::Trim(windowTitle()) +
+                   (EsCargaInicial ? QStringLiteral(" - Carga Inicial de Datos")
+                                   : QStringLiteral(" - Kardex -")));
+    KXStuffContable::ConfiguraFormulario(*this);
+    Configura_Modo(EsCargaInicial);
+    Inicializa();
+}
+
+void FrmMA_BienesUso::AbrirRecordset(const QString& Tabla) {
+    kx::ManejoErrores h = kx::ManejoErrores::conDialogo(QStringLiteral("AbrirRecordset"));
+    h.paso([&] {
+        if (!rsBienes) rsBienes = std::make_unique<ado::Recordset>();
+    });
+    h.paso([&] {
+        QString sentencia = Tabla;
+        gDB().AbrirRecordset(sentencia, *rsBienes, &gDB().gCnn(), ado::adOpenDynamic,
+                             ado::adLockOptimistic, -1, true);
+    });
+}
+
+void FrmMA_BienesUso::Form_Unload(int& /*Cancel*/) {
+    kx::ManejoErrores h = kx::ManejoErrores::conDialogo(QStringLiteral("Unload"));
+    if (!h.paso([&] { hide(); })) return;
+    if (pDesdeAsientos) return;  // the journal-entry program takes over
+    if (!h.paso([&] {
+            if (instancia == this) liberaFrmMA_BienesUso();
+        }))
+        return;
+    h.paso([&] { kx::terminaPrograma(0); });
+}
+
+void FrmMA_BienesUso::Descargar() {
+    if (estado_ != Estado::Cargada) return;
+    int cancel = 0;
+    Form_Unload(cancel);
+    estado_ = Estado::Descargada;
+    if (rsBienes && rsBienes->State() != ado::adStateClosed) gDB().CierraRecordset(*rsBienes);
+}
+
+int FrmMA_BienesUso::Mostrar() {
+    if (estado_ == Estado::SinCargar) Form_Load();
+    if (estado_ != Estado::Cargada) return QDialog::Rejected;
+    return kx::operador().MostrarModal(*this);
+}
+
+void FrmMA_BienesUso::closeEvent(QCloseEvent* evento) {
+    // Closing the window unloads it; the unload handler decides what follows.
+    evento->accept();
+    atiende("Form_Unload", [this] { Descargar(); });
+}
+
+void FrmMA_BienesUso::reject() {
+    // Esc, as the title bar's close button.
+    if (estado_ == Estado::Cargada) atiende("Form_Unload", [this] { Descargar(); });
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------- modes
+
+void FrmMA_BienesUso::Configura_Modo(bool& Modo) {
+    if (Modo) {
+        FrmCalculo->setVisible(true);
+        SSTab1->setCurrentIndex(1);
+        Datos_CargaInicial();
+        frmBusoNovedades->setEnabled(true);
+        return;
+    }
+    if (!gBienDeUsoCargado) {
+        if (!CargaFlexGrid()) {
+            SSTab1->setTabEnabled(1, true);
+            SSTab1->setTabEnabled(0, false);
+            SSTab1->setCurrentIndex(1);
+            Habilita_BienDeUso(true);
+            Muestra_DatosBien(true);
+        } else {
+            SSTab1->setTabEnabled(0, true);
+            SSTab1->setTabEnabled(1, false);
+            SSTab1->setCurrentIndex(0);
+        }
+    } else {
+        CargaFlexGrid();  // the grid is filled for a return to the list
+        SSTab1->setTabEnabled(1, true);
+        SSTab1->setTabEnabled(0, false);
+        SSTab1->setCurrentIndex(1);
+        const double n = kx::vb::Val(gNovedadBienDeUso.NOVEDAD_ID.texto());
+        if (n <= 0) {
+            kx::bienes::muestraTexto(*campo(QStringLiteral("CODIGO")), gBienDeUso.CODIGO.texto());
+            AsignarDatosBien();
+            Habilita_BienDeUso(true);
+        } else {
+            EsAlta = false;
+            EsModificacion = true;
+            Habilita_BienDeUso(false);
+            Muestra_DatosBien(false);
+            kx::bienes::muestraTexto(*campo(QStringLiteral("CODIGO")), gBienDeUso.CODIGO.texto());
+            AsignarDatosBien();
+            acorta(Height() - HeightDe(FrmCalculo) + 50, {CmdBusoAceptar, CmdBusoCancelar});
+        }
+        Muestra_DatosBien(n == 0);
+        Habilita_SegunDebeHaber(lado(), n == 0, false, n > 0);
+    }
+    FrmCalculo->setVisible(false);
+    Habilita_SegunDebeHaber(lado(), false, false, false);
+}
+
+void FrmMA_BienesUso::Inicializa() {
+    EsAlta = false;
+    EsBaja = false;
+    EsModificacion = false;
+    ValidandoTodo = false;
+    QLineEdit* codigo = campo(QStringLiteral("CODIGO"));
+    codigo->setEnabled(EsCargaInicial);
+    codigo->setReadOnly(true);
+    if (!EsCargaInicial) return;
+    for (int i : txtCalculo.indices()) txtCalculo[i]->clear();
+    QList<int> indices = txtbuso.indices();
+    std::sort(indices.begin(), indices.end());
+    for (int i : indices) txtbuso[i]->clear();
+    campo(QStringLiteral("Valor_Recupero"))->setText(QStringLiteral("0.00"));
+    QLineEdit* costo = campo(QStringLiteral("Costo"));
+    costo->setText(QStringLiteral("0.00"));
+    costo->setEnabled(true);
+    campo(QStringLiteral("importe"))->setText(QStringLiteral("0.00"));
+    campoCalculo(QStringLiteral("COSTO_INICIO"))->setText(QStringLiteral("0.00"));
+    campoCalculo(QStringLiteral("DEP_EJERCICIO"))->setText(QStringLiteral("0.00"));
+    campoCalculo(QStringLiteral("dep_acumulada"))->setText(QStringLiteral("0.00"));
+    campoCalculo(QStringLiteral("COEFICIENTE"))->setText(QStringLiteral("1"));
+    FrmCalculo->setVisible(false);
+}
+
+bool FrmMA_BienesUso::Valida_Campos() {
+    // ValidandoTodo holds only while the fields are validated together: left set, a
+    // later Enter on an existing code would no longer load the asset.
+    ValidandoTodo = true;
+    HayError = false;
+    auto valida = [this](const kx::ArregloControles& arreglo, bool soloVisibles) {
+        QList<int> indices = arreglo.indices();
+        std::sort(indices.begin(), indices.end());
+        for (int i : indices) {
+            QLineEdit* e = arreglo[i];
+            // A hidden field (the business unit in journal-entry mode) cannot be seen
+            // or corrected, so it is never what makes an acceptance fail.
+            if (soloVisibles && e->isHidden()) continue;
+            Campo_Valida(e, i);
+            if (HayError) return;
+        }
+    };
+    if (EsAlta) {
+        valida(txtbuso, true);
+    } else if (!campo(QStringLiteral("fecha_baja"))->text().isEmpty()) {
+        Campo_Valida(txtbuso[14], 14);
+    } else {
+        valida(txtCalculo, false);
+        if (!HayError) valida(txtbuso, true);
+    }
+    ValidandoTodo = false;
+    return !HayError;
+}
+
+// ---------------------------------------------------------------- commands
+
+void FrmMA_BienesUso::CmdAlta_Click() {
+    gBienDeUso.CODIGO = Asiento().UltimoIDBienDeUso();
+    SSTab1->setTabEnabled(1, true);
+    SSTab1->setTabEnabled(0, false);
+    SSTab1->setCurrentIndex(1);
+    EsAlta = true;
+    EsModificacion = false;
+    Habilita_BienDeUso(true);
+    Muestra_DatosBien(true);
+    campo(QStringLiteral("serie"))->setFocus();
+    Habilita_SegunDebeHaber(lado(), true, false, false);
+}
+
+void FrmMA_BienesUso::CmdModificar_Click() {
+    const int fila = FG_Bienes->currentRow() < 0 ? 0 : FG_Bienes->currentRow();
+    const QTableWidgetItem* celda = FG_Bienes->item(fila, 1);
+    const double codigo = kx::vb::Val(celda ? celda->text() : QString());
+    if (codigo == 0) {
+        kx::operador().MsgBox(QStringLiteral("Debe seleccionar el Bien de Uso a Modificar"),
+                              kx::mb::Exclamation | kx::mb::OK, QStringLiteral("Error de Carga!"));
+    } else {
+        EsModificacion = true;
+        EsAlta = false;
+        SSTab1->setTabEnabled(1, true);
+        SSTab1->setTabEnabled(0, false);
+        SSTab1->setCurrentIndex(1);
+        Habilita_BienDeUso(false);
+        QLineEdit* campoCodigo = campo(QStringLiteral("CODIGO"));
+        const QString texto = kx::vb::Trim(QString::number(codigo, 'g', 15));
+        campoCodigo->setText(texto);
+        gBienDeUso.CODIGO = campoCodigo->text();
+        Muestra_DatosBien(false);
+        campoCodigo->setText(texto);
+        AsignarDatosBien();
+        acorta(Height() - HeightDe(FrmCalculo) + 50,
+               {CmdBusoAceptar, CmdBusoCancelar, CmdConsulta});
+    }
+    Habilita_SegunDebeHaber(lado(), false, false, true);
+}
+
+void FrmMA_BienesUso::FG_Bienes_DblClick() { CmdModificar_Click(); }
+
+void FrmMA_BienesUso::CmdCancelar_Click() {
+    int cancel = 0;
+    Form_Unload(cancel);
+}
+
+void FrmMA_BienesUso::CmdBusoCancelar_Click() {
+    if (EsCargaInicial) {
+        if (HayDatos &&
+            kx::operador().MsgBox(QStringLiteral("¿Está seguro de abandonar la carga de datos?"),
+                                  kx::mb::YesNo | kx::mb::DefaultButton2 | kx::mb::Exclamation,
+                                  QStringLiteral("Atención!!!")) != kx::resp::Yes)
+            return;
+        int cancel = 0;
+        Form_Unload(cancel);
+        return;
+    }
+    SSTab1->setTabEnabled(0, true);
+    SSTab1->setTabEnabled(1, false);
+    SSTab1->setCurrentIndex(0);
+    FG_Bienes->setFocus();
+    setHeight(altoCompleto());
+}
+
+void FrmMA_BienesUso::CmdConsulta_Click() { Consulta_Campo(); }
+
+// ---------------------------------------------------------------- keys and focus
+
+void FrmMA_BienesUso::txtbuso_GotFocus(int Index) {
+    IndiceBuso = Index;
+    IndiceCalculo = -2;
+    QLineEdit* e = txtbuso[Index];
+    CmdConsulta->setEnabled(!kx::vb::Trim(kx::Tag(e)).isEmpty());
+    if (kx::DataField(e).compare(QLatin1String("Novedad_Detalle"), Qt::CaseInsensitive) != 0)
+        controlesKor().MarcaTexto(*e, QStringLiteral("True"));
+}
+
+void FrmMA_BienesUso::txtCalculo_GotFocus(int Index) {
+    IndiceBuso = -2;
+    IndiceCalculo = Index;
+    controlesKor().MarcaTexto(*txtCalculo[Index], QStringLiteral("True"));
+}
+
+void FrmMA_BienesUso::txtbuso_KeyDown(int Index, int& KeyCode, int /*Shift*/) {
+    if (KeyCode == 116) Consulta_Campo();
+    if (controlesKor().EsTeclaAvance(KeyCode)) {
+        Campo_Valida(txtbuso[Index], Index);
+        if (!HayError) controlesKor().AvanzaFoco(KeyCode, txtbuso[Index]);
+    }
+}
+
+void FrmMA_BienesUso::txtCalculo_KeyDown(int Index, int& KeyCode, int /*Shift*/) {
+    if (controlesKor().EsTeclaAvance(KeyCode)) {
+        Campo_Valida(txtCalculo[Index], Index);
+        if (!HayError) controlesKor().AvanzaFoco(KeyCode, txtCalculo[Index]);
+    }
+}
+
+void FrmMA_BienesUso::txtbuso_KeyPress(int Index, int& KeyAscii) {
+    controlesKor().FiltraTecla(*txtbuso[Index], KeyAscii);
+    KeyAscii = LBM_Common1::ConvierteMayuscula(static_cast<quint16>(KeyAscii));
+}
+
+void FrmMA_BienesUso::txtCalculo_KeyPress(int Index, int& KeyAscii) {
+    KeyAscii = LBM_Common1::ConvierteMayuscula(static_cast<quint16>(KeyAscii));
+    controlesKor().FiltraTecla(*txtCalculo[Index], KeyAscii);
+}
+
+void FrmMA_BienesUso::txtbuso_MouseDown(int /*Index*/, int Button, int, float, float) {
+    if (Button == 2) Consulta_Campo();
+}
+
+bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* e = qobject_cast<QLineEdit*>(objeto);
+    if (!e) return QDialog::eventFilter(objeto, evento);
+    const bool esBuso = txtbuso.indiceDe(e) >= 0;
+    const int index = esBuso ? txtbuso.indiceDe(e) : txtCalculo.indiceDe(e);
+    if (index < 0) return QDialog::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::FocusIn:
+        atiende("GotFocus",
+                [&] { esBuso ? txtbuso_GotFocus(index) : txtCalculo_GotFocus(index); });
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(evento);
+        if (esBuso && m->button() == Qt::RightButton) {
+            atiende("txtbuso_MouseDown", [&] {
+                txtbuso_MouseDown(index, 2, shiftVB(m->modifiers()), float(m->position().x()),
+                                  float(m->position().y()));
+            });
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        int codigo = codigoVB(k->key());
+        const int shift = shiftVB(k->modifiers());
+        atiende("KeyDown", [&] {
+            esBuso ? txtbuso_KeyDown(index, codigo, shift)
+                   : txtCalculo_KeyDown(index, codigo, shift);
+        });
+        if (codigo == 13 || codigo == 116) return true;
+        const QString texto = k->text();
+        if (texto.size() != 1 || texto[0].unicode() < 32) break;
+        int ascii = texto[0].unicode();
+        const int tecleado = ascii;
+        atiende("KeyPress",
+                [&] { esBuso ? txtbuso_KeyPress(index, ascii) : txtCalculo_KeyPress(index, ascii); });
+        if (ascii == 0) return true;
+        if (ascii != tecleado) {
+            e->insert(QString(QChar(ascii)));
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}

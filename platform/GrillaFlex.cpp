@@ -1,0 +1,126 @@
+#include "GrillaFlex.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+#include "ErrorVB.h"
+
+namespace {
+// Twips at the usual 96 dots per inch: 15 to a pixel.
+constexpr int kTwipsPorPixel = 15;
+
+Qt::Alignment alineacionQt(int a) {
+    return a == GrillaFlex::DerechaAbajo ? (Qt::AlignRight | Qt::AlignBottom)
+                                         : (Qt::AlignLeft | Qt::AlignVCenter);
+}
+}  // namespace
+
+GrillaFlex::GrillaFlex(QWidget* parent) : QTableWidget(parent) {
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int columna) {
+        col_ = columna;
+        fila_ = 1;
+        filaSel_ = Rows() - 1;
+        emit Click();
+    });
+    connect(this, &QTableWidget::cellClicked, this, [this](int fila, int columna) {
+        fila_ = fila + 1;
+        filaSel_ = fila_;
+        col_ = columna;
+        emit Click();
+    });
+}
+
+void GrillaFlex::Clear() {
+    for (int c = 0; c < columnCount(); ++c)
+        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    clearContents();
+}
+
+void GrillaFlex::setRows(int filas) { setRowCount(std::max(0, filas - 1)); }
+
+void GrillaFlex::setCols(int columnas) {
+    setColumnCount(columnas);
+    while (alineaciones_.size() < columnas) alineaciones_.append(IzquierdaCentro);
+    alineaciones_.resize(columnas);
+    while (anchos_.size() < columnas) anchos_.append(-1);
+    anchos_.resize(columnas);
+}
+
+QString GrillaFlex::TextMatrix(int fila, int columna) const {
+    if (fila < 0 || fila >= Rows() || columna < 0 || columna >= Cols())
+        throw kx::ErrorVB(381, QStringLiteral("Índice de la matriz de filas/columnas no válido"));
+    const QTableWidgetItem* it = fila == 0 ? horizontalHeaderItem(columna) : item(fila - 1, columna);
+    return it ? it->text() : QString();
+}
+
+void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
+    if (fila < 0 || fila >= Rows() || columna < 0 || columna >= Cols())
+        throw kx::ErrorVB(381, QStringLiteral("Índice de la matriz de filas/columnas no válido"));
+    if (fila == 0) {
+        auto* encabezado = new QTableWidgetItem(texto);
+        encabezado->setTextAlignment(alineacionQt(ColAlignment(columna)));
+        setHorizontalHeaderItem(columna, encabezado);
+        // Never narrower than its caption.
+        const int minimo = fontMetrics().horizontalAdvance(texto) + 12;
+        if (columnWidth(columna) < minimo) setColumnWidth(columna, minimo);
+        return;
+    }
+    QTableWidgetItem* it = item(fila - 1, columna);
+    if (!it) {
+        it = new QTableWidgetItem();
+        setItem(fila - 1, columna, it);
+    }
+    it->setText(texto);
+    it->setTextAlignment(alineacionQt(ColAlignment(columna)));
+}
+
+void GrillaFlex::setRow(int fila) {
+    fila_ = fila;
+    filaSel_ = fila;
+}
+
+int GrillaFlex::ColWidth(int columna) const {
+    if (columna >= 0 && columna < anchos_.size() && anchos_[columna] >= 0) return anchos_[columna];
+    return columnWidth(columna) * kTwipsPorPixel;
+}
+
+void GrillaFlex::setColWidth(int columna, int twips) {
+    if (columna < 0 || columna >= Cols()) return;
+    anchos_[columna] = twips;
+    setColumnWidth(columna, twips / kTwipsPorPixel);
+}
+
+int GrillaFlex::ColAlignment(int columna) const {
+    return columna >= 0 && columna < alineaciones_.size() ? alineaciones_[columna] : IzquierdaCentro;
+}
+
+void GrillaFlex::setColAlignment(int columna, int alineacion) {
+    if (columna < 0 || columna >= Cols()) return;
+    alineaciones_[columna] = alineacion;
+    for (int f = 0; f < rowCount(); ++f)
+        if (QTableWidgetItem* it = item(f, columna)) it->setTextAlignment(alineacionQt(alineacion));
+}
+
+void GrillaFlex::setSort(int orden) {
+    if (orden != OrdenTextoAscendente || rowCount() < 2 || col_ < 0 || col_ >= Cols()) return;
+    std::vector<std::vector<QTableWidgetItem*>> filas(static_cast<size_t>(rowCount()));
+    for (int f = 0; f < rowCount(); ++f)
+        for (int c = 0; c < Cols(); ++c) filas[static_cast<size_t>(f)].push_back(takeItem(f, c));
+    const int col = col_;
+    const auto texto = [col](const std::vector<QTableWidgetItem*>& fila) {
+        const QTableWidgetItem* it = fila[static_cast<size_t>(col)];
+        return it ? it->text() : QString();
+    };
+    std::stable_sort(filas.begin(), filas.end(), [&](const auto& a, const auto& b) {
+        return QString::compare(texto(a), texto(b), Qt::CaseSensitive) < 0;
+    });
+    for (int f = 0; f < rowCount(); ++f)
+        for (int c = 0; c < Cols(); ++c)
+            setItem(f, c, filas[static_cast<size_t>(f)][static_cast<size_t>(c)]);
+}

@@ -1,0 +1,763 @@
+#include "FrmAsiento_Resumen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "BarraEstado.h"
+#include "DB_Dll.h"
+#include "GrillaFlex.h"
+#include "KXStuffContable.h"
+#include "LBM_Common1.h"
+#include "Lbc_Asiento.h"
+#include "ManejoErrores.h"
+#include "Operador.h"
+#include "UtilKor.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+using kx::vb::Trim;
+
+namespace {
+
+const QString kAviso = QStringLiteral("Aviso al Operador");
+const QColor kCian(0x00, 0xFF, 0xFF);
+const QColor kBlanco(0xFF, 0xFF, 0xFF);
+const QColor kAmarilloClaro(0xFF, 0xFF, 0xC0);
+
+void fondo(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, color);
+    w->setPalette(p);
+}
+
+bool es(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Twips of the form design at 15 to a pixel.
+int px(int twips) { return twips / 15; }
+
+}  // namespace
+
+FrmAsiento_Resumen::FrmAsiento_Resumen(QWidget* parent) : QWidget(parent) {
+    terminaPrograma = [] { QCoreApplication::quit(); };
+    LineasResumen.resize(1);
+    construye();
+}
+
+FrmAsiento_Resumen::~FrmAsiento_Resumen() = default;
+
+Lbc_Asiento& FrmAsiento_Resumen::ReglasAsiento() {
+    if (!reglas_) reglas_ = std::make_unique<Lbc_Asiento>();
+    return *reglas_;
+}
+
+QLineEdit* FrmAsiento_Resumen::campo(const QString& dataField) const {
+    return txtFields[controlesKor().IndiceCampo(dataField, txtFields)];
+}
+
+// ---------------------------------------------------------------- layout
+
+void FrmAsiento_Resumen::construye() {
+    setObjectName(QStringLiteral("FrmAsiento_Resumen"));
+    auto* raiz = new QVBoxLayout(this);
+
+    UtilKor1 = new UtilKor(this);
+    UtilKor1->setObjectName(QStringLiteral("UtilKor1"));
+    raiz->addWidget(UtilKor1);
+
+    auto* medio = new QHBoxLayout();
+    raiz->addLayout(medio);
+
+    FrmCabecera = new QGroupBox(this);
+    FrmCabecera->setObjectName(QStringLiteral("FrmCabecera"));
+    auto* cab = new QGridLayout(FrmCabecera);
+    medio->addWidget(FrmCabecera, 1);
+
+    struct Diseno {
+        int index;
+        const char* dataField;
+        const char* etiqueta;
+        const char* tag;
+        int maxLength;  // 0: none
+        int fila, columna;
+    };
+    const Diseno disenos[] = {
+        {6, "PERIODO", "Periodo (mm/aaaa)", "MV_EJERCICIOS", 7, 0, 0},
+        {0, "FECHA_DESDE", "Fecha Desde:", "FECHA", 10, 1, 0},
+        {1, "FECHA_Hasta", "Fecha Hasta:", "FECHA", 10, 1, 2},
+        {2, "SUBDIARIO", "Resumen:", "MA_SUBDIARIOS", 50, 2, 0},
+        {3, "ID", "Número:", "MV_CONTROL_AS_RES", 50, 3, 0},
+        {4, "RESPONSABLE", "Responsable:", "", 200, 4, 0},
+        {5, "CABIMPORTE", "Importe:", "", 0, 3, 2},
+    };
+    // Widgets are created in tab order, so the focus chain follows the design.
+    for (const Diseno& d : disenos) {
+        auto* etiqueta = new QLabel(QString::fromUtf8(d.etiqueta), FrmCabecera);
+        auto* e = new QLineEdit(FrmCabecera);
+        e->setObjectName(QStringLiteral("txtFields_%1").arg(d.index));
+        etiqueta->setBuddy(e);
+        if (d.maxLength > 0) e->setMaxLength(d.maxLength);
+        e->setContextMenuPolicy(Qt::NoContextMenu);
+        txtFields.agregar(d.index, e, QString::fromLatin1(d.dataField), QString::fromLatin1(d.tag));
+        cab->addWidget(etiqueta, d.fila, d.columna);
+        cab->addWidget(e, d.fila, d.columna + 1);
+    }
+    // The mask writes the month's "/" itself: a second one typed by habit is dropped.
+    txtFields[6]->setProperty("Filtro", QStringLiteral("periodo"));
+    txtFields[0]->setAlignment(Qt::AlignRight);
+    txtFields[0]->setEnabled(false);
+    txtFields[1]->setEnabled(false);
+    txtFields[3]->setReadOnly(true);
+    txtFields[4]->setToolTip(QStringLiteral("Responsable del Asiento Resumen"));
+    txtFields[5]->setEnabled(false);
+    txtFields[5]->setAlignment(Qt::AlignRight);
+    fondo(txtFields[5], kAmarilloClaro);
+    cab->removeWidget(txtFields[4]);
+    cab->addWidget(txtFields[4], 4, 1, 1, 3);
+    lblDescModelo = new QLabel(QStringLiteral("..."), FrmCabecera);
+    QFont chica = lblDescModelo->font();
+    chica.setPointSizeF(chica.pointSizeF() * 0.85);
+    lblDescModelo->setFont(chica);
+    cab->addWidget(lblDescModelo, 2, 2, 1, 2);
+    cab->setRowStretch(5, 1);
+    for (int i : {0, 1, 2, 3}) QWidget::setTabOrder(txtFields[i], txtFields[i + 1]);
+    QWidget::setTabOrder(txtFields[6], txtFields[0]);
+    QWidget::setTabOrder(txtFields[4], txtFields[5]);
+
+    // Commands and the mode frames beside the header.
+    auto* lado = new QVBoxLayout();
+    medio->addLayout(lado);
+    CmdGenerar = new QPushButton(QStringLiteral("&Ver Asiento Resumen"), this);
+    lado->addWidget(CmdGenerar);
+
+    FrmDiario = new QGroupBox(this);
+    FrmDiario->setObjectName(QStringLiteral("FrmDiario"));
+    auto* diario = new QGridLayout(FrmDiario);
+    diario->addWidget(new QLabel(QStringLiteral("Asiento Resumen Diario"), FrmDiario), 0, 0, 1, 3);
+    cmdAnterior = new QPushButton(QStringLiteral("<"), FrmDiario);
+    cmdAnterior->setToolTip(QStringLiteral("Día Anterior"));
+    lblDia = new QLabel(QStringLiteral("20/12/2006"), FrmDiario);
+    lblDia->setAlignment(Qt::AlignCenter);
+    cmdSiguiente = new QPushButton(QStringLiteral(">"), FrmDiario);
+    cmdSiguiente->setToolTip(QStringLiteral("Día Siguiente"));
+    cmdAutomatico = new QPushButton(QStringLiteral("Automático"), FrmDiario);
+    cmdAutomatico->setToolTip(
+        QStringLiteral("Realizará los asientos diarios automáticamente sin confirmación"));
+    diario->addWidget(cmdAnterior, 1, 0);
+    diario->addWidget(lblDia, 1, 1);
+    diario->addWidget(cmdSiguiente, 1, 2);
+    diario->addWidget(cmdAutomatico, 2, 0, 1, 3);
+    FrmDiario->hide();
+    lado->addWidget(FrmDiario);
+
+    FrmPorCptes = new QGroupBox(this);
+    FrmPorCptes->setObjectName(QStringLiteral("FrmPorCptes"));
+    auto* porCptes = new QVBoxLayout(FrmPorCptes);
+    porCptes->addWidget(new QLabel(QStringLiteral("Asientos x Comprobantes:"), FrmPorCptes));
+    cmbTCs = new QComboBox(FrmPorCptes);
+    porCptes->addWidget(cmbTCs);
+    FrmPorCptes->hide();
+    lado->addWidget(FrmPorCptes);
+
+    auto* progreso = new QHBoxLayout();
+    CmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    picProgress = new QLabel(this);
+    picProgress->setFixedSize(px(3270), px(240));
+    picProgress->setFrameShape(QFrame::StyledPanel);
+    progreso->addWidget(CmdCancelar);
+    progreso->addWidget(picProgress);
+    lado->addLayout(progreso);
+    cmdEliminacion = new QPushButton(QStringLiteral("Eliminación Física"), this);
+    cmdEliminacion->setToolTip(QStringLiteral("Eliminación física de subdiarios"));
+    lado->addWidget(cmdEliminacion);
+    CmdCerrar = new QPushButton(QStringLiteral("&CERRAR"), this);
+    lado->addWidget(CmdCerrar);
+    lado->addStretch(1);
+
+    FgResumen = new GrillaFlex(this);
+    FgResumen->setObjectName(QStringLiteral("FgResumen"));
+    raiz->addWidget(FgResumen, 1);
+
+    auto* totales = new QHBoxLayout();
+    totales->addStretch(1);
+    totales->addWidget(new QLabel(QStringLiteral("Totales:"), this));
+    for (int i = 0; i < 2; ++i) {
+        txtTotal[static_cast<size_t>(i)] = new QLineEdit(this);
+        QLineEdit* t = txtTotal[static_cast<size_t>(i)];
+        t->setObjectName(QStringLiteral("txtTotal_%1").arg(i));
+        t->setEnabled(false);
+        t->setReadOnly(true);
+        t->setAlignment(Qt::AlignRight);
+        t->setFixedWidth(px(1120) + 2);
+        fondo(t, kAmarilloClaro);
+        totales->addWidget(t);
+    }
+    raiz->addLayout(totales);
+
+    sbStatusBar = new BarraEstado(this);
+    sbStatusBar->AgregaPanel(QStringLiteral("MENSAJE"), true);
+    for (const char* panel : {"SERVER", "USUARIO", "BASEDEDATOS", "CAJA", "VERSION"})
+        sbStatusBar->AgregaPanel(QString::fromLatin1(panel));
+    raiz->addWidget(sbStatusBar);
+
+    // Every control's keys pass the window first.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+
+    connect(CmdGenerar, &QPushButton::clicked, this, [this] { CmdGenerar_Click(); });
+    connect(CmdCerrar, &QPushButton::clicked, this, [this] { CmdCerrar_Click(); });
+    connect(cmdEliminacion, &QPushButton::clicked, this, [this] { cmdEliminacion_Click(); });
+    connect(cmdAnterior, &QPushButton::clicked, this, [this] { cmdAnterior_Click(); });
+    connect(cmdSiguiente, &QPushButton::clicked, this, [this] { cmdSiguiente_Click(); });
+    connect(cmdAutomatico, &QPushButton::clicked, this, [this] { cmdAutomatico_Click(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    connect(FgResumen, &GrillaFlex::Click, this, [this] { FgResumen_Click(); });
+    connect(UtilKor1, &UtilKor::ButtonClick, this, [this](const QString& clave) {
+        QString k = clave;
+        UtilKor1_ButtonClick(k);
+    });
+    resize(px(11500), px(8000));
+}
+
+// ---------------------------------------------------------------- start and end
+
+bool FrmAsiento_Resumen::Form_Load(const std::function<bool()>& inicio) {
+    if (!inicio()) return false;
+    utilidadesKor().PreparaFormulario(*this, false);
+    Tabla = QStringLiteral("MV_ASIENTOS");
+    KXStuffContable::CargaDigitosCuenta();
+    AbreTabla(Tabla);
+    LimpiaPantalla();
+    setWindowTitle(QStringLiteral("Asiento Resumen de Subdiarios"));
+    KXStuffContable::ConfiguraFormulario(*this);
+    KXStuffContable::ActualizaBarraEstado(*sbStatusBar, QString());
+    return true;
+}
+
+void FrmAsiento_Resumen::Form_Unload(int&) {
+    try {
+        hide();
+        if (terminaPrograma) terminaPrograma();
+    } catch (const std::exception& e) {
+        kx::operador().MsgBox(QString::fromUtf8(e.what()), kx::mb::OK, QString());
+    }
+}
+
+void FrmAsiento_Resumen::closeEvent(QCloseEvent* evento) {
+    int cancel = 0;
+    Form_Unload(cancel);
+    if (cancel) evento->ignore();
+    else evento->accept();
+}
+
+void FrmAsiento_Resumen::AbreTabla(const QString& tabla) {
+    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("Generar"));
+    h.paso([&] {
+        if (!rsTabla) rsTabla = std::make_unique<ado::Recordset>();
+        QString sentencia = QStringLiteral("SELECT top 1 * FROM ") + tabla;
+        DB_Dll& db = gDB();
+        db.AbrirRecordset(sentencia, *rsTabla, &db.gCnn(), ado::adOpenDynamic,
+                          ado::adLockOptimistic, -1, true);
+    });
+}
+
+void FrmAsiento_Resumen::LimpiaPantalla() {
+    // Clearing goes on past any failing step.
+    auto h = kx::ManejoErrores::seguirSiempre();
+    h.paso([&] { Grabar = Anular = Consulta = false; });
+    h.paso([&] {
+        controlesKor().LimpiaControles(*this, 0, 0, QStringLiteral("TXTFIELDS"));
+    });
+    h.paso([&] {
+        for (QLineEdit* t : txtTotal) t->setText(QStringLiteral("0.00"));
+    });
+    h.paso([&] { HabilitaCampos(false); });
+    h.paso([&] { lblDescModelo->setText(QString()); });
+    h.paso([&] { LineasResumen.assign(1, LineaResumen{}); });
+    h.paso([&] { FormateaGrilla(); });
+    h.paso([&] {
+        for (QLineEdit* t : txtTotal) t->setEnabled(false);
+    });
+    h.paso([&] { ContraAsiento = false; });
+    h.paso([&] { campo(QStringLiteral("PERIODO"))->setFocus(Qt::OtherFocusReason); });
+}
+
+void FrmAsiento_Resumen::HabilitaCampos(bool habilitar) {
+    if (!habilitar) {
+        UtilKor1->setNuevoenabled(true);
+        UtilKor1->setReporteenabled(false);
+        UtilKor1->setGrabarenabled(false);
+        UtilKor1->setCancelarenabled(true);
+        UtilKor1->setBorrarenabled(true);
+        FrmCabecera->setEnabled(true);
+        for (QLineEdit* e : txtFields.elementos()) e->setEnabled(true);
+        campo(QStringLiteral("ID"))->setReadOnly(true);
+        campo(QStringLiteral("CABIMPORTE"))->setEnabled(false);
+        CmdGenerar->setEnabled(false);
+    } else {
+        UtilKor1->setNuevoenabled(false);
+        UtilKor1->setReporteenabled(false);
+        if (Consulta) {
+            UtilKor1->setGrabarenabled(false);
+            UtilKor1->setBorrarenabled(true);
+            CmdGenerar->setEnabled(false);
+        } else {
+            CmdGenerar->setEnabled(true);
+        }
+    }
+    // The dates come from the month, never typed.
+    campo(QStringLiteral("FECHA_DESDE"))->setEnabled(false);
+    campo(QStringLiteral("FECHA_HASTA"))->setEnabled(false);
+}
+
+bool FrmAsiento_Resumen::FormateaPeriodoAnio(QString& palabra, QLineEdit* control) {
+    const QString s = Trim(control->text());
+    if (s.size() != 2) return false;
+    const double mes = kx::vb::Val(s);
+    if (!(mes > 0) || mes >= 13) {
+        kx::operador().MsgBox(QStringLiteral("Debe ingresar un mes"), kx::mb::OK, QString());
+        control->setSelection(0, static_cast<int>(s.size()));
+        return false;
+    }
+    palabra = s + u'/';
+    control->setText(palabra);
+    control->setCursorPosition(static_cast<int>(palabra.size()));
+    return true;
+}
+
+// ---------------------------------------------------------------- header validation
+
+kx::resumen::FiltroTipo FrmAsiento_Resumen::filtroTipo() const {
+    return {Modo.porComprobantes, cmbTCs->currentText()};
+}
+
+void FrmAsiento_Resumen::ocultaModos() {
+    Modo = {};
+    FrmDiario->hide();
+    FrmPorCptes->hide();
+}
+
+void FrmAsiento_Resumen::ValidaCampo(QLineEdit* Campo, int, bool MostrarMensaje) {
+    HayError = false;
+    const QString columna = Trim(kx::DataField(Campo));
+    QString mensaje;
+    bool saltaCierre = false;
+    try {
+        if (es(columna, "ID")) reglaNumero(Campo, mensaje);
+        else if (es(columna, "Subdiario")) reglaSubdiario(Campo, mensaje);
+        else if (es(columna, "PERIODO")) reglaPeriodo(Campo, mensaje);
+        else if (es(columna, "FECHA_DESDE")) {
+        } else if (es(columna, "FECHA_HASTA")) {
+            mensaje = kx::resumen::ValidaRangoFechas(campo(QStringLiteral("FECHA_DESDE"))->text(),
+                                                     Campo->text());
+            HayError = !mensaje.isEmpty();
+        } else if (es(columna, "RESPONSABLE")) {
+            reglaResponsable(mensaje, saltaCierre);
+        }
+        if (saltaCierre) return;
+
+        // Closing step, reached only by a rule that passed: the totals check for the
+        // fields without a rule of dates, sub-journal, responsible person or month;
+        // only its refusal can be passed over.
+        if (!HayError && !es(columna, "FECHA_DESDE") && !es(columna, "FECHA_HASTA") &&
+            !es(columna, "SUBDIARIO") && !es(columna, "RESPONSABLE") && !es(columna, "PERIODO")) {
+            ValidaTotales(mensaje);
+            if (ValidandoDatos && HayError) {
+                const int r = kx::operador().MsgBox(
+                QStringLiteral("Desea pasar por alto el error para corregirlo luego, y permitir "
+                               "generar el asiento.."),
+                kx::mb::Question | kx::mb::YesNo, QStringLiteral("aviso al operador"));
+                if (r == kx::resp::Yes) {
+                    HayError = false;
+                    return;
+                }
+            }
+        }
+    } catch (const kx::ErrorVB& e) {
+        // An error that escapes a rule: reported, and the field counts as refused.
+        utilidadesKor().ReportaError(e, QStringLiteral("ValidaCampo"));
+        HayError = true;
+        return;
+    } catch (const std::exception& e) {
+        utilidadesKor().ReportaError(kx::comoErrorVB(e), QStringLiteral("ValidaCampo"));
+        HayError = true;
+        return;
+    }
+    if (HayError && MostrarMensaje && !Trim(mensaje).isEmpty())
+        kx::operador().MsgBox(mensaje, kx::mb::Exclamation | kx::mb::OK, kAviso);
+}
+
+void FrmAsiento_Resumen::reglaNumero(QLineEdit* Campo, QString& mensaje) {
+    const QString texto = Trim(Campo->text());
+    const auto numero = kx::resumen::LeeNumeroResumen(texto);
+    if (!numero) {
+        mensaje = kx::resumen::kMsgNumero;
+        HayError = true;
+        return;
+    }
+    const int periodo = ObtienePeriodo(campo(QStringLiteral("FECHA_HASTA"))->text());
+    if (periodo == 0) {
+        mensaje = kx::resumen::kMsgSinEjercicio;
+        HayError = true;
+        return;
+    }
+    ado::Recordset rs;
+    const bool existe = gDB().ExisteEnTabla(
+        QStringLiteral("MV_CONTROL_AS_RES"), QString(), QString(), &rs, 8,
+        QStringLiteral(" WHERE  MES_OPERATIVO = %1 AND ID = %2 AND PERIODO=%3")
+            .arg(numero->mes)
+            .arg(numero->numero)
+            .arg(periodo),
+        true);
+    gDB().CierraRecordset(rs);
+    Anular = false;
+    if (existe) {
+        Grabar = false;
+        Consulta = true;
+        ConsultaAsientoResumen();
+    } else {
+        Grabar = true;
+        Consulta = false;
+    }
+}
+
+void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
+    ocultaModos();
+    const QString codigo = Trim(Campo->text());
+    const auto rechaza = [&](const QString& m) {
+        mensaje = m;
+        HayError = true;
+    };
+    if (codigo.isEmpty()) return rechaza({});
+
+    ado::Recordset rs;
+    DB_Dll& db = gDB();
+    if (!db.ExisteEnTabla(QStringLiteral("MA_SUBDIARIOS"), codigo, QStringLiteral("CODIGO"), &rs, 8,
+                          QString(), true)) {
+        db.CierraRecordset(rs);
+        return rechaza(QStringLiteral("El Subdiario informado no existe"));
+    }
+    const QString periodicidad = utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("PERIODICIDAD")));
+    const QVariant porCptes = rs.Fields(QStringLiteral("PORCPTES")).Value();
+    db.CierraRecordset(rs);
+
+    QLineEdit* desde = campo(QStringLiteral("FECHA_DESDE"));
+    QLineEdit* hasta = campo(QStringLiteral("FECHA_HASTA"));
+    QLineEdit* id = campo(QStringLiteral("ID"));
+    if (periodicidad.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0) {
+        Modo.diario = true;
+        FrmDiario->show();
+        if (!ValidandoDatos) {
+            const QString primero = QStringLiteral("01/") + campo(QStringLiteral("PERIODO"))->text();
+            desde->setText(primero);
+            hasta->setText(primero);
+            lblDia->setText(desde->text());
+            cmdAnterior->setEnabled(false);
+            cmdSiguiente->setEnabled(true);
+            CmdGenerar_Click();
+        }
+    }
+    if (!utilidadesKor().ValorATexto(porCptes).isEmpty() && porCptes.toBool()) {
+        Modo.porComprobantes = true;
+        FrmPorCptes->show();
+        if (!ValidandoDatos) CargaComprobantes();
+    }
+    if (Trim(desde->text()).isEmpty() || !kx::vb::IsDate(desde->text()))
+        return rechaza(kx::resumen::kMsgFechaDesdeHasta);
+    lblDescModelo->setText(db.DatosTabla(QStringLiteral("MA_SUBDIARIOS"), codigo,
+                                         QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"),
+                                         8, QString(), true, false));
+    const auto fechaHasta = kx::vb::LeeFecha(Trim(hasta->text()));
+    if (!fechaHasta) return rechaza(QStringLiteral("La fecha hasta no es válida"));
+    const QDate fechaDesde = *kx::vb::LeeFecha(desde->text());
+
+    // The number is drawn before the checks, so a refused sub-journal shows it too.
+    id->clear();
+    const int periodo = KXStuffContable::gPeriodoActual.toInt();
+    if (periodo == 0) return rechaza(kx::resumen::kMsgSinEjercicio);
+    const auto n = ReglasAsiento().UltimoNumeroAsiento(fechaHasta->month(), QVariant(), periodo);
+    if (!n) return rechaza({});  // the drawing has reported its failure
+    id->setText(ReglasAsiento().FormatDisplayNroAsiento(*n, *fechaHasta));
+
+    if (Modo.diario) {
+        const auto ultimo = kx::resumen::UltimoHastaDelMes(*fechaHasta, codigo, filtroTipo());
+        if (ultimo && fechaDesde <= *ultimo)
+            return rechaza(QStringLiteral("La fecha desde debe ser mayor a ") +
+                           ultimo->toString(QStringLiteral("dd/MM/yy")));
+    } else if (!VerificaAsientoResumen(fechaDesde, *fechaHasta, codigo)) {
+        return rechaza(kx::resumen::kMsgSolapa);
+    }
+    HabilitaCampos(true);
+    CargaEnCurso = true;
+}
+
+void FrmAsiento_Resumen::reglaPeriodo(QLineEdit* Campo, QString& mensaje) {
+    const auto rango = kx::resumen::RangoDelPeriodo(Campo->text());
+    if (!rango) {
+        mensaje = kx::resumen::kMsgPeriodo;
+        HayError = true;
+        return;
+    }
+    if (ValidandoDatos) return;
+    QLineEdit* desde = campo(QStringLiteral("FECHA_DESDE"));
+    QLineEdit* hasta = campo(QStringLiteral("FECHA_HASTA"));
+    desde->setText(rango->desde);
+    hasta->setText(rango->hasta);
+    const int periodo = ObtienePeriodo(desde->text());
+    if (periodo == 0) {
+        // No fiscal year holds the month: nothing may be numbered in it.
+        desde->clear();
+        hasta->clear();
+        mensaje = kx::resumen::kMsgSinEjercicio;
+        HayError = true;
+        return;
+    }
+    KXStuffContable::gPeriodoActual = periodo;
+}
+
+void FrmAsiento_Resumen::reglaResponsable(QString& mensaje, bool& saltaCierre) {
+    if (campo(QStringLiteral("RESPONSABLE"))->text().isEmpty()) {
+        mensaje = QStringLiteral("Debe ingresar un responsable");
+        HayError = true;
+        return;
+    }
+    for (const char* columna : {"FECHA_DESDE", "FECHA_HASTA", "SUBDIARIO"}) {
+        const int i = controlesKor().IndiceCampo(QString::fromLatin1(columna), txtFields);
+        ValidaCampo(txtFields[i], i, true);
+        if (HayError) {
+            saltaCierre = true;  // that validation has shown its own warning
+            return;
+        }
+    }
+    HabilitaCampos(true);
+}
+
+bool FrmAsiento_Resumen::VerificaAsientoResumen(const QDate& desde, const QDate& hasta,
+                                                const QString& subdiario) {
+    return kx::resumen::VerificaAsientoResumen(desde, hasta, subdiario, filtroTipo());
+}
+
+void FrmAsiento_Resumen::CargaComprobantes() {
+    const QString elegido = Trim(cmbTCs->currentText());
+    cmbTCs->clear();
+    QStringList tipos;
+    // Loading the list passes over every failure: the list then stays empty.
+    auto h = kx::ManejoErrores::seguirSiempre();
+    h.paso([&] { tipos = kx::resumen::TiposDelSubdiario(campo(QStringLiteral("SUBDIARIO"))->text()); });
+    cmbTCs->addItems(tipos);
+    int indice = tipos.isEmpty() ? -1 : 0;
+    for (int i = 0; i < tipos.size() && !elegido.isEmpty(); ++i)
+        if (Trim(tipos[i]).compare(elegido, Qt::CaseInsensitive) == 0) indice = i;
+    cmbTCs->setCurrentIndex(indice);
+}
+
+// ---------------------------------------------------------------- grid and totals
+
+void FrmAsiento_Resumen::FormateaGrilla() {
+    ColumnasGrilla = {{
+        {QStringLiteral("Linea"), QString(), QString(), 5, 0},
+        {QStringLiteral("Cuenta"), QStringLiteral("MA_CUENTAS"), QStringLiteral("CUENTA"), 15, 0},
+        {QStringLiteral("Descripción"), QString(), QString(), 46, 0},
+        {QStringLiteral("Debe             "), QString(), QStringLiteral("DEBE"), 13, 0},
+        {QStringLiteral("Haber            "), QString(), QStringLiteral("HABER"), 13, 0},
+    }};
+    FgResumen->Clear();
+    FgResumen->setCols(static_cast<int>(ColumnasGrilla.size()));
+    FgResumen->setRows(20);
+    FgResumen->setCol(0);
+    FgResumen->setRow(0);
+    for (int c = 0; c < FgResumen->Cols(); ++c) {
+        const ColumnaGrilla& col = ColumnasGrilla[static_cast<size_t>(c)];
+        FgResumen->setCol(c);
+        FgResumen->setRow(0);
+        FgResumen->setColWidth(c, (col.Ancho + 1) * 80);
+        const bool importe = es(col.Campo, "DEBE") || es(col.Campo, "HABER");
+        FgResumen->setColAlignment(c, importe ? GrillaFlex::DerechaAbajo : GrillaFlex::IzquierdaCentro);
+    }
+    for (int c = 0; c < FgResumen->Cols(); ++c)
+        FgResumen->setTextMatrix(0, c, ColumnasGrilla[static_cast<size_t>(c)].Encabezado);
+    // The description takes the width the window has beyond the designed columns.
+    FgResumen->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    for (int r = 1; r < FgResumen->Rows(); ++r) FgResumen->setTextMatrix(r, 0, QString::number(r));
+}
+
+void FrmAsiento_Resumen::CargaGrilla() {
+    const int superior = static_cast<int>(LineasResumen.size()) - 1;
+    if (superior > 1) FgResumen->setRows(superior + 1);
+    const QChar sep = controlesKor().SeparadorDecimal().at(0);
+    const auto importe = [&](const QString& texto) {
+        const QString t = Trim(texto);
+        if (t.isEmpty()) return QString();
+        return utilidadesKor().TextoAMoneda(t).formatea(u"########0.00", sep);
+    };
+    for (int j = 0; j <= superior; ++j) {
+        const LineaResumen& l = LineasResumen[static_cast<size_t>(j)];
+        if (utilidadesKor().EstaVacio(l.Cuenta) || Trim(l.Cuenta).isEmpty()) continue;
+        FgResumen->setTextMatrix(j, 1, Trim(l.Cuenta));
+        FgResumen->setTextMatrix(j, 2, Trim(l.Descripcion));
+        FgResumen->setTextMatrix(j, 3, importe(l.Debe));
+        FgResumen->setTextMatrix(j, 4, importe(l.Haber));
+    }
+}
+
+void FrmAsiento_Resumen::SumaTotales(kx::Moneda& debe, kx::Moneda& haber) {
+    const kx::resumen::Totales t = kx::resumen::SumaTotales(LineasResumen);
+    debe = t.debe;
+    haber = t.haber;
+    txtTotal[0]->setText(kx::resumen::TextoTotal(debe));
+    txtTotal[1]->setText(kx::resumen::TextoTotal(haber));
+}
+
+void FrmAsiento_Resumen::ActualizaTotales() {
+    kx::Moneda debe, haber;
+    SumaTotales(debe, haber);
+}
+
+bool FrmAsiento_Resumen::ValidaDatos() {
+    HayError = false;
+    ValidandoDatos = true;
+    QList<int> indices = txtFields.indices();
+    std::sort(indices.begin(), indices.end());
+    for (int i : indices) {
+        QLineEdit* e = txtFields[i];
+        if (e->isEnabled()) ValidaCampo(e, i, true);
+        if (HayError) {
+            ValidandoDatos = false;
+            return false;
+        }
+    }
+    ValidandoDatos = false;
+    if (kx::resumen::LineasBalancean(LineasResumen)) return true;
+    kx::operador().MsgBox(QStringLiteral("Totales Incorrectos!!"), kx::mb::OK,
+                          QStringLiteral("Aviso al operador"));
+    HayError = true;
+    return false;
+}
+
+void FrmAsiento_Resumen::ValidaTotales(QString& mensaje) {
+    kx::Moneda debe, haber;
+    SumaTotales(debe, haber);
+    const kx::Moneda cab = utilidadesKor().TextoAMoneda(campo(QStringLiteral("CABIMPORTE"))->text());
+    mensaje = kx::resumen::ValidaTotales({debe, haber}, cab, ValidandoDatos, HayError);
+}
+
+// ---------------------------------------------------------------- events
+
+void FrmAsiento_Resumen::Form_KeyDown(int KeyCode, int) { UtilKor1->ProcesaTecla(KeyCode); }
+
+void FrmAsiento_Resumen::CmdCerrar_Click() {
+    if (terminaPrograma) terminaPrograma();
+}
+
+void FrmAsiento_Resumen::FgResumen_Click() {
+    if (FgResumen->Row() == 1 && FgResumen->Rows() == FgResumen->RowSel() + 1)
+        FgResumen->setSort(GrillaFlex::OrdenTextoAscendente);
+}
+
+void FrmAsiento_Resumen::txtFields_GotFocus(int Index) {
+    CampoActual = static_cast<qint16>(Index);
+    QLineEdit* e = txtFields[Index];
+    UtilKor1->setConsultaenabled(!Trim(kx::Tag(e)).isEmpty());
+    controlesKor().MarcaTexto(*e, QString());
+    fondo(e, kCian);
+}
+
+void FrmAsiento_Resumen::txtFields_LostFocus(int Index, QWidget* destino) {
+    QLineEdit* e = txtFields[Index];
+    const bool enLaVentana = destino && destino->window() == window();
+    if (enLaVentana && es(kx::DataField(e), "periodo") && !e->text().isEmpty())
+        ValidaCampo(e, Index, true);
+    fondo(e, kBlanco);
+}
+
+void FrmAsiento_Resumen::txtFields_KeyDown(int Index, int KeyCode, int) {
+    QLineEdit* e = txtFields[Index];
+    const bool avance = controlesKor().EsTeclaAvance(KeyCode);
+    if (avance) ValidaCampo(e, Index, true);
+    UtilKor1->setConsultaenabled(!Trim(kx::Tag(e)).isEmpty());
+    CampoActual = static_cast<qint16>(Index);
+    // The focus moves last, so the next field's own focus handling has the last word.
+    if (avance && !HayError) controlesKor().AvanzaFoco(KeyCode, e);
+}
+
+void FrmAsiento_Resumen::txtFields_KeyPress(int Index, int& KeyAscii) {
+    QLineEdit* e = txtFields[Index];
+    if (es(kx::DataField(e), "PERIODO")) {
+        QString palabra = e->text();
+        (void)FormateaPeriodoAnio(palabra, e);
+    }
+    controlesKor().FiltraTecla(*e, KeyAscii);
+    if (KeyAscii == 0) return;
+    if (Index == 3 || Index == 6) KeyAscii = QChar(KeyAscii).toUpper().unicode();
+    else KeyAscii = LBM_Common1::ConvierteMayuscula(static_cast<quint16>(KeyAscii));
+}
+
+void FrmAsiento_Resumen::txtFields_MouseDown(int Index, int Button) {
+    CampoActual = static_cast<qint16>(Index);
+    if (Button == 2) ConsultaCampo();
+}
+
+bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* w = qobject_cast<QWidget*>(objeto);
+    const int index = w ? txtFields.indiceDe(w) : -1;
+    switch (evento->type()) {
+        case QEvent::KeyPress: {
+            if (reenviando_) return false;
+            auto* k = static_cast<QKeyEvent*>(evento);
+            Form_KeyDown(k->key(), static_cast<int>(k->modifiers()));
+            if (index < 0) return false;
+            txtFields_KeyDown(index, k->key(), static_cast<int>(k->modifiers()));
+            const QString texto = k->text();
+            if (texto.size() != 1 || texto[0].unicode() < 32) return false;
+            int ascii = texto[0].unicode();
+            txtFields_KeyPress(index, ascii);
+            if (ascii == 0) return true;
+            if (ascii != texto[0].unicode()) {
+                QKeyEvent cambiada(QEvent::KeyPress, k->key(), k->modifiers(),
+                                   QString(QChar(ascii)));
+                reenviando_ = true;
+                QCoreApplication::sendEvent(objeto, &cambiada);
+                reenviando_ = false;
+                return true;
+            }
+            return false;
+        }
+        case QEvent::FocusIn:
+            if (index >= 0) txtFields_GotFocus(index);
+            return false;
+        case QEvent::FocusOut:
+            // The application's focus widget is already the one taking the focus.
+            if (index >= 0) txtFields_LostFocus(index, QApplication::focusWidget());
+            return false;
+        case QEvent::MouseButtonPress:
+            if (index >= 0) {
+                auto* m = static_cast<QMouseEvent*>(evento);
+                txtFields_MouseDown(index, m->button() == Qt::RightButton ? 2 : 1);
+            }
+            return false;
+        default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- later commands
+
+void FrmAsiento_Resumen::CmdGenerar_Click() {}
+void FrmAsiento_Resumen::ConsultaAsientoResumen() {}
+void FrmAsiento_Resumen::ConsultaCampo() {}
+void FrmAsiento_Resumen::UtilKor1_ButtonClick(QString&) {}
+void FrmAsiento_Resumen::cmdEliminacion_Click() {}
+void FrmAsiento_Resumen::cmdAnterior_Click() {}
+void FrmAsiento_Resumen::cmdSiguiente_Click() {}
+void FrmAsiento_Resumen::cmdAutomatico_Click() {}
+void FrmAsiento_Resumen::CmdCancelar_Click() {}

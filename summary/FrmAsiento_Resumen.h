@@ -1,0 +1,169 @@
+#pragma once
+// The summary window: the header of one summary entry of a sub-journal (month,
+// dates, sub-journal, number, responsible person, amount), the grid of its
+// account lines with their totals, the toolbar and the controls of the daily and
+// per-voucher-type modes. The header rules and the sums live in ReglasResumen;
+// the window gathers the texts, calls them and shows their answers.
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "Ado.h"
+#include "ControlesKor.h"
+#include "LineaResumen.h"
+#include "ReglasResumen.h"
+
+class BarraEstado;
+class GrillaFlex;
+class Lbc_Asiento;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class UtilKor;
+
+// One column of the lines grid.
+struct ColumnaGrilla {
+    QString Encabezado;
+    QString TablaConsulta;
+    QString Campo;
+    qint16 Ancho = 0;
+    qint16 Indicador = 0;
+};
+
+// The modes of the last validated sub-journal; both may hold.
+struct ModoSubdiario {
+    bool diario = false;           // one summary per day
+    bool porComprobantes = false;  // one summary per voucher type chosen in cmbTCs
+};
+
+class FrmAsiento_Resumen : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit FrmAsiento_Resumen(QWidget* parent = nullptr);
+    ~FrmAsiento_Resumen() override;
+
+    // ---- state fields (read and written by the window's operations)
+    QString Tabla;
+    std::unique_ptr<ado::Recordset> rsTabla;
+    bool Grabar = false;
+    bool Anular = false;
+    bool Consulta = false;
+    bool ContraAsiento = false;
+    bool ValidandoDatos = false;
+    bool HayError = false;
+    bool CargaEnCurso = false;
+    bool CancelarProceso = false;
+    qint16 CampoActual = 0;
+    QString ConceptoAnulacion;
+    QString FechaDesde;
+    QString FechaHasta;
+    QString Subdiario;
+    QString SentenciaSQL;
+    QString UltimoAsiento;
+    std::array<ColumnaGrilla, 5> ColumnasGrilla;
+    LineasResumenArray LineasResumen;
+    ModoSubdiario Modo;
+
+    // The entry rules, created on first use.
+    Lbc_Asiento& ReglasAsiento();
+
+    // ---- controls
+    kx::ArregloControles txtFields{QStringLiteral("txtFields")};
+    std::array<QLineEdit*, 2> txtTotal{};
+    QGroupBox* FrmCabecera = nullptr;
+    GrillaFlex* FgResumen = nullptr;
+    QLabel* lblDescModelo = nullptr;
+    QPushButton* CmdGenerar = nullptr;
+    QGroupBox* FrmDiario = nullptr;
+    QLabel* lblDia = nullptr;
+    QPushButton* cmdAnterior = nullptr;
+    QPushButton* cmdSiguiente = nullptr;
+    QPushButton* cmdAutomatico = nullptr;
+    QPushButton* CmdCancelar = nullptr;
+    QLabel* picProgress = nullptr;
+    QGroupBox* FrmPorCptes = nullptr;
+    QComboBox* cmbTCs = nullptr;
+    QPushButton* CmdCerrar = nullptr;
+    QPushButton* cmdEliminacion = nullptr;
+    UtilKor* UtilKor1 = nullptr;
+    BarraEstado* sbStatusBar = nullptr;
+
+    // The header field bound to a column.
+    QLineEdit* campo(const QString& dataField) const;
+
+    // ---- start and end
+    // Runs the program start (`inicio`; false ends the program) and prepares the
+    // window. False when the program must end.
+    bool Form_Load(const std::function<bool()>& inicio);
+    void Form_Unload(int& cancel);
+    // Ends the program; tests put their own in its place.
+    std::function<void()> terminaPrograma;
+
+    // ---- operations
+    void AbreTabla(const QString& tabla);
+    void LimpiaPantalla();
+    void HabilitaCampos(bool habilitar);
+    bool FormateaPeriodoAnio(QString& palabra, QLineEdit* control);
+
+    void ValidaCampo(QLineEdit* Campo, int Indice, bool MostrarMensaje);
+    bool VerificaAsientoResumen(const QDate& desde, const QDate& hasta, const QString& subdiario);
+    int ObtienePeriodo(const QString& fecha) const { return kx::resumen::ObtienePeriodo(fecha); }
+    void CargaComprobantes();
+    int DiasDelMes(const QString& mes, const QString& anio) const {
+        return kx::resumen::DiasDelMes(mes, anio);
+    }
+
+    void FormateaGrilla();
+    void CargaGrilla();
+    void SumaTotales(kx::Moneda& debe, kx::Moneda& haber);
+    void ActualizaTotales();
+    bool ValidaDatos();
+    void ValidaTotales(QString& mensaje);
+
+    // ---- events
+    void Form_KeyDown(int KeyCode, int Shift);
+    void CmdCerrar_Click();
+    void cmdEliminacion_Click();
+    void FgResumen_Click();
+    void txtFields_GotFocus(int Index);
+    // `destino` is the widget taking the focus: only a control of this window counts
+    // as leaving the field, not a dialog.
+    void txtFields_LostFocus(int Index, QWidget* destino);
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    void txtFields_KeyPress(int Index, int& KeyAscii);
+    void txtFields_KeyUp(int, int, int) {}
+    void txtFields_MouseDown(int Index, int Button);
+
+    // Operations whose bodies belong to the preview, the toolbar commands, the
+    // loading of a summary and the daily run.
+    void CmdGenerar_Click();
+    void ConsultaAsientoResumen();
+    void ConsultaCampo();
+    void UtilKor1_ButtonClick(QString& clave);
+    void cmdAnterior_Click();
+    void cmdSiguiente_Click();
+    void cmdAutomatico_Click();
+    void CmdCancelar_Click();
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+  private:
+    void construye();
+    void ocultaModos();
+    void reglaSubdiario(QLineEdit* Campo, QString& mensaje);
+    void reglaPeriodo(QLineEdit* Campo, QString& mensaje);
+    void reglaNumero(QLineEdit* Campo, QString& mensaje);
+    void reglaResponsable(QString& mensaje, bool& saltaCierre);
+    kx::resumen::FiltroTipo filtroTipo() const;
+
+    std::unique_ptr<Lbc_Asiento> reglas_;
+    bool reenviando_ = false;
+};

@@ -1,0 +1,216 @@
+#include "ReglasResumen.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <limits>
+
+#include "Ado.h"
+#include "DB_Dll.h"
+#include "ManejoErrores.h"
+#include "SqlTexto.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace kx::resumen {
+
+namespace {
+
+QDate fechaDe(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
+    return vb::LeeFecha(v.toString()).value_or(QDate());
+}
+
+bool nulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Only the type chosen and the records without a type count in per-type mode.
+QString condicionTipo(const FiltroTipo& filtro) {
+    if (!filtro.activo) return {};
+    return QStringLiteral(" AND (TC IS NULL OR LTRIM(RTRIM(TC)) = '' OR LTRIM(RTRIM(TC)) = ") +
+           sql::texto(vb::Trim(filtro.tc)) + QStringLiteral(")");
+}
+
+QString condicionSubdiario(const QString& subdiario) {
+    return QStringLiteral("LTRIM(RTRIM(SUBDIARIO)) = ") + sql::texto(vb::Trim(subdiario));
+}
+
+void abreLectura(QString& sentencia, ado::Recordset& rs, int cursor = ado::adOpenForwardOnly) {
+    DB_Dll& db = gDB();
+    db.AbrirRecordset(sentencia, rs, &db.gCnn(), cursor, ado::adLockReadOnly, -1, true);
+    // A failed opening whose dialog was left leaves it closed: no answer to give.
+    if (rs.State() != ado::adStateOpen)
+        throw ErrorVB(ado::adErrObjectClosed, QStringLiteral("No se pudo leer ") + sentencia);
+}
+
+Moneda monedaDe(const QString& texto) { return utilidadesKor().TextoAMoneda(texto); }
+
+}  // namespace
+
+std::optional<RangoMes> RangoDelPeriodo(const QString& periodo) {
+    static const QRegularExpression forma(QStringLiteral("^(\\d{2})/(\\d{4})$"));
+    const auto m = forma.match(vb::Trim(periodo));
+    if (!m.hasMatch()) return std::nullopt;
+    const QString mes = m.captured(1), anio = m.captured(2);
+    const int dias = DiasDelMes(mes, anio);
+    if (dias == 0) return std::nullopt;
+    // The month's days as the closed library counts them (29 for February), and the
+    // 28th when that day does not exist.
+    int ultimo = utilidadesKor().CantidadDiasMes(mes.toInt());
+    if (!QDate(anio.toInt(), mes.toInt(), ultimo).isValid()) ultimo = 28;
+    return RangoMes{QStringLiteral("01/") + mes + u'/' + anio,
+                    QString::number(ultimo) + u'/' + mes + u'/' + anio};
+}
+
+int DiasDelMes(const QString& mes, const QString& anio) {
+    bool okMes = false, okAnio = false;
+    const int m = vb::Trim(mes).toInt(&okMes);
+    const int a = vb::Trim(anio).toInt(&okAnio);
+    if (!okMes || !okAnio || m < 1 || m > 12 || a < 1 || a > 9999) return 0;
+    return QDate(a, m, 1).addMonths(1).addDays(-1).day();
+}
+
+int ObtienePeriodo(const QString& fecha) {
+    if (!vb::IsDate(fecha)) return 0;
+    const QString literal = utilidadesKor().FechaSQL(fecha);
+    QString sentencia = QStringLiteral("Select * from MV_EJERCICIOS where [Fecha Desde] <= ") +
+                        literal + QStringLiteral(" and [Fecha Hasta] >= ") + literal;
+    ado::Recordset rs;
+    int periodo = 0;
+    try {
+        abreLectura(sentencia, rs);
+        if (!rs.Eof()) {
+            bool ok = false;
+            periodo = utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("Periodo"))).toInt(&ok);
+            if (!ok) periodo = 0;
+        }
+    } catch (const ErrorVB&) {
+        periodo = 0;  // the data object has reported it already
+    }
+    gDB().CierraRecordset(rs);
+    return periodo;
+}
+
+QString ValidaRangoFechas(const QString& desde, const QString& hasta) {
+    if (hasta.isEmpty()) return QStringLiteral("Debe ingresar una fecha");
+    if (vb::Trim(desde).isEmpty() || !vb::IsDate(desde)) return kMsgFechaDesdeHasta;
+    const auto fh = vb::LeeFecha(hasta);
+    if (!fh) return QStringLiteral("La fecha ingresada no es correcta!!");
+    const QDate fd = *vb::LeeFecha(desde);
+    if (fd > *fh) return QStringLiteral("La fecha desde es mayor que la fecha Hasta");
+    if (fd.month() != fh->month() || fd.year() != fh->year())
+        return QStringLiteral("El rango maximo de fechas debe ser de un mes ");
+    return {};
+}
+
+std::optional<NumeroResumen> LeeNumeroResumen(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})-(\\d{1,10})$"));
+    const auto m = forma.match(vb::Trim(texto));
+    if (!m.hasMatch()) return std::nullopt;
+    const qint64 numero = m.captured(2).toLongLong();
+    if (numero > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return NumeroResumen{m.captured(1).toInt(), static_cast<qint32>(numero)};
+}
+
+QStringList TiposDelSubdiario(const QString& subdiario) {
+    QString sentencia =
+        QStringLiteral("SELECT TC FROM VT_MA_SUBDIARIOCOMPROBANTES WHERE LTRIM(RTRIM(SUBDIARIO)) = ") +
+        sql::texto(vb::Trim(subdiario));
+    ado::Recordset rs;
+    abreLectura(sentencia, rs);
+    QStringList tipos;
+    for (; !rs.Eof(); rs.MoveNext())
+        tipos.append(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("TC"))));
+    gDB().CierraRecordset(rs);
+    return tipos;
+}
+
+bool VerificaAsientoResumen(const QDate& desde, const QDate& hasta, const QString& subdiario,
+                            const FiltroTipo& filtro) {
+    auto h = ManejoErrores::conDialogo(QStringLiteral("VerificaAsientoResumen"));
+    QString sentencia = QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE ") +
+                        condicionSubdiario(subdiario) + condicionTipo(filtro);
+    ado::Recordset rs;
+    bool libre = true;
+    h.paso([&] { abreLectura(sentencia, rs); });
+    h.paso([&] {
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QVariant anulado = rs.Fields(QStringLiteral("ANULADO")).Value();
+            const QDate d = fechaDe(rs.Fields(QStringLiteral("FECHA_DESDE")).Value());
+            const QDate a = fechaDe(rs.Fields(QStringLiteral("FECHA_HASTA")).Value());
+            if (!d.isValid() || !a.isValid()) continue;
+            const bool vivo = nulo(anulado) || !anulado.toBool();
+            if (vivo && d <= hasta && desde <= a) {
+                libre = false;
+                return;
+            }
+        }
+    });
+    gDB().CierraRecordset(rs);
+    return h.debeSalir() ? false : libre;
+}
+
+std::optional<QDate> UltimoHastaDelMes(const QDate& fechaHasta, const QString& subdiario,
+                                       const FiltroTipo& filtro) {
+    QString sentencia = QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE MONTH(FECHA_HASTA) = ") +
+                        QString::number(fechaHasta.month()) +
+                        QStringLiteral(" AND YEAR(FECHA_HASTA) = ") +
+                        QString::number(fechaHasta.year()) +
+                        QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL) AND ") +
+                        condicionSubdiario(subdiario) + condicionTipo(filtro) +
+                        QStringLiteral(" ORDER BY FECHA_DESDE");
+    ado::Recordset rs;
+    abreLectura(sentencia, rs, ado::adOpenDynamic);
+    std::optional<QDate> ultimo;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QDate a = fechaDe(rs.Fields(QStringLiteral("FECHA_HASTA")).Value());
+        ultimo = a.isValid() ? std::optional<QDate>(a) : std::nullopt;
+    }
+    gDB().CierraRecordset(rs);
+    return ultimo;
+}
+
+Totales SumaTotales(LineasResumenArray& lineas) {
+    Totales t;
+    for (LineaResumen& l : lineas) {
+        const Moneda debe = monedaDe(l.Debe);
+        t.debe += debe;
+        if (!debe.esCero()) l.Haber = QStringLiteral("0");
+        const Moneda haber = monedaDe(l.Haber);
+        t.haber += haber;
+        if (!haber.esCero()) l.Debe = QStringLiteral("0");
+    }
+    return t;
+}
+
+QString TextoTotal(Moneda importe) {
+    return importe.formatea(u"#########.00", QLocale().decimalPoint().at(0));
+}
+
+bool LineasBalancean(const LineasResumenArray& lineas) {
+    Moneda debe, haber;
+    for (size_t i = 1; i < lineas.size(); ++i) {
+        debe += monedaDe(lineas[i].Debe);
+        haber += monedaDe(lineas[i].Haber);
+    }
+    return (debe - haber).abs() < Moneda::desdeDiezMilesimos(5000);
+}
+
+QString ValidaTotales(const Totales& t, Moneda cab, bool validandoDatos, bool& hayError) {
+    const Moneda medio = Moneda::desdeDiezMilesimos(5000);
+    const Moneda centavo = Moneda::desdeDiezMilesimos(100);
+    if (t.debe != t.haber && validandoDatos) {
+        hayError = true;
+        return QStringLiteral("Debe difiere del haber!");
+    }
+    if ((t.debe - cab).abs() > centavo && validandoDatos) {
+        hayError = true;
+        return QStringLiteral("Totales Incorrecto!");
+    }
+    if (validandoDatos) return {};
+    if ((t.debe - t.haber).abs() > medio) return {};
+    if (cab != t.debe && (t.debe - cab).abs() > medio) return {};
+    return QStringLiteral("OK");
+}
+
+}  // namespace kx::resumen

@@ -1,0 +1,369 @@
+// Master-record replication on three real SQLite files in one folder: the master,
+// a point of sale and the group database.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "../foundation/BaseContable.h"
+#include "DB_Dll.h"
+#include "KXStuffContable.h"
+#include "ModGruposEmp.h"
+#include "Operador.h"
+#include "ProgresoKor.h"
+
+namespace {
+
+using ModGruposEmp::ReplicaRegistro;
+using kx::test::creaBase;
+using kx::test::textoConexion;
+
+const QString kColumnas = QStringLiteral(
+    "DESCRIPCION VARCHAR(50)|CONTACTO VARCHAR(50)|IMPORTE MONEY|CANTIDAD INT|ALTA DATETIME|"
+    "ACTIVA BIT|NOTA VARCHAR(50)");
+
+void cierra(DB_Dll& db) {
+    if (db.gCnn().State() != ado::adStateClosed) db.gCnn().Close();
+    db.gOpenFlag = false;
+    db.gCnn().errors().Clear();
+}
+
+class Replica : public kx::test::BaseContable {
+  protected:
+    bool conDemo() const override { return false; }
+
+    void SetUp() override {
+        BaseContable::SetUp();
+        agregaColumnas(cnn, kColumnas);
+        ejecuta("INSERT INTO MA_CUENTASADIC (CODIGO, DESCRIPCION, CONTACTO, IMPORTE, CANTIDAD, "
+                "ALTA, ACTIVA, NOTA) VALUES ('1101', 'O''Brien', NULL, 1234.5, 7, "
+                "'2026-01-15 10:30:00', 1, 'null')");
+        ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1101', 'CAJA')");
+        // The point of sale lacks CANTIDAD.
+        pv1 = destino("pv1.db", QStringLiteral("DESCRIPCION VARCHAR(50)|CONTACTO VARCHAR(50)|"
+                                               "IMPORTE MONEY|ALTA DATETIME|ACTIVA BIT|"
+                                               "NOTA VARCHAR(50)"));
+        pv3 = destino("pv3.db", kColumnas);
+        grp = destino("grp.db", kColumnas);
+        en(grp, "INSERT INTO MA_CUENTASADIC (CODIGO, DESCRIPCION, CONTACTO, IMPORTE, CANTIDAD, "
+                "ALTA, ACTIVA, NOTA) VALUES ('1101', 'OBrien', 'X', 99, 7, "
+                "'2026-01-15 10:30:00', 0, 'NULL')");
+        ejecuta("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, DBNAME, CONECTADO) VALUES "
+                "('PV1', 'SUCURSAL UNO', '', 'pv1.db', 1), "
+                "('PV2', 'SUCURSAL DOS', '', 'falta.db', 1), "
+                "('PV3', 'SUCURSAL TRES', '', 'pv3.db', 0)");
+        ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, valoraux) VALUES "
+                "('GRP_Deshabilitado', '0', NULL), ('GRP_Tablas', '', '|MA_CUENTAS|MA_CUENTASADIC|'), "
+                "('GRP_Tipos', '110', NULL), ('GRP_Server', '', NULL), ('GRP_Base', 'grp.db', NULL)");
+    }
+
+    void TearDown() override {
+        cierra(ModGruposEmp::DBDestino());
+        cierra(gDBRemota());
+        BaseContable::TearDown();
+    }
+
+    static void agregaColumnas(ado::Connection& c, const QString& columnas) {
+        for (const QString& col : columnas.split(u'|'))
+            c.Execute(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD ") + col);
+    }
+
+    QString destino(const char* nombre, const QString& columnas) {
+        const QString ruta = carpeta.filePath(QLatin1String(nombre));
+        creaBase(ruta);
+        ado::Connection c;
+        c.Open(textoConexion(ruta));
+        agregaColumnas(c, columnas);
+        c.Close();
+        return ruta;
+    }
+
+    static void en(const QString& ruta, const QString& sql) {
+        ado::Connection c;
+        c.Open(textoConexion(ruta));
+        c.Execute(sql);
+        c.Close();
+    }
+
+    // The row of account 1101 in a file, its columns joined by "|" (Null as "<null>").
+    static QString fila(const QString& ruta, const QString& tabla = QStringLiteral("MA_CUENTASADIC")) {
+        ado::Connection c;
+        c.Open(textoConexion(ruta));
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" WHERE CODIGO = '1101'"),
+                &c, ado::adOpenStatic, ado::adLockReadOnly);
+        QStringList l;
+        if (!rs.Eof())
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                const QVariant v = rs.Fields(i).Value();
+                l << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+        rs.Close();
+        c.Close();
+        return l.join(u'|');
+    }
+
+    QStringList escrituras() const {
+        QStringList l;
+        for (const QString& s : ModGruposEmp::detail::sentenciasDeLaCorrida())
+            if (!s.startsWith(QLatin1String("SELECT"))) l << s;
+        return l;
+    }
+
+    QString pv1, pv3, grp;
+};
+
+const QString kFilaGrupo =
+    QStringLiteral("1101|OBrien|X|99|7|2026-01-15T10:30:00.000|false|NULL");
+
+class ReplicaAlta : public Replica, public ::testing::WithParamInterface<long> {};
+
+TEST_P(ReplicaAlta, InsertsInThePointOfSaleAndUpdatesTheGroupWithTheChangedColumnsOnly) {
+    ReplicaRegistro("MA_CUENTASADIC", GetParam(), "'1101'");
+
+    const QStringList s = ModGruposEmp::detail::sentenciasDeLaCorrida();
+    ASSERT_FALSE(s.isEmpty());
+    EXPECT_EQ(s[0], "SELECT * FROM V_TA_TPV  with(nolock)  WHERE CONECTADO = 1 ORDER BY CODIGO ");
+    EXPECT_TRUE(s.contains("SELECT CODIGO,DESCRIPCION,CONTACTO,IMPORTE,ALTA,ACTIVA,NOTA FROM [" +
+                           rutaBase + "].DBO.MA_CUENTASADIC WHERE CODIGO = '1101'"))
+        << s.join('\n').toStdString();
+    EXPECT_EQ(escrituras(),
+              QStringList({"INSERT INTO MA_CUENTASADIC(CODIGO,DESCRIPCION,CONTACTO,IMPORTE,ALTA,"
+                           "ACTIVA,NOTA)  VALUES ('1101','O''Brien',Null,1234.5,"
+                           "'2026-01-15 10:30:00',1,'null')",
+                           "UPDATE MA_CUENTASADIC SET DESCRIPCION='O''Brien'  , CONTACTO=Null  , "
+                           "IMPORTE=1234.5  , ACTIVA=1   WHERE CODIGO = '1101'"}));
+
+    // Apostrophe, Null and the text "null" arrive as stored; a case-only difference stays.
+    EXPECT_EQ(fila(pv1), "1101|O'Brien|<null>|1234.5|2026-01-15T10:30:00.000|true|null");
+    EXPECT_EQ(fila(grp), "1101|O'Brien|<null>|1234.5|7|2026-01-15T10:30:00.000|true|NULL");
+    EXPECT_EQ(fila(pv3), "");
+
+    // The missing point of sale: its message, marked disconnected, no file made.
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].texto, "No se pudo conectar al Punto de ventas SUCURSAL DOS");
+    EXPECT_EQ(op->mensajes[0].titulo, "Aviso al operador");
+    EXPECT_EQ(op->mensajes[0].botones, kx::mb::Information);
+    EXPECT_FALSE(QFile::exists(carpeta.filePath("falta.db")));
+    EXPECT_EQ(escalar("SELECT CODIGO || ':' || CONECTADO FROM V_TA_TPV ORDER BY CODIGO").toString(),
+              "PV1:1");
+    EXPECT_EQ(cuenta("V_TA_TPV", "CODIGO = 'PV2' AND CONECTADO = 0"), 1);
+    EXPECT_EQ(cuenta("V_TA_TPV", "CODIGO = 'PV3' AND CONECTADO = 0 AND ULTIMA_DETECCION IS NULL"), 1);
+    EXPECT_EQ(cuenta("AUX_ERR"), 0);
+
+    // Saved again with nothing changed: no statement at all.
+    op->mensajes.clear();
+    ReplicaRegistro("MA_CUENTASADIC", GetParam(), "'1101'");
+    EXPECT_TRUE(escrituras().isEmpty()) << escrituras().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Operaciones, ReplicaAlta, ::testing::Values(1L, 2L));
+
+TEST_F(Replica, OtherOperationsConnectButWriteNothing) {
+    for (long operacion : {0L, 4L}) {
+        ReplicaRegistro("MA_CUENTASADIC", operacion, "'1101'");
+        EXPECT_TRUE(escrituras().isEmpty()) << operacion;
+        EXPECT_EQ(fila(pv1), "") << operacion;
+        EXPECT_EQ(fila(grp), kFilaGrupo) << operacion;
+        EXPECT_EQ(ModGruposEmp::DBDestino().gDBName, grp) << operacion;
+    }
+}
+
+TEST_F(Replica, DeletionFollowsTheGroupsPermissions) {
+    en(pv1, "INSERT INTO MA_CUENTASADIC (CODIGO) VALUES ('1101')");
+    ReplicaRegistro("MA_CUENTASADIC", 3, "'1101'");
+    EXPECT_EQ(escrituras(), QStringList({"DELETE MA_CUENTASADIC WHERE CODIGO = '1101'"}));
+    EXPECT_EQ(fila(pv1), "");
+    EXPECT_EQ(fila(grp), kFilaGrupo);  // "110": no deletes in the group
+}
+
+TEST_F(Replica, ADisabledGroupIsLeftAlone) {
+    for (const char* valor : {" ", "1"}) {
+        ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = "
+                               "'GRP_Deshabilitado'").arg(QLatin1String(valor)));
+        ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
+        EXPECT_EQ(fila(grp), kFilaGrupo) << valor;
+        EXPECT_EQ(ModGruposEmp::DBDestino().gDBName, pv1) << valor;  // the group never opened
+    }
+}
+
+TEST_F(Replica, AccountOptOutSkipsTheChartButNotTheAdditionalData) {
+    ejecuta("UPDATE V_TA_TPV SET OL_ExceptoCuentas = 1 WHERE CODIGO = 'PV1'");
+    ReplicaRegistro("MA_CUENTAS", 1, "'1101'");
+    EXPECT_EQ(fila(pv1, "MA_CUENTAS"), "");
+    EXPECT_EQ(fila(grp, "MA_CUENTAS"), "1101|CAJA|false|false|false|false");
+    // The group's row is looked for in the real table, not its secured view.
+    EXPECT_TRUE(ModGruposEmp::detail::sentenciasDeLaCorrida().contains(
+        "SELECT * FROM @admin_MA_CUENTAS WHERE codigo = '1101'"));
+
+    ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
+    EXPECT_EQ(fila(pv1), "1101|O'Brien|<null>|1234.5|2026-01-15T10:30:00.000|true|null");
+}
+
+TEST_F(Replica, ADestinationColumnTheMasterLacksAnsweredAbortEndsTheRun) {
+    en(pv1, "ALTER TABLE MA_CUENTASADIC ADD EXTRA VARCHAR(10)");
+    // The recordset's own error dialog, then the replication's: Ignore, then Abort.
+    op->respuestas = {kx::resp::Ignore, kx::resp::Abort};
+    ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
+    ASSERT_EQ(op->mensajes.size(), 2u);
+    EXPECT_TRUE(op->mensajes[0].titulo.contains("AbrirRecordset")) << op->mensajes[0].titulo.toStdString();
+    EXPECT_EQ(op->mensajes[1].botones & kx::mb::ButtonsMask, kx::mb::AbortRetryIgnore);
+    // Nothing after the abort: the next point of sale is not even tested.
+    EXPECT_EQ(cuenta("V_TA_TPV", "CODIGO = 'PV2' AND CONECTADO = 1"), 1);
+    EXPECT_EQ(fila(pv1), "");
+    EXPECT_EQ(fila(grp), kFilaGrupo);
+    EXPECT_TRUE(escrituras().isEmpty());
+}
+
+TEST_F(Replica, AMissingGroupFileIsOneMessageAndOneErrorRow) {
+    ejecuta("UPDATE V_TA_TPV SET CONECTADO = 0 WHERE CODIGO = 'PV2'");
+    ejecuta("UPDATE TA_CONFIGURACION SET VALOR = 'nogrp.db' WHERE CLAVE = 'GRP_Base'");
+    op->respuestas = {kx::resp::No};  // do not try again
+    ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
+    EXPECT_EQ(op->mensajes.size(), 1u);
+    // The connection's own question; the login never shows.
+    EXPECT_EQ(op->mensajes[0].titulo, " Error de Conexion a Base de Datos");
+    EXPECT_FALSE(op->mensajes[0].texto.contains("Pwd", Qt::CaseInsensitive));
+    EXPECT_FALSE(QFile::exists(carpeta.filePath("nogrp.db")));
+    EXPECT_EQ(fila(pv1), "1101|O'Brien|<null>|1234.5|2026-01-15T10:30:00.000|true|null");
+    ASSERT_EQ(cuenta("AUX_ERR"), 1);
+    const QString descripcion = escalar("SELECT Descripcion FROM AUX_ERR").toString();
+    EXPECT_EQ(descripcion, "No se pudo conectar a la base de datos " +
+                               carpeta.filePath("nogrp.db") + " Server: ");
+}
+
+TEST_F(Replica, AKeyTheMasterLacksIsARefusedInsertWithoutAnErrorRow) {
+    ejecuta("UPDATE V_TA_TPV SET CONECTADO = 0 WHERE CODIGO = 'PV2'");
+    progresoKor().AbreProgreso(QStringLiteral("Grabando"), false);
+    ReplicaRegistro("MA_CUENTASADIC", 1, "'9999'");
+    EXPECT_EQ(progresoKor().ventana(), nullptr);  // closed before the message
+    EXPECT_EQ(escrituras().first(),
+              "INSERT INTO MA_CUENTASADIC(CODIGO,DESCRIPCION,CONTACTO,IMPORTE,ALTA,ACTIVA,NOTA)  "
+              "VALUES ()");
+    ASSERT_EQ(op->mensajes.size(), 2u);  // the point of sale and the group
+    for (const kx::test::Mensaje& m : op->mensajes) {
+        EXPECT_TRUE(m.texto.startsWith("Error en base de datos ")) << m.texto.toStdString();
+        EXPECT_EQ(m.titulo, "Atencion");
+        EXPECT_EQ(m.botones, kx::mb::Information);
+    }
+    EXPECT_EQ(cuenta("AUX_ERR"), 0);
+}
+
+TEST_F(Replica, NoKeyAndNoFilterWritesNothingAndSaysSo) {
+    en(pv1, "INSERT INTO MA_CUENTASADIC (CODIGO) VALUES ('1101')");
+    ReplicaRegistro("MA_CUENTASADIC", 3, "", "", "", "", "", "", "  ");
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].titulo, "Atención");
+    EXPECT_EQ(fila(pv1), "1101|<null>|<null>|<null>|<null>|<null>|<null>");
+    EXPECT_EQ(fila(grp), kFilaGrupo);
+}
+
+TEST_F(Replica, KeyConditionWithFilters) {
+    ejecuta("UPDATE V_TA_TPV SET CONECTADO = 0 WHERE CODIGO = 'PV2'");
+    struct Caso {
+        const char* tabla;
+        const char* valor1;
+        const char* valor2;
+        const char* filtro;
+        const char* sentencia;
+    };
+    const Caso casos[] = {
+        {"MA_CUENTASADIC", "'1101'", "", "", "DELETE MA_CUENTASADIC WHERE CODIGO = '1101'"},
+        {"MA_CUENTASADIC", "", "", "CODIGO = '1101'", "DELETE MA_CUENTASADIC WHERE CODIGO = '1101'"},
+        {"MA_CUENTASADIC", "'1101'", "", "NOTA IS NULL",
+         "DELETE MA_CUENTASADIC WHERE NOTA IS NULL AND CODIGO = '1101'"},
+        {"MA_CUENTASADIC", "", "", " where CODIGO = '1101'", "DELETE MA_CUENTASADIC where CODIGO = '1101'"},
+        {"MA_CUENTASSUC", "'1101'", "'02'", "",
+         "DELETE MA_CUENTASSUC WHERE CODIGO = '1101' AND SUCURSAL = '02'"},
+        {"MA_CUENTASSUC", "", "'02'", "", "DELETE MA_CUENTASSUC Where SUCURSAL = '02'"},
+    };
+    for (const Caso& c : casos) {
+        ReplicaRegistro(c.tabla, 3, c.valor1, c.valor2, "", "", "", "", c.filtro);
+        EXPECT_EQ(escrituras(), QStringList({c.sentencia})) << c.sentencia;
+    }
+    // MA_CUENTASSUC is in no destination: each refused DELETE left an error row and a message.
+    EXPECT_EQ(cuenta("AUX_ERR", "SQL LIKE 'DELETE MA_CUENTASSUC%'"), 2);
+    ASSERT_FALSE(op->mensajes.empty());
+    const kx::test::Mensaje& m = op->mensajes.back();
+    EXPECT_EQ(m.titulo, "Atención");
+    EXPECT_TRUE(m.texto.endsWith("\nNo se pudo actualizar la base de datos " + pv1 + " Server: "))
+        << m.texto.toStdString();
+}
+
+TEST_F(Replica, ASaveMadeDuringARunIsReplicatedAfterIt) {
+    ejecuta("UPDATE V_TA_TPV SET CONECTADO = 0 WHERE CODIGO = 'PV2'");
+    bool enCurso = false;
+    // A deletion asked while the insert lets events through must not run in its middle.
+    QTimer::singleShot(0, [&] {
+        enCurso = ModGruposEmp::ReplicacionEnCurso();
+        ReplicaRegistro("MA_CUENTASADIC", 3, "'1101'");
+    });
+    ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
+    EXPECT_TRUE(enCurso);
+    EXPECT_FALSE(ModGruposEmp::ReplicacionEnCurso());
+    EXPECT_EQ(fila(pv1), "");
+    EXPECT_EQ(escrituras().first().left(11), "INSERT INTO");
+    EXPECT_EQ(escrituras().last(), "DELETE MA_CUENTASADIC WHERE CODIGO = '1101'");
+}
+
+TEST_F(Replica, GroupTableList) {
+    struct Caso {
+        const char* deshabilitado;
+        const char* lista;
+        const char* tabla;
+        bool enGrupo;
+    };
+    const Caso casos[] = {
+        {"0", "|MA_CUENTAS|MA_CUENTASADIC|", "MA_CUENTASADIC", true},
+        {"0", "|MA_CUENTAS|MA_CUENTASADIC|", "@admin_ma_cuentas", true},
+        {"0", "MA_CUENTAS|MA_CUENTASADIC", "MA_CUENTASADIC", true},  // bars supplied
+        {"0", "MA_CUENTAS|MA_CUENTASADIC", "MA_CUENTAS", true},
+        {"0", "|MA_CUENTASADIC|", "MA_CUENTAS", false},
+        {"0", "  ", "MA_CUENTAS", false},
+        {"1", "|MA_CUENTAS|", "MA_CUENTAS", false},
+        {"", "|MA_CUENTAS|", "MA_CUENTAS", false},
+    };
+    for (const Caso& c : casos) {
+        ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = "
+                               "'GRP_Deshabilitado'").arg(QLatin1String(c.deshabilitado)));
+        ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET valoraux = '%1' WHERE CLAVE = "
+                               "'GRP_Tablas'").arg(QLatin1String(c.lista)));
+        EXPECT_EQ(ModGruposEmp::TablaEnGrupo(c.tabla), c.enGrupo) << c.lista << " " << c.tabla;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's own settings: an account reaches PV01 and the group files beside it.
+class ReplicaDemo : public kx::test::BaseContable {
+  protected:
+    void TearDown() override {
+        cierra(ModGruposEmp::DBDestino());
+        cierra(gDBRemota());
+        BaseContable::TearDown();
+    }
+};
+
+TEST_F(ReplicaDemo, AnAccountReachesThePointOfSaleAndTheGroup) {
+    for (const char* nombre : {"pv01.db", "grupo.db"}) creaBase(carpeta.filePath(nombre));
+    ReplicaRegistro("MA_CUENTAS", 1, "'11010101001'");
+    for (const char* nombre : {"pv01.db", "grupo.db"}) {
+        ado::Connection c;
+        c.Open(textoConexion(carpeta.filePath(nombre)));
+        ado::Recordset rs;
+        rs.Open("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '11010101001'", &c);
+        ASSERT_FALSE(rs.Eof()) << nombre;
+        EXPECT_EQ(rs.Fields(0).Value().toString(), "CAJA PRINCIPAL") << nombre;
+        rs.Close();
+        c.Close();
+    }
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+}  // namespace
