@@ -510,3 +510,68 @@ WHERE ESRESUMEN = 0 AND EXISTS (
 
 DROP TABLE DEMO_RESUMEN;
 DROP TABLE DEMO_CPTE;
+
+------------------------------------------------------------------------------------
+-- Banks, means of payment, cheques and exchange rates of the journal-line dialogs.
+-- Bank codes are right-aligned in 4 characters.
+------------------------------------------------------------------------------------
+
+INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) VALUES
+    ('   7', 'BANCO NACION'),
+    ('  11', 'BANCO PROVINCIA'),
+    ('  14', 'BANCO DEL SUR'),
+    ('  72', 'BANCO DEL LITORAL');
+
+-- One account per means of payment: cash, own cheques (Banco Nacion, view type BC),
+-- bank debit (Banco Provincia), cheques of others in portfolio, card coupons.
+UPDATE MA_CUENTAS SET MedioDePago = 'EF', CodigoOpcional = '01' WHERE CODIGO = '11010101001';
+UPDATE MA_CUENTAS SET MedioDePago = 'CH', CodigoOpcional = '02', TIPOVISTA = 'BC' WHERE CODIGO = '11010201001';
+UPDATE MA_CUENTAS SET MedioDePago = 'DB', CodigoOpcional = '03', TIPOVISTA = 'BC' WHERE CODIGO = '11010201002';
+INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, DADA_DE_BAJA, BIENES, AJUSTE, MedioDePago, CodigoOpcional) VALUES
+    ('11010101010', 'CHEQUES DE TERCEROS EN CARTERA',       0, 0, 0, 0, 'CH', '04'),
+    ('11010101011', 'CUPONES DE TARJETAS A COBRAR',         0, 0, 0, 0, 'TJ', '05');
+
+-- Enabled cheque books of the own-cheque banks, and two own cheques already signed.
+INSERT INTO V_TA_CTRL_CHEQUERAS (IDBANCO, SERIE, TALONARIO, Numero_Desde, Numero_Hasta) VALUES
+    ('   7', 'A', 1, 1, 500),
+    ('   7', 'A', 2, 1001, 1500),
+    ('  11', 'B', 1, 1, 200);
+
+INSERT INTO V_ChequesFirmados (CUENTA, NroComprobanteBancario) VALUES
+    ('11010201001', 'A-101'),
+    ('11010201001', 'A-102');
+
+-- Cheques of others received with the first three collection receipts, held in
+-- portfolio; the receipts' debit lines carry the cheque number and bank.
+INSERT INTO V_ChequesEnCartera (IdBanco, NroComprobanteBancario, Importe, Vencimiento, Clearing,
+        ChPropio, Cuenta, TC, Sucursal, Numero, Letra)
+SELECT CASE n WHEN 1 THEN '   7' WHEN 2 THEN '  11' ELSE '  14' END,
+       CASE n WHEN 1 THEN 'A-1234' WHEN 2 THEN 'B-5678' ELSE 'C-9012' END,
+       IMPORTE, date(FECHA, '+' || (30 * n) || ' days'), 24 * n, 0, '11010101010',
+       TC, SUCURSAL, NUMERO, LETRA
+FROM (SELECT ROW_NUMBER() OVER (ORDER BY FECHA, NUMERO) AS n, * FROM MV_ASIENTOS
+      WHERE TC = 'RECI' AND [DEBE-HABER] = 'D' AND ESRESUMEN = 0)
+WHERE n <= 3;
+
+UPDATE MV_ASIENTOS SET
+    NroComprobanteBancario = (SELECT c.NroComprobanteBancario FROM V_ChequesEnCartera c
+        WHERE c.TC = MV_ASIENTOS.TC AND c.Sucursal = MV_ASIENTOS.SUCURSAL
+              AND c.Numero = MV_ASIENTOS.NUMERO AND c.Letra = MV_ASIENTOS.LETRA),
+    IdBanco = (SELECT c.IdBanco FROM V_ChequesEnCartera c
+        WHERE c.TC = MV_ASIENTOS.TC AND c.Sucursal = MV_ASIENTOS.SUCURSAL
+              AND c.Numero = MV_ASIENTOS.NUMERO AND c.Letra = MV_ASIENTOS.LETRA)
+WHERE [DEBE-HABER] = 'D' AND ESRESUMEN = 0 AND EXISTS (SELECT 1 FROM V_ChequesEnCartera c
+        WHERE c.TC = MV_ASIENTOS.TC AND c.Sucursal = MV_ASIENTOS.SUCURSAL
+              AND c.Numero = MV_ASIENTOS.NUMERO AND c.Letra = MV_ASIENTOS.LETRA);
+
+-- Three currencies and one rate row per day from 2025 to 2027.
+INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES
+    ('   1', 'PESOS'),
+    ('   2', 'DOLARES'),
+    ('   3', 'EUROS');
+
+WITH RECURSIVE dias(d) AS (SELECT 0 UNION ALL SELECT d + 1 FROM dias WHERE d < 1094)
+INSERT INTO TA_COTIZACION (ID, FECHA_HORA, MONEDA1, MONEDA2, MONEDA3)
+SELECT d + 1, date('2025-01-01', '+' || d || ' days'), 1,
+       (100000 + d * 50) / 100.0, (108000 + d * 57) / 100.0
+FROM dias;

@@ -152,6 +152,13 @@ CREATE TABLE MA_CUENTAS (
     CODIGO_DEPREC_ACUMULADA VARCHAR(15) COLLATE LATIN_CI
 );
 
+-- Means of payment of an account ("EF", "CH", "DB", "TJ"; NULL: none), its optional
+-- short code, and its view type ("BC" with "CH" or "DB": the account issues the
+-- company's own cheques).
+ALTER TABLE MA_CUENTAS ADD COLUMN MedioDePago VARCHAR(2) COLLATE LATIN_CI;
+ALTER TABLE MA_CUENTAS ADD COLUMN CodigoOpcional VARCHAR(10) COLLATE LATIN_CI;
+ALTER TABLE MA_CUENTAS ADD COLUMN TIPOVISTA VARCHAR(2) COLLATE LATIN_CI;
+
 -- Additional data of an account, one row per account. Only the key is here: the
 -- account additional-data window brings its own columns.
 CREATE TABLE MA_CUENTASADIC (
@@ -315,6 +322,10 @@ CREATE TABLE MV_ASIENTOS (
     FECHAHORA_GRABACION DATETIME
 );
 
+-- The cheque of a line: series "-" number, and the bank code right-aligned in 4.
+ALTER TABLE MV_ASIENTOS ADD COLUMN NroComprobanteBancario VARCHAR(30) COLLATE LATIN_CI;
+ALTER TABLE MV_ASIENTOS ADD COLUMN IdBanco VARCHAR(4) COLLATE LATIN_CI;
+
 -- A line is never written twice: one entry and voucher do not repeat a sequence.
 -- This also refuses a second summary written under a number already used.
 CREATE UNIQUE INDEX UX_MV_ASIENTOS_RENGLON ON MV_ASIENTOS
@@ -393,4 +404,61 @@ CREATE TABLE TA_CCOSTO (
 CREATE TABLE MA_POSICIONES (
     IDPOSICION  VARCHAR(15) COLLATE LATIN_CI NOT NULL PRIMARY KEY,
     DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
+);
+
+------------------------------------------------------------------------------------
+-- Banks, cheques and currencies of the journal-line dialogs. The suite's cheque views
+-- are plain tables here. Bank codes are right-aligned in 4 characters; cheque numbers
+-- are series "-" number.
+------------------------------------------------------------------------------------
+
+CREATE TABLE V_TA_BANCOS (
+    IDBANCO     VARCHAR(4)  COLLATE LATIN_CI NOT NULL PRIMARY KEY,
+    DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
+);
+
+-- Enabled cheque books: numbers Numero_Desde to Numero_Hasta, both inclusive.
+CREATE TABLE V_TA_CTRL_CHEQUERAS (
+    IDBANCO         VARCHAR(4) COLLATE LATIN_CI NOT NULL,
+    SERIE           VARCHAR(1) COLLATE LATIN_CI NOT NULL,
+    TALONARIO       SMALLINT NOT NULL,
+    Numero_Desde    INT,
+    Numero_Hasta    INT,
+    PRIMARY KEY (IDBANCO, SERIE, TALONARIO)
+);
+
+-- Own cheques already signed, by issuing account.
+CREATE TABLE V_ChequesFirmados (
+    CUENTA                  VARCHAR(15) COLLATE LATIN_CI NOT NULL,
+    NroComprobanteBancario  VARCHAR(30) COLLATE LATIN_CI NOT NULL
+);
+
+-- Cheques held in portfolio, with the voucher that received them (TC, and Sucursal,
+-- Numero and Letra, which join into the 13-character voucher identity).
+CREATE TABLE V_ChequesEnCartera (
+    IdBanco                 VARCHAR(4)  COLLATE LATIN_CI NOT NULL,
+    NroComprobanteBancario  VARCHAR(30) COLLATE LATIN_CI NOT NULL,
+    Importe                 MONEY,
+    Vencimiento             DATETIME,
+    Clearing                SMALLINT,
+    ChPropio                BIT DEFAULT 0,
+    Cuenta                  VARCHAR(15) COLLATE LATIN_CI,
+    TC                      VARCHAR(4)  COLLATE LATIN_CI,
+    Sucursal                VARCHAR(4)  COLLATE LATIN_CI,
+    Numero                  VARCHAR(8)  COLLATE LATIN_CI,
+    Letra                   CHAR(1)     COLLATE LATIN_CI
+);
+
+-- Currencies; MONEDAn of a rate row is the rate of the n-th currency in CODIGO order.
+CREATE TABLE TA_MONEDAS (
+    CODIGO      VARCHAR(4)  COLLATE LATIN_CI NOT NULL PRIMARY KEY,
+    DESCRIPCION VARCHAR(50) COLLATE LATIN_CI
+);
+
+CREATE TABLE TA_COTIZACION (
+    ID          INTEGER PRIMARY KEY,
+    FECHA_HORA  DATETIME NOT NULL,
+    MONEDA1     MONEY,
+    MONEDA2     MONEY,
+    MONEDA3     MONEY
 );

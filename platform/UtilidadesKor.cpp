@@ -227,6 +227,15 @@ QString UtilidadesKor::FechaSQL(const QString& fecha) const {
     return FechaSQL(*leida);
 }
 
+QString UtilidadesKor::FechaSQL(const QDateTime& fechaHora) const {
+    if (!fechaHora.isValid()) kx::vb::lanzaError(kx::errTypeMismatch);
+    QString literal = FechaSQL(fechaHora.date());
+    const QTime hora = fechaHora.time();
+    if (hora == QTime(0, 0)) return literal;
+    literal.insert(literal.size() - 1, u' ' + hora.toString(QStringLiteral("HH:mm:ss")));
+    return literal;
+}
+
 void UtilidadesKor::EligeFecha(QString& fecha) const {
     const QDate inicial = kx::vb::LeeFecha(fecha).value_or(QDate::currentDate());
     const auto elegida = kx::operador().Calendario(inicial);

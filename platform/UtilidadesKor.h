@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -74,6 +75,9 @@ class UtilidadesKor {
     // or date that is no date raises ErrorVB(13).
     QString FechaSQL(const QDate& fecha) const;
     QString FechaSQL(const QString& fecha) const;
+    // A date with a time of day: the date's literal with " hh:mm:ss" inside the quotes;
+    // midnight counts as no time, so a plain date keeps the plain literal.
+    QString FechaSQL(const QDateTime& fechaHora) const;
     void setMotor(ado::Connection::Kind motor) { motor_ = motor; }
     ado::Connection::Kind motor() const { return motor_; }
 

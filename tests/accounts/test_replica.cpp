@@ -195,7 +195,8 @@ TEST_F(Replica, AccountOptOutSkipsTheChartButNotTheAdditionalData) {
     ejecuta("UPDATE V_TA_TPV SET OL_ExceptoCuentas = 1 WHERE CODIGO = 'PV1'");
     ReplicaRegistro("MA_CUENTAS", 1, "'1101'");
     EXPECT_EQ(fila(pv1, "MA_CUENTAS"), "");
-    EXPECT_EQ(fila(grp, "MA_CUENTAS"), "1101|CAJA|false|false|false|false");
+    // The chart's first columns: later columns belong to other windows' data.
+    EXPECT_EQ(fila(grp, "MA_CUENTAS").section(u'|', 0, 5), "1101|CAJA|false|false|false|false");
     // The group's row is looked for in the real table, not its secured view.
     EXPECT_TRUE(ModGruposEmp::detail::sentenciasDeLaCorrida().contains(
         "SELECT * FROM @admin_MA_CUENTAS WHERE codigo = '1101'"));

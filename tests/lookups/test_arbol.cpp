@@ -96,7 +96,7 @@ TEST_F(ArbolTest, AutomaticTreeNestsTheSixLevelChartByPrefix) {
     carga(w, kCuentas);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Consulta..."));
     EXPECT_EQ(w.CmbSearch->toolTip(), QStringLiteral("F5 realiza nueva busqueda"));
-    ASSERT_EQ(w.nodos().size(), 93u);  // the root and the 92 accounts
+    ASSERT_EQ(w.nodos().size(), 95u);  // the root and the 94 accounts
     QTreeWidgetItem* raiz = w.nodos().front();
     EXPECT_EQ(Lib_FrmCons3Tree::claveDe(raiz), QStringLiteral("A"));
     EXPECT_EQ(raiz->text(0), QStringLiteral("Consulta..."));

@@ -416,6 +416,10 @@ TEST(UtilidadesKor, FechaSQLSegunElMotor) {
     u.setMotor(ado::Connection::Kind::SqlServer);
     EXPECT_EQ(u.FechaSQL(QDate(2024, 1, 31)), "'20240131'");
     EXPECT_EQ(u.FechaSQL("31/01/2024"), "'20240131'");
+    // A time of day goes inside the literal; midnight is a plain date.
+    EXPECT_EQ(u.FechaSQL(QDateTime(QDate(2024, 1, 31), QTime(10, 5, 7))), "'20240131 10:05:07'");
+    EXPECT_EQ(u.FechaSQL(QDateTime(QDate(2024, 1, 31), QTime(0, 0))), "'20240131'");
+    EXPECT_EQ(numeroDeError([&] { u.FechaSQL(QDateTime()); }), kx::errTypeMismatch);
     for (const char* malo : {"", "31/02/2024", "2024", "abc"})
         EXPECT_EQ(numeroDeError([&] { u.FechaSQL(malo); }), kx::errTypeMismatch) << malo;
     EXPECT_EQ(numeroDeError([&] { u.FechaSQL(QDate()); }), kx::errTypeMismatch);

@@ -1,0 +1,68 @@
+#pragma once
+// "Ingrese Moneda y Cotización": the currency of an entry and its exchange rate. The
+// calling program sets FechaAsiento, shows the dialog with Mostrar() and, once it has
+// hidden itself, reads Moneda (the currency's 1-based position in the list, as text),
+// Cotizacion, ID (the rate row that was proposed) and Cancelar. The dialog proposes the
+// rate recorded for that date and lets the user overwrite it; it writes nothing.
+
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+
+#include "Ado.h"
+#include "Moneda.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class FrmCotiz : public QDialog {
+    Q_OBJECT
+
+  public:
+    enum class Estado { SinCargar, Cargada, Abierta, Oculta };
+
+    explicit FrmCotiz(QWidget* parent = nullptr);
+
+    // ---- public variables
+    QDateTime FechaAsiento;  // in: the entry date (a time of day only when it has one)
+    QString Moneda;          // out
+    kx::Moneda Cotizacion;   // out
+    QVariant ID;             // out
+    bool Cancelar = false;   // out
+
+    // ---- controls, in tab order
+    QComboBox* CmbMoneda = nullptr;
+    QLineEdit* TxtCotiz = nullptr;
+    QPushButton* CmdOK = nullptr;
+    QPushButton* CmdCancelar = nullptr;
+
+    Estado estado() const { return estado_; }
+    // Loads the window on its first show, then shows it modally through the operator seam.
+    int Mostrar();
+
+    void Form_Load();
+    // Fills the currency list and proposes the rate of the first currency.
+    void CargarMonedas();
+    // Proposes the rate of currency number `Indice` for FechaAsiento.
+    void CargarCotizacionMoneda(int Indice);
+
+    // ---- event handlers
+    void CmbMoneda_Click();
+    bool CmbMoneda_KeyDown(int& KeyCode, int Shift);  // true when the key was taken
+    bool TxtCotiz_KeyDown(int& KeyCode, int Shift);
+    void CmdOK_Click();
+    void CmdCancelar_Click();
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void reject() override;  // closing by other means writes no result
+
+  private:
+    void oculta();
+
+    ado::Recordset rs_;  // shared by the currency and the rate loading
+    Estado estado_ = Estado::SinCargar;
+};

@@ -1,0 +1,148 @@
+// The exchange-rate dialog: the currency list, the proposed rate, Aceptar's checks,
+// Cancelar and the keys.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "UtilidadesKor.h"
+#include "cheque_base.h"
+#include "exchange_rate/FrmCotiz.h"
+
+namespace {
+
+class DialogoCotiz : public kx::test::BaseCheque {
+  protected:
+    FrmCotiz& dialogo(const QDate& fecha) {
+        w = std::make_unique<FrmCotiz>();
+        w->FechaAsiento = QDateTime(fecha, QTime(0, 0));
+        w->Form_Load();
+        return *w;
+    }
+    kx::Moneda tasa(const QString& columna, const QString& fecha) {
+        return utilidadesKor().TextoAMoneda(utilidadesKor().ValorATexto(
+            escalar("SELECT " + columna + " FROM TA_COTIZACION WHERE FECHA_HORA = '" + fecha + "'")));
+    }
+    std::unique_ptr<FrmCotiz> w;
+};
+
+TEST_F(DialogoCotiz, ThirdCurrencyReturnsItsPositionAndTheMoneda3Rate) {
+    dialogo(QDate(2026, 3, 10));
+    ASSERT_EQ(w->CmbMoneda->count(), 3);
+    EXPECT_EQ(w->CmbMoneda->itemText(0), "PESOS");
+    EXPECT_EQ(w->CmbMoneda->currentIndex(), 0);
+    EXPECT_EQ(utilidadesKor().TextoAMoneda(w->TxtCotiz->text()), kx::Moneda::desdeEntero(1));
+    EXPECT_FALSE(w->Cancelar);
+
+    w->CmbMoneda->setCurrentIndex(2);
+    const kx::Moneda esperada = tasa("MONEDA3", "2026-03-10");
+    EXPECT_EQ(utilidadesKor().TextoAMoneda(w->TxtCotiz->text()), esperada);
+    EXPECT_EQ(w->ID, escalar("SELECT ID FROM TA_COTIZACION WHERE FECHA_HORA = '2026-03-10'"));
+    w->CmdOK_Click();
+    EXPECT_EQ(w->estado(), FrmCotiz::Estado::Oculta);
+    EXPECT_EQ(w->Moneda, "3");
+    EXPECT_EQ(w->Cotizacion, esperada);
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(DialogoCotiz, AnEntryDateWithATimeLooksForThatTime) {
+    ejecuta("INSERT INTO TA_COTIZACION (ID, FECHA_HORA, MONEDA1, MONEDA2, MONEDA3) "
+            "VALUES (5000, '2028-01-05 10:30:00', 1, 2, 3)");
+    w = std::make_unique<FrmCotiz>();
+    w->FechaAsiento = QDateTime(QDate(2028, 1, 5), QTime(10, 30));
+    w->Form_Load();
+    EXPECT_EQ(w->ID.toInt(), 5000);
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(DialogoCotiz, ADateWithoutRatesGivesOneErrorAndStillTakesATypedRate) {
+    dialogo(QDate(2030, 1, 1));
+    ASSERT_EQ(op->mensajes.size(), 1u);  // one currency selected once: one rate proposed
+    EXPECT_TRUE(op->mensajes[0].titulo.contains("CargarCotizacionMoneda"));
+    EXPECT_EQ(w->TxtCotiz->text(), "");
+    w->TxtCotiz->setText(" 950,5 ");
+    w->CmdOK_Click();
+    EXPECT_EQ(w->estado(), FrmCotiz::Estado::Oculta);
+    EXPECT_EQ(w->Moneda, "1");
+    EXPECT_EQ(w->Cotizacion, kx::Moneda::desdeTexto(u"950.5").value());
+}
+
+TEST_F(DialogoCotiz, AceptarWantsANonZeroNumber) {
+    struct Caso {
+        const char* texto;
+        const char* mensaje;
+    } casos[] = {
+        {"abc", "El campo cotización debe ser numérico"},  // the numeric test comes first
+        {"", "El campo cotización debe ser numérico"},
+        {"0", "La cotización no puede ser un Cero (0)"},
+        {"0,00", "La cotización no puede ser un Cero (0)"},
+    };
+    dialogo(QDate(2026, 3, 10));
+    for (const Caso& c : casos) {
+        op->mensajes.clear();
+        w->TxtCotiz->setText(c.texto);
+        w->CmdOK_Click();
+        EXPECT_EQ(w->estado(), FrmCotiz::Estado::Cargada) << c.texto;
+        ASSERT_EQ(op->mensajes.size(), 1u) << c.texto;
+        EXPECT_EQ(op->mensajes[0].texto, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(op->mensajes[0].titulo, "Aviso al operador");
+        EXPECT_EQ(op->mensajes[0].botones, kx::mb::Critical | kx::mb::OK);
+        EXPECT_EQ(w->Moneda, "");
+    }
+}
+
+TEST_F(DialogoCotiz, CancelKeepsTheValuesAndALaterAceptarIsNotCancelled) {
+    dialogo(QDate(2026, 3, 10));
+    w->CmbMoneda->setCurrentIndex(1);
+    w->CmdOK_Click();
+    const kx::Moneda dolar = tasa("MONEDA2", "2026-03-10");
+    ASSERT_EQ(w->Moneda, "2");
+    ASSERT_EQ(w->Cotizacion, dolar);
+
+    // Shown again, still loaded: another currency, then Cancelar.
+    op->modales.push_back([this](QDialog&) {
+        w->CmbMoneda->setCurrentIndex(2);
+        w->CmdCancelar->click();
+        return w->result();
+    });
+    EXPECT_EQ(w->Mostrar(), QDialog::Rejected);
+    EXPECT_TRUE(w->Cancelar);
+    EXPECT_EQ(w->Moneda, "2");
+    EXPECT_EQ(w->Cotizacion, dolar);
+
+    op->modales.push_back([this](QDialog&) {
+        w->CmdOK->click();
+        return w->result();
+    });
+    EXPECT_EQ(w->Mostrar(), QDialog::Accepted);
+    EXPECT_FALSE(w->Cancelar);
+    EXPECT_EQ(w->Moneda, "3");
+}
+
+TEST_F(DialogoCotiz, EnterMovesOnAndTheListIgnoresOtherKeys) {
+    dialogo(QDate(2026, 3, 10));
+    muestra(*w);
+    w->CmbMoneda->setFocus();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_End, Qt::Key_E, Qt::Key_PageDown}) {
+        QTest::keyClick(w->CmbMoneda, k);
+        EXPECT_EQ(w->CmbMoneda->currentIndex(), 0) << k;
+    }
+    QTest::keyClick(w->CmbMoneda, Qt::Key_Return);
+    EXPECT_TRUE(w->TxtCotiz->hasFocus());
+    QTest::keyClick(w->TxtCotiz, Qt::Key_Return);
+    EXPECT_TRUE(w->CmdOK->hasFocus());
+    EXPECT_EQ(w->estado(), FrmCotiz::Estado::Cargada);
+}
+
+TEST_F(DialogoCotiz, AnEmptyCurrencyTableLeavesTheListEmpty) {
+    ejecuta("DELETE FROM TA_MONEDAS");
+    dialogo(QDate(2026, 3, 10));
+    EXPECT_EQ(w->CmbMoneda->count(), 0);
+    EXPECT_EQ(w->TxtCotiz->text(), "");
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+}  // namespace
