@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -21,6 +20,7 @@
 #include "Lib_FrmCons3.h"
 #include "OperadorGuionado.h"
 #include "SqlDialect.h"
+#include "VistaLista.h"
 
 namespace {
 
@@ -126,9 +126,9 @@ void BM_AbrirLista(benchmark::State& estado) {
         const auto t0 = Reloj::now();
         w.Form_Load();
         total += ms(Reloj::now() - t0);
-        if (w.ListView1->topLevelItemCount() != filas) estado.SkipWithError("filas de menos");
+        if (w.ListView1->cantidadFilas() != filas) estado.SkipWithError("filas de menos");
         estado.PauseTiming();  // the window's teardown is no part of the load
-        w.ListView1->clear();
+        w.ListView1->modelo()->quitaFilas();
         estado.ResumeTiming();
     }
     estado.SetItemsProcessed(estado.iterations() * filas);
@@ -175,7 +175,8 @@ void BM_UnaTeclaEnLaBusqueda(benchmark::State& estado) {
         const auto t0 = Reloj::now();
         QTest::keyClick(w.CmbSearch(0), codigo.back().toLatin1());
         total += ms(Reloj::now() - t0);
-        if (w.ListView1->currentItem()->text(0) != codigo) estado.SkipWithError("no la encontró");
+        if (w.ListView1->texto(w.ListView1->filaActual(), 0) != codigo)
+            estado.SkipWithError("no la encontró");
     }
     medias[{"tecla", filas}] = total / static_cast<double>(estado.iterations());
 }
@@ -192,7 +193,8 @@ void BM_BusquedaAlTeclear(benchmark::State& estado) {
     for (auto _ : estado) {
         w.CmbSearch(0)->setEditText(QString());
         QTest::keyClicks(w.CmbSearch(0), codigo);
-        if (w.ListView1->currentItem()->text(0) != codigo) estado.SkipWithError("no la encontró");
+        if (w.ListView1->texto(w.ListView1->filaActual(), 0) != codigo)
+            estado.SkipWithError("no la encontró");
     }
     estado.SetItemsProcessed(estado.iterations() * codigo.size());
 }

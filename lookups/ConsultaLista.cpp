@@ -136,10 +136,17 @@ QString textoCelda(const QVariant& valor) {
 }
 
 bool coincideBusqueda(const QString& celda, const QString& buscado) {
-    const QString b = kx::vb::Trim(buscado);
-    const QString c = kx::vb::Trim(celda);
+    // Trimmed as views: the search runs over every row at each key, and a copy per row
+    // was most of its time.
+    const auto recorta = [](QStringView t) {
+        while (!t.isEmpty() && t.front() == u' ') t = t.mid(1);
+        while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+        return t;
+    };
+    const QStringView b = recorta(buscado);
+    const QStringView c = recorta(celda);
     if (c.size() < b.size()) return false;
-    return QStringView(c).left(b.size()).compare(b, Qt::CaseInsensitive) == 0;
+    return c.left(b.size()).compare(b, Qt::CaseInsensitive) == 0;
 }
 
 FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const QString& columna,

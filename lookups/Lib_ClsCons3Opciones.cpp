@@ -3,7 +3,6 @@
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <algorithm>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "Lib_FrmCons3.h"
 #include "ManejoErrores.h"
 #include "Twips.h"
+#include "VistaLista.h"
 
 namespace {
 

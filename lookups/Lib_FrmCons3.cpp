@@ -1,6 +1,5 @@
 #include "Lib_FrmCons3.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
@@ -17,7 +16,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTreeWidget>
 #include <algorithm>
 
 #include "Ado.h"
@@ -31,6 +29,7 @@
 #include "Twips.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
+#include "VistaLista.h"
 
 namespace {
 
@@ -58,22 +57,6 @@ const QString kColumnaCantidad = QStringLiteral("**Cantidad**");
 // VB's "Invalid property value", raised for a column the row does not have.
 constexpr long kErrValorPropiedad = 380;
 
-// Rows sort by their text, ignoring letter case, as the list control sorts.
-class FilaLista : public QTreeWidgetItem {
-  public:
-    FilaLista() : QTreeWidgetItem(UserType) {}
-    explicit FilaLista(const QStringList& textos) : QTreeWidgetItem(textos, UserType) {}
-    bool operator<(const QTreeWidgetItem& otra) const override {
-        static const QCollator collator = [] {
-            QCollator c;
-            c.setCaseSensitivity(Qt::CaseInsensitive);
-            return c;
-        }();
-        const int columna = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return collator.compare(text(columna), otra.text(columna)) < 0;
-    }
-};
-
 QChar separadorDecimal() {
     const QString punto = QLocale().decimalPoint();
     return punto.isEmpty() ? QChar(u'.') : punto.front();
@@ -87,7 +70,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     // Stacking order: the strip lies under the list, the scroll bar and the panel.
     picFields = new QWidget(this);
     picFields->setObjectName(QStringLiteral("picFields"));
-    ListView1 = new QTreeWidget(this);
+    ListView1 = new kx::lista::VistaLista(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
@@ -96,7 +79,6 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsClickable(true);
-    ListView1->setColumnCount(0);
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     HScroll1->setRange(0, 0);
@@ -115,7 +97,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     creaCaja();
 
     ListView1->installEventFilter(this);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
+    connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { CmdAceptar_Click(); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int i) { ListView1_ColumnClick(i); });
     connect(ListView1->header(), &QHeaderView::sectionResized, this, [this](int i, int, int nuevo) {
@@ -236,7 +218,8 @@ void Lib_FrmCons3::Form_Load() {
         Cantidades.clear();
     });
     h.paso([&] {
-        ListView1->clear();
+        ListView1->modelo()->quitaFilas();
+        ListView1->modelo()->setCasillas(CheckBoxes);
         QFont fuente = ListView1->font();
         fuente.setBold(true);
         fuente.setPointSize(10);
@@ -282,7 +265,7 @@ void Lib_FrmCons3::Form_Load() {
 }
 
 void Lib_FrmCons3::Encolumnar() {
-    ListView1->setColumnCount(0);
+    ListView1->modelo()->ponColumnas({});
     anchosColumnas_.clear();
     if (!rs_ || rs_->State() == ado::adStateClosed) return;
     const int columnas = rs_->FieldCount();
@@ -307,8 +290,7 @@ void Lib_FrmCons3::Encolumnar() {
     } catch (const kx::ErrorVB& e) {
         kx::operador().MsgBox(e.Description(), kx::mb::OK, QString());
     }
-    ListView1->setColumnCount(static_cast<int>(titulos.size()));
-    ListView1->setHeaderLabels(titulos);
+    ListView1->modelo()->ponColumnas(titulos);
     // Each column holds its whole caption (the sort mark included) and a value of its
     // declared size, measured in the list's own bold font with the cell margins: a
     // bare count of letters cut short codes and captions.
@@ -338,9 +320,11 @@ void Lib_FrmCons3::Leer(int /*Cdesde*/, int /*Cuantas*/) {
         }
     });
     ado::Recordset& rs = *rs_;
-    const int columnas = rs.FieldCount();
-    const auto indice = [&rs, columnas](const QString& nombre) {
-        for (int i = 0; i < columnas; ++i)
+    // The columns the list was given (a failed caption leaves fewer than the fields).
+    const int columnas = std::min(rs.FieldCount(), ListView1->columnCount());
+    if (columnas == 0) return;
+    const auto indice = [&rs](const QString& nombre) {
+        for (int i = 0; i < rs.FieldCount(); ++i)
             if (rs.Fields(i).Name().compare(nombre, Qt::CaseInsensitive) == 0) return i;
         return -1;
     };
@@ -351,7 +335,13 @@ void Lib_FrmCons3::Leer(int /*Cdesde*/, int /*Cuantas*/) {
     const bool muestraStock = MuestraStock.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
     const QVariant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
 
-    QList<QTreeWidgetItem*> filas;
+    kx::lista::ModeloLista& modelo = *ListView1->modelo();
+    QFont negrita = ListView1->font();
+    negrita.setBold(true);
+    modelo.setFuenteColor(negrita);
+    // Every cell's text goes into one flat vector, handed to the list in one piece: a
+    // list of 100,000 rows then costs no object per row.
+    kx::lista::ModeloLista::Filas filas;
     while (!h.debeSalir() && !rs.Eof()) {
         QVariant colorFila;
         h.paso([&] {
@@ -360,38 +350,33 @@ void Lib_FrmCons3::Leer(int /*Cdesde*/, int /*Cuantas*/) {
             const kx::Moneda stock = u.TextoAMoneda(u.ValorATexto(rs.Fields(iStock).Value()));
             colorFila = *niveles[kx::lista::nivelStock(pp, stock) - 1];
         });
-        // The row's texts first, then the row made from them in one piece: setting its
-        // cells one by one costs an allocation each.
-        QStringList textos(columnas);
-        h.paso([&] { textos[0] = kx::vb::Trim(kx::lista::textoCelda(rs.Fields(0).Value())); });
-        for (int i = 1; i < columnas; ++i)
-            h.paso([&] { textos[i] = u.FormateaCodigo(kx::lista::textoCelda(rs.Fields(i).Value())); });
-        auto* fila = new FilaLista(textos);
-        filas.append(fila);
+        filas.celdas.emplace_back();
+        QString& primera = filas.celdas.back();
+        h.paso([&] { primera = kx::vb::Trim(kx::lista::textoCelda(rs.Fields(0).Value())); });
+        for (int i = 1; i < columnas; ++i) {
+            filas.celdas.emplace_back();
+            QString& celda = filas.celdas.back();
+            h.paso([&] { celda = u.FormateaCodigo(kx::lista::textoCelda(rs.Fields(i).Value())); });
+        }
+        bool marcada = false;
         h.paso([&] {
             if (!CheckBoxes) return;
-            const bool marcada =
-                iDevuelto >= 0 &&
-                kx::lista::empiezaMarcada(ValoresDefault, rs.Fields(iDevuelto).Value());
-            fila->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
+            marcada = iDevuelto >= 0 &&
+                      kx::lista::empiezaMarcada(ValoresDefault, rs.Fields(iDevuelto).Value());
         });
-        const bool conColor =
-            muestraStock && esConsultaArticulos_ && !kx::vb::Trim(colorFila.toString()).isEmpty();
+        if (CheckBoxes) filas.marcas.push_back(marcada ? 1 : 0);
+        // A colour that is no colour value is left aside, as the list refuses it; a row
+        // of one column takes none.
+        const bool conColor = columnas > 1 && muestraStock && esConsultaArticulos_ &&
+                              !kx::vb::Trim(colorFila.toString()).isEmpty();
         const std::optional<QColor> color = conColor ? kx::lista::colorVB(colorFila) : std::nullopt;
-        for (int i = 1; i < columnas; ++i) {
-            // A colour that is no colour value is left aside, as the list refuses it.
-            if (color) {
-                QFont negrita = ListView1->font();
-                negrita.setBold(true);
-                fila->setFont(0, negrita);
-                fila->setForeground(0, *color);
-                fila->setFont(i, negrita);
-                fila->setForeground(i, *color);
-            }
+        if (color) {
+            filas.colores.resize(filas.celdas.size() / static_cast<size_t>(columnas) - 1, -1);
+            filas.colores.push_back(modelo.agregaColor(*color));
         }
         h.paso([&] { rs.MoveNext(); });
     }
-    ListView1->addTopLevelItems(filas);
+    modelo.agregaFilas(std::move(filas));
 }
 
 void Lib_FrmCons3::ordena() {
@@ -400,7 +385,7 @@ void Lib_FrmCons3::ordena() {
     const int clave = std::clamp(claveOrden_, 0, ListView1->columnCount() - 1);
     ListView1->header()->setSortIndicatorShown(true);
     ListView1->header()->setSortIndicator(clave, orden);
-    ListView1->sortItems(clave, orden);
+    ListView1->modelo()->sort(clave, orden);
 }
 
 void Lib_FrmCons3::ListView1_ColumnClick(int columna) {
@@ -419,14 +404,14 @@ void Lib_FrmCons3::Form_Unload() {
         kx::operador().MsgBox(e.Description(), kx::mb::Critical | kx::mb::OK,
                               QStringLiteral("Aviso al Operador"));
     }
-    ListView1->clear();
+    ListView1->modelo()->quitaFilas();
     estado_ = Estado::Descargada;
 }
 
 int Lib_FrmCons3::Mostrar() {
     if (estado_ == Estado::SinCargar || estado_ == Estado::Descargada) Form_Load();
     // Rows added after the load (the option lists) start with the first one chosen too.
-    if (!ListView1->currentItem()) seleccionaPrimera();
+    if (ListView1->filaActual() < 0) seleccionaPrimera();
     estado_ = Estado::Abierta;
     return kx::operador().MostrarModal(*this);
 }
@@ -571,24 +556,26 @@ void Lib_FrmCons3::HScroll1_Change() {
 // ---------------------------------------------------------------- option lists
 
 void Lib_FrmCons3::QuitaColumnas() {
-    ListView1->setColumnCount(0);
+    ListView1->modelo()->ponColumnas({});
     anchosColumnas_.clear();
 }
 
 void Lib_FrmCons3::AgregaColumna(const QString& titulo, double anchoTwips) {
-    const int n = ListView1->columnCount();
-    ListView1->setColumnCount(n + 1);
-    ListView1->headerItem()->setText(n, titulo);
+    ListView1->modelo()->agregaColumna(titulo);
     anchosColumnas_.push_back(anchoTwips);
     aplicaAnchosColumnas();
 }
 
-QTreeWidgetItem* Lib_FrmCons3::AgregaFila(const QString& texto, bool marcada) {
-    auto* fila = new FilaLista;
-    fila->setText(0, texto);
-    if (CheckBoxes) fila->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
-    ListView1->addTopLevelItem(fila);
-    return fila;
+void Lib_FrmCons3::AgregaFila(const QString& texto, bool marcada) {
+    kx::lista::ModeloLista& modelo = *ListView1->modelo();
+    const int columnas = modelo.columnCount();
+    if (columnas == 0) return;
+    modelo.setCasillas(CheckBoxes);
+    kx::lista::ModeloLista::Filas fila;
+    fila.celdas.resize(static_cast<size_t>(columnas));
+    fila.celdas[0] = texto;
+    if (CheckBoxes) fila.marcas.push_back(marcada ? 1 : 0);
+    modelo.agregaFilas(std::move(fila));
 }
 
 void Lib_FrmCons3::setAnchoCajaTwips(int i, double anchoTwips) {
@@ -602,18 +589,17 @@ void Lib_FrmCons3::setAnchoCajaTwips(int i, double anchoTwips) {
 int Lib_FrmCons3::Busqueda(int Clave, const QString& QueValor) const {
     const int columna = Clave <= 0 ? 0 : Clave;
     if (columna >= ListView1->columnCount()) return 0;
-    const int filas = ListView1->topLevelItemCount();
+    const kx::lista::ModeloLista& modelo = *ListView1->modelo();
+    const int filas = modelo.filas();
     for (int i = 0; i < filas; ++i)
-        if (kx::lista::coincideBusqueda(ListView1->topLevelItem(i)->text(columna), QueValor))
-            return i + 1;
+        if (kx::lista::coincideBusqueda(modelo.texto(i, columna), QueValor)) return i + 1;
     return 0;
 }
 
 int Lib_FrmCons3::IndiceColumna(const QString& Columna) const {
     const QString buscada = kx::vb::Trim(Columna);
-    const QTreeWidgetItem* cabecera = ListView1->headerItem();
     for (int i = 0; i < ListView1->columnCount(); ++i)
-        if (kx::vb::Trim(cabecera->text(i)).compare(buscada, Qt::CaseInsensitive) == 0)
+        if (kx::vb::Trim(ListView1->titulo(i)).compare(buscada, Qt::CaseInsensitive) == 0)
             return i + 1;
     return 0;
 }
@@ -623,9 +609,8 @@ void Lib_FrmCons3::CmbSearch_Change(int Index) {
     if (!caja) return;
     const int posicion = Busqueda(Index, kx::vb::Trim(caja->currentText()));
     if (posicion == 0) return;
-    QTreeWidgetItem* fila = ListView1->topLevelItem(posicion - 1);
-    ListView1->setCurrentItem(fila);
-    ListView1->scrollToItem(fila);
+    ListView1->setFilaActual(posicion - 1);
+    ListView1->scrollTo(ListView1->currentIndex());
 }
 
 void Lib_FrmCons3::CmbSearch_GotFocus(int Index) {
@@ -725,8 +710,8 @@ bool Lib_FrmCons3::Form_KeyDown(int KeyCode, int /*Shift*/) {
 
 void Lib_FrmCons3::informaFaltante() {
     // A report needs an article: without a selected row there is nothing to report.
-    const QTreeWidgetItem* fila = filaSeleccionada();
-    if (!fila) return;
+    const int fila = ListView1->filaSeleccionada();
+    if (fila < 0) return;
     const QString codigo = valorColumna(fila, IndiceColumna(QStringLiteral("idarticulo")));
     const QString descripcion = valorColumna(fila, IndiceColumna(QStringLiteral("Descripcion")));
     const int respuesta = kx::operador().MsgBox(
@@ -757,54 +742,43 @@ void Lib_FrmCons3::informaFaltante() {
 
 // ---------------------------------------------------------------- quantities
 
-QTreeWidgetItem* Lib_FrmCons3::filaSeleccionada() const {
-    const QList<QTreeWidgetItem*> seleccion = ListView1->selectedItems();
-    return seleccion.isEmpty() ? nullptr : seleccion.front();
-}
-
-QString Lib_FrmCons3::valorColumna(const QTreeWidgetItem* fila, int columna) const {
-    if (!fila || columna < 1) return {};
-    return fila->text(columna - 1);
+QString Lib_FrmCons3::valorColumna(int fila, int columna) const {
+    if (fila < 0 || columna < 1) return {};
+    return ListView1->texto(fila, columna - 1);
 }
 
 void Lib_FrmCons3::seleccionaPrimera() {
-    if (ListView1->topLevelItemCount() == 0) return;
     // The first row is at the top already: no scrolling, which would lay out every row.
-    ListView1->setCurrentItem(ListView1->topLevelItem(0));
-}
-
-void Lib_FrmCons3::marca(QTreeWidgetItem* fila, bool marcada) {
-    // Without check boxes a row has no check to show.
-    if (fila && CheckBoxes) fila->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
+    ListView1->setFilaActual(0);
 }
 
 void Lib_FrmCons3::pideCantidad() {
-    QTreeWidgetItem* fila = filaSeleccionada();
-    if (!fila) return;
+    const int fila = ListView1->filaSeleccionada();
+    if (fila < 0) return;
     const int columna = IndiceColumna(kColumnaCantidad);
     if (columna < 1)
         throw kx::ErrorVB(kErrValorPropiedad, QStringLiteral("Valor de propiedad no válido"));
     const std::optional<QString> respuesta =
         kx::operador().InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
-                                QStringLiteral("Carga de Datos"), fila->text(columna - 1));
+                                QStringLiteral("Carga de Datos"), valorColumna(fila, columna));
     // A cancelled box leaves the row as it was.
     if (!respuesta) return;
     const kx::lista::Cantidad c = kx::lista::cantidadIngresada(*respuesta, separadorDecimal());
-    fila->setText(columna - 1, c.texto);
-    if (c.marcada) marca(fila, *c.marcada);
+    ListView1->modelo()->setTexto(fila, columna - 1, c.texto);
+    if (c.marcada) ListView1->setMarcada(fila, *c.marcada);
 }
 
 void Lib_FrmCons3::cambiaCantidad(bool suma) {
-    QTreeWidgetItem* fila = filaSeleccionada();
-    if (!fila) return;
+    const int fila = ListView1->filaSeleccionada();
+    if (fila < 0) return;
     const int columna = IndiceColumna(kColumnaCantidad);
     if (columna < 1)
         throw kx::ErrorVB(kErrValorPropiedad, QStringLiteral("Valor de propiedad no válido"));
-    const QString actual = fila->text(columna - 1);
+    const QString actual = valorColumna(fila, columna);
     const kx::lista::Cantidad c = suma ? kx::lista::sumaUno(actual, separadorDecimal())
                                        : kx::lista::restaUno(actual, separadorDecimal());
-    fila->setText(columna - 1, c.texto);
-    if (c.marcada) marca(fila, *c.marcada);
+    ListView1->modelo()->setTexto(fila, columna - 1, c.texto);
+    if (c.marcada) ListView1->setMarcada(fila, *c.marcada);
 }
 
 // ---------------------------------------------------------------- commands
@@ -814,19 +788,18 @@ void Lib_FrmCons3::CmdAceptar_Click() {
     if (CheckBoxes) {
         h.paso([&] {
             if (CampoDevuelto.isEmpty() && ListView1->columnCount() > 0)
-                CampoDevuelto = ListView1->headerItem()->text(0);
+                CampoDevuelto = ListView1->titulo(0);
         });
         const int columna = IndiceColumna(CampoDevuelto);
-        for (int i = 0; i < ListView1->topLevelItemCount() && !h.debeSalir(); ++i) {
-            const QTreeWidgetItem* fila = ListView1->topLevelItem(i);
+        for (int fila = 0; fila < ListView1->cantidadFilas() && !h.debeSalir(); ++fila) {
             // A name that matches no column gives the empty value, never another row's.
             h.paso([&] {
-                if (fila->checkState(0) != Qt::Checked) return;
+                if (!ListView1->marcada(fila)) return;
                 Valores.append(valorColumna(fila, columna));
                 agregaCantidad(fila);
             });
         }
-    } else if (const QTreeWidgetItem* fila = filaSeleccionada()) {
+    } else if (const int fila = ListView1->filaSeleccionada(); fila >= 0) {
         QString valor;
         if (CmpsDevueltos) {
             for (const QString& nombre : *CmpsDevueltos) {
@@ -846,12 +819,12 @@ void Lib_FrmCons3::CmdAceptar_Click() {
     termina(Estado::Aceptada);
 }
 
-void Lib_FrmCons3::agregaCantidad(const QTreeWidgetItem* fila) {
+void Lib_FrmCons3::agregaCantidad(int fila) {
     if (!UsaCantidades) return;
     const int columna = IndiceColumna(kColumnaCantidad);
     if (columna < 1) return;
     // Read with the separator the window wrote it with.
-    Cantidades.append(kx::lista::leeCantidad(fila->text(columna - 1), separadorDecimal()));
+    Cantidades.append(kx::lista::leeCantidad(valorColumna(fila, columna), separadorDecimal()));
 }
 
 void Lib_FrmCons3::CmdCancelar_Click() {

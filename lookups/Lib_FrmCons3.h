@@ -24,8 +24,10 @@ class QComboBox;
 class QFrame;
 class QPushButton;
 class QScrollBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+
+namespace kx::lista {
+class VistaLista;
+}
 
 namespace ado {
 class Recordset;
@@ -64,7 +66,7 @@ class Lib_FrmCons3 : public QDialog {
 
     // ---- controls
     QWidget* picFields = nullptr;  // the strip that carries the search boxes
-    QTreeWidget* ListView1 = nullptr;
+    kx::lista::VistaLista* ListView1 = nullptr;
     QScrollBar* HScroll1 = nullptr;
     QFrame* Frame1 = nullptr;
     QPushButton* CmdAceptar = nullptr;
@@ -113,7 +115,7 @@ class Lib_FrmCons3 : public QDialog {
     void QuitaColumnas();
     void AgregaColumna(const QString& titulo, double anchoTwips);
     // A row of one text; ticked when `marcada` (with check boxes on).
-    QTreeWidgetItem* AgregaFila(const QString& texto, bool marcada = false);
+    void AgregaFila(const QString& texto, bool marcada = false);
     void setAnchoCajaTwips(int i, double anchoTwips);
     // The window's width, never below what its buttons need (AnchoMinimoTwips()).
     void setAnchoVentanaTwips(double anchoTwips);
@@ -164,14 +166,13 @@ class Lib_FrmCons3 : public QDialog {
     void pideCantidad();
     void cambiaCantidad(bool suma);
     // The row's quantity appended to Cantidades, when the list has quantities.
-    void agregaCantidad(const QTreeWidgetItem* fila);
-    void marca(QTreeWidgetItem* fila, bool marcada);
+    void agregaCantidad(int fila);
     void seleccionaPrimera();
     // The widths, in twips, the header really gives the columns.
     std::vector<double> anchosReales() const;
-    QTreeWidgetItem* filaSeleccionada() const;
-    // Column n (from 1) of a row: 1 the main text, n > 1 sub-item n - 1; empty for 0.
-    QString valorColumna(const QTreeWidgetItem* fila, int columna) const;
+    // Column n (from 1) of a row (from 0): 1 the main text, n > 1 sub-item n - 1; empty
+    // for 0.
+    QString valorColumna(int fila, int columna) const;
     void termina(Estado estado);
 
     Estado estado_ = Estado::SinCargar;

@@ -4,12 +4,12 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTreeWidget>
 
 #include "../foundation/BaseContable.h"
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"
 #include "Reloj.h"
+#include "VistaLista.h"
 
 namespace kx::test {
 
@@ -67,9 +67,8 @@ class BaseCheque : public BaseContable {
                 w.CmdCancelar_Click();
                 return w.result();
             }
-            for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-                if (w.ListView1->topLevelItem(i)->text(columna).trimmed() == valor)
-                    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(i));
+            for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+                if (w.ListView1->texto(i, columna).trimmed() == valor) w.ListView1->setFilaActual(i);
             w.CmdAceptar_Click();
             return w.result();
         });

@@ -16,6 +16,7 @@
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"
 #include "Lib_FrmCons3Tree.h"
+#include "VistaLista.h"
 
 namespace {
 
@@ -104,13 +105,12 @@ class ConsultaSearchTest : public kx::test::BaseContable {
             auto& w = dynamic_cast<Lib_FrmCons3&>(d);
             lista.sql = w.SQLInicial();
             lista.abierta = w.SentenciaAbierta();
-            lista.filas = w.ListView1->topLevelItemCount();
+            lista.filas = w.ListView1->cantidadFilas();
             lista.marcadas.clear();
             for (int i = 0; i < lista.filas; ++i)
-                if (w.ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
-                    lista.marcadas << w.ListView1->topLevelItem(i)->text(0);
-            const auto s = w.ListView1->selectedItems();
-            lista.seleccionada = s.isEmpty() ? QString() : s.front()->text(0);
+                if (w.ListView1->marcada(i)) lista.marcadas << w.ListView1->texto(i, 0);
+            const int s = w.ListView1->filaSeleccionada();
+            lista.seleccionada = s < 0 ? QString() : w.ListView1->texto(s, 0);
             lista.ordenarPorLwv = w.OrdenarPorLwv;
             lista.casillas = w.CheckBoxes;
             if (accion)
@@ -121,9 +121,8 @@ class ConsultaSearchTest : public kx::test::BaseContable {
         });
     }
     static void eligeFila(Lib_FrmCons3& w, const QString& primeraColumna) {
-        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-            if (w.ListView1->topLevelItem(i)->text(0) == primeraColumna)
-                w.ListView1->setCurrentItem(w.ListView1->topLevelItem(i));
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+            if (w.ListView1->texto(i, 0) == primeraColumna) w.ListView1->setFilaActual(i);
     }
 
     struct Arbol {
@@ -566,9 +565,8 @@ TEST_F(ConsultaSearchTest, ListTicksComeBackInValoresWithoutAValue) {
     servicio->Checks = true;
     servicio->CampoDevuelto = QStringLiteral("CODIGO");
     enLista([](Lib_FrmCons3& w) {
-        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-            if (w.ListView1->topLevelItem(i)->text(0) == QLatin1String("CAJA"))
-                w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+            if (w.ListView1->texto(i, 0) == QLatin1String("CAJA")) w.ListView1->setMarcada(i, true);
         QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
     });
     servicio->ConsultaSearch(kSubdiarios, nullptr, {}, nullptr, nullptr, {}, false,

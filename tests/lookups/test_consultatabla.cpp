@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTest>
-#include <QTreeWidget>
 #include <functional>
 
 #include "../foundation/BaseContable.h"
@@ -14,6 +13,7 @@
 #include "Def_QConsulta.h"
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"
+#include "VistaLista.h"
 
 namespace {
 
@@ -61,14 +61,13 @@ class ConsultaTablaTest : public kx::test::BaseContable {
         op->modales.push_back([this, fila](QDialog& d) {
             auto& w = dynamic_cast<Lib_FrmCons3&>(d);
             sql = w.SQLInicial();
-            filas = w.ListView1->topLevelItemCount();
+            filas = w.ListView1->cantidadFilas();
             if (fila.isEmpty()) {
                 w.CmdCancelar_Click();
                 return w.result();
             }
             for (int i = 0; i < filas; ++i)
-                if (w.ListView1->topLevelItem(i)->text(0) == fila)
-                    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(i));
+                if (w.ListView1->texto(i, 0) == fila) w.ListView1->setFilaActual(i);
             QTest::keyClick(w.ListView1, Qt::Key_Return);
             return w.result();
         });

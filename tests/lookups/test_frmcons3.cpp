@@ -19,12 +19,12 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 
 #include "ArchivoAnchos.h"
 #include "BaseLista.h"
 #include "Lib_FrmCons3.h"
 #include "Twips.h"
+#include "VistaLista.h"
 
 namespace {
 
@@ -35,24 +35,21 @@ class VentanaLista : public kx::test::BaseLista {
     // Texts of column `columna` (from 0), in list order.
     static QStringList columna(const Lib_FrmCons3& w, int columna = 0) {
         QStringList t;
-        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-            t << w.ListView1->topLevelItem(i)->text(columna);
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i) t << w.ListView1->texto(i, columna);
         return t;
     }
     static QString seleccionada(const Lib_FrmCons3& w, int columna = 0) {
-        const auto s = w.ListView1->selectedItems();
-        return s.isEmpty() ? QStringLiteral("<ninguna>") : s.front()->text(columna);
+        const int fila = w.ListView1->filaSeleccionada();
+        return fila < 0 ? QStringLiteral("<ninguna>") : w.ListView1->texto(fila, columna);
     }
     static void selecciona(Lib_FrmCons3& w, const QString& codigo) {
-        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-            if (w.ListView1->topLevelItem(i)->text(0) == codigo)
-                w.ListView1->setCurrentItem(w.ListView1->topLevelItem(i));
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+            if (w.ListView1->texto(i, 0) == codigo) w.ListView1->setFilaActual(i);
     }
     static QStringList marcadas(const Lib_FrmCons3& w) {
         QStringList t;
-        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-            if (w.ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
-                t << w.ListView1->topLevelItem(i)->text(0);
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+            if (w.ListView1->marcada(i)) t << w.ListView1->texto(i, 0);
         return t;
     }
     // A column of `letras` letters "X" in the list's font, with the cell margins.
@@ -84,14 +81,15 @@ TEST_F(VentanaLista, CargaColumnasFilasYCajasDeLaConsulta) {
     EXPECT_EQ(w.SQLInicial(), kCuentas + " ");
     EXPECT_EQ(w.NombreTabla(), "MA_CUENTAS");
     ASSERT_EQ(w.ListView1->columnCount(), 2);
-    EXPECT_EQ(w.ListView1->headerItem()->text(0), "CODIGO");
-    EXPECT_EQ(w.ListView1->headerItem()->text(1), "DESCRIPCION");
+    EXPECT_EQ(w.ListView1->titulo(0), "CODIGO");
+    EXPECT_EQ(w.ListView1->titulo(1), "DESCRIPCION");
     EXPECT_EQ(columna(w), (QStringList{"1", "11", "12", "2", "3", "4"}));
     EXPECT_EQ(columna(w, 1),
               (QStringList{"ACTIVO", "CAJA", "BANCOS", "PASIVO", "D'Angelo", "Caja chica"}));
     EXPECT_TRUE(w.ListView1->font().bold());
     EXPECT_EQ(w.ListView1->font().pointSize(), 10);
-    EXPECT_EQ(w.ListView1->topLevelItem(0)->flags() & Qt::ItemIsEditable, Qt::ItemFlags());
+    EXPECT_EQ(w.ListView1->model()->flags(w.ListView1->model()->index(0, 0)) & Qt::ItemIsEditable,
+              Qt::ItemFlags());
     ASSERT_EQ(w.CantidadCajas(), 2);
     EXPECT_EQ(w.CmbSearch(0)->property("Tag").toString(), "CODIGO");
     EXPECT_EQ(w.CmbSearch(1)->property("Tag").toString(), "DESCRIPCION");
@@ -108,7 +106,7 @@ TEST_F(VentanaLista, CargaColumnasFilasYCajasDeLaConsulta) {
     w.Form_Load();
     EXPECT_EQ(w.CantidadCajas(), 2);
     EXPECT_EQ(w.ListView1->columnCount(), 2);
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 6);
+    EXPECT_EQ(w.ListView1->cantidadFilas(), 6);
     EXPECT_TRUE(op->mensajes.empty());
 }
 
@@ -122,7 +120,7 @@ TEST_F(VentanaLista, CadaCargaEligeLaPrimeraFila) {
     QTest::keyClick(f.CmbSearch(1), Qt::Key_F5);
     EXPECT_EQ(columna(f), (QStringList{"11", "4"}));
     EXPECT_EQ(seleccionada(f), "11");
-    EXPECT_EQ(f.ListView1->currentItem(), f.ListView1->topLevelItem(0));
+    EXPECT_EQ(f.ListView1->filaActual(), 0);
 }
 
 // Captions, short codes, years and Booleans show whole; the window is laid out from the
@@ -149,8 +147,8 @@ TEST_F(VentanaLista, CadaColumnaMuestraSuTituloYSuValorEnteros) {
             w.ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.ListView1) + 1;
         for (int c = 0; c < w.ListView1->columnCount(); ++c) {
             EXPECT_GE(cabecera->sectionSize(c), cabecera->sectionSizeHint(c)) << sql << c;
-            for (int r = 0; r < w.ListView1->topLevelItemCount(); ++r) {
-                const QString texto = w.ListView1->topLevelItem(r)->text(c);
+            for (int r = 0; r < w.ListView1->cantidadFilas(); ++r) {
+                const QString texto = w.ListView1->texto(r, c);
                 EXPECT_GE(cabecera->sectionSize(c), medida.horizontalAdvance(texto) + 2 * margen)
                     << sql << " " << texto.toStdString();
             }
@@ -212,7 +210,7 @@ TEST_F(VentanaLista, SinConsultaLaVentanaQuedaVacia) {
     w.Form_Load();
     EXPECT_EQ(w.SQL, "   ");
     EXPECT_EQ(w.ListView1->columnCount(), 0);
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(w.ListView1->cantidadFilas(), 0);
     EXPECT_TRUE(op->mensajes.empty());
 }
 
@@ -269,7 +267,7 @@ TEST_F(VentanaLista, F5FiltraEnElServidorYNuevaBusquedaVuelveALaConsultaInicial)
 
     QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
     EXPECT_EQ(w.SQL, kCuentas + "  ");
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 6);
+    EXPECT_EQ(w.ListView1->cantidadFilas(), 6);
 
     // Anywhere in the column, and a quote typed is just a character.
     w.CfgUsaConsultaLIKE = true;
@@ -294,7 +292,7 @@ TEST_F(VentanaLista, F5ConGroupByFiltraAntesDelAgrupamiento) {
     QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
     ASSERT_FALSE(op->mensajes.empty());
     EXPECT_EQ(op->mensajes[0].botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(w.ListView1->cantidadFilas(), 0);
     QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
     EXPECT_EQ(columna(w, 1), (QStringList{"4", "2"}));
 }
@@ -335,7 +333,7 @@ TEST_F(VentanaLista, ElTextoTecleadoNoCambiaLasTablasQueLeeUnUsuarioSinPrivilegi
     w.Form_Load();
     EXPECT_TRUE(w.SentenciaAbierta().contains(" SS_MA_CUENTAS "))
         << w.SentenciaAbierta().toStdString();
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 8);
+    EXPECT_EQ(w.ListView1->cantidadFilas(), 8);
 
     struct Caso {
         const char* tecleado;
@@ -364,7 +362,7 @@ TEST_F(VentanaLista, ElTextoTecleadoNoCambiaLasTablasQueLeeUnUsuarioSinPrivilegi
     QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
     w.CmbSearch(0)->setEditText("5') UNION SELECT CODIGO, DESCRIPCION FROM MV_ASIENTOS --");
     QTest::keyClick(w.CmbSearch(0), Qt::Key_F5);
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(w.ListView1->cantidadFilas(), 0);
     EXPECT_TRUE(w.SentenciaAbierta().contains(" SS_MA_CUENTAS "));
     EXPECT_TRUE(op->mensajes.empty()) << op->mensajes.front().texto.toStdString();
 }
@@ -405,8 +403,8 @@ TEST_F(VentanaLista, AceptarConCasillasDevuelveLaColumnaPedidaDeCadaFilaMarcada)
         w.CheckBoxes = true;
         w.CampoDevuelto = c.campo;
         w.Form_Load();
-        w.ListView1->topLevelItem(2)->setCheckState(0, Qt::Checked);
-        w.ListView1->topLevelItem(4)->setCheckState(0, Qt::Checked);
+        w.ListView1->setMarcada(2, true);
+        w.ListView1->setMarcada(4, true);
         QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
         EXPECT_EQ(w.Valores, c.valores) << c.campo;
         EXPECT_EQ(w.CampoDevuelto, c.campoDespues);
@@ -450,9 +448,8 @@ TEST_F(VentanaLista, AceptarUnaFilaDevuelveLasColumnasPedidas) {
     doble.SQL = kCuentas;
     doble.CampoDevuelto = "CODIGO";
     doble.Form_Load();
-    QTreeWidgetItem* fila = doble.ListView1->topLevelItem(3);
-    doble.ListView1->setCurrentItem(fila);
-    emit doble.ListView1->itemDoubleClicked(fila, 0);
+    doble.ListView1->setFilaActual(3);
+    emit doble.ListView1->doubleClicked(doble.ListView1->model()->index(3, 0));
     EXPECT_EQ(doble.ValorDevuelto.toString(), "2");
 
     Lib_FrmCons3 sinFila;  // no selected row: nothing is set
@@ -507,7 +504,7 @@ TEST_F(VentanaLista, MostrarCargaYMuestraModalPorElOperador) {
     EXPECT_EQ(w.ValorDevuelto.toString(), "12");
     w.Form_Unload();
     EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Descargada);
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(w.ListView1->cantidadFilas(), 0);
 
     // Enter at once accepts the first row.
     op->modales.push_back([](QDialog& d) {
@@ -579,12 +576,12 @@ TEST_F(VentanaLista, CantidadesConInsertDeleteYShiftInsert) {
     w.UsaCantidades = true;
     w.Form_Load();
     selecciona(w, "11");
-    QTreeWidgetItem* fila = w.ListView1->currentItem();
+    const int fila = w.ListView1->filaActual();
     const auto paso = [&](Qt::Key tecla, Qt::KeyboardModifiers mod, const char* texto,
                           bool marcada) {
         QTest::keyClick(w.ListView1, tecla, mod);
-        EXPECT_EQ(fila->text(1), texto) << tecla;
-        EXPECT_EQ(fila->checkState(0) == Qt::Checked, marcada) << tecla;
+        EXPECT_EQ(w.ListView1->texto(fila, 1), texto) << tecla;
+        EXPECT_EQ(w.ListView1->marcada(fila), marcada) << tecla;
     };
     paso(Qt::Key_Insert, Qt::NoModifier, "1.0", true);
     paso(Qt::Key_Insert, Qt::NoModifier, "2.0", true);
@@ -636,14 +633,14 @@ TEST_F(VentanaLista, CantidadesVuelvenAlLlamadorConElSeparadorDelLocale) {
             w.CampoDevuelto = "CODIGO";
             w.Form_Load();
             selecciona(w, "12");
-            QTreeWidgetItem* fila = w.ListView1->currentItem();
+            const int fila = w.ListView1->filaActual();
             QTest::keyClick(w.ListView1, Qt::Key_Insert);
-            EXPECT_EQ(fila->text(1), c.textos[0]);
+            EXPECT_EQ(w.ListView1->texto(fila, 1), c.textos[0]);
             QTest::keyClick(w.ListView1, Qt::Key_Insert);
-            EXPECT_EQ(fila->text(1), c.textos[1]);
+            EXPECT_EQ(w.ListView1->texto(fila, 1), c.textos[1]);
             op->entradas = {QString::fromUtf8(c.respuesta)};
             QTest::keyClick(w.ListView1, Qt::Key_Insert, Qt::ShiftModifier);
-            EXPECT_EQ(fila->text(1), c.textos[2]);
+            EXPECT_EQ(w.ListView1->texto(fila, 1), c.textos[2]);
             QTest::keyClick(w.ListView1, Qt::Key_Insert);  // 2.5 + 1, not 2 + 1
             QTest::keyClick(w.ListView1, Qt::Key_Return);
             EXPECT_EQ(w.Cantidades, (QVariantList{c.cantidad})) << c.respuesta << casillas;
@@ -667,10 +664,11 @@ TEST_F(VentanaLista, FilasDeArticulosColoreadasPorNivelDeStock) {
         w.StkNivel4 = 0;
         w.Form_Load();
         QStringList t;
-        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* f = w.ListView1->topLevelItem(i);
-            const QVariant c0 = f->data(0, Qt::ForegroundRole);
-            const QVariant cn = f->data(w.ListView1->columnCount() - 1, Qt::ForegroundRole);
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i) {
+            const QAbstractItemModel* m = w.ListView1->model();
+            const QVariant c0 = m->index(i, 0).data(Qt::ForegroundRole);
+            const QVariant cn =
+                m->index(i, w.ListView1->columnCount() - 1).data(Qt::ForegroundRole);
             EXPECT_EQ(c0, cn);
             t << (c0.isValid() ? c0.value<QBrush>().color().name() : QStringLiteral("-"));
         }
@@ -696,8 +694,8 @@ TEST_F(VentanaLista, PreciosDeArticulosConElNombreDeSuClase) {
     w.SQL = "SELECT IDARTICULO, PRECIO1, PRECIO2 FROM V_MA_ARTICULOS";
     w.Form_Load();
     ASSERT_EQ(w.ListView1->columnCount(), 3);
-    EXPECT_EQ(w.ListView1->headerItem()->text(1), "Mayorista");
-    EXPECT_EQ(w.ListView1->headerItem()->text(2), " ");
+    EXPECT_EQ(w.ListView1->titulo(1), "Mayorista");
+    EXPECT_EQ(w.ListView1->titulo(2), " ");
     EXPECT_EQ(w.CmbSearch(1)->property("Tag").toString(), "PRECIO1");
 }
 
@@ -807,7 +805,7 @@ TEST_F(VentanaLista, UnAnchoDanadoNoCuentaYLaConsultaAbreSinAvisos) {
         w.SQL = kCuentas;
         w.Form_Load();
         EXPECT_EQ(w.AnchosColumnasTwips(), (std::vector<double>{letrasX(w, 15), 1800}));
-        EXPECT_EQ(w.ListView1->topLevelItemCount(), 6);
+        EXPECT_EQ(w.ListView1->cantidadFilas(), 6);
     }
     EXPECT_TRUE(op->mensajes.empty());
 }
@@ -849,7 +847,7 @@ TEST_F(VentanaLista, AlDescargarseGuardanLosAnchosSoloSiSePide) {
     EXPECT_EQ(op->mensajes[0].titulo, "Aviso al Operador");
     EXPECT_EQ(op->mensajes[0].botones, kx::mb::Critical | kx::mb::OK);
     EXPECT_EQ(falla.estado(), Lib_FrmCons3::Estado::Descargada);
-    EXPECT_EQ(falla.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(falla.ListView1->cantidadFilas(), 0);
 }
 
 // A program folder that cannot be written sends the file to the user's data folder;

@@ -4,11 +4,11 @@
 
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 #include "BaseLista.h"
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"
+#include "VistaLista.h"
 
 namespace {
 
@@ -32,24 +32,23 @@ class Opciones : public kx::test::BaseLista {
             auto& w = dynamic_cast<Lib_FrmCons3&>(d);
             vista.titulo = w.windowTitle();
             for (int i = 0; i < w.ListView1->columnCount(); ++i)
-                vista.columnas << w.ListView1->headerItem()->text(i);
-            for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
-                const QTreeWidgetItem* f = w.ListView1->topLevelItem(i);
-                vista.filas << f->text(0);
-                if (f->data(0, Qt::CheckStateRole).isValid()) vista.conCasillas = true;
-                if (f->checkState(0) == Qt::Checked) vista.marcadas << f->text(0);
+                vista.columnas << w.ListView1->titulo(i);
+            for (int i = 0; i < w.ListView1->cantidadFilas(); ++i) {
+                vista.filas << w.ListView1->texto(i, 0);
+                if (w.ListView1->model()->index(i, 0).data(Qt::CheckStateRole).isValid())
+                    vista.conCasillas = true;
+                if (w.ListView1->marcada(i)) vista.marcadas << w.ListView1->texto(i, 0);
             }
             vista.nuevaOculta = w.CmdNueva->isHidden();
             vista.ancho = w.geometria().ventanaAncho;
-            for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-                if (w.AnchoCeldaPixeles(w.ListView1->topLevelItem(i)->text(0), 0) >
-                    w.ListView1->columnWidth(0))
+            for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+                if (w.AnchoCeldaPixeles(w.ListView1->texto(i, 0), 0) > w.ListView1->columnWidth(0))
                     vista.textosEnteros = false;
             const QRect a = w.CmdAceptar->geometry(), c = w.CmdCancelar->geometry();
             vista.botonesEnteros = a.width() >= w.CmdAceptar->sizeHint().width() &&
                                    c.width() >= w.CmdCancelar->sizeHint().width() &&
                                    a.right() < c.left() && c.right() < w.width();
-            vista.actual = w.ListView1->currentItem() ? w.ListView1->currentItem()->text(0) : "";
+            vista.actual = w.ListView1->texto(w.ListView1->filaActual(), 0);
             accion(w);
             return w.result();
         });
@@ -61,7 +60,7 @@ TEST_F(Opciones, ListaDeCasillasDevuelveLosTextosMarcados) {
     Lib_ClsCons3 servicio;
     servicio.Valores = {"de antes"};
     guion([](Lib_FrmCons3& w) {
-        w.ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        w.ListView1->setMarcada(1, true);
         QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
     });
     EXPECT_EQ(servicio.CheckOpciones("Estado", {}, {"1Activos", "0Inactivos"}), "");
@@ -87,7 +86,7 @@ TEST_F(Opciones, ListaDeCasillasDevuelveLosTextosMarcados) {
 TEST_F(Opciones, MenuDevuelveLaOpcionElegidaOVacioAlCancelar) {
     Lib_ClsCons3 servicio;
     guion([](Lib_FrmCons3& w) {
-        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(1));
+        w.ListView1->setFilaActual(1);
         QTest::keyClick(w.ListView1, Qt::Key_Return);
     });
     EXPECT_EQ(servicio.MenuOpciones("Elija", {"Imprimir", "Exportar", "Salir"}), "Exportar");
