@@ -12,6 +12,7 @@
 
 #include "BaseGeneracion.h"
 #include "Lib_FrmCons3.h"
+#include "VistaLista.h"
 #include "PlanillaKor.h"
 #include "UtilKor.h"
 #include "UtilidadesKor.h"
@@ -66,11 +67,10 @@ class Comandos : public VentanaGeneracion {
     void eligeControl(const QString& sub, int id) {
         op->modales.push_back([=](QDialog& d) {
             auto& l = dynamic_cast<Lib_FrmCons3&>(d);
-            for (int i = 0; i < l.ListView1->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* it = l.ListView1->topLevelItem(i);
-                if (it->text(0).trimmed() == QString::number(id) && it->text(1).trimmed() == sub)
-                    l.ListView1->setCurrentItem(it);
-            }
+            for (int i = 0; i < l.ListView1->cantidadFilas(); ++i)
+                if (l.ListView1->texto(i, 0).trimmed() == QString::number(id) &&
+                    l.ListView1->texto(i, 1).trimmed() == sub)
+                    l.ListView1->setFilaActual(i);
             if (sub.isEmpty())
                 static_cast<QDialog&>(l).reject();
             else
@@ -229,10 +229,9 @@ TEST_F(Comandos, SubJournalLookupChosenOrCancelledIsValidated) {
     mes("03/2026");
     op->modales.push_back([](QDialog& d) {
         auto& l = dynamic_cast<Lib_FrmCons3&>(d);
-        for (int i = 0; i < l.ListView1->topLevelItemCount(); ++i)
+        for (int i = 0; i < l.ListView1->cantidadFilas(); ++i)
             for (int c = 0; c < l.ListView1->columnCount(); ++c)
-                if (l.ListView1->topLevelItem(i)->text(c).trimmed() == "VTAS")
-                    l.ListView1->setCurrentItem(l.ListView1->topLevelItem(i));
+                if (l.ListView1->texto(i, c).trimmed() == "VTAS") l.ListView1->setFilaActual(i);
         QTest::keyClick(l.ListView1, Qt::Key_Return);
         return l.result();
     });
