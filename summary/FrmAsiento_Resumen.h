@@ -5,6 +5,7 @@
 // per-voucher-type modes. The header rules and the sums live in ReglasResumen;
 // the window gathers the texts, calls them and shows their answers.
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -40,6 +41,12 @@ struct ModoSubdiario {
     bool diario = false;           // one summary per day
     bool porComprobantes = false;  // one summary per voucher type chosen in cmbTCs
 };
+
+namespace kx::resumen {
+// The bar's text: the caption, a blank, the rounded percentage (no digit for 0) and "%".
+QString TextoProgreso(double porcentaje, const QString& leyenda);
+QColor ColorDePlataforma(quint32 color);
+}  // namespace kx::resumen
 
 class FrmAsiento_Resumen : public QWidget {
     Q_OBJECT
@@ -150,6 +157,11 @@ class FrmAsiento_Resumen : public QWidget {
     void cmdSiguiente_Click();
     void cmdAutomatico_Click();
     void CmdCancelar_Click();
+
+    // Draws a percentage bar with its text on `caja`, anew at every call; `color` is
+    // the platform's 00BBGGRR value. Public: the deletion window draws with it too.
+    static void ProgressBar(QLabel& caja, double porcentaje, const quint32& color,
+                            const QString& leyenda);
 
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
