@@ -716,20 +716,8 @@ bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
             Form_KeyDown(k->key(), static_cast<int>(k->modifiers()));
             if (index < 0) return false;
             txtFields_KeyDown(index, k->key(), static_cast<int>(k->modifiers()));
-            const QString texto = k->text();
-            if (texto.size() != 1 || texto[0].unicode() < 32) return false;
-            int ascii = texto[0].unicode();
-            txtFields_KeyPress(index, ascii);
-            if (ascii == 0) return true;
-            if (ascii != texto[0].unicode()) {
-                QKeyEvent cambiada(QEvent::KeyPress, k->key(), k->modifiers(),
-                                   QString(QChar(ascii)));
-                reenviando_ = true;
-                QCoreApplication::sendEvent(objeto, &cambiada);
-                reenviando_ = false;
-                return true;
-            }
-            return false;
+            return controlesKor().PasaKeyPress(
+                objeto, *k, [&](int& ascii) { txtFields_KeyPress(index, ascii); }, reenviando_);
         }
         case QEvent::FocusIn:
             if (index >= 0) txtFields_GotFocus(index);
@@ -754,7 +742,6 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {}
 void FrmAsiento_Resumen::ConsultaAsientoResumen() {}
 void FrmAsiento_Resumen::ConsultaCampo() {}
 void FrmAsiento_Resumen::UtilKor1_ButtonClick(QString&) {}
-void FrmAsiento_Resumen::cmdEliminacion_Click() {}
 void FrmAsiento_Resumen::cmdAnterior_Click() {}
 void FrmAsiento_Resumen::cmdSiguiente_Click() {}
 void FrmAsiento_Resumen::cmdAutomatico_Click() {}
