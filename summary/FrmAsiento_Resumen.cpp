@@ -745,4 +745,4 @@ void FrmAsiento_Resumen::UtilKor1_ButtonClick(QString&) {}
 void FrmAsiento_Resumen::cmdAnterior_Click() {}
 void FrmAsiento_Resumen::cmdSiguiente_Click() {}
 void FrmAsiento_Resumen::cmdAutomatico_Click() {}
-void FrmAsiento_Resumen::CmdCancelar_Click() {}
+void FrmAsiento_Resumen::CmdCancelar_Click() { CancelarProceso = true; }
