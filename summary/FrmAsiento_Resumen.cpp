@@ -738,7 +738,6 @@ bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
 
 // ---------------------------------------------------------------- later commands
 
-void FrmAsiento_Resumen::CmdGenerar_Click() {}
 void FrmAsiento_Resumen::ConsultaAsientoResumen() {}
 void FrmAsiento_Resumen::ConsultaCampo() {}
 void FrmAsiento_Resumen::UtilKor1_ButtonClick(QString&) {}

@@ -150,6 +150,9 @@ class FrmAsiento_Resumen : public QWidget {
     // Operations whose bodies belong to the preview, the toolbar commands, the
     // loading of a summary and the daily run.
     void CmdGenerar_Click();
+    // Writes the summary on screen, or with ContraAsiento its counter-entry.
+    void GrabaAsientoResumen();
+    bool EjercicioCerrado(const QString& Periodo) const;
     void ConsultaAsientoResumen();
     void ConsultaCampo();
     void UtilKor1_ButtonClick(QString& clave);

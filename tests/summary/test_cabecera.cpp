@@ -134,6 +134,8 @@ TEST_F(VentanaResumen, SubJournalSetsModesDescriptionNumberAndEnabling) {
     EXPECT_EQ(w->lblDia->text(), "01/03/2026");
     EXPECT_FALSE(w->cmdAnterior->isEnabled());
     EXPECT_TRUE(w->cmdSiguiente->isEnabled());
+    // The day's preview ran: CAJA has no voucher types.
+    EXPECT_EQ(mensajes(), QStringList{"El Subdiario no tiene tipos de comprobante asociados"});
 
     // Both modes at once; the short code finds its right-aligned types.
     mes("03/2026");

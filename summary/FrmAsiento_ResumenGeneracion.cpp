@@ -1,0 +1,166 @@
+// The summary window's preview and write: the window gathers its texts, the
+// plain routines of ResumenPreview and ResumenGrabacion do the work.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "ControlesKor.h"
+#include "DB_Dll.h"
+#include "FrmAsiento_Resumen.h"
+#include "GrillaFlex.h"
+#include "KXStuffContable.h"
+#include "ManejoErrores.h"
+#include "Operador.h"
+#include "ResumenGrabacion.h"
+#include "ResumenPreview.h"
+#include "SqlTexto.h"
+#include "UtilKor.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+using namespace kx;
+
+namespace {
+const QString kAvisoOperador = QStringLiteral("Aviso al operador");
+}
+
+void FrmAsiento_Resumen::CmdGenerar_Click() {
+    LineasResumen.assign(1, LineaResumen{});
+    FormateaGrilla();
+    CargaGrilla();
+    const QString cero = KXStuffContable::FmtMoneda(0);
+    txtTotal[0]->setText(cero);
+    txtTotal[1]->setText(cero);
+    campo(QStringLiteral("CABIMPORTE"))->setText(cero);
+
+    const auto valida = [this](const char* columna, QString& copia) {
+        const int i = controlesKor().IndiceCampo(QString::fromLatin1(columna), txtFields);
+        copia = txtFields[i]->text();
+        ValidaCampo(txtFields[i], i, true);
+        return !HayError;
+    };
+    if (!valida("FECHA_DESDE", FechaDesde) || !valida("FECHA_HASTA", FechaHasta)) return;
+    Subdiario = campo(QStringLiteral("SUBDIARIO"))->text();
+    const auto desde = vb::LeeFecha(FechaDesde);
+    const auto hasta = vb::LeeFecha(FechaHasta);
+    if (!desde || !hasta) return;
+
+    bool vacia = false;
+    try {
+        // A live summary of this sub-journal and dates: nothing to preview.
+        QString existente =
+            QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE SUBDIARIO=") + sql::texto(Subdiario) +
+            QStringLiteral(" AND FECHA_DESDE=") + utilidadesKor().FechaSQL(*desde) +
+            QStringLiteral(" AND FECHA_HASTA=") + utilidadesKor().FechaSQL(*hasta) +
+            QStringLiteral(" AND (ANULADO=0 OR ANULADO IS NULL)");
+        if (Modo.porComprobantes)
+            existente += QStringLiteral(" AND TC=") + sql::texto(cmbTCs->currentText());
+        ado::Recordset rs;
+        rs.Open(gDB().SS_TSinonimos(existente), &gDB().gCnn(), ado::adOpenForwardOnly,
+                ado::adLockReadOnly);
+        const bool hay = !rs.Eof();
+        rs.Close();
+        if (hay) return;
+
+        KXStuffContable::CargaDigitosCuenta();
+        KXStuffContable::CargaPosicionesCuenta();
+        const resumen::DatosVistaPrevia datos{Subdiario, filtroTipo(), *desde, *hasta,
+                                              KXStuffContable::gPeriodoActual.toString()};
+        const auto r = resumen::LeeMovimientos(datos, LineasResumen, [](const QString& m) {
+            operador().MsgBox(m, mb::Information | mb::OK, kAvisoOperador);
+        });
+        SentenciaSQL = r.sentencia;
+        using Estado = resumen::ResultadoVistaPrevia::Estado;
+        switch (r.estado) {
+            case Estado::SinTipos:
+                operador().MsgBox(resumen::kMsgSinTipos, mb::Exclamation | mb::OK, kAvisoOperador);
+                UtilKor1->setGrabarenabled(false);
+                break;
+            case Estado::MovimientoIncompleto:
+                operador().MsgBox(r.mensaje, mb::Exclamation | mb::OK, kAvisoOperador);
+                vacia = true;
+                break;
+            case Estado::SinMovimientos:
+                if (!Modo.diario) {
+                    operador().MsgBox(
+                        QStringLiteral("No hay movimientos para generar el Asiento Resumen , con "
+                                       "los datos proporcionados"),
+                        mb::Information | mb::OK, kAvisoOperador);
+                } else {
+                    txtTotal[0]->setText(cero);
+                    txtTotal[1]->setText(cero);
+                    FormateaGrilla();
+                    ActualizaTotales();
+                    UtilKor1->setGrabarenabled(false);
+                }
+                break;
+            case Estado::Lineas:
+                CargaGrilla();
+                ActualizaTotales();
+                UtilKor1->setGrabarenabled(true);
+                break;
+        }
+    } catch (const std::exception& e) {
+        utilidadesKor().ReportaError(comoErrorVB(e), QStringLiteral("CmdGenerar"));
+        vacia = true;
+    }
+    if (vacia) {
+        LineasResumen.assign(1, LineaResumen{});
+        FormateaGrilla();
+        ActualizaTotales();
+        UtilKor1->setGrabarenabled(false);
+    }
+
+    const Moneda debe = utilidadesKor().TextoAMoneda(txtTotal[0]->text());
+    const Moneda haber = utilidadesKor().TextoAMoneda(txtTotal[1]->text());
+    if ((debe - haber).abs() <= Moneda::desdeDiezMilesimos(5000))
+        campo(QStringLiteral("CABIMPORTE"))->setText(txtTotal[0]->text());
+    FgResumen->setCol(1);
+    FgResumen->setSort(GrillaFlex::OrdenTextoAscendente);
+}
+
+bool FrmAsiento_Resumen::EjercicioCerrado(const QString& Periodo) const {
+    return resumen::EjercicioCerrado(Periodo);
+}
+
+void FrmAsiento_Resumen::GrabaAsientoResumen() {
+    // Written in account order.
+    FgResumen->setCol(1);
+    FgResumen->setSort(GrillaFlex::OrdenTextoAscendente);
+    FechaDesde = campo(QStringLiteral("FECHA_DESDE"))->text();
+    FechaHasta = campo(QStringLiteral("FECHA_HASTA"))->text();
+    Subdiario = campo(QStringLiteral("SUBDIARIO"))->text();
+
+    resumen::DatosGrabacion d;
+    d.contraAsiento = ContraAsiento;
+    d.anular = Anular;
+    d.id = campo(QStringLiteral("ID"))->text();
+    d.fechaDesde = FechaDesde;
+    d.fechaHasta = FechaHasta;
+    d.subdiario = Subdiario;
+    d.responsable = campo(QStringLiteral("RESPONSABLE"))->text();
+    d.concepto = ConceptoAnulacion;
+    d.cabImporte = campo(QStringLiteral("CABIMPORTE"))->text();
+    d.filtro = filtroTipo();
+    d.periodo = KXStuffContable::gPeriodoActual.toString();
+    if (CampoActual >= 0 && CampoActual < txtFields.Count()) {
+        const QLineEdit* actual = txtFields[CampoActual];
+        d.campoActual = Tag(actual) + u'/' + DataField(actual);
+    }
+    for (int fila = 1; fila < FgResumen->Rows(); ++fila)
+        d.lineas.push_back({fila, FgResumen->TextMatrix(fila, 1), FgResumen->TextMatrix(fila, 3),
+                            FgResumen->TextMatrix(fila, 4)});
+
+    const resumen::ResultadoGrabacion r = resumen::GrabaAsientoResumen(d, ReglasAsiento());
+    HayError = r.hayError;
+    UltimoAsiento = r.ultimoAsiento;
+    if (!r.sentencias.isEmpty()) {
+        for (qsizetype i = r.sentencias.size() - 1; i >= 0; --i)
+            if (!r.sentencias[i].isEmpty()) {
+                SentenciaSQL = r.sentencias[i];
+                break;
+            }
+    }
+    if (!HayError && !ContraAsiento) campo(QStringLiteral("ID"))->setText(UltimoAsiento);
+}

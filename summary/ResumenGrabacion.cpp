@@ -1,0 +1,322 @@
+// Writing a summary entry or its counter-entry in one transaction.
+
+#include "ResumenGrabacion.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QPushButton>
+#include <cmath>
+#include <optional>
+
+#include "Ado.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "KXStuffContable.h"
+#include "Lbc_Asiento.h"
+#include "ManejoErrores.h"
+#include "Operador.h"
+#include "ProgresoKor.h"
+#include "ResumenPreview.h"
+#include "SqlTexto.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace kx::resumen {
+
+namespace {
+
+const QString kMarca = QChar(0xFF) + QStringLiteral("RS");
+const QString kAviso = QStringLiteral("Aviso al Operador");
+
+// A literal made elsewhere (a date of FechaSQL, an exact amount) into the field list.
+void agregaLiteral(const QString& campo, const QString& literal) {
+    CampoSentencia c;
+    c.Campo = campo;
+    c.Valor = literal;
+    KXStuffContable::gCamposSentencia.push_back(c);
+}
+
+void agregaTexto(const QString& campo, const QString& valor, bool nueva = false) {
+    KXStuffContable::AgregaCampo(campo, valor, QStringLiteral("'"), nueva);
+}
+
+QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// Sums per side and cut account, upper case; zero sums left out.
+using Sumas = QMap<QString, Moneda>;
+
+void suma(Sumas& s, const QString& clave, Moneda importe) {
+    Moneda& m = s[clave];
+    m += importe;
+    if (m == Moneda()) s.remove(clave);
+}
+
+// The movements that the stamp would take, per side and cut account, read on the
+// connection inside the transaction. Exact: each amount is summed in whole
+// ten-thousandths. A movement with an amount and no side counts under "?".
+Sumas sumasDeMovimientos(const QString& condicion) {
+    QString sentencia = QStringLiteral(
+                            "SELECT CUENTA, [DEBE-HABER] AS LADO, SUM(ROUND(IMPORTE * 10000, 0)) "
+                            "AS DIEZMILESIMOS FROM MV_ASIENTOS WHERE ") +
+                        condicion + QStringLiteral("GROUP BY CUENTA, [DEBE-HABER]");
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
+            ado::adLockReadOnly, ado::adReadStreamed);
+    Sumas s;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant v = rs.Fields(2).Value();
+        if (!v.isValid() || v.isNull()) continue;
+        const Moneda importe = Moneda::desdeDiezMilesimos(std::llround(v.toDouble()));
+        const QString lado = vb::Trim(rs.Fields(1).Value().toString());
+        const QChar l = lado.isEmpty() ? u'?' : (EsDebe(lado) ? u'D' : u'H');
+        suma(s, l + CortaCuenta(rs.Fields(0).Value().toString()).toUpper(), importe);
+    }
+    rs.Close();
+    return s;
+}
+
+// One line to write: account, amount and side as read from the grid.
+struct Renglon {
+    int fila = 0;
+    QString cuenta;
+    Moneda importe;
+    bool debe = false;  // the amount came from the debit column
+};
+
+void muestraError(const ErrorVB& e, const QString& campoActual) {
+    Operador& op = operador();
+    if (e.Number() == 3316) {
+        op.MsgBox(e.Description(), mb::OK, QString());
+    } else if (e.Number() == 3421) {
+        op.MsgBox(QStringLiteral("Verifique las siguientes opciones: \r\n\r\n"
+                                 "1) Ha ingresado letras donde debe ingresar numeros\r\n\r\n"
+                                 "2) Debe ingresar una fecha y el formato es incorrecto\r\n\r\n"
+                                 "En el campo: ") +
+                      campoActual,
+                  mb::Critical | mb::OK, QStringLiteral("Error en conversion de datos"));
+    } else {
+        op.MsgBox(e.Description() + QStringLiteral(" Grabación abortada! "), mb::OK, QString());
+    }
+}
+
+}  // namespace
+
+bool EjercicioCerrado(const QString& Periodo) {
+    const QString p = vb::Trim(Periodo);
+    return gDB().ExisteEnTabla(QStringLiteral("MV_EJERCICIOS"), p, QStringLiteral("PERIODO"),
+                               nullptr, 8,
+                               QStringLiteral("PERIODO=") + sql::texto(p) +
+                                   QStringLiteral(" AND CERRADO=1"),
+                               true);
+}
+
+QString FechaHoraSQL(const QDateTime& momento) {
+    QString f = utilidadesKor().FechaSQL(momento.date());
+    f.chop(1);
+    return f + u' ' + momento.time().toString(QStringLiteral("HH:mm:ss")) + u'\'';
+}
+
+ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento& reglas) {
+    using namespace KXStuffContable;
+    ResultadoGrabacion r;
+    Operador& op = operador();
+    ado::Connection& cnn = gDB().gCnn();
+    ProgresoKor& progreso = progresoKor();
+    bool abierta = false;  // this write's transaction is open
+    std::optional<QString> rechazo;  // shown once the transaction is closed
+    int iconoRechazo = mb::Exclamation;
+
+    try {
+        // ---- everything that needs no transaction, progress included
+        const std::optional<QString> textoNumero = reglas.FormatNroAsiento(datos.id);
+        if (!textoNumero) {
+            op.MsgBox(kMsgNumeroInvalido, mb::Exclamation | mb::OK, kAviso);
+            return r;
+        }
+        const qint32 numeroCabecera = textoNumero->toInt();
+        const auto desde = vb::LeeFecha(datos.fechaDesde);
+        const auto hasta = vb::LeeFecha(datos.fechaHasta);
+        if (!desde || !hasta) throw ErrorVB(3421, QStringLiteral("Data type conversion error."));
+        const int mes = hasta->month();
+        const QString periodo = vb::Trim(datos.periodo);
+        if (vb::Trim(gCaja).isEmpty()) gCaja = QStringLiteral("   1");
+        r.ultimoAsiento = datos.id;
+
+        std::vector<Renglon> renglones;
+        Sumas sumasLineas;
+        for (const LineaGrilla& g : datos.lineas) {
+            const QString cuenta = vb::Trim(g.cuenta);
+            if (cuenta.isEmpty()) continue;
+            Renglon l{g.fila, cuenta, utilidadesKor().TextoAMoneda(g.debe), true};
+            if (l.importe == Moneda()) {
+                l.importe = utilidadesKor().TextoAMoneda(g.haber);
+                l.debe = false;
+            }
+            suma(sumasLineas, (l.debe ? u'D' : u'H') + CortaCuenta(cuenta).toUpper(), l.importe);
+            renglones.push_back(l);
+        }
+        if (renglones.empty()) {
+            op.MsgBox(kMsgSinLineas, mb::Exclamation | mb::OK, kAviso);
+            return r;
+        }
+        QString filtro;
+        if (!datos.contraAsiento) {
+            filtro = FiltroComprobantes(datos.subdiario, datos.filtro);
+            if (vb::Trim(filtro).isEmpty()) {
+                op.MsgBox(kMsgSinTipos, mb::Exclamation | mb::OK, kAviso);
+                return r;
+            }
+        }
+        const QString condicion = datos.contraAsiento
+                                      ? QString()
+                                      : CondicionMovimientos(filtro, *desde, *hasta, periodo);
+        const bool sella = datos.anular || !EjercicioCerrado(periodo);
+
+        progreso.AbreProgreso(QStringLiteral("Generando Asiento Resumen de Subdiarios"), false);
+        bool cancelado = false;
+        for (const Renglon& l : renglones)
+            progreso.ActualizaProgreso(cancelado, QStringLiteral("Actualizando Datos "),
+                                       QStringLiteral("Cuenta ") + l.cuenta);
+        progreso.ActualizaProgreso(cancelado, QStringLiteral("Actualizando Controles"));
+        progreso.ActualizaProgreso(cancelado, QStringLiteral("Finalizando"));
+        progreso.CierraProgreso();
+
+        // ---- the transaction: no window event from here until it is closed
+        cnn.BeginTrans();
+        abierta = true;
+        const QString claveControl = QStringLiteral(" WHERE ID = ") + QString::number(numeroCabecera) +
+                                     QStringLiteral(" AND PERIODO = ") + sql::texto(periodo) +
+                                     QStringLiteral(" AND MES_OPERATIVO = ") + QString::number(mes);
+        if (datos.contraAsiento) {
+            // The cancelled summary must still be live, so it is never reversed twice.
+            QString sentencia = QStringLiteral("SELECT ANULADO FROM MV_CONTROL_AS_RES") + claveControl;
+            ado::Recordset rs;
+            rs.Open(gDB().SS_TSinonimos(sentencia), &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            bool viva = false, existe = false;
+            for (; !rs.Eof(); rs.MoveNext()) {
+                existe = true;
+                const QVariant a = rs.Fields(0).Value();
+                if (!a.isValid() || a.isNull() || !a.toBool()) viva = true;
+            }
+            rs.Close();
+            if (!viva) {
+                rechazo = existe ? kMsgYaContrasentado : kMsgSinControl;
+                iconoRechazo = mb::Critical;
+            }
+        } else if (sumasDeMovimientos(condicion) != sumasLineas) {
+            rechazo = kMsgMovimientosCambiaron;
+        }
+        if (rechazo) {
+            cnn.RollbackTrans();
+            abierta = false;
+            op.MsgBox(*rechazo, iconoRechazo | mb::OK, kAviso);
+            return r;
+        }
+
+        // The number is drawn where no other writer can take it before the commit.
+        const std::optional<qint32> libre =
+            reglas.NumeroAsientoEnTransaccion(cnn, mes, QVariant(), periodo);
+        if (!libre) throw ErrorVB(5, QStringLiteral("No se pudo obtener el número de asiento."));
+        const qint32 numero =
+            datos.contraAsiento ? *libre : (*libre > numeroCabecera ? *libre : numeroCabecera);
+        r.numero = numero;
+        if (!datos.contraAsiento) r.ultimoAsiento = reglas.FormatDisplayNroAsiento(numero, *hasta);
+
+        // ---- the batch
+        const UtilidadesKor& u = utilidadesKor();
+        const QString fechaHasta = u.FechaSQL(*hasta);
+        const QString ahora = FechaHoraSQL(QDateTime::currentDateTime());
+        const QString detalle =
+            datos.contraAsiento
+                ? datos.concepto + QStringLiteral("-Periodo: ") + periodo + QStringLiteral(" (") +
+                      ddmmyyyy(*desde) + QStringLiteral("--") + ddmmyyyy(*hasta) +
+                      QStringLiteral(") ") + vb::Trim(datos.subdiario) +
+                      QStringLiteral(" Asiento ") + QString::number(mes).rightJustified(2, u'0') +
+                      u'-' + QString::number(numeroCabecera).rightJustified(8, u'0')
+                : QStringLiteral("Asiento Resumen de (") + vb::Trim(datos.subdiario) +
+                      QStringLiteral(") emitido por ") + vb::Trim(datos.responsable) +
+                      QStringLiteral(", Periodo ") + ddmmyyyy(*desde) + QStringLiteral("--") +
+                      ddmmyyyy(*hasta);
+        const Moneda cabImporte = u.TextoAMoneda(datos.cabImporte);
+        const QString caja = u.FormateaCodigo(vb::Trim(gCaja), 4);
+        const QString unegocio = u.FormateaCodigo(vb::Trim(gUNegocio), 4);
+        QStringList& lote = r.sentencias;
+        for (const Renglon& l : renglones) {
+            gCamposSentencia.clear();
+            agregaLiteral(QStringLiteral("Fecha"), fechaHasta);
+            agregaLiteral(QStringLiteral("FechaSubDiario"), fechaHasta);
+            agregaTexto(QStringLiteral("TC"), kMarca);
+            agregaTexto(QStringLiteral("Sucursal"), QStringLiteral("0001"));
+            agregaTexto(QStringLiteral("Numero"), QString::number(numero).rightJustified(8, u'0'));
+            agregaTexto(QStringLiteral("Letra"), QStringLiteral("R"));
+            agregaLiteral(QStringLiteral("Cabimporte"), cabImporte.aSql());
+            agregaTexto(QStringLiteral("Cuenta"), l.cuenta);
+            agregaLiteral(QStringLiteral("Secuencia"), QString::number(l.fila));
+            agregaTexto(QStringLiteral("IdCajas"), caja);
+            agregaLiteral(QStringLiteral("[NUMERO ASIENTO]"), QString::number(numero));
+            agregaLiteral(QStringLiteral("Mes_Operativo"), QString::number(mes));
+            agregaTexto(QStringLiteral("Periodo"), periodo);
+            agregaLiteral(QStringLiteral("IMPORTE"), l.importe.aSql());
+            agregaTexto(QStringLiteral("[DEBE-HABER]"),
+                        l.debe != datos.contraAsiento ? QStringLiteral("D") : QStringLiteral("H"));
+            agregaTexto(QStringLiteral("MONEDA"), QStringLiteral("   1"));
+            agregaTexto(QStringLiteral("Tipo_Reg"), kMarca);
+            agregaTexto(QStringLiteral("Detalle"), detalle.left(200));
+            agregaTexto(QStringLiteral("Esresumen"), QStringLiteral("1"));
+            agregaTexto(QStringLiteral("UNegocio"), unegocio);
+            agregaLiteral(QStringLiteral("fechahora_grabacion"), ahora);
+            ArmaSentencia(gCamposSentencia, lote, QStringLiteral("MV_ASIENTOS"), false);
+        }
+        if (!datos.contraAsiento) {
+            agregaTexto(QStringLiteral("Subdiario"), datos.subdiario, true);
+            agregaTexto(QStringLiteral("Mes_Operativo"), QString::number(mes));
+            agregaTexto(QStringLiteral("Periodo"), periodo);
+            agregaTexto(QStringLiteral("ID"), QString::number(numero));
+            agregaLiteral(QStringLiteral("Fecha_Desde"), u.FechaSQL(*desde));
+            agregaLiteral(QStringLiteral("Fecha_Hasta"), fechaHasta);
+            agregaTexto(QStringLiteral("RESPONSABLE"), vb::Trim(datos.responsable));
+            agregaLiteral(QStringLiteral("FECHA_ALTA"), ahora);
+            if (datos.filtro.activo) agregaTexto(QStringLiteral("TC"), datos.filtro.tc);
+            ArmaSentencia(gCamposSentencia, lote, QStringLiteral("MV_CONTROL_AS_RES"), false);
+            if (sella)
+                lote.last() = QStringLiteral("UPDATE MV_ASIENTOS SET CONTABILIZADO = ") +
+                              QString::number(numero) + QStringLiteral(" WHERE ") + condicion;
+        } else {
+            lote.last() = QStringLiteral("UPDATE MV_CONTROL_AS_RES SET ANULADO = 1") + claveControl +
+                          QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL)");
+            // What the cancelled summary stamped, within its dates and fiscal year.
+            lote << QStringLiteral("UPDATE MV_ASIENTOS SET CONTABILIZADO = NULL WHERE CONTABILIZADO = ") +
+                        QString::number(numeroCabecera) + QStringLiteral(" AND FECHA >= ") +
+                        u.FechaSQL(*desde) + QStringLiteral(" AND FECHA <= ") + fechaHasta +
+                        QStringLiteral(" AND PERIODO = ") + sql::texto(periodo) +
+                        QStringLiteral(" AND (ESRESUMEN = 0 OR ESRESUMEN IS NULL)");
+        }
+
+        bool hayError = false;
+        long codigo = 0;
+        EjecutaTransaccion(lote, hayError, codigo);
+        if (!hayError) {
+            cnn.CommitTrans();
+            abierta = false;
+            r.hayError = false;
+            return r;
+        }
+        // A failed batch has rolled the transaction back and reported itself.
+        if (cnn.inTransaction()) cnn.RollbackTrans();
+        abierta = false;
+        r.numero = 0;
+        r.ultimoAsiento = datos.id;
+        return r;
+    } catch (const std::exception& e) {
+        gCamposSentencia.clear();
+        progreso.CierraProgreso();
+        if (abierta && cnn.inTransaction()) cnn.RollbackTrans();
+        utilidadesKor().PunteroEspera(false);
+        r = ResultadoGrabacion{};
+        r.ultimoAsiento = datos.id;
+        muestraError(comoErrorVB(e), datos.campoActual);
+        return r;
+    }
+}
+
+}  // namespace kx::resumen

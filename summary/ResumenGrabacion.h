@@ -1,0 +1,75 @@
+#pragma once
+// Writing a summary entry, or the counter-entry of one, without widgets: the lines
+// as the grid shows them become the rows of MV_ASIENTOS, the control record and
+// the stamp of the condensed movements (or the annulled mark and the release of
+// the stamp), all in one transaction on the shared connection. Inside it the
+// movements are checked against the lines and the entry number is drawn again,
+// so a change since the preview or another writer is never written over.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+#include "ReglasResumen.h"
+
+class Lbc_Asiento;
+
+namespace kx::resumen {
+
+inline const QString kMsgSinLineas =
+    QStringLiteral("El Asiento Resumen no tiene líneas para grabar");
+inline const QString kMsgMovimientosCambiaron = QStringLiteral(
+    "Los movimientos del Subdiario cambiaron desde la vista previa. "
+    "Vuelva a ver el Asiento Resumen antes de grabarlo.");
+inline const QString kMsgYaContrasentado =
+    QStringLiteral("Este Asiento Resumen ya fue Contrasentado!!!");
+inline const QString kMsgSinControl =
+    QStringLiteral("No se encontró el registro de control del Asiento Resumen a contrasentar");
+inline const QString kMsgNumeroInvalido =
+    QStringLiteral("El número de Asiento Resumen no es válido");
+
+// One grid row as shown: its row number, account and amount texts.
+struct LineaGrilla {
+    int fila = 0;
+    QString cuenta;
+    QString debe;
+    QString haber;
+};
+
+struct DatosGrabacion {
+    bool contraAsiento = false;
+    bool anular = false;
+    QString id;  // the header's number, "03-0000012"
+    QString fechaDesde;  // dd/mm/yyyy
+    QString fechaHasta;
+    QString subdiario;  // as typed
+    QString responsable;
+    QString concepto;  // of a counter-entry
+    QString cabImporte;
+    FiltroTipo filtro;  // per-voucher-type mode and its type
+    QString periodo;    // fiscal year
+    std::vector<LineaGrilla> lineas;
+    // The header field named by a conversion error: its Tag and bound column.
+    QString campoActual;
+};
+
+struct ResultadoGrabacion {
+    bool hayError = true;
+    qint32 numero = 0;       // the entry number written
+    QString ultimoAsiento;   // the number text the header must show afterwards
+    QStringList sentencias;  // the batch sent
+};
+
+// True when the fiscal year is closed (MV_EJERCICIOS.CERRADO = 1).
+bool EjercicioCerrado(const QString& Periodo);
+
+// A date and time literal of the engine: FechaSQL's date with the time.
+QString FechaHoraSQL(const QDateTime& momento);
+
+// Writes the summary or the counter-entry. Messages (refusals, failures) are shown
+// through the operator, never while the transaction is open; `progreso` reports
+// the steps before it opens.
+ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento& reglas);
+
+}  // namespace kx::resumen

@@ -1,0 +1,198 @@
+// The summary preview without widgets.
+
+#include "ResumenPreview.h"
+
+#include <limits>
+
+#include "Ado.h"
+#include "ControlesKor.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "KXStuffContable.h"
+#include "SqlTexto.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace kx::resumen {
+
+namespace {
+
+QChar separadorDecimal() {
+    const QString s = controlesKor().SeparadorDecimal();
+    return s.isEmpty() ? QChar(u'.') : s.at(0);
+}
+
+QString texto(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
+
+QString fechaTexto(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    const QDate d = v.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+}
+
+// Fixed-width text field: left-aligned, blank-filled, cut.
+QString fijo(const QString& s, int ancho) { return s.left(ancho).leftJustified(ancho, u' '); }
+
+}  // namespace
+
+QString FiltroComprobantes(const QString& subdiario, const FiltroTipo& filtro) {
+    if (filtro.activo) return QStringLiteral(" TC=") + sql::texto(vb::Trim(filtro.tc)) + u' ';
+    const QStringList tipos = TiposDelSubdiario(subdiario);
+    if (tipos.isEmpty()) return {};
+    QString r = QStringLiteral(" (");
+    for (qsizetype i = 0; i < tipos.size(); ++i)
+        r += (i == 0 ? QStringLiteral(" TC=") : QStringLiteral(" OR TC=")) + sql::texto(tipos[i]);
+    return r + QStringLiteral(") ");
+}
+
+QString CondicionMovimientos(const QString& filtro, const QDate& desde, const QDate& hasta,
+                             const QString& periodo) {
+    const UtilidadesKor& u = utilidadesKor();
+    return filtro + QStringLiteral(" AND FECHA >= ") + u.FechaSQL(desde) +
+           QStringLiteral(" AND FECHA <= ") + u.FechaSQL(hasta) +
+           QStringLiteral(" AND (ESRESUMEN = 0 OR ESRESUMEN IS NULL) AND PERIODO = ") +
+           sql::texto(vb::Trim(periodo)) +
+           QStringLiteral(" AND (CONTABILIZADO IS NULL OR CONTABILIZADO = 0) ");
+}
+
+QString CortaCuenta(const QString& cuenta) {
+    using namespace KXStuffContable;
+    QString c = vb::Trim(QString(cuenta).remove(QChar(0)));
+    for (;;) {
+        const qsizetype l = c.size();
+        if (l == gFinSubrubro) break;
+        if (l == gFinCuenta)
+            c = c.left(gFinSubrubro);
+        else if (l == gFinSubcuenta)
+            c = c.left(gFinCuenta);
+        else
+            break;
+    }
+    return c;
+}
+
+bool EsDebe(const QString& debeHaber) {
+    return vb::Trim(debeHaber).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+}
+
+AcumuladorCuentas::AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion)
+    : lineas_(lineas), conDescripcion_(conDescripcion) {
+    if (lineas_.empty()) lineas_.emplace_back();
+    importes_.resize(lineas_.size());
+    debes_.resize(lineas_.size());
+}
+
+void AcumuladorCuentas::AcumulaCuenta(const QString& Cuenta, Moneda Importe,
+                                      const QString& DebeHaber) {
+    if (Importe == Moneda()) return;
+    const QString cuenta = CortaCuenta(Cuenta);
+    const bool debe = EsDebe(DebeHaber);
+    const QString clave = (debe ? u'D' : u'H') + cuenta.toUpper();
+    // Only the latest line of an account and side can still take movements: an
+    // earlier one was passed over because its amount was no longer positive, and
+    // amounts change only by taking movements.
+    const auto it = indice_.constFind(clave);
+    if (it != indice_.constEnd() && importes_[static_cast<size_t>(*it)] > Moneda()) {
+        importes_[static_cast<size_t>(*it)] += Importe;
+        return;
+    }
+    // Line indexes are 16-bit in the suite.
+    if (lineas_.size() > static_cast<size_t>(std::numeric_limits<qint16>::max()))
+        vb::lanzaError(errOverflow, QStringLiteral("AcumulaCuenta"));
+    LineaResumen l;
+    l.Cuenta = fijo(cuenta, 15);
+    const QString desc =
+        conDescripcion_ ? gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
+                                           QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"))
+                        : QString();
+    l.Descripcion = fijo(desc, 50);
+    lineas_.push_back(l);
+    importes_.push_back(Importe);
+    debes_.push_back(debe);
+    indice_.insert(clave, static_cast<qsizetype>(lineas_.size() - 1));
+}
+
+void AcumuladorCuentas::vuelca() {
+    const QChar sep = separadorDecimal();
+    for (size_t i = 1; i < lineas_.size() && i < importes_.size(); ++i)
+        (debes_[i] ? lineas_[i].Debe : lineas_[i].Haber) = importes_[i].texto(sep);
+}
+
+ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumenArray& lineas,
+                                    const std::function<void(const QString&)>& avisa) {
+    using Estado = ResultadoVistaPrevia::Estado;
+    ResultadoVistaPrevia r;
+    lineas.assign(1, LineaResumen{});
+    const QString filtro = FiltroComprobantes(datos.subdiario, datos.filtro);
+    if (vb::Trim(filtro).isEmpty()) {
+        r.estado = Estado::SinTipos;
+        return r;
+    }
+    r.sentencia = QStringLiteral(
+                      "SELECT PERIODO, TIPO_REG, TC, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, "
+                      "[DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE ") +
+                  CondicionMovimientos(filtro, datos.desde, datos.hasta, datos.periodo) +
+                  QStringLiteral("ORDER BY PERIODO, TIPO_REG , TC, SUCURSAL, NUMERO, LETRA, SECUENCIA");
+
+    // Forward-only and streamed: one movement is held at a time.
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(r.sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
+            ado::adLockReadOnly, ado::adReadStreamed);
+    if (rs.Eof()) {
+        rs.Close();
+        return r;
+    }
+
+    const QChar sep = separadorDecimal();
+    AcumuladorCuentas acumulador(lineas);
+    QString clavePrevia, claveComparada, fechaPrevia;
+    Moneda debe, haber;
+    const auto cierraComprobante = [&] {
+        if (debe.redondear(2) != haber.redondear(2))
+            avisa(QStringLiteral("El asiento del comprobante ") + fechaPrevia + u' ' + clavePrevia +
+                  QStringLiteral("\r\nNo balancea! \r\nDebe: ") + debe.texto(sep) +
+                  QStringLiteral(" Haber: ") + haber.texto(sep) + QStringLiteral(" Diferencia:") +
+                  (debe - haber).texto(sep));
+        debe = haber = Moneda();
+    };
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString clave = texto(rs.Fields(0).Value()) + u' ' + texto(rs.Fields(1).Value()) +
+                              QStringLiteral("  ") + texto(rs.Fields(2).Value()) + u' ' +
+                              texto(rs.Fields(3).Value()) + u'-' + texto(rs.Fields(4).Value()) +
+                              texto(rs.Fields(5).Value());
+        const QString comparada = clave.toUpper();
+        if (!claveComparada.isEmpty() && comparada != claveComparada) cierraComprobante();
+
+        const QVariant valor = rs.Fields(9).Value();
+        const Moneda importe = valor.isValid() && !valor.isNull()
+                                   ? Moneda::desdeDouble(valor.toDouble(), Redondeo::MitadPar)
+                                   : Moneda();
+        const QString cuenta = texto(rs.Fields(7).Value());
+        const QString lado = texto(rs.Fields(8).Value());
+        // A movement without account or side would be stamped without a line.
+        if (importe != Moneda() && (vb::Trim(cuenta).isEmpty() || vb::Trim(lado).isEmpty())) {
+            r.mensaje = QStringLiteral("El movimiento del comprobante ") +
+                        fechaTexto(rs.Fields(6).Value()) + u' ' + clave +
+                        QStringLiteral(" no tiene cuenta o Debe/Haber.");
+            rs.Close();
+            lineas.assign(1, LineaResumen{});
+            r.estado = Estado::MovimientoIncompleto;
+            return r;
+        }
+        if (EsDebe(lado))
+            debe += importe;
+        else
+            haber += importe;
+        acumulador.AcumulaCuenta(cuenta, importe, lado);
+        fechaPrevia = fechaTexto(rs.Fields(6).Value());
+        clavePrevia = clave;
+        claveComparada = comparada;
+    }
+    cierraComprobante();
+    rs.Close();
+    acumulador.vuelca();
+    r.estado = Estado::Lineas;
+    return r;
+}
+
+}  // namespace kx::resumen

@@ -1,0 +1,86 @@
+#pragma once
+// The summary preview without widgets: the voucher-type condition of a
+// sub-journal, the one condition of the movements a summary condenses (the
+// preview, the stamp and the write's check use it alike), the accumulation of the
+// movements into account lines and the forward-only read that feeds it.
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "LineaResumen.h"
+#include "Moneda.h"
+#include "ReglasResumen.h"
+
+namespace kx::resumen {
+
+inline const QString kMsgSinTipos =
+    QStringLiteral("El Subdiario no tiene tipos de comprobante asociados");
+
+// The SQL condition on TC of the sub-journal's voucher types, between blanks:
+// " TC='X' " for the chosen type in per-voucher-type mode, otherwise
+// " ( TC='A' OR TC='B') ". Empty when the sub-journal has no voucher types. Every
+// value passes the quoting helper. A failed query raises.
+QString FiltroComprobantes(const QString& subdiario, const FiltroTipo& filtro);
+
+// The movements a summary of these voucher types, dates and fiscal year condenses:
+// not summary lines (ESRESUMEN 0 or Null) and not stamped by a summary yet
+// (CONTABILIZADO Null or 0). `filtro` must not be empty.
+QString CondicionMovimientos(const QString& filtro, const QDate& desde, const QDate& hasta,
+                             const QString& periodo);
+
+// An account code cut back to its sub-heading level: a code of the account or the
+// sub-account level keeps its first gFinSubrubro characters; other lengths stay
+// whole. Blanks around and NUL characters are dropped.
+QString CortaCuenta(const QString& cuenta);
+
+// Accumulates movements into account lines, one per account and side: a movement
+// joins the first line of its (cut) account whose amount on its side is positive,
+// or opens a new line. Lines are found through an index, so a movement costs the
+// same whatever the number of lines. Amounts are kept exact and written into the
+// line texts by vuelca().
+class AcumuladorCuentas {
+  public:
+    // `lineas` keeps its element 0; lines are appended after it. Without
+    // `conDescripcion` the account descriptions are not read.
+    explicit AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion = true);
+
+    void AcumulaCuenta(const QString& Cuenta, Moneda Importe, const QString& DebeHaber);
+    // The amounts as texts in the lines (locale's plain number form).
+    void vuelca();
+
+  private:
+    LineasResumenArray& lineas_;
+    bool conDescripcion_;
+    std::vector<Moneda> importes_;     // per line, its side's amount
+    std::vector<bool> debes_;          // per line, its side is the debit
+    QHash<QString, qsizetype> indice_; // side + cut account (upper case) -> latest line
+};
+
+// A side read from a movement: true for "D" (any case).
+bool EsDebe(const QString& debeHaber);
+
+struct DatosVistaPrevia {
+    QString subdiario;
+    FiltroTipo filtro;
+    QDate desde;
+    QDate hasta;
+    QString periodo;  // fiscal year, as text
+};
+
+struct ResultadoVistaPrevia {
+    enum class Estado { Lineas, SinMovimientos, SinTipos, MovimientoIncompleto };
+    Estado estado = Estado::SinMovimientos;
+    QString sentencia;  // the movements query
+    QString mensaje;    // for MovimientoIncompleto: which voucher
+};
+
+// Reads the movements of the summary, in voucher order, one row at a time, into
+// `lineas` (reset to element 0 first), checking that each voucher balances:
+// `avisa` receives the message of each one that does not. A failed query raises.
+ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumenArray& lineas,
+                                    const std::function<void(const QString&)>& avisa);
+
+}  // namespace kx::resumen

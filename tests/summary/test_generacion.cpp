@@ -1,0 +1,204 @@
+// The summary preview: the voucher-type condition, the account lines and the
+// voucher checks, alone and through the window.
+
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "BaseGeneracion.h"
+#include "ResumenPreview.h"
+#include "UtilKor.h"
+
+using namespace kx::test;
+namespace res = kx::resumen;
+
+namespace {
+
+TEST_F(VentanaGeneracion, VoucherTypeConditionQuotesEveryValue) {
+    EXPECT_EQ(res::FiltroComprobantes("CPRA", {}), " ( TC='FACO' OR TC='NCCO') ");
+    EXPECT_EQ(res::FiltroComprobantes("   5", {}), " ( TC='X5' OR TC='Y5') ");
+    EXPECT_EQ(res::FiltroComprobantes("CPRA", {true, " O'X "}), " TC='O''X' ");
+    // A typed code holding a quote is a value: it finds nothing and breaks nothing.
+    EXPECT_EQ(res::FiltroComprobantes("X' OR '1'='1", {}), "");
+    EXPECT_EQ(res::FiltroComprobantes("ZZZZ", {}), "");
+}
+
+TEST_F(VentanaGeneracion, AccountLinesOnePerAccountAndSide) {
+    LineasResumenArray lineas(1);
+    res::AcumuladorCuentas a(lineas);
+    const auto m = [](const char* t) { return *kx::Moneda::desdeTexto(QString::fromLatin1(t)); };
+    a.AcumulaCuenta("11101001", m("10"), "D");     // account level: cut to 5
+    a.AcumulaCuenta(" 1110100101 ", m("5"), "d");  // sub-account level, blanks, case
+    a.AcumulaCuenta("11101", m("7"), "H");         // other side: its own line
+    a.AcumulaCuenta("111", m("1"), "D");           // other length: kept whole
+    a.AcumulaCuenta("21101", m("0"), "D");         // zero: no line
+    a.AcumulaCuenta(QString("4110") + QChar(0) + "1", m("-3"), "H");  // NUL dropped
+    a.AcumulaCuenta("41101", m("2"), "H");         // a non-positive line takes nothing more
+    a.vuelca();
+    ASSERT_EQ(lineas.size(), 6u);
+    EXPECT_TRUE(lineas[0].Cuenta.isEmpty());
+    const QStringList esperado = {"11101|CAJA|15|", "11101|CAJA||7", "111||1|",
+                                  "41101|VENTAS||-3", "41101|VENTAS||2"};
+    for (size_t i = 1; i < lineas.size(); ++i) {
+        const LineaResumen& l = lineas[i];
+        EXPECT_EQ(l.Cuenta.trimmed() + u'|' + l.Descripcion.trimmed() + u'|' + l.Debe + u'|' + l.Haber,
+                  esperado[int(i - 1)]);
+        EXPECT_EQ(l.Cuenta.size(), 15);
+        EXPECT_EQ(l.Descripcion.size(), 50);
+    }
+}
+
+TEST_F(VentanaGeneracion, OneSetOfMovementsAndEveryUnbalancedVoucherOnce) {
+    marzo();
+    // Voucher 7 and its lower-case twin are one voucher, balanced together; 8 does
+    // not balance, and neither does 9, the last one read.
+    mov("FAVE", "00000007", "2026-03-20", "'11101'", "'D'", "10", "0", "NULL", "B");
+    mov("FAVE", "00000007", "2026-03-20", "'41101'", "'H'", "10", "0", "NULL", "b");
+    mov("FAVE", "00000008", "2026-03-21", "'11101'", "'D'", "10.25");
+    mov("FAVE", "00000008", "2026-03-21", "'41101'", "'H'", "10");
+    mov("FAVE", "00000008", "2026-03-21", "'41101'", "'H'", "0");
+    mov("FAVE", "00000009", "2026-03-22", "'11101'", "'D'", "1");
+    QStringList avisos;
+    LineasResumenArray lineas;
+    const auto r = res::LeeMovimientos(
+        {"VTAS", {}, QDate(2026, 3, 1), QDate(2026, 3, 31), "2026"}, lineas,
+        [&](const QString& m) { avisos << m; });
+    EXPECT_EQ(r.estado, res::ResultadoVistaPrevia::Estado::Lineas);
+    EXPECT_EQ(avisos, (QStringList{"El asiento del comprobante 21/03/2026 2026 VTAS  FAVE "
+                                   "0001-00000008A\r\nNo balancea! \r\nDebe: 10.25 Haber: 10 "
+                                   "Diferencia:0.25",
+                                   "El asiento del comprobante 22/03/2026 2026 VTAS  FAVE "
+                                   "0001-00000009A\r\nNo balancea! \r\nDebe: 1 Haber: 0 "
+                                   "Diferencia:1"}));
+    // Stamped (999), summary (ESRESUMEN 1), April and FACO movements are left out;
+    // Null-marked ones are in.
+    ASSERT_EQ(lineas.size(), 4u);
+    EXPECT_EQ(lineas[1].Cuenta.trimmed() + "=" + lineas[1].Debe, "11101=202.75");
+    EXPECT_EQ(lineas[2].Cuenta.trimmed() + "=" + lineas[2].Haber, "41101=170");
+    EXPECT_EQ(lineas[3].Cuenta.trimmed() + "=" + lineas[3].Haber, "21101=31.5");
+    EXPECT_TRUE(r.sentencia.contains("(CONTABILIZADO IS NULL OR CONTABILIZADO = 0)"));
+}
+
+TEST_F(VentanaGeneracion, AnAmountWithoutAccountOrSideStopsThePreview) {
+    for (const char* caso : {"NULL|'D'", "'11101'|NULL", "'  '|'D'"}) {
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        const QStringList p = QString(caso).split(u'|');
+        mov("FAVE", "00000001", "2026-03-05", p[0], p[1], "5");
+        mov("FAVE", "00000001", "2026-03-05", "NULL", "NULL", "NULL");  // reads 0: fine
+        LineasResumenArray lineas;
+        const auto r = res::LeeMovimientos({"VTAS", {}, QDate(2026, 3, 1), QDate(2026, 3, 31), "2026"},
+                                           lineas, [](const QString&) {});
+        EXPECT_EQ(r.estado, res::ResultadoVistaPrevia::Estado::MovimientoIncompleto) << caso;
+        EXPECT_TRUE(r.mensaje.contains("0001-00000001A")) << r.mensaje.toStdString();
+        EXPECT_EQ(lineas.size(), 1u);
+    }
+}
+
+TEST_F(VentanaGeneracion, WindowPreviewShowsSortedLinesTotalsAndAmount) {
+    marzo();
+    cabecera("VTAS");
+    mensajes();
+    w->CmdGenerar_Click();
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_FALSE(w->HayError);
+    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|181.50|", "21101|IVA DEBITO||31.50",
+                                     "41101|VENTAS||150.00"}));
+    // Exactly the lines: no empty row after them.
+    EXPECT_EQ(w->FgResumen->Rows(), 4);
+    EXPECT_EQ(w->LineasResumen.size(), 4u);
+    EXPECT_EQ(w->txtTotal[0]->text(), "181.50");
+    EXPECT_EQ(w->txtTotal[1]->text(), "181.50");
+    EXPECT_EQ(f("CABIMPORTE")->text(), "181.50");
+    EXPECT_TRUE(w->UtilKor1->grabarenabled());
+    EXPECT_EQ(w->Subdiario, "VTAS");
+    EXPECT_EQ(w->FechaDesde, "01/03/2026");
+}
+
+TEST_F(VentanaGeneracion, HeaderAmountOnlyWhenTotalsAgreeWithinHalf) {
+    for (const char* haber : {"1000.40", "1000.60"}) {
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        mov("FAVE", "00000001", "2026-03-05", "'11101'", "'D'", "1000");
+        mov("FAVE", "00000001", "2026-03-05", "'41101'", "'H'", haber);
+        cabecera("VTAS");
+        mensajes();
+        w->CmdGenerar_Click();
+        EXPECT_EQ(mensajes().size(), 1);  // the voucher does not balance
+        EXPECT_EQ(f("CABIMPORTE")->text(), QString(haber) == "1000.40" ? "1000.00" : "0.00") << haber;
+    }
+}
+
+TEST_F(VentanaGeneracion, LiveSummaryGivesASilentEmptyPreview) {
+    marzo();
+    control("VTAS", "2026-03-01", "2026-03-31", "1");  // annulled: does not count
+    cabecera("VTAS");
+    mensajes();
+    w->CmdGenerar_Click();
+    EXPECT_EQ(grilla().size(), 3);
+    control("VTAS", "2026-03-01", "2026-03-31", "NULL");
+    w->CmdGenerar_Click();
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(grilla(), QStringList{});
+    EXPECT_EQ(f("CABIMPORTE")->text(), "0.00");
+}
+
+TEST_F(VentanaGeneracion, EmptyDaysAndSubJournalsWithoutTypes) {
+    // Not daily: the message, GRABAR as it was.
+    cabecera("VTAS");
+    mensajes();
+    w->UtilKor1->setGrabarenabled(true);
+    w->CmdGenerar_Click();
+    EXPECT_EQ(mensajes(), QStringList{"No hay movimientos para generar el Asiento Resumen , con los "
+                                      "datos proporcionados"});
+    EXPECT_TRUE(w->UtilKor1->grabarenabled());
+    // Daily: silent, GRABAR off.
+    w->UtilKor1->setGrabarenabled(true);
+    cabecera("CAJA");  // the sub-journal rule previews the day, and again after RESPONSABLE
+    EXPECT_EQ(mensajes(), QStringList(2, "El Subdiario no tiene tipos de comprobante asociados"));
+    EXPECT_FALSE(w->UtilKor1->grabarenabled());
+    ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('CAJA', 'RECI')");
+    w->UtilKor1->setGrabarenabled(true);
+    w->CmdGenerar_Click();
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_FALSE(w->UtilKor1->grabarenabled());
+    EXPECT_EQ(w->txtTotal[0]->text(), ".00");
+}
+
+TEST_F(VentanaGeneracion, PerVoucherTypeReadsTheChosenTypeOnly) {
+    mov("FACO", "00000001", "2026-03-05", "'11101'", "'D'", "3");
+    mov("FACO", "00000001", "2026-03-05", "'41101'", "'H'", "3");
+    mov("NCCO", "00000002", "2026-03-05", "'11101'", "'H'", "4");
+    mov("NCCO", "00000002", "2026-03-05", "'41101'", "'D'", "4");
+    cabecera("CPRA");
+    w->cmbTCs->setCurrentText("NCCO");
+    mensajes();
+    w->CmdGenerar_Click();
+    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA||4.00", "41101|VENTAS|4.00|"}));
+    control("CPRA", "2026-03-01", "2026-03-31", "0", "'FACO'");
+    w->CmdGenerar_Click();
+    EXPECT_EQ(grilla().size(), 2);
+    control("CPRA", "2026-03-01", "2026-03-31", "0", "'NCCO'");
+    w->CmdGenerar_Click();
+    EXPECT_EQ(grilla(), QStringList{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentanaGeneracion, AFailedQueryGoesToTheErrorDialogAndLeavesNothingToWrite) {
+    marzo();
+    cabecera("VTAS");
+    w->CmdGenerar_Click();
+    ASSERT_TRUE(w->UtilKor1->grabarenabled());
+    mensajes();
+    cnn.ExecuteNativeScript("ALTER TABLE MV_ASIENTOS RENAME TO MV_OTRA");
+    op->respuestas = {3};  // Abort
+    w->CmdGenerar_Click();
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].titulo, "Error en CmdGenerar");
+    EXPECT_EQ(grilla(), QStringList{});
+    EXPECT_FALSE(w->UtilKor1->grabarenabled());
+    EXPECT_EQ(w->txtTotal[0]->text(), ".00");
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Writing a summary and its counter-entry: the rows, the stamp, and every check
+// made inside the transaction.
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include "BaseGeneracion.h"
+#include "ResumenGrabacion.h"
+#include "UtilKor.h"
+
+using namespace kx::test;
+namespace res = kx::resumen;
+
+namespace {
+
+class Grabacion : public VentanaGeneracion {
+  protected:
+    // March of VTAS previewed in the window.
+    void previa(const QString& responsable = "ANA") {
+        marzo();
+        cabecera("VTAS", responsable);
+        w->CmdGenerar_Click();
+        mensajes();
+    }
+    QStringList lineas(int numero) {
+        return filas(QStringLiteral(
+                         "SELECT FECHA, FECHASUBDIARIO, TC, SUCURSAL, NUMERO, LETRA, CABIMPORTE, CUENTA,"
+                         " SECUENCIA, IDCAJAS, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO, IMPORTE,"
+                         " [DEBE-HABER], MONEDA, TIPO_REG, DETALLE, ESRESUMEN, UNEGOCIO FROM MV_ASIENTOS"
+                         " WHERE [NUMERO ASIENTO] = %1 AND TIPO_REG = %2 ORDER BY SECUENCIA")
+                         .arg(numero)
+                         .arg(marcaResumen()));
+    }
+    QStringList controles() {
+        return filas("SELECT SUBDIARIO, MES_OPERATIVO, PERIODO, ID, FECHA_DESDE, FECHA_HASTA, RESPONSABLE,"
+                     " TC, ANULADO FROM MV_CONTROL_AS_RES ORDER BY ID");
+    }
+    // CONTABILIZADO of the movements, in the order they were entered.
+    QStringList sellos() {
+        return filas("SELECT CONTABILIZADO FROM MV_ASIENTOS WHERE TIPO_REG = 'VTAS' ORDER BY SECUENCIA");
+    }
+    int escritas() {
+        return escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TIPO_REG <> 'VTAS'").toInt() +
+               escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES").toInt();
+    }
+    // The written summary on screen again, to be cancelled.
+    void anula(const QString& concepto) {
+        w->ContraAsiento = w->Anular = true;
+        w->ConceptoAnulacion = concepto;
+        w->GrabaAsientoResumen();
+    }
+    const QStringList sinSello = {"NULL", "NULL", "NULL", "NULL", "NULL", "0", "7", "NULL", "NULL", "NULL"};
+    const QStringList selladoCon1 = {"1", "1", "1", "1", "1", "1", "7", "NULL", "NULL", "NULL"};
+};
+
+TEST_F(Grabacion, WritesTheLinesTheControlRecordAndTheStamp) {
+    previa();
+    w->GrabaAsientoResumen();
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_FALSE(w->HayError);
+    EXPECT_EQ(w->UltimoAsiento, "03-0000001");
+    const QString marca = QChar(0xFF) + QStringLiteral("RS");
+    const QString fijo = "2026-03-31 00:00:00|2026-03-31 00:00:00|" + marca + "|0001|00000001|R|181.5|";
+    const QString resto = "|   1|1|3|2026|";
+    const QString detalle = "|" + marca + "|Asiento Resumen de (VTAS) emitido por ANA, Periodo 01/03/2026--31/03/2026|true|   2";
+    EXPECT_EQ(lineas(1), (QStringList{fijo + "11101|1" + resto + "181.5|D|   1" + detalle,
+                                      fijo + "21101|2" + resto + "31.5|H|   1" + detalle,
+                                      fijo + "41101|3" + resto + "150|H|   1" + detalle}));
+    EXPECT_EQ(controles(), QStringList{"VTAS|3|2026|1|2026-03-01 00:00:00|2026-03-31 00:00:00|ANA|NULL|false"});
+    EXPECT_EQ(sellos(), selladoCon1);
+    // Written now, with its time.
+    const QDateTime alta = escalar("SELECT FECHA_ALTA FROM MV_CONTROL_AS_RES").toDateTime();
+    EXPECT_LT(qAbs(alta.secsTo(QDateTime::currentDateTime())), 120);
+    const QDateTime grabada =
+        escalar("SELECT MAX(FECHAHORA_GRABACION) FROM MV_ASIENTOS").toDateTime();
+    EXPECT_EQ(grabada.date(), QDate::currentDate());
+    EXPECT_EQ(KXStuffContable::gCaja, "   1");
+}
+
+TEST_F(Grabacion, CounterEntryReversesMarksAndReleasesOnce) {
+    previa();
+    w->GrabaAsientoResumen();
+    ASSERT_FALSE(w->HayError);
+    anula("ERROR DE CARGA");
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_FALSE(w->HayError);
+    const QStringList contra = lineas(2);
+    ASSERT_EQ(contra.size(), 3);
+    EXPECT_TRUE(contra[0].contains("|00000002|R|181.5|11101|1|   1|2|3|2026|181.5|H|"));
+    EXPECT_TRUE(contra[1].contains("|21101|2|   1|2|3|2026|31.5|D|"));
+    EXPECT_TRUE(contra[2].endsWith("|ERROR DE CARGA-Periodo: 2026 (01/03/2026--31/03/2026) VTAS Asiento "
+                                   "03-00000001|true|   2"));
+    // Marked annulled, no control row of its own, the movements free again.
+    EXPECT_EQ(controles(), QStringList{"VTAS|3|2026|1|2026-03-01 00:00:00|2026-03-31 00:00:00|ANA|NULL|true"});
+    EXPECT_EQ(sellos(), (QStringList{"NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "7", "NULL", "NULL", "NULL"}));
+
+    const int antes = escritas();
+    anula("OTRA VEZ");
+    EXPECT_TRUE(w->HayError);
+    EXPECT_EQ(mensajes(), QStringList{"Este Asiento Resumen ya fue Contrasentado!!!"});
+    EXPECT_EQ(escritas(), antes);
+}
+
+TEST_F(Grabacion, NothingIsWrittenWhenAStatementOfTheBatchFails) {
+    previa();
+    cnn.ExecuteNativeScript("CREATE TRIGGER falla BEFORE INSERT ON MV_CONTROL_AS_RES BEGIN SELECT RAISE(ABORT, 'no'); END");
+    w->GrabaAsientoResumen();
+    EXPECT_TRUE(w->HayError);
+    EXPECT_EQ(mensajes().size(), 1);
+    EXPECT_EQ(escritas(), 0);
+    EXPECT_EQ(sellos(), sinSello);
+    EXPECT_FALSE(gDB().gCnn().inTransaction());
+
+    // A counter-entry whose release fails leaves the summary live.
+    cnn.ExecuteNativeScript("DROP TRIGGER falla");
+    w->GrabaAsientoResumen();
+    ASSERT_FALSE(w->HayError);
+    cnn.ExecuteNativeScript("CREATE TRIGGER libera BEFORE UPDATE OF CONTABILIZADO ON MV_ASIENTOS"
+            " WHEN NEW.CONTABILIZADO IS NULL BEGIN SELECT RAISE(ABORT, 'no'); END");
+    const int antes = escritas();
+    anula("X");
+    EXPECT_TRUE(w->HayError);
+    EXPECT_EQ(escritas(), antes);
+    EXPECT_EQ(controles().value(0).section('|', -1), "false");
+    EXPECT_EQ(sellos(), selladoCon1);
+}
+
+TEST_F(Grabacion, AMovementAddedAfterThePreviewStopsTheWrite) {
+    previa();
+    mov("FAVE", "00000010", "2026-03-25", "'11101'", "'D'", "1");
+    mov("FAVE", "00000010", "2026-03-25", "'41101'", "'H'", "1");
+    w->GrabaAsientoResumen();
+    EXPECT_TRUE(w->HayError);
+    EXPECT_EQ(mensajes(), QStringList{res::kMsgMovimientosCambiaron});
+    EXPECT_EQ(escritas(), 0);
+    EXPECT_FALSE(gDB().gCnn().inTransaction());
+    // Previewed again, it goes through and stamps the new ones too.
+    w->CmdGenerar_Click();
+    w->GrabaAsientoResumen();
+    EXPECT_FALSE(w->HayError);
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CONTABILIZADO = 1").toInt(), 8);
+}
+
+TEST_F(Grabacion, ANumberTakenMeanwhileIsDrawnAgain) {
+    previa();
+    ASSERT_EQ(f("ID")->text(), "03-0000001");
+    // Another copy of the program wrote number 1 of March in the meantime.
+    linea("2026", 3, 1, marcaResumen());
+    w->GrabaAsientoResumen();
+    EXPECT_FALSE(w->HayError);
+    EXPECT_EQ(w->UltimoAsiento, "03-0000002");
+    EXPECT_EQ(f("ID")->text(), "03-0000002");
+    EXPECT_EQ(lineas(2).size(), 3);
+    EXPECT_EQ(controles().value(0).section('|', 3, 3), "2");
+    EXPECT_EQ(sellos().value(0), "2");
+}
+
+TEST_F(Grabacion, AClosedYearWritesWithoutStamp) {
+    previa();
+    ejecuta("UPDATE MV_EJERCICIOS SET CERRADO = 1 WHERE PERIODO = 2026");
+    EXPECT_TRUE(w->EjercicioCerrado("2026"));
+    EXPECT_FALSE(w->EjercicioCerrado("2025"));
+    w->GrabaAsientoResumen();
+    EXPECT_FALSE(w->HayError);
+    EXPECT_EQ(lineas(1).size(), 3);
+    EXPECT_EQ(controles().size(), 1);
+    EXPECT_EQ(sellos(), sinSello);
+}
+
+TEST_F(Grabacion, QuotesAreStoredAsTyped) {
+    previa("O'BRIEN; DROP TABLE MV_ASIENTOS --");
+    w->GrabaAsientoResumen();
+    EXPECT_FALSE(w->HayError);
+    EXPECT_EQ(escalar("SELECT RESPONSABLE FROM MV_CONTROL_AS_RES").toString(),
+              "O'BRIEN; DROP TABLE MV_ASIENTOS --");
+    anula("it's");
+    EXPECT_FALSE(w->HayError);
+    EXPECT_TRUE(lineas(2).value(0).contains("|it's-Periodo: 2026"));
+}
+
+TEST_F(Grabacion, RefusesAnEmptyGridAndAnUnreadableNumber) {
+    marzo();
+    cabecera("VTAS");
+    mensajes();
+    w->GrabaAsientoResumen();  // no preview
+    EXPECT_TRUE(w->HayError);
+    EXPECT_EQ(mensajes(), QStringList{res::kMsgSinLineas});
+    w->CmdGenerar_Click();
+    f("ID")->setText("03-ABC");
+    w->GrabaAsientoResumen();
+    EXPECT_TRUE(w->HayError);
+    EXPECT_EQ(mensajes(), QStringList{res::kMsgNumeroInvalido});
+    EXPECT_EQ(escritas(), 0);
+    EXPECT_EQ(sellos(), sinSello);
+}
+
+}  // namespace
