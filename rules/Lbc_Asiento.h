@@ -58,8 +58,10 @@ class Lbc_Asiento {
     // Whether the summary NroAsiento_ConFomato ("03-0000123") of the sub-journal was
     // cancelled by its counter-entry; when it was, the user is told so. Month and
     // number must be whole numbers (month 1 to 12, number from 1); anything else is
-    // reported through the error dialog and answers NoVerificado.
-    Anulacion AsientoResumenAnulado(const QString& Subdiario, const QString& NroAsiento_ConFomato);
+    // reported through the error dialog and answers NoVerificado. The summary is
+    // looked up in `Periodo`, the configured fiscal year when left out.
+    Anulacion AsientoResumenAnulado(const QString& Subdiario, const QString& NroAsiento_ConFomato,
+                                    std::optional<int> Periodo = std::nullopt);
 
     // Checks a typed date: empty, no date, or outside the configured operative
     // dates. Only ever sets lhayError; Mensaje is left alone when the date passes.

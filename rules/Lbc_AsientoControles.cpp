@@ -28,7 +28,8 @@ QString ddmmyyyy(const QVariant& valor) {
 }  // namespace
 
 Lbc_Asiento::Anulacion Lbc_Asiento::AsientoResumenAnulado(const QString& Subdiario,
-                                                          const QString& NroAsiento_ConFomato) {
+                                                          const QString& NroAsiento_ConFomato,
+                                                          std::optional<int> Periodo) {
     Anulacion resultado = Anulacion::NoVerificado;
     QString sentencia;
     ado::Recordset rs;
@@ -46,7 +47,7 @@ Lbc_Asiento::Anulacion Lbc_Asiento::AsientoResumenAnulado(const QString& Subdiar
                     gDB().SQLValue(kx::vb::Trim(Subdiario), QStringLiteral("'")) +
                     QStringLiteral(" AND ID=") + QString::number(numero) +
                     QStringLiteral(" AND MONTH(FECHA_DESDE) = ") + QString::number(mes) +
-                    QStringLiteral(" AND PERIODO = ") + QString::number(PeriodoActual);
+                    QStringLiteral(" AND PERIODO = ") + QString::number(Periodo.value_or(PeriodoActual));
     });
     h.paso([&] {
         if (!sentencia.isEmpty()) abreEditable(sentencia, rs);

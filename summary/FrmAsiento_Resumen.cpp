@@ -213,17 +213,22 @@ void FrmAsiento_Resumen::construye() {
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
 
-    connect(CmdGenerar, &QPushButton::clicked, this, [this] { CmdGenerar_Click(); });
-    connect(CmdCerrar, &QPushButton::clicked, this, [this] { CmdCerrar_Click(); });
-    connect(cmdEliminacion, &QPushButton::clicked, this, [this] { cmdEliminacion_Click(); });
-    connect(cmdAnterior, &QPushButton::clicked, this, [this] { cmdAnterior_Click(); });
-    connect(cmdSiguiente, &QPushButton::clicked, this, [this] { cmdSiguiente_Click(); });
-    connect(cmdAutomatico, &QPushButton::clicked, this, [this] { cmdAutomatico_Click(); });
+    connect(CmdGenerar, &QPushButton::clicked, this, [this] { unoPorVez([this] { CmdGenerar_Click(); }); });
+    connect(CmdCerrar, &QPushButton::clicked, this, [this] { unoPorVez([this] { CmdCerrar_Click(); }); });
+    connect(cmdEliminacion, &QPushButton::clicked, this,
+            [this] { unoPorVez([this] { cmdEliminacion_Click(); }); });
+    connect(cmdAnterior, &QPushButton::clicked, this, [this] { unoPorVez([this] { cmdAnterior_Click(); }); });
+    connect(cmdSiguiente, &QPushButton::clicked, this,
+            [this] { unoPorVez([this] { cmdSiguiente_Click(); }); });
+    connect(cmdAutomatico, &QPushButton::clicked, this,
+            [this] { unoPorVez([this] { cmdAutomatico_Click(); }); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
     connect(FgResumen, &GrillaFlex::Click, this, [this] { FgResumen_Click(); });
     connect(UtilKor1, &UtilKor::ButtonClick, this, [this](const QString& clave) {
-        QString k = clave;
-        UtilKor1_ButtonClick(k);
+        unoPorVez([this, clave] {
+            QString k = clave;
+            UtilKor1_ButtonClick(k);
+        });
     });
     resize(px(11500), px(8000));
 }
@@ -738,10 +743,5 @@ bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
 
 // ---------------------------------------------------------------- later commands
 
-void FrmAsiento_Resumen::ConsultaAsientoResumen() {}
-void FrmAsiento_Resumen::ConsultaCampo() {}
-void FrmAsiento_Resumen::UtilKor1_ButtonClick(QString&) {}
-void FrmAsiento_Resumen::cmdAnterior_Click() {}
-void FrmAsiento_Resumen::cmdSiguiente_Click() {}
 void FrmAsiento_Resumen::cmdAutomatico_Click() {}
 void FrmAsiento_Resumen::CmdCancelar_Click() { CancelarProceso = true; }

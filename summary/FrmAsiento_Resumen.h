@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Ado.h"
 #include "ControlesKor.h"
@@ -154,6 +155,7 @@ class FrmAsiento_Resumen : public QWidget {
     void GrabaAsientoResumen();
     bool EjercicioCerrado(const QString& Periodo) const;
     void ConsultaAsientoResumen();
+    void CargaAsientoResumen(QLineEdit* numero);
     void ConsultaCampo();
     void UtilKor1_ButtonClick(QString& clave);
     void cmdAnterior_Click();
@@ -181,4 +183,20 @@ class FrmAsiento_Resumen : public QWidget {
 
     std::unique_ptr<Lbc_Asiento> reglas_;
     bool reenviando_ = false;
+
+    // Toolbar keys and window buttons run one at a time: a press arriving while a
+    // command shows a dialog or its progress is dropped.
+    void unoPorVez(const std::function<void()>& comando);
+    bool enComando_ = false;
+    // The summary whose control record and lines the last load found; only that one
+    // may be cancelled.
+    struct ResumenCargado {
+        QString subdiario;
+        QString numero;
+        int periodo = 0;
+        bool conLineas = false;
+    };
+    std::optional<ResumenCargado> cargado_;
+    void anulaResumen();
+    void grabaResumen();
 };

@@ -109,13 +109,14 @@ TEST_F(VentanaResumen, KeysReachTheToolbarAndStillTheField) {
     EXPECT_EQ(f("ID")->text(), "AB");  // always upper case
     QTest::keyClick(w->CmdGenerar, Qt::Key_F2);
     EXPECT_EQ(clics.count(), 2);
+    EXPECT_EQ(f("RESPONSABLE")->text(), "");  // NUEVO cleared the window
     // Upper case in the other fields only when the company writes in capitals.
     KXStuffContable::gSoloMayusculas = true;
     QTest::sendKeyEvent(QTest::Click, f("RESPONSABLE"), Qt::Key_Ntilde, QString("ñ"),
                         Qt::NoModifier);
     QTest::keyClicks(f("RESPONSABLE"), "u");
     KXStuffContable::gSoloMayusculas = false;
-    EXPECT_EQ(f("RESPONSABLE")->text(), "anaÑU");
+    EXPECT_EQ(f("RESPONSABLE")->text(), "ÑU");
 }
 
 TEST_F(VentanaResumen, FocusSetsTheLookupButtonAndLeavingTheMonthValidatesIt) {
