@@ -258,6 +258,12 @@ void FrmAsiento_Resumen::Form_Unload(int&) {
 }
 
 void FrmAsiento_Resumen::closeEvent(QCloseEvent* evento) {
+    // Closing during an automatic run asks it to stop, as "Cancelar" does.
+    if (enAutomatico_) {
+        CmdCancelar_Click();
+        evento->ignore();
+        return;
+    }
     int cancel = 0;
     Form_Unload(cancel);
     if (cancel) evento->ignore();
@@ -743,5 +749,4 @@ bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
 
 // ---------------------------------------------------------------- later commands
 
-void FrmAsiento_Resumen::cmdAutomatico_Click() {}
 void FrmAsiento_Resumen::CmdCancelar_Click() { CancelarProceso = true; }

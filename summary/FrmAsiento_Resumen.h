@@ -17,6 +17,7 @@
 #include "ControlesKor.h"
 #include "LineaResumen.h"
 #include "ReglasResumen.h"
+#include "RegistroAutomatico.h"
 
 class BarraEstado;
 class GrillaFlex;
@@ -165,6 +166,9 @@ class FrmAsiento_Resumen : public QWidget {
 
     // Draws a percentage bar with its text on `caja`, anew at every call; `color` is
     // the platform's 00BBGGRR value. Public: the deletion window draws with it too.
+    // True while an automatic run goes.
+    bool EnAutomatico() const { return enAutomatico_; }
+
     static void ProgressBar(QLabel& caja, double porcentaje, const quint32& color,
                             const QString& leyenda);
 
@@ -183,6 +187,18 @@ class FrmAsiento_Resumen : public QWidget {
 
     std::unique_ptr<Lbc_Asiento> reglas_;
     bool reenviando_ = false;
+
+    // ---- the automatic run
+    void AbreRegistro();
+    void PasoAutomatico();
+    void RegistraPaso(RegistroAutomatico::Resultado resultado, const QString& subdiario,
+                      const QString& tc, const QString& dia);
+    // False when the user confirmed a cancel request.
+    bool AvanceAutomatico();
+    std::unique_ptr<RegistroAutomatico> registro_;
+    qint32 pasos_ = 0;
+    int diasDelRun_ = 0;
+    bool enAutomatico_ = false;
 
     // Toolbar keys and window buttons run one at a time: a press arriving while a
     // command shows a dialog or its progress is dropped.
