@@ -104,6 +104,24 @@ TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {
     EXPECT_FALSE(w->EnAutomatico());
 }
 
+TEST_F(Automatico, AFailedWriteIsLoggedAsErrorAndTheRunGoesOn) {
+    asiento("RECI", "2026-03-05", "10", "10");
+    asiento("RECI", "2026-03-06", "10", "10");
+    cnn.ExecuteNativeScript(
+        "CREATE TRIGGER RECHAZA BEFORE INSERT ON MV_CONTROL_AS_RES WHEN NEW.FECHA_DESDE LIKE "
+        "'2026-03-05%' BEGIN SELECT RAISE(ABORT, 'rechazado'); END;");
+    cabeceraMixta();
+    op->respuestas.assign(10, kx::resp::OK);
+    w->cmdAutomatico->click();
+    const QString reci = w->cmbTCs->itemText(0) == "RECI" ? "" : "x";
+    const QList<QByteArray> lineas = registro().split('\n');
+    ASSERT_EQ(lineas.size(), 64);
+    const int base = reci.isEmpty() ? 0 : 31;
+    EXPECT_EQ(lineas[base + 5], "MIXT\tRECI\t05/03/2026\tError\t\r");
+    EXPECT_FALSE(lineas[base + 6].endsWith("\t\r")) << lineas[base + 6].toStdString();
+    EXPECT_EQ(controles(), 1);
+}
+
 TEST_F(Automatico, AFailedHeaderValidationLeavesAnOlderLogUntouched) {
     {
         QFile f(temp.path() + "/AstReumen.xls");
@@ -116,7 +134,7 @@ TEST_F(Automatico, AFailedHeaderValidationLeavesAnOlderLogUntouched) {
     EXPECT_EQ(controles(), 0);
 }
 
-TEST_F(Automatico, DuringTheRunOnlyCancelWorksAndYesStopsIt) {
+TEST_F(Automatico, DuringTheRunOnlyCancelWorksAndNoGoesOn) {
     asiento("RECI", "2026-03-05", "10", "10");
     cabeceraMixta();
     op->mensajes.clear();
