@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -120,6 +121,41 @@ TEST_F(Automatico, AFailedWriteIsLoggedAsErrorAndTheRunGoesOn) {
     EXPECT_EQ(lineas[base + 5], "MIXT\tRECI\t05/03/2026\tError\t\r");
     EXPECT_FALSE(lineas[base + 6].endsWith("\t\r")) << lineas[base + 6].toStdString();
     EXPECT_EQ(controles(), 1);
+}
+
+// The bar's extent along its bottom row, below the text: the fraction covered.
+double cubierto(const QLabel& caja) {
+    const QImage img = caja.pixmap().toImage();
+    if (img.isNull()) return -1;
+    const QRgb fondo = caja.palette().color(caja.backgroundRole()).rgb();
+    int x = 0;
+    while (x < img.width() && img.pixel(x, img.height() - 1) != fondo) ++x;
+    return double(x) / img.width();
+}
+
+TEST_F(Automatico, ProgressIsHalfAfterTheFirstPassOfTwo) {
+    cabeceraMixta();
+    op->mensajes.clear();
+    // Pressed when the events run just before the first pass's 31st step.
+    bool pulsado = false;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, w.get(), [&] {
+        if (!pulsado && w->lblDia->text() == "31/03/2026") {
+            pulsado = true;
+            w->CmdCancelar->click();
+        }
+    });
+    reloj.start(0);
+    double alPreguntar = -1;
+    op->alMostrar = [&](const QString& texto) {
+        if (texto == "¿Desea cancelar el proceso?") alPreguntar = cubierto(*w->picProgress);
+    };
+    op->respuestas = {kx::resp::Yes, kx::resp::No};
+    w->cmdAutomatico->click();
+    reloj.stop();
+    op->alMostrar = nullptr;
+    EXPECT_NEAR(alPreguntar, 0.5, 0.02);
+    EXPECT_EQ(registro().split('\n').size(), 1 + 31 + 1);
 }
 
 TEST_F(Automatico, AFailedHeaderValidationLeavesAnOlderLogUntouched) {
