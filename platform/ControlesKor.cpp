@@ -1,6 +1,7 @@
 #include "ControlesKor.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
@@ -164,4 +165,19 @@ QString ControlesKor::SeparadorDecimal() const { return QLocale().decimalPoint()
 ControlesKor& controlesKor() {
     static ControlesKor instancia;
     return instancia;
+}
+
+bool ControlesKor::PasaKeyPress(QObject* destino, const QKeyEvent& k,
+                                const std::function<void(int&)>& filtro, bool& reenviando) const {
+    const QString texto = k.text();
+    if (texto.size() != 1 || texto[0].unicode() < 32) return false;
+    int ascii = texto[0].unicode();
+    filtro(ascii);
+    if (ascii == 0) return true;
+    if (ascii == texto[0].unicode()) return false;
+    QKeyEvent cambiada(QEvent::KeyPress, k.key(), k.modifiers(), QString(QChar(ascii)));
+    reenviando = true;
+    QCoreApplication::sendEvent(destino, &cambiada);
+    reenviando = false;
+    return true;
 }

@@ -5,11 +5,14 @@
 // window, a test or LimpiaControles can read them from the widget alone.
 
 #include <QList>
+#include <functional>
 #include <QString>
 
 #include "Ado.h"
 
+class QKeyEvent;
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace kx {
@@ -86,6 +89,13 @@ public:
     // whose property is "fecha", digits and "/"; one whose property is "periodo",
     // no second "/"; control characters always pass.
     void FiltraTecla(QWidget& control, int& keyAscii) const;
+
+    // A window's KeyPress step on a typed key: `filtro` gets the character as KeyAscii
+    // and may change it or drop it (0). True when the original event must be dropped;
+    // a changed character is sent to `destino` anew, with `reenviando` set meanwhile
+    // so that the window's filter lets the copy pass.
+    bool PasaKeyPress(QObject* destino, const QKeyEvent& k, const std::function<void(int&)>& filtro,
+                      bool& reenviando) const;
 
     // Selects the text of the box that has just taken the focus.
     void MarcaTexto(QWidget& control, const QString& opcion = {}) const;

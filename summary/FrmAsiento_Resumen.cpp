@@ -263,6 +263,12 @@ void FrmAsiento_Resumen::Form_Unload(int&) {
 }
 
 void FrmAsiento_Resumen::closeEvent(QCloseEvent* evento) {
+    // Closing during an automatic run asks it to stop, as "Cancelar" does.
+    if (enAutomatico_) {
+        CmdCancelar_Click();
+        evento->ignore();
+        return;
+    }
     int cancel = 0;
     Form_Unload(cancel);
     if (cancel) evento->ignore();
@@ -726,20 +732,8 @@ bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
             Form_KeyDown(k->key(), static_cast<int>(k->modifiers()));
             if (index < 0) return false;
             txtFields_KeyDown(index, k->key(), static_cast<int>(k->modifiers()));
-            const QString texto = k->text();
-            if (texto.size() != 1 || texto[0].unicode() < 32) return false;
-            int ascii = texto[0].unicode();
-            txtFields_KeyPress(index, ascii);
-            if (ascii == 0) return true;
-            if (ascii != texto[0].unicode()) {
-                QKeyEvent cambiada(QEvent::KeyPress, k->key(), k->modifiers(),
-                                   QString(QChar(ascii)));
-                reenviando_ = true;
-                QCoreApplication::sendEvent(objeto, &cambiada);
-                reenviando_ = false;
-                return true;
-            }
-            return false;
+            return controlesKor().PasaKeyPress(
+                objeto, *k, [&](int& ascii) { txtFields_KeyPress(index, ascii); }, reenviando_);
         }
         case QEvent::FocusIn:
             if (index >= 0) txtFields_GotFocus(index);
@@ -760,6 +754,4 @@ bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
 
 // ---------------------------------------------------------------- later commands
 
-void FrmAsiento_Resumen::cmdEliminacion_Click() {}
-void FrmAsiento_Resumen::cmdAutomatico_Click() {}
-void FrmAsiento_Resumen::CmdCancelar_Click() {}
+void FrmAsiento_Resumen::CmdCancelar_Click() { CancelarProceso = true; }

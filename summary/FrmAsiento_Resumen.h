@@ -5,6 +5,7 @@
 // per-voucher-type modes. The header rules and the sums live in ReglasResumen;
 // the window gathers the texts, calls them and shows their answers.
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -16,6 +17,7 @@
 #include "ControlesKor.h"
 #include "LineaResumen.h"
 #include "ReglasResumen.h"
+#include "RegistroAutomatico.h"
 
 class BarraEstado;
 class GrillaFlex;
@@ -41,6 +43,12 @@ struct ModoSubdiario {
     bool diario = false;           // one summary per day
     bool porComprobantes = false;  // one summary per voucher type chosen in cmbTCs
 };
+
+namespace kx::resumen {
+// The bar's text: the caption, a blank, the rounded percentage (no digit for 0) and "%".
+QString TextoProgreso(double porcentaje, const QString& leyenda);
+QColor ColorDePlataforma(quint32 color);
+}  // namespace kx::resumen
 
 class FrmAsiento_Resumen : public QWidget {
     Q_OBJECT
@@ -156,6 +164,14 @@ class FrmAsiento_Resumen : public QWidget {
     void cmdAutomatico_Click();
     void CmdCancelar_Click();
 
+    // Draws a percentage bar with its text on `caja`, anew at every call; `color` is
+    // the platform's 00BBGGRR value. Public: the deletion window draws with it too.
+    // True while an automatic run goes.
+    bool EnAutomatico() const { return enAutomatico_; }
+
+    static void ProgressBar(QLabel& caja, double porcentaje, const quint32& color,
+                            const QString& leyenda);
+
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
@@ -171,6 +187,18 @@ class FrmAsiento_Resumen : public QWidget {
 
     std::unique_ptr<Lbc_Asiento> reglas_;
     bool reenviando_ = false;
+
+    // ---- the automatic run
+    void AbreRegistro();
+    void PasoAutomatico();
+    void RegistraPaso(RegistroAutomatico::Resultado resultado, const QString& subdiario,
+                      const QString& tc, const QString& dia);
+    // False when the user confirmed a cancel request.
+    bool AvanceAutomatico();
+    std::unique_ptr<RegistroAutomatico> registro_;
+    qint32 pasos_ = 0;
+    int diasDelRun_ = 0;
+    bool enAutomatico_ = false;
 
     // Toolbar keys and window buttons run one at a time: a press arriving while a
     // command shows a dialog or its progress is dropped.

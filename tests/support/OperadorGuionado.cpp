@@ -17,6 +17,7 @@ std::optional<T> siguiente(std::deque<std::optional<T>>& guion) {
 
 int OperadorGuionado::MsgBox(const QString& texto, int botones, const QString& titulo) {
     mensajes.push_back({texto, botones, titulo});
+    if (alMostrar) alMostrar(texto);
     if (!respuestas.empty()) {
         int r = respuestas.front();
         respuestas.pop_front();

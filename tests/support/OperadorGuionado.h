@@ -30,6 +30,8 @@ public:
     std::deque<std::function<int(QDialog&)>> modales;
 
     std::vector<Mensaje> mensajes;  // every message box shown
+    // Called with each message box's text as it shows, to look at the window then.
+    std::function<void(const QString&)> alMostrar;
     std::vector<QString> preguntas;  // every input-box prompt
     int modalesMostrados = 0;
     std::vector<QString> archivosAbiertos;  // every file opened with its program

@@ -1,0 +1,60 @@
+#pragma once
+// The window that removes chosen summaries from the database for good: it lists the
+// control records of the summaries not annulled, narrowed by sub-journal and dates,
+// and deletes each ticked one, lines and control record, in a transaction of its own.
+
+#include <QDialog>
+#include <QString>
+
+#include "ControlesKor.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class FrmAstResEliminacion : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit FrmAstResEliminacion(QWidget* parent = nullptr);
+
+    kx::ArregloControles txtFields{QStringLiteral("txtFields")};
+    QLabel* lblLabels1 = nullptr;
+    QLabel* lblLabels8 = nullptr;
+    QLabel* lblLabels3 = nullptr;
+    QToolButton* cmdCargar = nullptr;
+    QToolButton* cmdEliminar = nullptr;
+    QToolButton* cmdSalir = nullptr;
+    QTreeWidget* LstV = nullptr;
+    QPushButton* cmdTodo = nullptr;
+    QPushButton* cmdNada = nullptr;
+    QLabel* picProgress = nullptr;
+
+    void cmdCargar_Click();
+    void ArmaColumnas();
+    void cmdEliminar_Click();
+    void EliminaSeleccionados();
+    void MarcaTodos(bool& valor);
+    void cmdSalir_Click();
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    void txtFields_KeyPress(int Index, int& KeyAscii);
+
+    // True from the confirmed deletion to its end message.
+    bool Eliminando() const { return eliminando_; }
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void reject() override;
+
+  private:
+    QString filtro() const;
+    // Deletes the summary of one row by the keys stored with it; false when it was
+    // rolled back (its message already shown).
+    bool eliminaFila(QTreeWidgetItem& fila);
+
+    bool eliminando_ = false;
+    bool reenviando_ = false;
+};

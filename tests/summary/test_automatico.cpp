@@ -1,0 +1,216 @@
+// The automatic daily run: its passes, its log, its progress and its cancelling.
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "BaseGeneracion.h"
+#include "UtilKor.h"
+
+using namespace kx::test;
+
+namespace {
+
+// Outside a run too: the next run clears the request at its start.
+TEST_F(VentanaResumen, CancelOnlySetsTheRequest) {
+    w->CancelarProceso = false;
+    w->CmdCancelar->click();
+    EXPECT_TRUE(w->CancelarProceso);
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+class Automatico : public VentanaGeneracion {
+  protected:
+    void SetUp() override {
+        VentanaGeneracion::SetUp();
+        ASSERT_TRUE(temp.isValid());
+        tempAntes = qgetenv("TEMP");
+        qputenv("TEMP", temp.path().toLocal8Bit());
+        ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('MIXT', 'FAVE')");
+    }
+    void TearDown() override {
+        if (tempAntes.isNull()) qunsetenv("TEMP");
+        else qputenv("TEMP", tempAntes);
+        VentanaGeneracion::TearDown();
+    }
+    void asiento(const QString& tc, const QString& dia, const QString& debe, const QString& haber) {
+        mov(tc, dia.right(2), dia, "'11101'", "'D'", debe);
+        mov(tc, dia.right(2), dia, "'41101'", "'H'", haber);
+    }
+    void cabeceraMixta() {
+        mes("03/2026");
+        subdiario("MIXT");
+        f("RESPONSABLE")->setText("ANA");
+        enter(f("RESPONSABLE"));
+    }
+    QByteArray registro() {
+        QFile f(temp.path() + "/AstReumen.xls");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int controles() { return escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES").toInt(); }
+
+    QTemporaryDir temp;
+    QByteArray tempAntes;
+};
+
+TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {
+    asiento("RECI", "2026-03-01", "10", "10");
+    asiento("RECI", "2026-03-31", "20", "20");
+    asiento("RECI", "2026-03-10", "10", "5");  // does not balance
+    asiento("FAVE", "2026-03-05", "7", "7");
+    cabeceraMixta();
+    ASSERT_EQ(w->cmbTCs->count(), 2);
+    const QString tc1 = w->cmbTCs->itemText(0), tc2 = w->cmbTCs->itemText(1);
+    op->mensajes.clear();
+    op->respuestas.assign(20, kx::resp::OK);  // the preview's warnings
+    op->respuestas.push_back(kx::resp::No);
+    w->cmdAutomatico->click();
+
+    EXPECT_EQ(controles(), 3);
+    ASSERT_FALSE(op->mensajes.empty());
+    const auto& ultimo = op->mensajes.back();
+    EXPECT_EQ(ultimo.titulo, "Aviso al Usuario");
+    EXPECT_EQ(ultimo.texto, "Proceso Finalizado!!!\r\nSe generó el archivo " + temp.path() +
+                                "/AstReumen.xls\r\n¿Desea Visualizarlo?");
+    EXPECT_TRUE(op->archivosAbiertos.empty());
+
+    const QList<QByteArray> lineas = registro().split('\n');
+    ASSERT_EQ(lineas.size(), 1 + 62 + 1) << registro().toStdString();
+    EXPECT_EQ(lineas[0], "Resumen\tTC\tFecha\tAsiento\r");
+    auto linea = [&](const QString& tc, int dia, const QString& fin) {
+        return ("MIXT\t" + tc + "\t" + QStringLiteral("%1/03/2026").arg(dia, 2, 10, QChar('0')) +
+                "\t" + fin + "\r")
+            .toLatin1();
+    };
+    const QString reci = tc1 == "RECI" ? tc1 : tc2;
+    const int base = tc1 == "RECI" ? 0 : 31;
+    const int baseFave = 31 - base;
+    EXPECT_TRUE(lineas[base + 1].startsWith(linea(reci, 1, "").chopped(1))) << lineas[base + 1].toStdString();
+    EXPECT_FALSE(lineas[base + 1].endsWith("\t\r"));
+    EXPECT_EQ(lineas[base + 2], linea(reci, 2, "Omitido / Sin Mov\t"));
+    EXPECT_EQ(lineas[base + 10], linea(reci, 10, "No balancea\t"));
+    EXPECT_TRUE(lineas[base + 31].startsWith(linea(reci, 31, "").chopped(1)));
+    EXPECT_FALSE(lineas[base + 31].endsWith("\t\r"));
+    EXPECT_TRUE(lineas[baseFave + 5].startsWith(linea("FAVE", 5, "").chopped(1)));
+    EXPECT_FALSE(lineas[baseFave + 5].endsWith("\t\r"));
+    EXPECT_EQ(lineas[baseFave + 6], linea("FAVE", 6, "Omitido / Sin Mov\t"));
+    // The last day's write cleared the window, and the bar was erased.
+    EXPECT_TRUE(f("PERIODO")->text().isEmpty());
+    EXPECT_TRUE(w->picProgress->pixmap().isNull());
+    EXPECT_FALSE(w->EnAutomatico());
+}
+
+TEST_F(Automatico, AFailedWriteIsLoggedAsErrorAndTheRunGoesOn) {
+    asiento("RECI", "2026-03-05", "10", "10");
+    asiento("RECI", "2026-03-06", "10", "10");
+    cnn.ExecuteNativeScript(
+        "CREATE TRIGGER RECHAZA BEFORE INSERT ON MV_CONTROL_AS_RES WHEN NEW.FECHA_DESDE LIKE "
+        "'2026-03-05%' BEGIN SELECT RAISE(ABORT, 'rechazado'); END;");
+    cabeceraMixta();
+    op->respuestas.assign(10, kx::resp::OK);
+    w->cmdAutomatico->click();
+    const QString reci = w->cmbTCs->itemText(0) == "RECI" ? "" : "x";
+    const QList<QByteArray> lineas = registro().split('\n');
+    ASSERT_EQ(lineas.size(), 64);
+    const int base = reci.isEmpty() ? 0 : 31;
+    EXPECT_EQ(lineas[base + 5], "MIXT\tRECI\t05/03/2026\tError\t\r");
+    EXPECT_FALSE(lineas[base + 6].endsWith("\t\r")) << lineas[base + 6].toStdString();
+    EXPECT_EQ(controles(), 1);
+}
+
+// The bar's extent along its bottom row, below the text: the fraction covered.
+double cubierto(const QLabel& caja) {
+    const QImage img = caja.pixmap().toImage();
+    if (img.isNull()) return -1;
+    const QRgb fondo = caja.palette().color(caja.backgroundRole()).rgb();
+    int x = 0;
+    while (x < img.width() && img.pixel(x, img.height() - 1) != fondo) ++x;
+    return double(x) / img.width();
+}
+
+TEST_F(Automatico, ProgressIsHalfAfterTheFirstPassOfTwo) {
+    cabeceraMixta();
+    op->mensajes.clear();
+    // Pressed when the events run just before the first pass's 31st step.
+    bool pulsado = false;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, w.get(), [&] {
+        if (!pulsado && w->lblDia->text() == "31/03/2026") {
+            pulsado = true;
+            w->CmdCancelar->click();
+        }
+    });
+    reloj.start(0);
+    double alPreguntar = -1;
+    op->alMostrar = [&](const QString& texto) {
+        if (texto == "¿Desea cancelar el proceso?") alPreguntar = cubierto(*w->picProgress);
+    };
+    op->respuestas = {kx::resp::Yes, kx::resp::No};
+    w->cmdAutomatico->click();
+    reloj.stop();
+    op->alMostrar = nullptr;
+    EXPECT_NEAR(alPreguntar, 0.5, 0.02);
+    EXPECT_EQ(registro().split('\n').size(), 1 + 31 + 1);
+}
+
+TEST_F(Automatico, AFailedHeaderValidationLeavesAnOlderLogUntouched) {
+    {
+        QFile f(temp.path() + "/AstReumen.xls");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("viejo");
+    }
+    mes("03/2026");
+    w->cmdAutomatico_Click();
+    EXPECT_EQ(registro(), QByteArray("viejo"));
+    EXPECT_EQ(controles(), 0);
+}
+
+TEST_F(Automatico, DuringTheRunOnlyCancelWorksAndNoGoesOn) {
+    asiento("RECI", "2026-03-05", "10", "10");
+    cabeceraMixta();
+    op->mensajes.clear();
+    int pasos = 0;
+    // Events let through before the 2nd day: the user presses everything.
+    QTimer::singleShot(0, w.get(), [&] {
+        ++pasos;
+        const QString dia = w->lblDia->text();
+        emit w->UtilKor1->ButtonClick("NUEVO");
+        w->cmdAutomatico->click();
+        w->cmdAnterior->setEnabled(true);
+        w->cmdAnterior->click();
+        EXPECT_EQ(w->lblDia->text(), dia);
+        EXPECT_FALSE(f("PERIODO")->text().isEmpty());
+        w->close();  // counts as Cancelar
+    });
+    op->respuestas = {kx::resp::No};  // the first question: go on
+    w->cmdAutomatico->click();
+    EXPECT_EQ(pasos, 1);
+    QStringList preguntas;
+    for (const auto& m : op->mensajes) preguntas << m.texto;
+    ASSERT_GE(preguntas.size(), 2);
+    EXPECT_EQ(preguntas[0], "¿Desea cancelar el proceso?");
+    EXPECT_TRUE(preguntas.back().startsWith("Proceso Finalizado!!!"));
+}
+
+TEST_F(Automatico, CancelAnsweredYesClosesTheLogAndErasesTheBar) {
+    cabeceraMixta();
+    op->mensajes.clear();
+    QTimer::singleShot(0, w.get(), [&] { w->CmdCancelar->click(); });
+    op->respuestas = {kx::resp::Yes, kx::resp::Yes};
+    w->cmdAutomatico->click();
+    const QList<QByteArray> lineas = registro().split('\n');
+    EXPECT_EQ(lineas.size(), 1 + 2 + 1);  // header, days 1 and 2
+    ASSERT_EQ(op->mensajes.size(), 2u);
+    EXPECT_EQ(op->mensajes[0].titulo, "Atención");
+    EXPECT_EQ(op->mensajes[1].titulo, "Aviso al Usuario");
+    ASSERT_EQ(op->archivosAbiertos.size(), 1u);
+    EXPECT_EQ(op->archivosAbiertos[0], temp.path() + "/AstReumen.xls");
+    EXPECT_TRUE(w->picProgress->pixmap().isNull());
+}
+
+}  // namespace

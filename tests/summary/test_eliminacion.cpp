@@ -1,0 +1,295 @@
+// Physical deletion of summaries: the list, its filters, and the deletion of the
+// ticked summaries by their stored keys, each in its own transaction.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "BaseResumen.h"
+#include "FrmAstResEliminacion.h"
+#include "UtilKor.h"
+
+using namespace kx::test;
+
+namespace {
+
+const QString kMarca = QChar(0xFF) + QStringLiteral("RS");
+
+class Eliminacion : public BaseResumen {
+  protected:
+    // One summary: its control record and two lines, and a movement stamped with it.
+    void resumen(const QString& sub, int mes, int id, const QString& desde, const QString& hasta,
+                 const QString& anulado = "0", const QString& periodo = "2024") {
+        ejecuta(QStringLiteral("INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID,"
+                               " FECHA_DESDE, FECHA_HASTA, RESPONSABLE, ANULADO) VALUES "
+                               "('%1', %2, '%3', %4, '%5', '%6', 'RESP', %7)")
+                    .arg(kx::sql::escapa(sub))
+                    .arg(mes)
+                    .arg(periodo)
+                    .arg(id)
+                    .arg(desde, hasta, anulado));
+        for (int s = 1; s <= 2; ++s)
+            ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO],"
+                                   " TIPO_REG, SECUENCIA, CUENTA, IMPORTE) VALUES ('%1', %2, %3, '%4',"
+                                   " %5, '1', 10)")
+                        .arg(periodo)
+                        .arg(mes)
+                        .arg(id)
+                        .arg(kMarca)
+                        .arg(s));
+        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO],"
+                               " TIPO_REG, SECUENCIA, CUENTA, IMPORTE, CONTABILIZADO) VALUES ('%1', %2,"
+                               " %3, 'MOV', 1, '1', 10, %3)")
+                    .arg(periodo)
+                    .arg(mes)
+                    .arg(1000 + id));
+        ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET CONTABILIZADO = %1 WHERE [NUMERO ASIENTO] = %2")
+                    .arg(id)
+                    .arg(1000 + id));
+    }
+    int lineas(int mes, int id, const QString& periodo = "2024") {
+        return escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE PERIODO='%1' AND "
+                                      "MES_OPERATIVO=%2 AND [NUMERO ASIENTO]=%3 AND TIPO_REG='%4'")
+                           .arg(periodo)
+                           .arg(mes)
+                           .arg(id)
+                           .arg(kMarca))
+            .toInt();
+    }
+    int controles(int mes, int id, const QString& periodo = "2024") {
+        return escalar(QStringLiteral("SELECT COUNT(*) FROM MV_CONTROL_AS_RES WHERE PERIODO='%1' "
+                                      "AND MES_OPERATIVO=%2 AND ID=%3")
+                           .arg(periodo)
+                           .arg(mes)
+                           .arg(id))
+            .toInt();
+    }
+    QLineEdit* filtro(const char* campo) {
+        return v.txtFields[controlesKor().IndiceCampo(QString::fromLatin1(campo), v.txtFields)];
+    }
+    QStringList filas(int columna = 2) {
+        QStringList r;
+        for (int i = 0; i < v.LstV->topLevelItemCount(); ++i)
+            r << v.LstV->topLevelItem(i)->text(columna);
+        return r;
+    }
+    void marca(int fila) { v.LstV->topLevelItem(fila)->setCheckState(0, Qt::Checked); }
+    QStringList mensajes() {
+        QStringList r;
+        for (const auto& m : op->mensajes) r << m.titulo + "|" + m.texto;
+        op->mensajes.clear();
+        return r;
+    }
+
+    FrmAstResEliminacion v;
+};
+
+TEST_F(Eliminacion, ListsLiveSummariesInDateOrderWithTheirColumns) {
+    resumen("VTAS", 3, 17, "2024-03-01", "2024-03-31");
+    resumen("CAJA", 2, 4, "2024-02-05", "2024-02-05");
+    resumen("CPRA", 1, 2, "2024-01-01", "2024-01-31", "1");  // annulled
+    resumen("MIXT", 1, 3, "2024-01-01", "2024-01-31", "NULL");
+    v.cmdCargar_Click();
+    ASSERT_EQ(v.LstV->columnCount(), 7);
+    EXPECT_EQ(v.LstV->headerItem()->text(0), "   ");
+    EXPECT_EQ(v.LstV->headerItem()->text(2), "Asiento");
+    EXPECT_EQ(v.LstV->headerItem()->text(6), "Responsable");
+    EXPECT_EQ(filas(), (QStringList{"1 - 3", "2 - 4", "3 - 17"}));
+    QTreeWidgetItem* f = v.LstV->topLevelItem(2);
+    EXPECT_EQ(f->text(0), "");
+    EXPECT_EQ(f->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(f->text(1), "2024");
+    EXPECT_EQ(f->text(3), "VTAS");
+    EXPECT_EQ(f->text(4), "01/03/2024");
+    EXPECT_EQ(f->text(5), "31/03/2024");
+    EXPECT_EQ(f->text(6), "RESP");
+    EXPECT_EQ(f->data(0, Qt::UserRole + 1).toString(), "A3");
+}
+
+TEST_F(Eliminacion, FiltersBySubJournalTrimmedAndByBothDates) {
+    resumen("1", 3, 17, "2024-03-01", "2024-03-31");
+    resumen("   1", 4, 18, "2024-04-01", "2024-04-30");
+    resumen("VTAS", 5, 19, "2024-05-01", "2024-05-31");
+    resumen("O'K", 6, 20, "2024-06-01", "2024-06-30");
+    const struct {
+        const char* sub;
+        const char* desde;
+        const char* hasta;
+        QStringList esperado;
+    } casos[] = {
+        {"1", "", "", {"3 - 17", "4 - 18"}},
+        {" 1 ", "", "", {"3 - 17", "4 - 18"}},
+        {"O'K", "", "", {"6 - 20"}},
+        {"", "01/04/2024", "31/05/2024", {"4 - 18", "5 - 19"}},
+        {"", "02/04/2024", "", {"5 - 19", "6 - 20"}},
+        {"", "01/04/20", "30/05/2024", {"3 - 17", "4 - 18"}},  // half-typed: ignored
+        {"", "", "31/02/2024", {"3 - 17", "4 - 18", "5 - 19", "6 - 20"}},
+    };
+    for (const auto& c : casos) {
+        filtro("SUBDIARIO")->setText(c.sub);
+        filtro("FECHA_DESDE")->setText(c.desde);
+        filtro("FECHA_HASTA")->setText(c.hasta);
+        v.cmdCargar_Click();
+        EXPECT_EQ(filas(), c.esperado) << c.sub << c.desde << c.hasta;
+    }
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(Eliminacion, DeletesExactlyTheTickedSummaryByItsStoredKeysAndKeepsTheStamps) {
+    resumen("VTAS", 3, 17, "2008-03-01", "2008-03-31", "0", "2008");
+    resumen("VTAS", 3, 17, "2024-03-01", "2024-03-31");  // same month and number, other year
+    resumen("  7", 3, 18, "2008-03-01", "2008-03-31", "0", "2008");  // stored with blanks
+    resumen("VTAS", 4, 17, "2008-04-01", "2008-04-30", "0", "2008");
+    v.cmdCargar_Click();
+    ASSERT_EQ(filas(), (QStringList{"3 - 17", "3 - 18", "4 - 17", "3 - 17"}));
+    ASSERT_EQ(filas(1), (QStringList{"2008", "2008", "2008", "2024"}));
+    marca(0);
+    marca(1);
+    op->respuestas = {kx::resp::Yes};
+    v.cmdEliminar_Click();
+    EXPECT_EQ(lineas(3, 17, "2008"), 0);
+    EXPECT_EQ(controles(3, 17, "2008"), 0);
+    EXPECT_EQ(lineas(3, 18, "2008"), 0);
+    EXPECT_EQ(controles(3, 18, "2008"), 0);
+    EXPECT_EQ(lineas(4, 17, "2008"), 2);
+    EXPECT_EQ(lineas(3, 17), 2);
+    EXPECT_EQ(controles(3, 17), 1);
+    // The condensed movements keep the deleted summary's number.
+    EXPECT_EQ(escalar("SELECT CONTABILIZADO FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 1017 "
+                      "AND PERIODO = '2008'")
+                  .toInt(),
+              17);
+    EXPECT_EQ(mensajes(),
+              (QStringList{"Atención|Va a eliminar físicamente los asientos resumen "
+                           "seleccionados\n¿Confirma?",
+                           "Aviso al Usuario|Proceso Finalizado!!!"}));
+    EXPECT_EQ(filas(), (QStringList{"4 - 17", "3 - 17"}));
+    EXPECT_FALSE(v.picProgress->pixmap().isNull());
+}
+
+TEST_F(Eliminacion, AFailingSummaryIsRolledBackWithItsMessageAndTheNextStillGoes) {
+    resumen("VTAS", 3, 17, "2024-03-01", "2024-03-31");
+    resumen("VTAS", 4, 18, "2024-04-01", "2024-04-30");
+    cnn.ExecuteNativeScript(
+        "CREATE TRIGGER NO_BORRA BEFORE DELETE ON MV_ASIENTOS WHEN OLD.[NUMERO ASIENTO] = 17 "
+        "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END;");
+    v.cmdCargar_Click();
+    marca(0);
+    marca(1);
+    op->respuestas = {kx::resp::Yes};
+    v.cmdEliminar_Click();
+    EXPECT_EQ(lineas(3, 17), 2);
+    EXPECT_EQ(controles(3, 17), 1);
+    EXPECT_EQ(lineas(4, 18), 0);
+    EXPECT_EQ(controles(4, 18), 0);
+    const QStringList m = mensajes();
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_TRUE(m[1].startsWith("Atención|")) << m[1].toStdString();
+    EXPECT_TRUE(m[1].contains("bloqueado")) << m[1].toStdString();
+    EXPECT_EQ(op->mensajes.size(), 0u);
+    EXPECT_EQ(filas(), QStringList{"3 - 17"});
+}
+
+TEST_F(Eliminacion, ASummaryAnnulledAfterTheLoadIsNotDeleted) {
+    resumen("VTAS", 3, 17, "2024-03-01", "2024-03-31");
+    v.cmdCargar_Click();
+    marca(0);
+    ejecuta("UPDATE MV_CONTROL_AS_RES SET ANULADO = 1");
+    op->respuestas = {kx::resp::Yes};
+    v.cmdEliminar_Click();
+    EXPECT_EQ(lineas(3, 17), 2);
+    EXPECT_EQ(controles(3, 17), 1);
+    const QStringList m = mensajes();
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_TRUE(m[1].startsWith("Atención|El asiento resumen 3 - 17")) << m[1].toStdString();
+    EXPECT_EQ(op->mensajes.size(), 0u);
+}
+
+TEST_F(Eliminacion, NothingTickedOrAnsweredNoStillEndsAndReloads) {
+    resumen("VTAS", 3, 17, "2024-03-01", "2024-03-31");
+    for (int respuesta : {kx::resp::Yes, kx::resp::No}) {
+        v.cmdCargar_Click();
+        resumen("VTAS", 5, 30 + respuesta, "2024-05-01", "2024-05-31");
+        if (respuesta == kx::resp::No) marca(0);
+        op->respuestas = {respuesta};
+        v.cmdEliminar_Click();
+        EXPECT_EQ(lineas(3, 17), 2);
+        EXPECT_EQ(mensajes().last(), "Aviso al Usuario|Proceso Finalizado!!!");
+        // Reloaded: the summary written meanwhile is listed.
+        EXPECT_EQ(filas().size(), respuesta == kx::resp::Yes ? 2 : 3);
+    }
+}
+
+TEST_F(Eliminacion, MarkAllAndNoneAndEnterMovesToLoad) {
+    resumen("VTAS", 3, 17, "2024-03-01", "2024-03-31");
+    resumen("VTAS", 4, 18, "2024-04-01", "2024-04-30");
+    v.cmdCargar_Click();
+    v.cmdTodo->click();
+    EXPECT_EQ(v.LstV->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(v.LstV->topLevelItem(1)->checkState(0), Qt::Checked);
+    v.cmdNada->click();
+    EXPECT_EQ(v.LstV->topLevelItem(1)->checkState(0), Qt::Unchecked);
+
+    v.show();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    filtro("FECHA_HASTA")->setFocus();
+    QTest::keyClick(filtro("FECHA_HASTA"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), v.cmdCargar);
+}
+
+TEST_F(Eliminacion, DuringARunItsCommandsDoNothingAndItDoesNotClose) {
+    resumen("VTAS", 3, 17, "2024-03-01", "2024-03-31");
+    resumen("VTAS", 4, 18, "2024-04-01", "2024-04-30");
+    v.show();
+    v.cmdCargar_Click();
+    marca(0);
+    marca(1);
+    int vistas = 0;
+    op->respuestas = {kx::resp::Yes};
+    // Events let through after the first deletion: the user presses everything.
+    QTimer::singleShot(0, &v, [&] {
+        ++vistas;
+        EXPECT_TRUE(v.Eliminando());
+        v.cmdSalir->click();
+        v.cmdCargar->click();
+        v.cmdNada->click();
+        v.close();
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_EQ(v.LstV->topLevelItemCount(), 2);
+        EXPECT_EQ(v.LstV->topLevelItem(1)->checkState(0), Qt::Checked);
+    });
+    v.cmdEliminar_Click();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(controles(3, 17), 0);
+    EXPECT_EQ(controles(4, 18), 0);
+    EXPECT_FALSE(v.Eliminando());
+}
+
+TEST_F(VentanaResumen, EliminationButtonOpensAFreshDeletionWindowModally) {
+    std::vector<FrmAstResEliminacion*> vistas;
+    for (int i = 0; i < 2; ++i)
+        op->modales.push_back([&](QDialog& d) {
+            auto* e = qobject_cast<FrmAstResEliminacion*>(&d);
+            EXPECT_NE(e, nullptr);
+            if (e) {
+                EXPECT_EQ(e->windowTitle(), "Eliminación física de asientos resumen");
+                EXPECT_EQ(e->LstV->topLevelItemCount(), 0);
+                EXPECT_TRUE(e->txtFields[2]->text().isEmpty());
+                e->txtFields[2]->setText("VTAS");
+                vistas.push_back(e);
+            }
+            return 0;
+        });
+    w->cmdEliminacion->click();
+    w->cmdEliminacion->click();
+    EXPECT_EQ(op->modalesMostrados, 2);
+    EXPECT_EQ(vistas.size(), 2u);
+}
+
+}  // namespace
