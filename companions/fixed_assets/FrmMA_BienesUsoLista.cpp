@@ -34,9 +34,12 @@ bool FrmMA_BienesUso::CargaFlexGrid() {
     }
 
     // The account comes from the journal-entry program: quoted, never spliced as SQL.
+    // No account names no asset.
+    const QString cuentaLinea = kx::vb::Trim(gBienDeUso.CUENTA_CONTABLE.limpio());
+    if (cuentaLinea.isEmpty()) return false;
     QString sentencia =
         QStringLiteral("SELECT * FROM MA_BIENES WHERE LTRIM(RTRIM(CUENTA_CONTABLE)) = ") +
-        kx::sql::texto(kx::vb::Trim(gBienDeUso.CUENTA_CONTABLE.limpio())) +
+        kx::sql::texto(cuentaLinea) +
         QStringLiteral(" AND FECHA_BAJA IS NULL");
     ado::Recordset rs;
     gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenForwardOnly,

@@ -1,6 +1,7 @@
 // Lookups of the fields: a cancelled lookup or calendar changes nothing.
 
 #include <QDate>
+#include <QTableWidget>
 
 #include "BaseBienes.h"
 #include "KXStuffContable.h"
@@ -47,6 +48,29 @@ TEST_F(ConsultaBienes, ImprovementNumberOrSheetFieldOpensNothing) {
     v->Consulta_Campo();
     EXPECT_EQ(op->modalesMostrados, 0);
     EXPECT_TRUE(v->validados.empty());
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// An empty account lists nothing; an account unknown to the chart lists its assets
+// with an empty description.
+TEST_F(ConsultaBienes, ListOfAnEmptyOrUnknownAccount) {
+    ejecuta(
+        "INSERT INTO MA_BIENES (CODIGO, CUENTA_CONTABLE, DESCRIPCION, FECHA_COMPRA, PERIODO) "
+        "VALUES (7, '99999999999', 'X', '2025-01-02', 2025), (8, '', 'Y', '2025-01-02', 2025)");
+    auto v = desdeAsientos(QString(), QStringLiteral("D"));
+    EXPECT_FALSE(v->CargaFlexGrid());
+    EXPECT_TRUE(op->mensajes.empty());
+    gBienDeUso.CUENTA_CONTABLE = QStringLiteral("99999999999");
+    ASSERT_TRUE(v->CargaFlexGrid());
+    EXPECT_EQ(v->FG_Bienes->item(1, 0)->text(), QStringLiteral(" 1"));
+    EXPECT_EQ(v->FG_Bienes->item(1, 1)->text(), QStringLiteral("7"));
+    EXPECT_EQ(v->FG_Bienes->item(1, 3)->text(), QString());
+    EXPECT_EQ(v->FG_Bienes->item(1, 4)->text(), QStringLiteral("02/01/2025"));
 }
 
 }  // namespace
