@@ -4,7 +4,12 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include <QLineEdit>
+
 #include "Ado.h"
+#include "ControlesKor.h"
+#include "KXStuffContable.h"
+#include "Lib_ClsCons3.h"
 #include "DB_Dll.h"
 #include "FrmMA_BienesUso.h"
 #include "RegistrosBienDeUso.h"
@@ -29,9 +34,12 @@ bool FrmMA_BienesUso::CargaFlexGrid() {
     }
 
     // The account comes from the journal-entry program: quoted, never spliced as SQL.
+    // No account names no asset.
+    const QString cuentaLinea = kx::vb::Trim(gBienDeUso.CUENTA_CONTABLE.limpio());
+    if (cuentaLinea.isEmpty()) return false;
     QString sentencia =
         QStringLiteral("SELECT * FROM MA_BIENES WHERE LTRIM(RTRIM(CUENTA_CONTABLE)) = ") +
-        kx::sql::texto(kx::vb::Trim(gBienDeUso.CUENTA_CONTABLE.limpio())) +
+        kx::sql::texto(cuentaLinea) +
         QStringLiteral(" AND FECHA_BAJA IS NULL");
     ado::Recordset rs;
     gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenForwardOnly,
@@ -62,6 +70,50 @@ bool FrmMA_BienesUso::CargaFlexGrid() {
     return hay;
 }
 
-// The lookups of the fields come with the field rules; until then F5, the button
-// and the right button open nothing.
-void FrmMA_BienesUso::Consulta_Campo() {}
+void FrmMA_BienesUso::Consulta_Campo() {
+    if (IndiceBuso < 0 || !txtbuso.indices().contains(IndiceBuso)) return;
+    QLineEdit* e = txtbuso[IndiceBuso];
+    const QString tag = kx::vb::Trim(kx::Tag(e));
+    if (tag.isEmpty()) return;
+    auto es = [&tag](const char* t) {
+        return tag.compare(QLatin1String(t), Qt::CaseInsensitive) == 0;
+    };
+    auto comoEnter = [this] {
+        int tecla = 13;
+        txtbuso_KeyDown(IndiceBuso, tecla, 0);
+    };
+    QString sentencia;
+    if (es("ma_cuentas")) {
+        sentencia = QStringLiteral("SELECT DESCRIPCION,CODIGO,BIENES FROM MA_CUENTAS WHERE BIENES = 1");
+    } else if (es("V_TA_UNIDADNEGOCIO")) {
+        sentencia = QStringLiteral("SELECT CODIGO,DESCRIPCION FROM V_TA_UNIDADNEGOCIO");
+    } else if (es("ma_bienes")) {
+        const QString cuenta = kx::vb::Trim(campo(QStringLiteral("Cuenta_Contable"))->text());
+        // The typed account is a value, never part of the statement.
+        const QString filtro =
+            cuenta.isEmpty()
+                ? QStringLiteral(" WHERE FECHA_BAJA IS NULL ")
+                : QStringLiteral(" WHERE LTRIM(RTRIM(CUENTA_CONTABLE))=") + kx::sql::texto(cuenta) +
+                      QStringLiteral(" AND FECHA_BAJA IS NULL ");
+        sentencia = QStringLiteral("SELECT CODIGO,DESCRIPCION,SERIE AS IDENTIFICACION FROM MA_BIENES ") +
+                    filtro + QStringLiteral(" ORDER BY CODIGO");
+    } else if (es("fecha")) {
+        QString& fecha = KXStuffContable::gFechaCalendario;
+        utilidadesKor().EligeFecha(fecha);
+        // A closed calendar keeps the typed date, as a cancelled list keeps its field.
+        if (kx::vb::Trim(fecha).isEmpty()) return;
+        e->setText(fecha);
+        comoEnter();
+        return;
+    } else {
+        return;
+    }
+    Lib_ClsCons3& consultas = gConsultas();
+    consultas.CampoDevuelto = QStringLiteral("CODIGO");
+    QString campoBusqueda, donde;
+    consultas.ConsultaSearch(sentencia, nullptr, {}, &campoBusqueda, &donde, {}, false, {});
+    const QString valor = kx::vb::Trim(consultas.ValorDevuelto.toString());
+    if (valor.isEmpty()) return;
+    e->setText(valor);
+    comoEnter();
+}

@@ -1,17 +1,164 @@
 // Field rules, loading an asset, the initial-load preparation and the save. Until
-// they are built every field passes, nothing is loaded or prepared and nothing is
-// written; their callers already run them where the window needs them.
+// the rules, the preparation and the save are built every field passes, nothing is
+// prepared and nothing is written; their callers already run them where the window
+// needs them.
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 
+#include "Ado.h"
+#include "DB_Dll.h"
+#include "FormatoBienes.h"
 #include "FrmMA_BienesUso.h"
+#include "KXStuffContable.h"
+#include "Lbc_Asiento.h"
+#include "ManejoErrores.h"
+#include "Operador.h"
+#include "RegistrosBienDeUso.h"
+#include "SqlTexto.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace {
+
+// An asset code as the register keeps it: a whole number. Anything else (the empty
+// text included) names no asset, and never reaches a statement.
+bool esCodigoBien(const QString& codigo) {
+    static const QRegularExpression entero(QStringLiteral("^[0-9]{1,9}$"));
+    return entero.match(codigo).hasMatch();
+}
+
+bool esLadoHaber(const QString& lado) {
+    return kx::vb::Trim(lado).compare(QLatin1String("H"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
 
 void FrmMA_BienesUso::Campo_Valida(QLineEdit* /*Campo*/, int /*Index*/) {
     if (!ValidandoTodo) SinPlanilla = false;
     HayError = false;
 }
 
-void FrmMA_BienesUso::AsignarDatosBien() {}
+void FrmMA_BienesUso::AsignarDatosBien() {
+    kx::ManejoErrores h = kx::ManejoErrores::conDialogo(QStringLiteral("AsignarDatosBien"));
+    const UtilidadesKor& u = utilidadesKor();
+    const QString clave = kx::vb::Trim(campo(QStringLiteral("CODIGO"))->text());
+    const QString lado = gBienDeUsoMov.DebeHaber.limpio();
+
+    ado::Recordset rs;
+    bool hayFila = false;
+    if (esCodigoBien(clave)) {
+        QString sentencia =
+            QStringLiteral("SELECT * FROM MA_BIENES WHERE LTRIM(RTRIM(CODIGO)) = ") + clave;
+        if (!h.paso([&] {
+                gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+                hayFila = rs.State() == ado::adStateOpen && !rs.Bof();
+            }))
+            return;
+    }
+
+    if (!hayFila) {
+        const QString cuenta = kx::vb::Trim(campo(QStringLiteral("CUENTA_CONTABLE"))->text());
+        h.paso([&] {
+            campo(QStringLiteral("CUENTA_EJERCICIO"))
+                ->setText(gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
+                                           QStringLiteral("CODIGO_DEPREC_EJERCICIO"),
+                                           QStringLiteral("CODIGO"), 8, {}, true, false));
+        });
+        h.paso([&] {
+            campo(QStringLiteral("CUENTA_ACUMULADA"))
+                ->setText(gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
+                                           QStringLiteral("CODIGO_DEPREC_ACUMULADA"),
+                                           QStringLiteral("CODIGO"), 8, {}, true, false));
+        });
+        if (rs.State() == ado::adStateOpen) gDB().CierraRecordset(rs);
+        return;
+    }
+
+    struct Columna {
+        const char* columna;
+        const char* campo;
+        bool importe;
+    };
+    static const Columna columnas[] = {
+        {"Cuenta_Contable", "CUENTA_CONTABLE", false},
+        {"Cuenta_Ejercicio", "CUENTA_EJERCICIO", false},
+        {"Cuenta_Acumulada", "CUENTA_ACUMULADA", false},
+        {"Fecha_Compra", "FECHA_COMPRA", false},
+        {"COSTO", "COSTO", false},
+        {"Valor_Residual", "VALOR_RESIDUAL", false},
+        {"Fecha_Revaluacion", "FECHA_REVALUACION", false},
+        {"Importe", "IMPORTE", true},
+        {"Vida_Util", "VIDA_UTIL", false},
+        {"Porcentaje", "PORCENTAJE", false},
+        {"Ubicacion", "UBICACION", false},
+        {"Afecta", "AFECTA", false},
+        {"Descripcion", "DESCRIPCION", false},
+        {"Valor_Recupero", "Valor_Recupero", true},
+        {"Serie", "serie", false},
+        {"Periodo", "periodo", false},
+    };
+    for (const Columna& c : columnas) {
+        if (!h.paso([&] {
+                const QString texto = u.ValorATexto(rs.Fields(QString::fromLatin1(c.columna)));
+                campo(QString::fromLatin1(c.campo))
+                    ->setText(c.importe ? kx::bienes::formatoImporte(texto) : texto);
+            }))
+            return;
+    }
+
+    if (EsCargaInicial) {
+        h.paso([&] {
+            campo(QStringLiteral("NOVEDAD_ID"))->setText(Asiento().UltimoIDNovedadBienDeUso(clave));
+        });
+    } else if (esLadoHaber(lado)) {
+        h.paso([&] {
+            kx::bienes::muestraTexto(*campo(QStringLiteral("FECHA_BAJA")),
+                                     gNovedadBienDeUso.NOVEDAD_FECHA.texto());
+        });
+    }
+    CmdBusoAceptar->setEnabled(true);
+
+    // On the credit side an asset depreciated in earlier years cannot leave the books
+    // before last year's depreciation was calculated.
+    if (esLadoHaber(lado)) {
+        const double activo = kx::vb::Val(KXStuffContable::gPeriodoActual.toString());
+        bool advierte = false;
+        if (!h.paso([&] {
+                advierte = false;
+                if (kx::vb::Val(u.ValorATexto(gDB().BuscaMaximo(QStringLiteral("MV_EJERCICIOS"),
+                                                                QStringLiteral("PERIODO")))) !=
+                    activo)
+                    return;
+                const QVariant vida = rs.Fields(QStringLiteral("Vida_Util")).Value();
+                if (vida.isNull() || vida.toDouble() <= 0) return;
+                const QVariant compra = rs.Fields(QStringLiteral("Fecha_Compra")).Value();
+                if (compra.isNull()) return;
+                QString desde, hasta;
+                Asiento().EjercicioRango(desde, hasta, KXStuffContable::gPeriodoActual);
+                const auto inicio = kx::vb::LeeFecha(desde);
+                const auto fechaCompra = kx::vb::LeeFecha(u.ValorATexto(compra));
+                if (!inicio || !fechaCompra || !(*fechaCompra < *inicio)) return;
+                const QString anterior = QString::number(static_cast<qint64>(activo) - 1);
+                advierte = !gDB().ExisteEnTabla(
+                    QStringLiteral("mv_calculo_bienes"), clave, QStringLiteral("CODIGO"),
+                    nullptr, 8,
+                    QStringLiteral("  codigo = ") + kx::sql::texto(clave) +
+                        QStringLiteral(" and PERIODO = ") + anterior,
+                    true);
+            }))
+            return;
+        if (advierte) {
+            kx::operador().MsgBox(
+                QStringLiteral("Debe realizar el Calculo de Depreciaciones del Ejercicio ") +
+                    QString::number(static_cast<qint64>(activo) - 1),
+                kx::mb::Information | kx::mb::OK, QStringLiteral("ATENCION!"));
+            CmdBusoAceptar->setEnabled(false);
+        }
+    }
+    if (rs.State() == ado::adStateOpen) gDB().CierraRecordset(rs);
+}
 
 void FrmMA_BienesUso::Datos_CargaInicial() {}
 

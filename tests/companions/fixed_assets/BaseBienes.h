@@ -25,7 +25,9 @@ namespace kx::test {
 // Field rules are played by the test: every field passes unless it is told to fail.
 class VentanaBienes : public FrmMA_BienesUso {
   public:
+    using FrmMA_BienesUso::AsignarDatosBien;
     using FrmMA_BienesUso::Configura_Modo;
+    using FrmMA_BienesUso::Consulta_Campo;
     using FrmMA_BienesUso::EsAlta;
     using FrmMA_BienesUso::EsBaja;
     using FrmMA_BienesUso::EsModificacion;
