@@ -1,6 +1,7 @@
 #include "Ado.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -577,10 +578,49 @@ QVariant Recordset::valueAt(int index) const {
     return rows_[static_cast<size_t>(position_)][static_cast<size_t>(index)];
 }
 
-void Recordset::setValueAt(int index, const QVariant& v) {
+namespace {
+bool isDateType(int type) { return type == adDBTimeStamp || type == adDate || type == adDBDate; }
+bool isNumberType(int type) {
+    switch (type) {
+    case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency:
+    case adDecimal: case adTinyInt: case adUnsignedTinyInt: case adBigInt: case adNumeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text given for a date or number column is converted as the original data layer does,
+// or refused with its conversion error (3421): SQLite would store any text as typed. A
+// number may carry "." or the locale's decimal separator; it travels with ".".
+QVariant convertedForColumn(int type, const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) return v;
+    const QString text = v.toString().trimmed();
+    const auto refuse = [] {
+        return ComError(3421, QStringLiteral("Application uses a value of the wrong type for the current operation."), kAdoSource);
+    };
+    if (isDateType(type)) {
+        if (kx::dialect::isoOfTypedDate(text, true) || kx::dialect::isoOfDateLiteral(text)) return v;
+        throw refuse();
+    }
+    if (isNumberType(type) && !text.isEmpty()) {
+        bool ok = false;
+        double number = QLocale::c().toDouble(text, &ok);
+        if (!ok) number = QLocale::system().toDouble(text, &ok);
+        if (!ok) throw refuse();
+        if (text.contains(QLatin1Char('.')) || !text.contains(QLocale::system().decimalPoint()))
+            return text;
+        return QLocale::c().toString(number, 'g', 17);
+    }
+    return v;
+}
+}  // namespace
+
+void Recordset::setValueAt(int index, const QVariant& given) {
     requireOpen();
     if (lockType_ == adLockReadOnly)
         throw ComError(3251, QStringLiteral("Current Recordset does not support updating."), kAdoSource);
+    const QVariant v = convertedForColumn(columns_[static_cast<size_t>(index)].type, given);
     if (editMode_ == adEditNone) {
         requireCurrent();
         editBuffer_ = rows_[static_cast<size_t>(position_)];
@@ -663,6 +703,26 @@ QString bracket(const QString& name) {
     n.replace(QLatin1Char(']'), QStringLiteral("]]"));
     return QLatin1Char('[') + n + QLatin1Char(']');
 }
+
+// The condition that finds a row by all its original values, as an optimistic cursor does.
+QStringList rowCondition(const Connection& connection, const std::vector<ColumnInfo>& columns,
+                         const std::vector<QVariant>& original, QVariantList& params) {
+    QStringList where;
+    const bool sqlite = connection.kind() == Connection::Kind::SQLite;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (original[i].isNull()) {
+            where << bracket(columns[i].name) + QStringLiteral(" IS NULL");
+        } else if (sqlite && original[i].typeId() == QMetaType::QDateTime) {
+            // A date may be stored with or without its midnight time.
+            where << QStringLiteral("datetime(%1) = datetime(?)").arg(bracket(columns[i].name));
+            params << original[i];
+        } else {
+            where << bracket(columns[i].name) + QStringLiteral(" = ?");
+            params << original[i];
+        }
+    }
+    return where;
+}
 }  // namespace
 
 void Recordset::Update() {
@@ -715,20 +775,7 @@ void Recordset::Update() {
         }
         QStringList sets, where;
         for (int i = 0; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ?");
-        const auto& original = rows_[static_cast<size_t>(position_)];
-        const bool sqlite = connection_->kind() == Connection::Kind::SQLite;
-        for (size_t i = 0; i < columns_.size(); ++i) {
-            if (original[i].isNull()) {
-                where << bracket(columns_[i].name) + QStringLiteral(" IS NULL");
-            } else if (sqlite && original[i].typeId() == QMetaType::QDateTime) {
-                // A date may be stored with or without its midnight time.
-                where << QStringLiteral("datetime(%1) = datetime(?)").arg(bracket(columns_[i].name));
-                params << original[i];
-            } else {
-                where << bracket(columns_[i].name) + QStringLiteral(" = ?");
-                params << original[i];
-            }
-        }
+        where = rowCondition(*connection_, columns_, rows_[static_cast<size_t>(position_)], params);
         long affected = 0;
         connection_->query(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where.join(QStringLiteral(" AND "))),
                            &affected, params);
@@ -738,5 +785,25 @@ void Recordset::Update() {
     }
     CancelUpdate();
 }
+
+void Recordset::Delete() {
+    requireOpen();
+    if (lockType_ == adLockReadOnly)
+        throw ComError(3251, QStringLiteral("Current Recordset does not support updating."), kAdoSource);
+    CancelUpdate();
+    requireCurrent();
+    const QString table = targetTable();
+    if (table.isEmpty())
+        throw ComError(E_UNSPECIFIED, QStringLiteral("Cannot tell which table to delete from."), kAdoSource);
+    QVariantList params;
+    const QStringList where = rowCondition(*connection_, columns_, rows_[static_cast<size_t>(position_)], params);
+    long affected = 0;
+    connection_->query(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))),
+                       &affected, params);
+    if (affected == 0)
+        throw ComError(-2147217864, QStringLiteral("Row cannot be located for updating."), kAdoSource);
+    rows_.erase(rows_.begin() + position_);
+}
+
 
 }  // namespace ado

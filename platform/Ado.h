@@ -256,6 +256,8 @@ public:
     void AddNew();
     void Update();
     void CancelUpdate();
+    // Deletes the current row from its table; the recordset then stands after it.
+    void Delete();
     int EditMode() const { return editMode_; }
 
     int CursorType() const { return cursorType_; }

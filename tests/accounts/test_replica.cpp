@@ -67,7 +67,12 @@ class Replica : public kx::test::BaseContable {
         BaseContable::TearDown();
     }
 
+    // The table starts from its key alone, so the statements compared below hold only
+    // the columns given here, whatever the schema's own table carries.
     static void agregaColumnas(ado::Connection& c, const QString& columnas) {
+        c.Execute(QStringLiteral("DROP TABLE MA_CUENTASADIC"));
+        c.Execute(QStringLiteral(
+            "CREATE TABLE MA_CUENTASADIC (CODIGO VARCHAR(15) COLLATE LATIN_CI NOT NULL PRIMARY KEY)"));
         for (const QString& col : columnas.split(u'|'))
             c.Execute(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD ") + col);
     }

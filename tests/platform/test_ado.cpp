@@ -158,6 +158,48 @@ TEST_F(Ado, EditingTheCurrentRowUpdatesOnlyThatRow) {
     EXPECT_EQ(check["NOMBRE"].toString(), "Dos");
 }
 
+// SQLite would keep any text in a date or money column: the recordset refuses it at the
+// assignment with the conversion error, as the original data layer does.
+TEST_F(Ado, TextThatItsColumnCannotTakeRaises3421) {
+    Recordset rs;
+    rs.Open("SELECT * FROM T WHERE CODIGO = 'A'", &cnn, adOpenDynamic, adLockOptimistic);
+    struct Caso { const char* columna; const char* texto; bool acepta; };
+    const Caso casos[] = {{"FECHA", "31/02/2026", false}, {"FECHA", "ayer", false}, {"FECHA", "", false},
+                          {"FECHA", "15/03/2026", true}, {"FECHA", "2026-03-15", true},
+                          {"IMPORTE", "12x", false}, {"IMPORTE", "1.2.3", false},
+                          {"IMPORTE", "12.5", true}, {"IMPORTE", " ", true}, {"NOMBRE", "12x", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.columna) + "=" + c.texto);
+        try {
+            rs.Fields(c.columna).setValue(QString(c.texto));
+            EXPECT_TRUE(c.acepta);
+        } catch (const kx::ErrorVB& e) {
+            EXPECT_FALSE(c.acepta);
+            EXPECT_EQ(e.Number(), 3421);
+        }
+    }
+    rs.CancelUpdate();
+    rs.Fields("IMPORTE").setValue(QString("12.5"));
+    rs.Update();
+    Recordset check;
+    check.Open("SELECT typeof(IMPORTE) AS T, IMPORTE FROM T WHERE CODIGO = 'A'", &cnn);
+    EXPECT_EQ(check["T"].toString(), "real");
+    EXPECT_DOUBLE_EQ(check["IMPORTE"].toDouble(), 12.5);
+}
+
+TEST_F(Ado, DeleteRemovesOnlyTheCurrentRow) {
+    Recordset rs;
+    rs.Open("SELECT * FROM T WHERE CODIGO = 'B'", &cnn, adOpenDynamic, adLockOptimistic);
+    rs.Delete();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(count(), 1);
+    EXPECT_THROW(rs.Delete(), kx::ErrorVB);  // no current row any more
+    Recordset ro;
+    ro.Open("SELECT * FROM T", &cnn);
+    EXPECT_THROW(ro.Delete(), kx::ErrorVB);
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(Ado, ReadOnlyRecordsetRefusesEditsAndClosingAPendingEditIsRefused) {
     Recordset ro;
     ro.Open("SELECT * FROM T", &cnn);
