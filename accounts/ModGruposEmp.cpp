@@ -78,24 +78,6 @@ bool esFecha(int tipo) {
            tipo == ado::adDBTime;
 }
 
-bool esNumerico(int tipo) {
-    switch (tipo) {
-        case ado::adSmallInt:
-        case ado::adInteger:
-        case ado::adSingle:
-        case ado::adDouble:
-        case ado::adCurrency:
-        case ado::adDecimal:
-        case ado::adTinyInt:
-        case ado::adUnsignedTinyInt:
-        case ado::adBigInt:
-        case ado::adNumeric:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A date value as the destination engine's literal, with its time when it keeps one.
 QString literalFecha(const QVariant& v, ado::Connection::Kind motor) {
     if (v.typeId() == QMetaType::QTime)
@@ -128,7 +110,9 @@ QString literalDe(const ado::Field& campo, ado::Connection::Kind motor, bool par
     if (tipo == ado::adInteger || tipo == ado::adDouble || tipo == ado::adCurrency)
         return paraActualizar ? db.SQLValue(v, QStringLiteral("@")) : db.SQLValue(v, QString());
     if (esFecha(tipo)) return literalFecha(v, motor);
-    if (esNumerico(tipo)) return kx::sql::texto(db.SQLValue(v, QString()));
+    // Other numeric types stay quoted, as the suite writes them, but with "." always.
+    if (db.ADONumeric(tipo) || db.ADOCurrency(tipo))
+        return kx::sql::texto(db.SQLValue(v, QString()));
     return kx::sql::texto(utilidadesKor().ValorATexto(v));
 }
 
