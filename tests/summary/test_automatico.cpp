@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "BaseGeneracion.h"
 #include "UtilKor.h"
 
@@ -23,6 +26,33 @@ TEST_F(VentanaResumen, CancelOnlySetsTheRequest) {
     EXPECT_TRUE(w->CancelarProceso);
     EXPECT_TRUE(op->mensajes.empty());
 }
+
+// The bar's extent along its bottom row, below the text: the fraction covered.
+double cubierto(const QLabel& caja) {
+    const QImage img = caja.pixmap().toImage();
+    if (img.isNull()) return -1;
+    const QRgb fondo = caja.palette().color(caja.backgroundRole()).rgb();
+    int x = 0;
+    while (x < img.width() && img.pixel(x, img.height() - 1) != fondo) ++x;
+    return double(x) / img.width();
+}
+
+// Calls `f` at every paint of `caja`: the bar repaints at once as it is drawn.
+class Pinturas : public QObject {
+  public:
+    Pinturas(QLabel& caja, std::function<void()> f) : caja_(caja), f_(std::move(f)) {
+        caja_.installEventFilter(this);
+    }
+    ~Pinturas() override { caja_.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) f_();
+        return false;
+    }
+
+  private:
+    QLabel& caja_;
+    std::function<void()> f_;
+};
 
 class Automatico : public VentanaGeneracion {
   protected:
@@ -69,6 +99,11 @@ TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {
     op->mensajes.clear();
     op->respuestas.assign(20, kx::resp::OK);  // the preview's warnings
     op->respuestas.push_back(kx::resp::No);
+    w->show();  // a hidden bar is not painted
+    double ultimaPintura = -1;
+    Pinturas pinturas(*w->picProgress, [&] {
+        if (const double c = cubierto(*w->picProgress); c >= 0) ultimaPintura = c;
+    });
     w->cmdAutomatico->click();
 
     EXPECT_EQ(controles(), 3);
@@ -79,26 +114,32 @@ TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {
                                 "/AstReumen.xls\r\n¿Desea Visualizarlo?");
     EXPECT_TRUE(op->archivosAbiertos.empty());
 
-    const QList<QByteArray> lineas = registro().split('\n');
-    ASSERT_EQ(lineas.size(), 1 + 62 + 1) << registro().toStdString();
-    EXPECT_EQ(lineas[0], "Resumen\tTC\tFecha\tAsiento\r");
-    auto linea = [&](const QString& tc, int dia, const QString& fin) {
-        return ("MIXT\t" + tc + "\t" + QStringLiteral("%1/03/2026").arg(dia, 2, 10, QChar('0')) +
-                "\t" + fin + "\r")
-            .toLatin1();
+    // The whole log: every day of both passes, in the order of the voucher-type list.
+    auto numero = [&](const QString& tc, const QString& dia) {
+        const QVariant id = escalar("SELECT ID FROM MV_CONTROL_AS_RES WHERE TC = '" + tc +
+                                    "' AND FECHA_DESDE LIKE '" + dia + "%'");
+        return "03-" + QString::number(id.toInt()).rightJustified(7, '0');
     };
-    const QString reci = tc1 == "RECI" ? tc1 : tc2;
-    const int base = tc1 == "RECI" ? 0 : 31;
-    const int baseFave = 31 - base;
-    EXPECT_TRUE(lineas[base + 1].startsWith(linea(reci, 1, "").chopped(1))) << lineas[base + 1].toStdString();
-    EXPECT_FALSE(lineas[base + 1].endsWith("\t\r"));
-    EXPECT_EQ(lineas[base + 2], linea(reci, 2, "Omitido / Sin Mov\t"));
-    EXPECT_EQ(lineas[base + 10], linea(reci, 10, "No balancea\t"));
-    EXPECT_TRUE(lineas[base + 31].startsWith(linea(reci, 31, "").chopped(1)));
-    EXPECT_FALSE(lineas[base + 31].endsWith("\t\r"));
-    EXPECT_TRUE(lineas[baseFave + 5].startsWith(linea("FAVE", 5, "").chopped(1)));
-    EXPECT_FALSE(lineas[baseFave + 5].endsWith("\t\r"));
-    EXPECT_EQ(lineas[baseFave + 6], linea("FAVE", 6, "Omitido / Sin Mov\t"));
+    const std::map<std::pair<QString, int>, QString> fines = {
+        {{"RECI", 1}, numero("RECI", "2026-03-01")},
+        {{"RECI", 10}, "No balancea\t"},
+        {{"RECI", 31}, numero("RECI", "2026-03-31")},
+        {{"FAVE", 5}, numero("FAVE", "2026-03-05")},
+    };
+    QByteArray esperado = "Resumen\tTC\tFecha\tAsiento\r\n";
+    for (const QString& tc : {tc1, tc2})
+        for (int dia = 1; dia <= 31; ++dia) {
+            const auto fin = fines.find({tc, dia});
+            esperado += ("MIXT\t" + tc + "\t" +
+                         QStringLiteral("%1/03/2026").arg(dia, 2, 10, QChar('0')) + "\t" +
+                         (fin == fines.end() ? QStringLiteral("Omitido / Sin Mov\t") : fin->second))
+                            .toLatin1() +
+                        "\r\n";
+        }
+    EXPECT_EQ(registro(), esperado);
+    EXPECT_EQ(registro().count('\n'), 1 + 62);
+    // The bar's last drawing before it was erased: full.
+    EXPECT_NEAR(ultimaPintura, 1.0, 0.001);
     // The last day's write cleared the window, and the bar was erased.
     EXPECT_TRUE(f("PERIODO")->text().isEmpty());
     EXPECT_TRUE(w->picProgress->pixmap().isNull());
@@ -121,16 +162,6 @@ TEST_F(Automatico, AFailedWriteIsLoggedAsErrorAndTheRunGoesOn) {
     EXPECT_EQ(lineas[base + 5], "MIXT\tRECI\t05/03/2026\tError\t\r");
     EXPECT_FALSE(lineas[base + 6].endsWith("\t\r")) << lineas[base + 6].toStdString();
     EXPECT_EQ(controles(), 1);
-}
-
-// The bar's extent along its bottom row, below the text: the fraction covered.
-double cubierto(const QLabel& caja) {
-    const QImage img = caja.pixmap().toImage();
-    if (img.isNull()) return -1;
-    const QRgb fondo = caja.palette().color(caja.backgroundRole()).rgb();
-    int x = 0;
-    while (x < img.width() && img.pixel(x, img.height() - 1) != fondo) ++x;
-    return double(x) / img.width();
 }
 
 TEST_F(Automatico, ProgressIsHalfAfterTheFirstPassOfTwo) {
