@@ -1,0 +1,239 @@
+// A year of automatic daily runs of a sub-journal summarised per voucher type (two
+// types, one pass each), driven through the summary window with scripted answers,
+// against the bare SQL writing the same lines, control records and stamps in one
+// transaction, each on its own copy of the same file. Both results are compared
+// per day, account and side.
+//
+//   bench_automatico [--benchmark_...]   KX_MOVIMIENTOS_DIA: movements a day (1000)
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <map>
+
+#include "BaseBench.h"
+#include "DB_Dll.h"
+#include "FrmAsiento_Resumen.h"
+#include "KXStuffContable.h"
+#include "OperadorGuionado.h"
+
+namespace {
+
+int movimientosDia = 1000;  // 4 lines a voucher, half of the vouchers of each type
+std::map<std::string, double> segundos;
+QString rutaPrograma, rutaSql;
+kx::test::OperadorGuionado* operador = nullptr;
+
+// Widths 1,1,1,2,3,2: codes of 8 and 10 characters are cut to 5. 300 accounts; every
+// day of 2026 has movimientosDia balanced lines, FAVE and NCVE alternating; debit
+// accounts never take a credit, so no line nets two sides.
+void creaAnio() {
+    gDB().gCnn().ExecuteNativeScript(QStringLiteral(R"(
+        INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026'),
+            ('FECHAOPERDESDE', '01/01/2026'), ('FECHAOPERHASTA', '31/12/2026'),
+            ('DIGITOS_CAPITULO', '1'), ('DIGITOS_SUBCAPITULO', '1'), ('DIGITOS_RUBRO', '1'),
+            ('DIGITOS_SUBRUBRO', '2'), ('DIGITOS_CUENTA', '3'), ('DIGITOS_SUBCUENTA', '2');
+        INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta]) VALUES (2026, '2026-01-01', '2026-12-31');
+        INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION, PERIODICIDAD, PORCPTES) VALUES ('VTAS', 'VENTAS', 'D', 1);
+        INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('VTAS', 'FAVE'), ('VTAS', 'NCVE');
+        WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < 149)
+        INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION)
+            SELECT printf('1%04d', n), 'CAJA ' || n FROM c WHERE n < 100
+            UNION ALL SELECT printf('4%04d', n), 'VENTAS ' || n FROM c
+            UNION ALL SELECT printf('2%04d', n), 'IVA ' || n FROM c WHERE n < 50;
+        BEGIN;
+        WITH RECURSIVE
+            v(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM v WHERE n < 365 * %1 - 1),
+            k(k) AS (SELECT 0 UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3)
+        INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], TIPO_REG, FECHA, TC,
+                SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, ESRESUMEN)
+        SELECT '2026', CAST(strftime('%m', f) AS INTEGER), 1 + v.n, 'VTAS', f,
+               IIF(v.n % 2 = 0, 'FAVE', 'NCVE'), '0001', printf('%08d', v.n), 'A', k.k + 1,
+               CASE k.k WHEN 0 THEN printf('1%04d', v.n % 100)
+                        WHEN 1 THEN printf('1%04d%03d', (v.n / 3) % 100, v.n % 7)
+                        WHEN 2 THEN printf('4%04d', v.n % 150)
+                        ELSE printf('2%04d%05d', v.n % 50, v.n % 3) END,
+               IIF(k.k < 2, 'D', 'H'),
+               IIF(k.k % 2 = 0, 10 + v.n % 5 + 0.25, 1.3),
+               0
+        FROM (SELECT n, date('2026-01-01', '+' || (n / %1) || ' days') AS f FROM v) AS v, k;
+        COMMIT;
+    )")
+                                         .arg(movimientosDia / 4));
+}
+
+void abre(const QString& ruta) {
+    DB_Dll& db = gDB();
+    if (db.gCnn().State() != ado::adStateClosed) db.gCnn().Close();
+    db.gConnString = kx::test::textoConexion(ruta);
+    db.gCnn().Open(db.gConnString);
+}
+
+void BM_AutomaticoVentana(benchmark::State& state) {
+    abre(rutaPrograma);
+    KXStuffContable::gTablaConfiguracion.clear();
+    KXStuffContable::CargaDigitosCuenta();
+    KXStuffContable::CargaPosicionesCuenta();
+    KXStuffContable::gCaja.clear();
+    KXStuffContable::gUNegocio = QStringLiteral("2");
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer reloj;
+        reloj.start();
+        FrmAsiento_Resumen w;
+        w.terminaPrograma = [] {};
+        if (!w.Form_Load([] { return true; })) state.SkipWithError("la ventana no cargó");
+        for (int mes = 1; mes <= 12; ++mes) {
+            QLineEdit* periodo = w.campo(QStringLiteral("PERIODO"));
+            periodo->clear();
+            QTest::keyClicks(periodo, QStringLiteral("%1").arg(mes, 2, 10, QChar('0')) + "2026");
+            QTest::keyClick(periodo, Qt::Key_Return);
+            w.campo(QStringLiteral("SUBDIARIO"))->setText(QStringLiteral("VTAS"));
+            QTest::keyClick(w.campo(QStringLiteral("SUBDIARIO")), Qt::Key_Return);
+            w.campo(QStringLiteral("RESPONSABLE"))->setText(QStringLiteral("ANA"));
+            QTest::keyClick(w.campo(QStringLiteral("RESPONSABLE")), Qt::Key_Return);
+            operador->respuestas = {kx::resp::No};  // the end message: do not open the log
+            w.cmdAutomatico->click();
+        }
+        total += reloj.nsecsElapsed() / 1e9;
+    }
+    segundos["ventana"] = total;
+}
+
+// Per day and voucher type: the lines by cut account and side, numbered from 1 a month
+// in the order of the days and types; a control record each; the stamp.
+void BM_AutomaticoSQL(benchmark::State& state) {
+    abre(rutaSql);
+    const QString corta = QStringLiteral(
+        "CASE WHEN LENGTH(TRIM(CUENTA)) IN (8, 10) THEN SUBSTR(TRIM(CUENTA), 1, 5) ELSE TRIM(CUENTA) END");
+    const QString movs = QStringLiteral(
+        "TIPO_REG = 'VTAS' AND TC IN ('FAVE', 'NCVE') AND FECHA >= '2026-01-01' AND FECHA <= "
+        "'2026-12-31' AND (ESRESUMEN = 0 OR ESRESUMEN IS NULL) AND PERIODO = '2026' AND "
+        "(CONTABILIZADO IS NULL OR CONTABILIZADO = 0)");
+    const QString script = QStringLiteral(R"(
+        BEGIN IMMEDIATE;
+        CREATE TEMP TABLE RES AS
+            SELECT d, TC AS tc, c, dh, s, cab, mes,
+                   DENSE_RANK() OVER (PARTITION BY mes ORDER BY d, TC) AS id
+            FROM (SELECT date(FECHA) AS d, TC, %2 AS c, [DEBE-HABER] AS dh, SUM(IMPORTE) AS s,
+                         CAST(strftime('%m', FECHA) AS INTEGER) AS mes,
+                         SUM(SUM(IIF([DEBE-HABER] = 'D', IMPORTE, 0))) OVER (PARTITION BY date(FECHA), TC) AS cab
+                  FROM MV_ASIENTOS WHERE %1 GROUP BY 1, 2, 3, 4);
+        INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, TC, SUCURSAL, NUMERO, LETRA, CABIMPORTE, CUENTA,
+                SECUENCIA, IDCAJAS, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO, IMPORTE, [DEBE-HABER],
+                MONEDA, TIPO_REG, DETALLE, ESRESUMEN, UNEGOCIO, FECHAHORA_GRABACION)
+        SELECT d, d, char(255) || 'RS', '0001', printf('%08d', id), 'R', cab, c,
+               ROW_NUMBER() OVER (PARTITION BY d, tc ORDER BY dh, c), '   1', id, mes, '2026', s, dh,
+               '   1', char(255) || 'RS',
+               'Asiento Resumen de (VTAS) emitido por ANA, Periodo ' || strftime('%d/%m/%Y', d) ||
+               '--' || strftime('%d/%m/%Y', d), 1, '   2', datetime('now')
+        FROM RES;
+        INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID, FECHA_DESDE, FECHA_HASTA,
+                RESPONSABLE, FECHA_ALTA, TC)
+        SELECT DISTINCT 'VTAS', mes, 2026, id, d, d, 'ANA', datetime('now'), tc FROM RES;
+        CREATE TEMP TABLE NUM (d TEXT, tc TEXT, id INT, PRIMARY KEY (d, tc));
+        INSERT INTO NUM SELECT DISTINCT d, tc, id FROM RES;
+        UPDATE MV_ASIENTOS SET CONTABILIZADO = (SELECT id FROM NUM WHERE NUM.d = date(MV_ASIENTOS.FECHA)
+                                                AND NUM.tc = MV_ASIENTOS.TC COLLATE BINARY)
+            WHERE %1;
+        DROP TABLE RES;
+        DROP TABLE NUM;
+        COMMIT;
+    )")
+                               .arg(movs, corta);
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer reloj;
+        reloj.start();
+        gDB().gCnn().ExecuteNativeScript(script);
+        total += reloj.nsecsElapsed() / 1e9;
+    }
+    segundos["sql"] = total;
+}
+
+BENCHMARK(BM_AutomaticoVentana)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_AutomaticoSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+long escalar(const QString& sql) {
+    ado::Recordset rs;
+    rs.Open(sql, &gDB().gCnn());
+    return rs.Fields(0).Value().toLongLong();
+}
+
+// The differences between the two files' summaries, stamps and control records
+// (0 when both wrote the same), on the SQL copy's connection with the other attached.
+long diferencias() {
+    gDB().gCnn().ExecuteNativeScript(QStringLiteral("ATTACH DATABASE '%1' AS P").arg(rutaPrograma));
+    const QString lineas = QStringLiteral(
+        "SELECT date(FECHA), CUENTA, [DEBE-HABER], COUNT(*), ROUND(SUM(IMPORTE), 4) FROM %1MV_ASIENTOS "
+        "WHERE ESRESUMEN = 1 GROUP BY 1, 2, 3");
+    const QString sellos = QStringLiteral(
+        "SELECT date(FECHA), TC, COUNT(*) FROM %1MV_ASIENTOS WHERE CONTABILIZADO > 0 GROUP BY 1, 2");
+    const QString controles = QStringLiteral(
+        "SELECT date(FECHA_DESDE), date(FECHA_HASTA), TRIM(SUBDIARIO), TC, COUNT(*) FROM "
+        "%1MV_CONTROL_AS_RES WHERE ANULADO = 0 OR ANULADO IS NULL GROUP BY 1, 2, 3, 4");
+    long n = 0;
+    for (const QString& q : {lineas, sellos, controles}) {
+        const QString a = q.arg(QString()), b = q.arg(QStringLiteral("P."));
+        n += escalar("SELECT COUNT(*) FROM (SELECT * FROM (" + a + ") EXCEPT SELECT * FROM (" + b +
+                     ") UNION ALL SELECT * FROM (" + b + ") EXCEPT SELECT * FROM (" + a + "))");
+    }
+    std::printf("líneas %ld/%ld, controles %ld/%ld, sellados %ld/%ld (ventana/SQL)\n",
+                escalar("SELECT COUNT(*) FROM P.MV_ASIENTOS WHERE ESRESUMEN = 1"),
+                escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE ESRESUMEN = 1"),
+                escalar("SELECT COUNT(*) FROM P.MV_CONTROL_AS_RES"),
+                escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES"),
+                escalar("SELECT COUNT(*) FROM P.MV_ASIENTOS WHERE CONTABILIZADO > 0"),
+                escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CONTABILIZADO > 0"));
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (const int n = qEnvironmentVariableIntValue("KX_MOVIMIENTOS_DIA"); n >= 4) movimientosDia = n;
+
+    kx::test::OperadorDePrueba op;
+    operador = &*op;
+    QTemporaryDir dir;
+    qputenv("TEMP", dir.path().toLocal8Bit());  // the run log
+    rutaPrograma = dir.filePath(QStringLiteral("ventana.db"));
+    rutaSql = dir.filePath(QStringLiteral("sql.db"));
+    kx::bench::abreBase(rutaPrograma);
+    KXStuffContable::gPeriodoActual = 2026;
+    creaAnio();
+    gDB().gCnn().Close();
+    if (!QFile::copy(rutaPrograma, rutaSql)) return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    int salida = 0;
+    if (segundos.count("ventana") && segundos.count("sql")) {
+        const long d = diferencias();
+        if (d) {
+            std::fprintf(stderr, "%ld grupos distintos entre ventana y SQL\n", d);
+            salida = 1;
+        }
+        std::printf("%d movimientos por día, 12 meses: ventana %.3f s, SQL %.3f s, razón %.2f\n",
+                    movimientosDia, segundos["ventana"], segundos["sql"],
+                    segundos["ventana"] / segundos["sql"]);
+    }
+    gDB().gCnn().Close();
+    for (const auto& m : op->mensajes)
+        if (!m.texto.startsWith(QStringLiteral("Proceso Finalizado!!!"))) {
+            std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
+            salida = 1;
+        }
+    return salida;
+}
