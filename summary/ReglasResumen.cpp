@@ -152,10 +152,13 @@ bool VerificaAsientoResumen(const QDate& desde, const QDate& hasta, const QStrin
 
 std::optional<QDate> UltimoHastaDelMes(const QDate& fechaHasta, const QString& subdiario,
                                        const FiltroTipo& filtro) {
-    QString sentencia = QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE MONTH(FECHA_HASTA) = ") +
-                        QString::number(fechaHasta.month()) +
-                        QStringLiteral(" AND YEAR(FECHA_HASTA) = ") +
-                        QString::number(fechaHasta.year()) +
+    // The month as a date range: a function on the column is evaluated for every
+    // control record of every year, at every day of an automatic run.
+    const QDate primero(fechaHasta.year(), fechaHasta.month(), 1);
+    const UtilidadesKor& u = utilidadesKor();
+    QString sentencia = QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE FECHA_HASTA >= ") +
+                        u.FechaSQL(primero) + QStringLiteral(" AND FECHA_HASTA < ") +
+                        u.FechaSQL(primero.addMonths(1)) +
                         QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL) AND ") +
                         condicionSubdiario(subdiario) + condicionTipo(filtro) +
                         QStringLiteral(" ORDER BY FECHA_DESDE");
