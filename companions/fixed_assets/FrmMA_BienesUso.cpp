@@ -270,20 +270,20 @@ void FrmMA_BienesUso::construyeBien() {
     // Purchase data: three columns; the unlabelled fields on a row of their own.
     m = FrmBusoDatosCompra;
     agregaCampo(txtbuso, 4, m, "Fecha_Compra", "fecha", 10, "Fecha de Compra/ Revaluación", 120,
-                2950, 3100, f0, 1300);
-    agregaCampo(txtbuso, 5, m, "Costo", {}, 0, "Costo", 4600, 1500, 6150, f0, 1500);
-    agregaCampo(txtbuso, 6, m, "Valor_Residual", {}, 0, {}, 0, 0, 9300, f0, 1500);
-    LBLvALORrESIDUAL = rotulo(m, QStringLiteral("Valor Residual"), 7850, f0, 1400);
+                3150, 3300, f0, 1300);
+    agregaCampo(txtbuso, 5, m, "Costo", {}, 0, "Costo", 4800, 1500, 6350, f0, 1500);
+    agregaCampo(txtbuso, 6, m, "Valor_Residual", {}, 0, {}, 0, 0, 9500, f0, 1500);
+    LBLvALORrESIDUAL = rotulo(m, QStringLiteral("Valor Residual"), 8050, f0, 1400);
     agregaCampo(txtbuso, 21, m, "Periodo", {}, 0, "Ejercicio de Compra/ Revaluación Nº", 120,
-                2950, 3100, f1, 800);
-    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 4600, 1500, 6150,
+                3150, 3300, f1, 800);
+    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 4800, 1500, 6350,
                 f1, 1500);
-    agregaCampo(txtbuso, 7, m, "Fecha_revaluAcion", "fecha", 10, {}, 0, 0, 3100, f2, 1300);
-    agregaCampo(txtbuso, 8, m, "importe", {}, 0, {}, 0, 0, 6150, f2, 1500);
-    agregaCampo(txtbuso, 25, m, "Periodo_revaluacion", {}, 0, {}, 0, 0, 9300, f2, 800);
-    agregaCampo(txtbuso, 9, m, "vida_util", {}, 0, "Vida Util ", 120, 2950, 3100, f3, 500);
-    rotulo(m, QStringLiteral("(en Años)"), 3700, f3, 900);
-    agregaCampo(txtbuso, 10, m, "porcentaje", {}, 0, "% Depreciación", 4600, 1500, 6150, f3, 900);
+    agregaCampo(txtbuso, 7, m, "Fecha_revaluAcion", "fecha", 10, {}, 0, 0, 3300, f2, 1300);
+    agregaCampo(txtbuso, 8, m, "importe", {}, 0, {}, 0, 0, 6350, f2, 1500);
+    agregaCampo(txtbuso, 25, m, "Periodo_revaluacion", {}, 0, {}, 0, 0, 9500, f2, 800);
+    agregaCampo(txtbuso, 9, m, "vida_util", {}, 0, "Vida Util ", 120, 3150, 3300, f3, 500);
+    rotulo(m, QStringLiteral("(en Años)"), 3850, f3, 900);
+    agregaCampo(txtbuso, 10, m, "porcentaje", {}, 0, "% Depreciación", 4800, 1500, 6350, f3, 900);
 
     // Additional data.
     m = FrmBusoDatosAdic;
