@@ -190,6 +190,10 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"identification in use, not new", true, {}, "SERIE", false, "AB-123", nullptr, {}},
         {"business unit unknown", true, {}, "UNEGOCIO", false, "9", "Unidad de negocio incorrecta!!!", {}},
         {"business unit", true, {}, "UNEGOCIO", false, "1", nullptr, {}},
+        // Typed texts are values, never part of a statement.
+        {"business unit with quotes", true, {}, "UNEGOCIO", false, "1' OR '1'='1",
+         "Unidad de negocio incorrecta!!!", {}},
+        {"identification with a quote", true, alta, "SERIE", false, "O'BRIEN-1", nullptr, {}},
         // Accounts.
         {"asset account empty", true, [](VentanaBienes& v) { pon(v, {{"CUENTA_EJERCICIO", "X"}, {"CUENTA_ACUMULADA", "Y"}}); },
          "CUENTA_CONTABLE", false, "",
