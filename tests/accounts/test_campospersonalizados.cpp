@@ -172,6 +172,33 @@ TEST_F(GrillaPersonalizada, EscDropsTheEditAndEnterTakesItIn) {
     EXPECT_EQ(grilla->Col(), 1);
 }
 
+// Called with the runtime's key codes on a window that is not active, so no focus
+// event comes: Enter still takes the value in at once.
+TEST_F(GrillaPersonalizada, EnterTakesTheValueInWithoutAFocusEvent) {
+    QWidget otra;
+    GrillaFlex g(&otra);
+    QLineEdit e(&otra);
+    g.setCols(2);
+    g.setFixedCols(1);
+    AsignarPersonalizados(g, rs);
+    int tecla = 'k';
+    MsflexGridEdt(g, e, tecla);
+    EXPECT_EQ(tecla, 'k');
+    ASSERT_FALSE(e.isHidden());
+    e.setText(QStringLiteral("kilo"));
+    EditKeyCode(g, e, 13, 0);
+    EXPECT_EQ(g.TextMatrix(1, 1), "kilo");
+    EXPECT_TRUE(e.isHidden());
+    EXPECT_EQ(g.Row(), 2);
+    int espacio = 32;
+    MsflexGridEdt(g, e, espacio);
+    EXPECT_EQ(e.text(), "1500.5");
+    EditKeyCode(g, e, 27, 0);
+    EXPECT_TRUE(e.isHidden());
+    EditKeyCode(g, e, 38, 0);
+    EXPECT_EQ(g.Row(), 1);
+}
+
 // Enter on the last field and Up on the first take the value in and stay; Down and
 // Up move one row.
 TEST_F(GrillaPersonalizada, NavigationKeysCommitAndStopAtTheEnds) {
