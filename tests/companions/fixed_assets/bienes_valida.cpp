@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "BaseBienes.h"
+#include "LocaleDePrueba.h"
 
 namespace kx::test {
 namespace {
@@ -360,13 +361,21 @@ TEST_F(ValidaBienes, YearsDepreciation) {
 
 TEST_F(ValidaBienes, RateTexts) {
     const struct {
-        const char *vida, *tasa;
-    } casos[] = {{"4", "25"}, {"8", "12.5"}, {"3", "33.3333333333333"}, {"0", "0.00"}};
-    for (const auto& c : casos) {
-        auto v = ventana(true);
-        v->campo(QStringLiteral("VIDA_UTIL"))->setText(QString::fromLatin1(c.vida));
-        enter(*v, QStringLiteral("VIDA_UTIL"));
-        EXPECT_EQ(texto(*v, "PORCENTAJE"), QString::fromLatin1(c.tasa)) << c.vida;
+        const char *vida, *tasa, *tasaConComa;
+    } casos[] = {{"4", "25", "25"},
+                 {"8", "12.5", "12,5"},
+                 {"3", "33.3333333333333", "33,3333333333333"},
+                 {"0", "0.00", "0.00"}};
+    for (bool coma : {false, true}) {
+        // The rate takes the program's decimal separator.
+        LocaleDePrueba locale(coma ? QLocale(QLocale::Spanish, QLocale::Argentina) : QLocale::c());
+        for (const auto& c : casos) {
+            auto v = ventana(true);
+            v->campo(QStringLiteral("VIDA_UTIL"))->setText(QString::fromLatin1(c.vida));
+            enter(*v, QStringLiteral("VIDA_UTIL"));
+            EXPECT_EQ(texto(*v, "PORCENTAJE"), QString::fromLatin1(coma ? c.tasaConComa : c.tasa))
+                << c.vida;
+        }
     }
 }
 
