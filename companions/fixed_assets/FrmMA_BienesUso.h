@@ -158,7 +158,10 @@ class FrmMA_BienesUso : public QDialog {
     void Consulta_Campo();
     virtual void Campo_Valida(QLineEdit* Campo, int Index);
     void AsignarDatosBien();
-    void Actualizar_Datos();
+    // The save of initial-load mode, all or nothing: True only when it committed.
+    bool Actualizar_Datos();
+    // Whether an asset's depreciation may still be calculated after the last closed year.
+    bool PermiteCalcularDep(qint32& VidaUtil, qint32& Codigo);
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;

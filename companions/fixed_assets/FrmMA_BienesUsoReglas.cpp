@@ -1,7 +1,5 @@
-// Field rules, loading an asset, the initial-load preparation and the save. Until
-// the rules, the preparation and the save are built every field passes, nothing is
-// prepared and nothing is written; their callers already run them where the window
-// needs them.
+// Field rules and loading an asset. Until the rules are built every field passes;
+// their callers already run them where the window needs them.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,10 +156,4 @@ void FrmMA_BienesUso::AsignarDatosBien() {
         }
     }
     if (rs.State() == ado::adStateOpen) gDB().CierraRecordset(rs);
-}
-
-void FrmMA_BienesUso::Datos_CargaInicial() {}
-
-void FrmMA_BienesUso::Actualizar_Datos() {
-    if (!Valida_Campos()) return;
 }
