@@ -237,6 +237,19 @@ TEST_F(GrabaBienes, CodeTakenMeanwhileGivesTheNextFreeOne) {
     EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 3").toString(), QStringLiteral("OTRO"));
     EXPECT_EQ(filas(4), (P{{2004, 6}}));
     EXPECT_EQ(filas(3), P{});
+
+    // The same for an improvement's number.
+    auto m = cargaInicial();
+    KXStuffContable::gPeriodoActual = QStringLiteral("2005");
+    pon(*m, {{"CODIGO", "1"}, {"Cuenta_Contable", "12010101001"}, {"Periodo", "2004"},
+             {"Novedad_iD", "1"}, {"Novedad_Fecha", "10/06/2004"}, {"Novedad_porcentaje", "10"}});
+    planilla(*m);
+    m->EsModificacion = true;
+    ejecuta("INSERT INTO MA_BIENES_NOVEDADES (CODIGO, ID, DESCRIPCION) VALUES (1, 1, 'OTRA')");
+    ASSERT_TRUE(m->Actualizar_Datos());
+    EXPECT_EQ(m->campo(QStringLiteral("Novedad_iD"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES WHERE CODIGO = 1"), 2);
+    EXPECT_EQ(filas(1, 2), (P{{2004, 6}}));
 }
 
 TEST_F(GrabaBienes, SavesThatWouldWriteNothingAreRefused) {
