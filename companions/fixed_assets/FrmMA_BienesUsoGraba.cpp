@@ -148,7 +148,8 @@ bool FrmMA_BienesUso::PermiteCalcularDep(qint32& VidaUtil, qint32& Codigo) {
     auto periodoDelCampo = [&] { compra = entero(campo(QStringLiteral("Periodo"))->text()); };
 
     h.paso([&] {
-        lee(QStringLiteral("SELECT MAX([fecha hasta]) AS [FECHA] FROM MV_EJERCICIOS WHERE (CERRADO = 1)"),
+        lee(QStringLiteral(
+                "SELECT MAX([fecha hasta]) AS [FECHA] FROM MV_EJERCICIOS WHERE (CERRADO = 1)"),
             rsCierre);
     });
     // Nothing closed limits nothing: the answer is True, as without a closing year.
@@ -188,7 +189,8 @@ bool FrmMA_BienesUso::PermiteCalcularDep(qint32& VidaUtil, qint32& Codigo) {
     }
     h.paso([&] {
         const qint64 limite = qint64(ultimoCerrado) - compra - 1;
-        if (limite < std::numeric_limits<qint32>::min() || limite > std::numeric_limits<qint32>::max())
+        if (limite < std::numeric_limits<qint32>::min() ||
+            limite > std::numeric_limits<qint32>::max())
             kx::vb::lanzaError(kx::errOverflow);
         resultado = !(limite > VidaUtil);
     });
@@ -207,7 +209,9 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                    : kx::Accion::Salir;
     });
     auto texto = [this](const char* f) { return campo(QString::fromLatin1(f))->text(); };
-    auto textoCalculo = [this](const char* f) { return campoCalculo(QString::fromLatin1(f))->text(); };
+    auto textoCalculo = [this](const char* f) {
+        return campoCalculo(QString::fromLatin1(f))->text();
+    };
     auto rechaza = [](const QString& mensaje) {
         kx::operador().MsgBox(mensaje, kx::mb::Exclamation | kx::mb::OK, kAviso);
         return false;
@@ -234,10 +238,10 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
 
     // A save that would write nothing is refused before anything begins.
     if (!EsAlta && !EsModificacion && !EsBaja)
-        return rechaza(QStringLiteral("No hay nada para grabar: informe el código del Bien de Uso."));
+        return rechaza(
+            QStringLiteral("No hay nada para grabar: informe el código del Bien de Uso."));
     if (!EsAlta && EsModificacion && texto("NOVEDAD_ID").isEmpty())
-        return rechaza(QStringLiteral(
-            "La mejora no tiene Nº Id. Mejoras: no se grabó nada."));
+        return rechaza(QStringLiteral("La mejora no tiene Nº Id. Mejoras: no se grabó nada."));
     if (!EsAlta && !EsModificacion && texto("FECHA_BAJA").isEmpty())
         return rechaza(QStringLiteral("Debe informar la Fecha de Baja: no se grabó nada."));
 
@@ -275,14 +279,17 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rsCalculo.Fields(QStringLiteral("Periodo")).setValue(anterior);
                 rsCalculo.Fields(QStringLiteral("FECHA_CIERRE"))
                     .setValue(kx::vb::Trim(textoCalculo("FECHA_CIERRE")));
-                rsCalculo.Fields(QStringLiteral("PERIODO_DE_CALCULO")).setValue(kx::vb::Trim(meses));
-                rsCalculo.Fields(QStringLiteral("CA_VC")).setValue(costoInicio.aDouble() * coeficiente);
+                rsCalculo.Fields(QStringLiteral("PERIODO_DE_CALCULO"))
+                    .setValue(kx::vb::Trim(meses));
+                rsCalculo.Fields(QStringLiteral("CA_VC"))
+                    .setValue(costoInicio.aDouble() * coeficiente);
                 rsCalculo.Fields(QStringLiteral("COSTO")).setValue(costoInicio.aDouble());
                 rsCalculo.Fields(QStringLiteral("Coeficiente")).setValue(coeficiente);
                 if (idFila == 0)
                     rsCalculo.Fields(QStringLiteral("Valor_Recupero"))
                         .setValue(kx::vb::Val(texto("Valor_Recupero")));
-                const double tasa = u.TextoAMoneda(campo(QString::fromLatin1(campoTasa))->text()).aDouble();
+                const double tasa =
+                    u.TextoAMoneda(campo(QString::fromLatin1(campoTasa))->text()).aDouble();
                 rsCalculo.Fields(QStringLiteral("PORCENTAJE_DEP"))
                     .setValue(tasa / 12 * kx::vb::Val(meses));
                 rsCalculo.Fields(QStringLiteral("DEP_EJERCICIO"))
@@ -314,7 +321,8 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rs.Fields(QStringLiteral("Cuenta_Acumulada")).setValue(texto("CUENTA_ACUMULADA"));
                 rs.Fields(QStringLiteral("Serie")).setValue(kx::vb::Trim(texto("serie")));
                 rs.Fields(QStringLiteral("Fecha_Compra")).setValue(fecha(texto("FECHA_COMPRA")));
-                rs.Fields(QStringLiteral("COSTO")).setValue(u.TextoAMoneda(texto("COSTO")).aDouble());
+                rs.Fields(QStringLiteral("COSTO"))
+                    .setValue(u.TextoAMoneda(texto("COSTO")).aDouble());
                 rs.Fields(QStringLiteral("Vida_Util")).setValue(kx::vb::Val(texto("VIDA_UTIL")));
                 // Always a point: every machine writes the rate in one form.
                 rs.Fields(QStringLiteral("Porcentaje"))
@@ -324,9 +332,11 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rs.Fields(QStringLiteral("Afecta")).setValue(texto("AFECTA"));
                 rs.Fields(QStringLiteral("Descripcion")).setValue(texto("DESCRIPCION"));
                 rs.Fields(QStringLiteral("Periodo")).setValue(kx::vb::Val(texto("PERIODO")));
-                rs.Fields(QStringLiteral("Valor_Recupero")).setValue(kx::vb::Val(texto("VALOR_RECUPERO")));
+                rs.Fields(QStringLiteral("Valor_Recupero"))
+                    .setValue(kx::vb::Val(texto("VALOR_RECUPERO")));
                 rs.Fields(QStringLiteral("PERIODO_TIEMPO")).setValue(0);
-                rs.Fields(QStringLiteral("Unegocio")).setValue(u.FormateaCodigo(texto("UNEGOCIO"), 4));
+                rs.Fields(QStringLiteral("Unegocio"))
+                    .setValue(u.FormateaCodigo(texto("UNEGOCIO"), 4));
             });
         });
         filasCalculo("PORCENTAJE");
@@ -349,10 +359,14 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rs.Fields(QStringLiteral("COSTO"))
                     .setValue(kx::vb::Val(u.ValorATexto(texto("Novedad_Importe"))));
                 rs.Fields(QStringLiteral("Valor_Recupero")).setValue(0.0);
-                rs.Fields(QStringLiteral("Descripcion")).setValue(kx::vb::Trim(texto("NOVEDAD_DETALLE")));
-                rs.Fields(QStringLiteral("Vida_Util")).setValue(kx::vb::Val(texto("NOVEDAD_Vida_Util")));
-                rs.Fields(QStringLiteral("Porcentaje")).setValue(u.TextoADoble(texto("NOVEDAD_Porcentaje")));
-                rs.Fields(QStringLiteral("Periodo")).setValue(kx::vb::Val(u.ValorATexto(texto("periodo"))));
+                rs.Fields(QStringLiteral("Descripcion"))
+                    .setValue(kx::vb::Trim(texto("NOVEDAD_DETALLE")));
+                rs.Fields(QStringLiteral("Vida_Util"))
+                    .setValue(kx::vb::Val(texto("NOVEDAD_Vida_Util")));
+                rs.Fields(QStringLiteral("Porcentaje"))
+                    .setValue(u.TextoADoble(texto("NOVEDAD_Porcentaje")));
+                rs.Fields(QStringLiteral("Periodo"))
+                    .setValue(kx::vb::Val(u.ValorATexto(texto("periodo"))));
                 rs.Fields(QStringLiteral("Mes_Operativo")).setValue(0);
                 rs.Fields(QStringLiteral("Tipo_Reg")).setValue(QString());
                 rs.Fields(QStringLiteral("Nro_Asiento")).setValue(0);
@@ -363,7 +377,8 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
         const QString codigo = kx::vb::Trim(texto("CODIGO"));
         ado::Recordset rsBaja;
         h.paso([&] {
-            QString sentencia = QStringLiteral("SELECT * FROM MA_BIENES WHERE CODIGO=") + kx::sql::texto(codigo);
+            QString sentencia =
+                QStringLiteral("SELECT * FROM MA_BIENES WHERE CODIGO=") + kx::sql::texto(codigo);
             gDB().AbrirRecordset(sentencia, rsBaja, &gDB().gCnn(), ado::adOpenDynamic,
                                  ado::adLockOptimistic, -1, true);
         });
@@ -372,7 +387,9 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 // A new asset typed with a disposal date ends here too: never dropped unsaid.
                 rechazado = true;
                 motivoRechazo = QStringLiteral("No existe un Bien de Uso con el código ") + codigo +
-                                QStringLiteral(": no se puede registrar su baja y no se grabó nada.");
+                                QStringLiteral(
+                                    ": no se puede registrar su baja y no se grabó nada.\n"
+                                    "Para un Bien de Uso nuevo deje vacía la Fecha de Baja.");
                 return;
             }
             if (rsBaja.EditMode() != ado::adEditNone) rsBaja.CancelUpdate();

@@ -93,9 +93,12 @@ TEST_F(GrabaBienes, YearRuleWritesTheZeroRowsAndTheSheetRow) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.periodo) + " life " + c.vida);
         auto v = nuevo(QString::fromLatin1(c.periodo), QString::fromLatin1(c.vida));
-        ASSERT_TRUE(v->Actualizar_Datos()) << (op->mensajes.empty() ? std::string() : op->mensajes[0].texto.toStdString());
+        ASSERT_TRUE(v->Actualizar_Datos())
+            << (op->mensajes.empty() ? std::string() : op->mensajes[0].texto.toStdString());
         const int codigo = v->campo(QStringLiteral("CODIGO"))->text().toInt();
-        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = %1").arg(codigo)), 1);
+        EXPECT_EQ(
+            cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = %1").arg(codigo)),
+            1);
         EXPECT_EQ(filas(codigo), c.esperadas);
         EXPECT_FALSE(gDB().gCnn().inTransaction());
     }
@@ -131,13 +134,14 @@ TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("DEP_EJERCICIO")).Value().toDouble(), 100);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("DEP_ACUMULADA")).Value().toDouble(), 300);
     EXPECT_EQ(rs->Fields(QStringLiteral("FECHA_CIERRE")).Value().toDate(), QDate(2004, 12, 31));
-    EXPECT_EQ(rs->Fields(QStringLiteral("CUENTA")).Value().toString(), QStringLiteral("12010101001"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("CUENTA")).Value().toString(),
+              QStringLiteral("12010101001"));
 
     // Rate 20 over 6 months: the division by 12 before the multiplication.
     auto w = nuevo(QStringLiteral("2004"));
     ASSERT_TRUE(w->Actualizar_Datos());
-    EXPECT_DOUBLE_EQ(escalar("SELECT PORCENTAJE_DEP FROM MV_CALCULO_BIENES WHERE CODIGO = 4").toDouble(),
-                     10);
+    EXPECT_DOUBLE_EQ(
+        escalar("SELECT PORCENTAJE_DEP FROM MV_CALCULO_BIENES WHERE CODIGO = 4").toDouble(), 10);
 }
 
 TEST_F(GrabaBienes, ImprovementUnderItsOwnIdWithItsOwnRate) {
@@ -162,14 +166,16 @@ TEST_F(GrabaBienes, ImprovementUnderItsOwnIdWithItsOwnRate) {
     EXPECT_EQ(rs->Fields(QStringLiteral("FECHA")).Value().toDate(), QDate(2024, 6, 10));
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COSTO")).Value().toDouble(), 900.5);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("PORCENTAJE")).Value().toDouble(), 5);
-    EXPECT_EQ(rs->Fields(QStringLiteral("DESCRIPCION")).Value().toString(), QStringLiteral("MOTOR NUEVO"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("DESCRIPCION")).Value().toString(),
+              QStringLiteral("MOTOR NUEVO"));
     EXPECT_EQ(rs->Fields(QStringLiteral("PERIODO")).Value().toInt(), 2024);
     EXPECT_EQ(rs->Fields(QStringLiteral("MES_OPERATIVO")).Value().toInt(), 0);
     EXPECT_EQ(rs->Fields(QStringLiteral("TIPO_REG")).Value().toString(), QString());
 
     EXPECT_EQ(filas(1, 1), (P{{2024, 0}, {2025, 6}}));
     EXPECT_EQ(filas(1, 0), P{});
-    rs = cnn.Execute(QStringLiteral("SELECT * FROM MV_CALCULO_BIENES WHERE CODIGO = 1 AND ID = 1 AND PERIODO = 2025"));
+    rs = cnn.Execute(QStringLiteral(
+        "SELECT * FROM MV_CALCULO_BIENES WHERE CODIGO = 1 AND ID = 1 AND PERIODO = 2025"));
     ASSERT_FALSE(rs->Eof());
     EXPECT_TRUE(rs->Fields(QStringLiteral("VALOR_RECUPERO")).isNull());
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("PORCENTAJE_DEP")).Value().toDouble(), 2.5);
@@ -182,7 +188,8 @@ TEST_F(GrabaBienes, DisposalStoresItsDateAndTheReasonCleaned) {
              {"motivo", QStringLiteral("  VENDIDO") + QString(3, QChar(0)) + "  "}});
     v->EsBaja = true;
     ASSERT_TRUE(v->Actualizar_Datos());
-    auto rs = cnn.Execute(QStringLiteral("SELECT FECHA_BAJA, MOTIVO FROM MA_BIENES WHERE CODIGO = 1"));
+    auto rs =
+        cnn.Execute(QStringLiteral("SELECT FECHA_BAJA, MOTIVO FROM MA_BIENES WHERE CODIGO = 1"));
     EXPECT_EQ(rs->Fields(0).Value().toDate(), QDate(2026, 6, 30));
     EXPECT_EQ(rs->Fields(1).Value().toString(), QStringLiteral("VENDIDO"));
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES"), 2);
@@ -212,9 +219,10 @@ TEST_F(GrabaBienes, FailingWriteRollsTheWholeSaveBack) {
         v->CmdBusoAceptar_Click();
         ASSERT_EQ(op->mensajes.size(), c.dialogos);
         EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Error en Actualizar_Datos"));
-        EXPECT_TRUE(op->mensajes[0].texto.contains(QStringLiteral("2627")) ||
-                    op->mensajes[0].texto.contains(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive) ||
-                    op->mensajes[0].texto.contains(QStringLiteral("duplicate"), Qt::CaseInsensitive))
+        EXPECT_TRUE(
+            op->mensajes[0].texto.contains(QStringLiteral("2627")) ||
+            op->mensajes[0].texto.contains(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive) ||
+            op->mensajes[0].texto.contains(QStringLiteral("duplicate"), Qt::CaseInsensitive))
             << op->mensajes[0].texto.toStdString();
         EXPECT_FALSE(gDB().gCnn().inTransaction());
         EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = 3"), 0);
@@ -233,16 +241,22 @@ TEST_F(GrabaBienes, CodeTakenMeanwhileGivesTheNextFreeOne) {
     ASSERT_TRUE(v->Actualizar_Datos());
     EXPECT_TRUE(op->mensajes.empty());
     EXPECT_EQ(v->campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("4"));
-    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 4").toString(), QStringLiteral("TORNO"));
-    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 3").toString(), QStringLiteral("OTRO"));
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 4").toString(),
+              QStringLiteral("TORNO"));
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 3").toString(),
+              QStringLiteral("OTRO"));
     EXPECT_EQ(filas(4), (P{{2004, 6}}));
     EXPECT_EQ(filas(3), P{});
 
     // The same for an improvement's number.
     auto m = cargaInicial();
     KXStuffContable::gPeriodoActual = QStringLiteral("2005");
-    pon(*m, {{"CODIGO", "1"}, {"Cuenta_Contable", "12010101001"}, {"Periodo", "2004"},
-             {"Novedad_iD", "1"}, {"Novedad_Fecha", "10/06/2004"}, {"Novedad_porcentaje", "10"}});
+    pon(*m, {{"CODIGO", "1"},
+             {"Cuenta_Contable", "12010101001"},
+             {"Periodo", "2004"},
+             {"Novedad_iD", "1"},
+             {"Novedad_Fecha", "10/06/2004"},
+             {"Novedad_porcentaje", "10"}});
     planilla(*m);
     m->EsModificacion = true;
     ejecuta("INSERT INTO MA_BIENES_NOVEDADES (CODIGO, ID, DESCRIPCION) VALUES (1, 1, 'OTRA')");
@@ -261,12 +275,22 @@ TEST_F(GrabaBienes, SavesThatWouldWriteNothingAreRefused) {
     };
     const Caso casos[] = {
         {"no mode", false, false, false, {{"CODIGO", "1"}}, "nada para grabar"},
-        {"improvement without its number", false, true, false,
-         {{"CODIGO", "1"}, {"Novedad_iD", ""}, {"Novedad_Fecha", "10/06/2024"}}, "Nº Id. Mejoras"},
+        {"improvement without its number",
+         false,
+         true,
+         false,
+         {{"CODIGO", "1"}, {"Novedad_iD", ""}, {"Novedad_Fecha", "10/06/2024"}},
+         "Nº Id. Mejoras"},
         {"disposal without its date", false, false, true, {{"CODIGO", "1"}}, "Fecha de Baja"},
         // What a new asset typed with a disposal date becomes.
-        {"disposal of a code without a row", false, false, true,
-         {{"CODIGO", "3"}, {"descripcion", "TORNO"}, {"fecha_baja", "30/06/2026"}, {"motivo", "ROBO"}},
+        {"disposal of a code without a row",
+         false,
+         false,
+         true,
+         {{"CODIGO", "3"},
+          {"descripcion", "TORNO"},
+          {"fecha_baja", "30/06/2026"},
+          {"motivo", "ROBO"}},
          "No existe un Bien de Uso con el código 3"},
     };
     for (const Caso& c : casos) {
@@ -308,9 +332,9 @@ TEST_F(GrabaBienes, InitialLoadPreparation) {
     v->Datos_CargaInicial();
     EXPECT_EQ(v->campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("1"));
     EXPECT_TRUE(v->campo(QStringLiteral("CODIGO"))->isReadOnly());
-    const QStringList habilitados = {"CODIGO", "Cuenta_Contable", "Fecha_Compra", "Costo",
-                                     "vida_util", "ubicacion", "afecta", "Periodo",
-                                     "Valor_Recupero", "descripcion", "fecha_baja", "motivo"};
+    const QStringList habilitados = {"CODIGO",         "Cuenta_Contable", "Fecha_Compra", "Costo",
+                                     "vida_util",      "ubicacion",       "afecta",       "Periodo",
+                                     "Valor_Recupero", "descripcion",     "fecha_baja",   "motivo"};
     for (int i : v->txtbuso.indices()) {
         QLineEdit* e = v->txtbuso[i];
         const QString f = kx::DataField(e);
@@ -344,8 +368,9 @@ TEST_F(GrabaBienes, InitialLoadPreparation) {
 TEST_F(GrabaBienes, DepreciationCheckAgainstTheLastClosedYear) {
     auto v = cargaInicial();
     ejecuta("UPDATE MV_EJERCICIOS SET CERRADO = 0");
-    ejecuta("INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], CERRADO) VALUES "
-            "(2004, '2004-01-01', '2004-12-31', 1), (2005, '2005-01-01', '2005-12-31', 1)");
+    ejecuta(
+        "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], CERRADO) VALUES "
+        "(2004, '2004-01-01', '2004-12-31', 1), (2005, '2005-01-01', '2005-12-31', 1)");
     ejecuta("INSERT INTO MA_BIENES (CODIGO, PERIODO) VALUES (10, 2001)");
     auto permite = [&](qint32 vida, qint32 codigo) { return v->PermiteCalcularDep(vida, codigo); };
     EXPECT_FALSE(permite(2, 10));
