@@ -1,5 +1,4 @@
-// Field rules and loading an asset. Until the rules are built every field passes;
-// their callers already run them where the window needs them.
+// Loading an asset into the window.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,11 +31,6 @@ bool esLadoHaber(const QString& lado) {
 }
 
 }  // namespace
-
-void FrmMA_BienesUso::Campo_Valida(QLineEdit* /*Campo*/, int /*Index*/) {
-    if (!ValidandoTodo) SinPlanilla = false;
-    HayError = false;
-}
 
 void FrmMA_BienesUso::AsignarDatosBien() {
     kx::ManejoErrores h = kx::ManejoErrores::conDialogo(QStringLiteral("AsignarDatosBien"));

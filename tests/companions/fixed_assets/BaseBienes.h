@@ -49,10 +49,13 @@ class VentanaBienes : public FrmMA_BienesUso {
         bool validandoTodo;
     };
     std::vector<Llamada> validados;
+    // The window's own field rules instead of the test's.
+    bool reglas = false;
 
   protected:
     void Campo_Valida(QLineEdit* Campo, int Index) override {
         validados.push_back({Campo->property("ArrayName").toString(), Index, ValidandoTodo});
+        if (reglas) return FrmMA_BienesUso::Campo_Valida(Campo, Index);
         HayError = !fallaEn.isEmpty() &&
                    kx::DataField(Campo).compare(fallaEn, Qt::CaseInsensitive) == 0;
     }
