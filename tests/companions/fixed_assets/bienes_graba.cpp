@@ -105,6 +105,45 @@ TEST_F(GrabaBienes, YearRuleWritesTheZeroRowsAndTheSheetRow) {
     EXPECT_TRUE(op->mensajes.empty());
 }
 
+// The same years typed through the window's own rules: the saves they let through
+// write exactly the rule's rows (a purchase year after the active one is refused).
+TEST_F(GrabaBienes, SavesTheRulesLetThroughWriteTheRuleRows) {
+    ejecuta(
+        "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], CERRADO) VALUES "
+        "(2002, '2002-01-01', '2002-12-31', 1), (2003, '2003-01-01', '2003-12-31', 1), "
+        "(2004, '2004-01-01', '2004-12-31', 1), (2005, '2005-01-01', '2005-12-31', 0)");
+    ejecuta("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   1', 'CENTRAL')");
+    struct Caso {
+        const char* periodo;
+        const char* vida;
+        P esperadas;
+    };
+    const Caso casos[] = {
+        {"2002", "5", {{2002, 0}, {2003, 0}, {2004, 6}}},
+        {"2004", "5", {{2004, 6}}},
+        {"2005", "5", {}},
+        {"2002", "0", {}},
+    };
+    int serie = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.periodo) + " life " + c.vida);
+        auto v = nuevo(QString::fromLatin1(c.periodo), QString::fromLatin1(c.vida));
+        v->campo(QStringLiteral("serie"))->setText(QStringLiteral("S-%1").arg(++serie));
+        v->campoCalculo(QStringLiteral("dep_acumulada"))->setText(QStringLiteral("300.00"));
+        v->EsAlta = false;  // the rules decide the mode, from the code as the user enters it
+        v->reglas = true;
+        int enter = 13;
+        v->txtbuso_KeyDown(0, enter, 0);  // a new asset: the purchase date is typed again
+        v->campo(QStringLiteral("Fecha_Compra"))->setText(QStringLiteral("15/03/") + c.periodo);
+        op->mensajes.clear();
+        const bool grabado = v->Actualizar_Datos();
+        for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
+        ASSERT_TRUE(grabado);
+        EXPECT_EQ(v->SinPlanilla, c.esperadas.empty());  // the sheet hidden
+        EXPECT_EQ(filas(v->campo(QStringLiteral("CODIGO"))->text().toInt()), c.esperadas);
+    }
+}
+
 TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
     const QLocale antes;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));  // decimal comma
