@@ -1,15 +1,23 @@
 // Initial load: the save of an asset, an improvement or a disposal with its
 // calculation rows, all or nothing; the window prepared for the next asset; the
-// depreciation check against the last closed fiscal year.
+// depreciation check against the last closed fiscal year; and the whole register
+// typed from end to end.
 
+#include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
 #include <map>
 #include <utility>
 
 #include "BaseBienes.h"
+#include "Lib_FrmCons3.h"
 #include "UtilidadesKor.h"
+#include "VistaLista.h"
 
 namespace kx::test {
 namespace {
@@ -76,21 +84,24 @@ class GrabaBienes : public BaseBienes {
 
 using P = std::vector<std::pair<int, int>>;
 
+// Active year 2005: the rows each purchase year gets; the sheet row (6 months) is
+// always for 2004. The window's rules refuse a purchase year after the active one.
+struct CasoAnio {
+    const char* periodo;
+    const char* vida;
+    P esperadas;
+    bool reglasLoDejan;
+};
+const CasoAnio kCasosAnio[] = {
+    {"2002", "5", {{2002, 0}, {2003, 0}, {2004, 6}}, true},
+    {"2004", "5", {{2004, 6}}, true},
+    {"2005", "5", {}, true},
+    {"2006", "5", {{2004, 6}}, false},
+    {"2002", "0", {}, true},
+};
+
 TEST_F(GrabaBienes, YearRuleWritesTheZeroRowsAndTheSheetRow) {
-    struct Caso {
-        const char* periodo;
-        const char* vida;
-        P esperadas;
-    };
-    // Active year 2005; the sheet row (6 months) is always for 2004.
-    const Caso casos[] = {
-        {"2002", "5", {{2002, 0}, {2003, 0}, {2004, 6}}},
-        {"2004", "5", {{2004, 6}}},
-        {"2005", "5", {}},
-        {"2006", "5", {{2004, 6}}},
-        {"2002", "0", {}},
-    };
-    for (const Caso& c : casos) {
+    for (const CasoAnio& c : kCasosAnio) {
         SCOPED_TRACE(std::string(c.periodo) + " life " + c.vida);
         auto v = nuevo(QString::fromLatin1(c.periodo), QString::fromLatin1(c.vida));
         ASSERT_TRUE(v->Actualizar_Datos())
@@ -105,27 +116,17 @@ TEST_F(GrabaBienes, YearRuleWritesTheZeroRowsAndTheSheetRow) {
     EXPECT_TRUE(op->mensajes.empty());
 }
 
-// The same years typed through the window's own rules: the saves they let through
-// write exactly the rule's rows (a purchase year after the active one is refused).
+// The same years through the window's own rules: the saves they let through write
+// exactly the rule's rows.
 TEST_F(GrabaBienes, SavesTheRulesLetThroughWriteTheRuleRows) {
     ejecuta(
         "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], CERRADO) VALUES "
         "(2002, '2002-01-01', '2002-12-31', 1), (2003, '2003-01-01', '2003-12-31', 1), "
         "(2004, '2004-01-01', '2004-12-31', 1), (2005, '2005-01-01', '2005-12-31', 0)");
     ejecuta("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   1', 'CENTRAL')");
-    struct Caso {
-        const char* periodo;
-        const char* vida;
-        P esperadas;
-    };
-    const Caso casos[] = {
-        {"2002", "5", {{2002, 0}, {2003, 0}, {2004, 6}}},
-        {"2004", "5", {{2004, 6}}},
-        {"2005", "5", {}},
-        {"2002", "0", {}},
-    };
     int serie = 0;
-    for (const Caso& c : casos) {
+    for (const CasoAnio& c : kCasosAnio) {
+        if (!c.reglasLoDejan) continue;
         SCOPED_TRACE(std::string(c.periodo) + " life " + c.vida);
         auto v = nuevo(QString::fromLatin1(c.periodo), QString::fromLatin1(c.vida));
         v->campo(QStringLiteral("serie"))->setText(QStringLiteral("S-%1").arg(++serie));
@@ -429,6 +430,152 @@ TEST_F(GrabaBienes, DepreciationCheckAgainstTheLastClosedYear) {
     op->mensajes.clear();
     EXPECT_TRUE(permite(0, 10));
     EXPECT_TRUE(op->mensajes.empty());
+}
+
+// The register as the bienes-de-uso program runs it, typed by a user from end to end.
+class ExtremoBienes : public GrabaBienes {
+  protected:
+    void SetUp() override {
+        GrabaBienes::SetUp();
+        ejecuta(
+            "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], "
+            "CERRADO) "
+            "VALUES (2024, '2024-01-01', '2024-12-31', 1)");
+        ejecuta(
+            "INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   "
+            "1', 'CASA CENTRAL')");
+    }
+
+    // Typed into the field and Enter, as a user does; the field must take the
+    // keys.
+    static void teclea(QLineEdit* e, const QString& texto) {
+        ASSERT_TRUE(e->isEnabled() && e->isVisible()) << kx::DataField(e).toStdString();
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+
+    // F5 on the code field and the asset chosen in the list.
+    void eligeBien(FrmMA_BienesUso& v, const QString& codigo) {
+        op->modales.push_back([codigo](QDialog& d) {
+            auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+            for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+                if (w.ListView1->texto(i, 0).trimmed() == codigo) w.ListView1->setFilaActual(i);
+            w.CmdAceptar_Click();
+            return w.result();
+        });
+        QLineEdit* e = v.campo(QStringLiteral("CODIGO"));
+        e->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_F5);
+    }
+
+    void sinMensajes() {
+        for (const Mensaje& m : op->mensajes)
+            ADD_FAILURE() << m.titulo.toStdString() << ": " << m.texto.toStdString();
+        op->mensajes.clear();
+    }
+};
+
+TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
+    // The program's one instance, as the executable opens it; released at the
+    // end.
+    std::unique_ptr<FrmMA_BienesUso> ventana(&frmMA_BienesUso());
+    FrmMA_BienesUso& v = *ventana;
+    v.Form_Load();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    v.activateWindow();  // a display without a window manager activates nothing
+                         // itself
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    auto c = [&v](const char* f) { return v.campo(QString::fromLatin1(f)); };
+    auto k = [&v](const char* f) { return v.campoCalculo(QString::fromLatin1(f)); };
+
+    // ---- a new asset bought in 2024, two fiscal years before the active 2026
+    teclea(c("Cuenta_Contable"), "12010101001");
+    EXPECT_EQ(c("CODIGO")->text(), QStringLiteral("3"));
+    EXPECT_EQ(c("Cuenta_Ejercicio")->text(), QStringLiteral("52030101001"));
+    teclea(c("CODIGO"), {});
+    teclea(c("serie"), "TR-0042");
+    teclea(c("Fecha_Compra"), "15/03/2024");
+    teclea(c("Costo"), "1200");
+    teclea(c("Periodo"), "2024");
+    teclea(c("vida_util"), "5");
+    EXPECT_EQ(c("porcentaje")->text(), QStringLiteral("20"));
+    teclea(c("Valor_Recupero"), "200");
+    teclea(c("ubicacion"), "TALLER");
+    teclea(c("afecta"), "PRODUCCION");
+    teclea(c("descripcion"), "TORNO PARALELO");
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    teclea(k("PERIODO_CALCULO"), "12");
+    teclea(k("COSTO_INICIO"), "1200");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), QStringLiteral("200.00"));
+    teclea(k("dep_acumulada"), "400");
+    sinMensajes();
+    if (const QByteArray carpeta = qgetenv("KX_CAPTURAS"); !carpeta.isEmpty())
+        v.grab().save(
+            QDir(QString::fromLocal8Bit(carpeta)).filePath(QStringLiteral("bienes-planilla.png")));
+    QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 3").toString(),
+              QStringLiteral("TORNO PARALELO"));
+    EXPECT_EQ(escalar("SELECT PORCENTAJE FROM MA_BIENES WHERE CODIGO = 3").toString(),
+              QStringLiteral("20.00"));
+    EXPECT_EQ(filas(3, 0), (P{{2024, 0}, {2025, 12}}));
+    EXPECT_DOUBLE_EQ(escalar("SELECT DEP_ACUMULADA FROM MV_CALCULO_BIENES WHERE "
+                             "CODIGO = 3 AND PERIODO = 2025")
+                         .toDouble(),
+                     400);
+    EXPECT_EQ(c("CODIGO")->text(),
+              QStringLiteral("4"));  // ready for the next asset
+    EXPECT_EQ(c("descripcion")->text(), QString());
+
+    // ---- an improvement of it, bought in the previous fiscal year
+    eligeBien(v, QStringLiteral("3"));
+    sinMensajes();
+    EXPECT_EQ(c("descripcion")->text(), QStringLiteral("TORNO PARALELO"));
+    EXPECT_EQ(c("Novedad_iD")->text(), QStringLiteral("1"));
+    teclea(c("UNEGOCIO"), "1");
+    teclea(c("Novedad_Fecha"), "10/06/2025");
+    teclea(c("Novedad_Importe"), "500");
+    teclea(c("Novedad_Detalle"), "CABEZAL NUEVO");
+    teclea(c("Novedad_Vida_Util"), "4");
+    EXPECT_EQ(c("Novedad_porcentaje")->text(), QStringLiteral("25"));
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    teclea(k("PERIODO_CALCULO"), "6");
+    teclea(k("COSTO_INICIO"), "500");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), QStringLiteral("62.50"));
+    teclea(k("dep_acumulada"), "62.50");
+    sinMensajes();
+    QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES_NOVEDADES WHERE CODIGO "
+                      "= 3 AND ID = 1")
+                  .toString(),
+              QStringLiteral("CABEZAL NUEVO"));
+    EXPECT_EQ(filas(3, 1), (P{{2024, 0}, {2025, 6}}));
+    EXPECT_DOUBLE_EQ(escalar("SELECT PORCENTAJE_DEP FROM MV_CALCULO_BIENES WHERE "
+                             "CODIGO = 3 AND ID = 1 AND PERIODO = 2025")
+                         .toDouble(),
+                     12.5);
+
+    // ---- its disposal
+    eligeBien(v, QStringLiteral("3"));
+    teclea(c("fecha_baja"), "05/03/2026");
+    teclea(c("motivo"), "VENDIDO");
+    sinMensajes();
+    QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
+    sinMensajes();
+    auto rs =
+        cnn.Execute(QStringLiteral("SELECT FECHA_BAJA, MOTIVO FROM MA_BIENES WHERE CODIGO = 3"));
+    EXPECT_EQ(rs->Fields(0).Value().toDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(rs->Fields(1).Value().toString(), QStringLiteral("VENDIDO"));
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_CALCULO_BIENES").toInt(), 4);
+    EXPECT_TRUE(fines.empty());
 }
 
 }  // namespace
