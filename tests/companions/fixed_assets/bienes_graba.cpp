@@ -446,13 +446,12 @@ class ExtremoBienes : public GrabaBienes {
             "1', 'CASA CENTRAL')");
     }
 
-    // Typed into the field and Enter, as a user does; the field must take the
-    // keys.
+    // Typed over the field's text and Enter, as a user does (the field selects its
+    // text as it takes the focus); the field must take the keys.
     static void teclea(QLineEdit* e, const QString& texto) {
         ASSERT_TRUE(e->isEnabled() && e->isVisible()) << kx::DataField(e).toStdString();
         e->setFocus();
         QApplication::processEvents();
-        e->selectAll();
         QTest::keyClicks(e, texto);
         QTest::keyClick(e, Qt::Key_Return);
     }
