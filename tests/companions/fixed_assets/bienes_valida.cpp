@@ -144,6 +144,9 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"purchase beyond the active year fails every field", true,
          [](VentanaBienes& v) { alta(v); pon(v, {{"FECHA_COMPRA", "10/01/2027"}}); }, "DESCRIPCION",
          false, "MESA", "La fecha ingresada es mayor al ejercicio activo! ", {}},
+        {"purchase beyond the active year fails the code too", true,
+         [](VentanaBienes& v) { alta(v); pon(v, {{"FECHA_COMPRA", "10/01/2027"}}); }, "CODIGO",
+         false, "", "La fecha ingresada es mayor al ejercicio activo! ", {}},
         {"improvement before the purchase", true, mejora, "NOVEDAD_FECHA", false, "01/01/2025",
          "La fecha de compra de una novedad no puede ser menor a la de compra del bien", {}},
         {"improvement before the active year", true, mejora, "NOVEDAD_FECHA", false, "10/12/2025",
@@ -190,6 +193,10 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"identification in use, not new", true, {}, "SERIE", false, "AB-123", nullptr, {}},
         {"business unit unknown", true, {}, "UNEGOCIO", false, "9", "Unidad de negocio incorrecta!!!", {}},
         {"business unit", true, {}, "UNEGOCIO", false, "1", nullptr, {}},
+        // Typed texts are values, never part of a statement.
+        {"business unit with quotes", true, {}, "UNEGOCIO", false, "1' OR '1'='1",
+         "Unidad de negocio incorrecta!!!", {}},
+        {"identification with a quote", true, alta, "SERIE", false, "O'BRIEN-1", nullptr, {}},
         // Accounts.
         {"asset account empty", true, [](VentanaBienes& v) { pon(v, {{"CUENTA_EJERCICIO", "X"}, {"CUENTA_ACUMULADA", "Y"}}); },
          "CUENTA_CONTABLE", false, "",
@@ -228,6 +235,12 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
              EXPECT_FALSE(v.EsAlta || v.EsBaja);
              EXPECT_EQ(texto(v, "DESCRIPCION"), "PICK-UP");  // loaded
              EXPECT_TRUE(v.HayDatos);
+         }},
+        {"code exists, validating every field", true, [](VentanaBienes& v) { v.ValidandoTodo = true; },
+         "CODIGO", false, "1", nullptr,
+         [](VentanaBienes& v) {
+             EXPECT_TRUE(v.EsModificacion);
+             EXPECT_EQ(texto(v, "DESCRIPCION"), "");  // flags only
          }},
         {"code exists, journal entry", false, {}, "CODIGO", false, "1", nullptr,
          [](VentanaBienes& v) {
