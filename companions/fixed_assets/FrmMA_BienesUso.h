@@ -169,7 +169,10 @@ class FrmMA_BienesUso : public QDialog {
     void VerificaEjercicioCompra(PasosValida& pasos);
     void CalculaDepreciacion(PasosValida& pasos);
     void AsignarDatosBien();
-    void Actualizar_Datos();
+    // The save of initial-load mode, all or nothing: True only when it committed.
+    bool Actualizar_Datos();
+    // Whether an asset's depreciation may still be calculated after the last closed year.
+    bool PermiteCalcularDep(qint32& VidaUtil, qint32& Codigo);
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;

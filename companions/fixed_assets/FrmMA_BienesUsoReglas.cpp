@@ -1,6 +1,4 @@
-// Loading an asset, the initial-load preparation and the save. Until the preparation
-// and the save are built nothing is prepared and nothing is written; their callers
-// already run them where the window needs them.
+// Loading an asset into the window.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,10 +150,4 @@ void FrmMA_BienesUso::AsignarDatosBien() {
         }
     }
     if (rs.State() == ado::adStateOpen) gDB().CierraRecordset(rs);
-}
-
-void FrmMA_BienesUso::Datos_CargaInicial() {}
-
-void FrmMA_BienesUso::Actualizar_Datos() {
-    if (!Valida_Campos()) return;
 }

@@ -37,6 +37,9 @@ class VentanaBienes : public FrmMA_BienesUso {
     using FrmMA_BienesUso::Muestra_DatosBien;
     using FrmMA_BienesUso::Valida_Campos;
     using FrmMA_BienesUso::ValidandoTodo;
+    using FrmMA_BienesUso::Actualizar_Datos;
+    using FrmMA_BienesUso::PermiteCalcularDep;
+    using FrmMA_BienesUso::SinPlanilla;
 
     // DataField of the field that fails; every call is recorded (array, index, ValidandoTodo).
     QString fallaEn;
