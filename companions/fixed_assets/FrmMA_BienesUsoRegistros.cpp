@@ -141,7 +141,11 @@ void FrmMA_BienesUso::Habilita_BienDeUso(bool Nuevo) {
 
     QLineEdit* unegocio = campo(QStringLiteral("UNEGOCIO"));
     unegocio->setEnabled(inicial);
-    if (!inicial) unegocio->setVisible(false);
+    if (!inicial) {
+        unegocio->setVisible(false);
+        for (QLabel* r : unegocio->parentWidget()->findChildren<QLabel*>())
+            if (r->buddy() == unegocio) r->setVisible(false);
+    }
 
     if (inicial) {
         frmBusoNovedades->setVisible(!EsAlta || EsModificacion);
