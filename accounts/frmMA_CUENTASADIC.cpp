@@ -107,7 +107,7 @@ QLabel* detalle(QWidget* padre, int index, const char* tag) {
     auto* l = new QLabel(QStringLiteral("..."), padre);
     l->setObjectName(QStringLiteral("lblDetalle_%1").arg(index));
     l->setProperty("Tag", QString::fromLatin1(tag));
-    l->setMinimumWidth(160);
+    l->setMinimumWidth(120);
     return l;
 }
 }  // namespace
@@ -157,7 +157,7 @@ QWidget* frmMA_CUENTASADIC::construyeCarga() {
          6, 0, 1},
         {12, "NUMERO_DOCUMENTO", "Número:", "", 13, "Número de Documento", 6, 4, 1},
         {13, "IVA", "Cond. de IVA:", "TA_CONDIVA", 4, "Condición de I.V.A.", 7, 0, 1},
-        {14, "OBSERVACIONES", "Observaciones", "", 50, "", 8, 0, 5},
+        {14, "OBSERVACIONES", "Observaciones", "", 50, "", 8, 0, 6},
     };
     for (const Diseno& d : disenos) {
         auto* rotulo = new QLabel(QString::fromUtf8(d.caption), Frame1);
@@ -168,18 +168,21 @@ QWidget* frmMA_CUENTASADIC::construyeCarga() {
         g->addWidget(rotulo, d.fila, d.columna);
         g->addWidget(e, d.fila, d.columna + 1, 1, d.ancho);
     }
-    for (int i : {3, 4, 5, 8, 9, 13}) txtFields[i]->setMaximumWidth(90);
-    txtFields[11]->setMaximumWidth(90);
+    // Short fields as wide as their longest text; the long ones take the row.
+    const int cifra = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (QLineEdit* e : txtFields.elementos())
+        if (e->maxLength() <= 20)
+            e->setFixedWidth(std::max(4, e->maxLength() + 1) * cifra + 10);
+    txtFields[11]->setFixedWidth(8 * cifra + 8);  // a four-place code
     lblDetalle[0] = detalle(Frame1, 0, "TA_ESTADOS");
     g->addWidget(lblDetalle[0], 4, 2, 1, 2);
     lblDetalle[1] = detalle(Frame1, 1, "TA_PAISES");
-    g->addWidget(lblDetalle[1], 4, 6);
+    g->addWidget(lblDetalle[1], 4, 6, 1, 2);
     lblDetalle[2] = detalle(Frame1, 2, "TA_TIPODOCUMENTO");
     g->addWidget(lblDetalle[2], 6, 2, 1, 2);
     lblDetalle[3] = detalle(Frame1, 3, "TA_CONDIVA");
     g->addWidget(lblDetalle[3], 7, 2, 1, 4);
-    g->setColumnStretch(3, 1);
-    g->setColumnStretch(6, 1);
+    g->setColumnStretch(7, 1);
     g->setRowStretch(9, 1);
     raiz->addWidget(Frame1, 1);
     return pagina;
