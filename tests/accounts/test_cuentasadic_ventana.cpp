@@ -1,7 +1,11 @@
 // The account additional-data window: the account lookup of the standalone mode, the
 // given-account mode, field validation and the views of page 1.
 
+#include <QDialog>
 #include <QGroupBox>
+
+#include "Lib_FrmCons3.h"
+#include "VistaLista.h"
 
 #include "BaseCuentasAdic.h"
 
@@ -291,6 +295,64 @@ TEST_F(CuentasAdic, ClosingTheStandaloneWindowEndsTheProgram) {
     w.close();
     EXPECT_EQ(fin, 0);
     EXPECT_FALSE(w.cargada());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lookups
+
+namespace {
+
+// The next lookup list chooses the row holding `codigo` in any column, or is cancelled
+// when `codigo` is empty.
+void elige(kx::test::OperadorGuionado& o, const QString& codigo) {
+    o.modales.push_back([codigo](QDialog& d) {
+        auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+        if (codigo.isEmpty()) {
+            w.CmdCancelar_Click();
+            return w.result();
+        }
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+            for (int c = 0; c < 2; ++c)
+                if (w.ListView1->texto(i, c) == codigo) w.ListView1->setFilaActual(i);
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+        return w.result();
+    });
+}
+
+TEST_F(CuentasAdic, ALookupFillsAndValidatesTheFieldAndACancelledOneLeavesIt) {
+    auto& w = abreCuenta("11020101002");
+    QLineEdit* provincia = campo("PROVINCIA");
+    provincia->setText("ZZ");
+    elige(*op, {});
+    QTest::mouseClick(provincia, Qt::RightButton);
+    EXPECT_EQ(op->modalesMostrados, 1);
+    EXPECT_EQ(provincia->text(), "ZZ");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(w.campoActivo(), 8);
+
+    elige(*op, "S");
+    boton("CONSULTAR");
+    EXPECT_EQ(op->modalesMostrados, 2);
+    EXPECT_EQ(provincia->text(), "S");
+    EXPECT_EQ(w.lblDetalle[0]->text(), "SANTA FE");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+
+    // A free field has nothing to look up.
+    QTest::mouseClick(campo("CONTACTO"), Qt::RightButton);
+    EXPECT_EQ(op->modalesMostrados, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CuentasAdic, PlanillaExportsTheWholeTableUnderItsTitle) {
+    abre();
+    boton("PLANILLA");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    ASSERT_EQ(op->archivosAbiertos.size(), 1u);
+    EXPECT_TRUE(op->archivosAbiertos[0].endsWith(".xlsx"));
 }
 
 }  // namespace
