@@ -58,9 +58,12 @@ TEST_F(GrabacionCuentas, GivenAccountSaveAddsTheRowReplicatesItAndReturnsToTheCa
     EXPECT_EQ(columna(c, "CLASE"), "1");
     EXPECT_TRUE(kSello.match(columna(c, "FECHAHORA_GRABACION")).hasMatch());
     EXPECT_EQ(columna(c, "FECHAHORA_MODIFICACION"), "<null>");
-    // The point of sale has the same row.
-    EXPECT_EQ(columna(pv01(), c, "CONTACTO"), QString(26, u' ') + "Luis");
-    EXPECT_EQ(columna(pv01(), c, "CLASE"), "1");
+    // The point of sale and the group database have the same row.
+    for (const char* destino : {"pv01.db", "grupo.db"}) {
+        const QString ruta = carpeta.filePath(QLatin1String(destino));
+        EXPECT_EQ(columna(ruta, c, "CONTACTO"), QString(26, u' ') + "Luis") << destino;
+        EXPECT_EQ(columna(ruta, c, "CLASE"), "1") << destino;
+    }
 }
 
 TEST_F(GrabacionCuentas, StandaloneUpdateStampsTheModificationAndClearsForTheNextAccount) {
