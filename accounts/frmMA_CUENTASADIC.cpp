@@ -19,6 +19,7 @@
 
 #include "Ado.h"
 #include "DB_Dll.h"
+#include "CamposPersonalizados.h"
 #include "FinPrograma.h"
 #include "GrillaFlex.h"
 #include "KXStuffContable.h"
@@ -245,6 +246,7 @@ QWidget* frmMA_CUENTASADIC::construyeGrilla() {
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setCols(2);
     MSFlexGrid1->setRows(2);
+    MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setTextMatrix(0, 0, QStringLiteral("Campo"));
     MSFlexGrid1->setTextMatrix(0, 1, QStringLiteral("Valor"));
     MSFlexGrid1->setColWidth(0, 2000);
@@ -254,6 +256,7 @@ QWidget* frmMA_CUENTASADIC::construyeGrilla() {
     TxtEdit = new QLineEdit(pagina);
     TxtEdit->setObjectName(QStringLiteral("TxtEdit"));
     TxtEdit->hide();
+    CamposPersonalizados::ConectaGrilla(*MSFlexGrid1, *TxtEdit);
     return pagina;
 }
 

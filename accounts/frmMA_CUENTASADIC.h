@@ -47,6 +47,11 @@ class frmMA_CUENTASADIC : public QDialog {
     void DetalleOn(bool on);
     // The SQL condition that selects every account code lying in some range.
     QString Rangos_Adicionales();
+    // The custom-field grid and its floating editor (the grid module's operations).
+    void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
+    void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
+    void EditKeyCode(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int KeyCode, int Shift);
+    void MsflexGridEdt(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int& KeyAscii);
 
     // ---- life
     void Form_Load();
