@@ -200,8 +200,8 @@ void FrmMA_BienesUso::CmdBusoAceptar_Click() {
     gBienDeUsoMov.VALOR_RECUPERO = texto("Valor_Recupero");
 
     if (EsCargaInicial) {
-        Actualizar_Datos();
-        if (!HayError) {
+        // Only a committed save starts the next asset; otherwise the typed data stays.
+        if (Actualizar_Datos()) {
             Inicializa();
             Datos_CargaInicial();
         }
