@@ -644,6 +644,16 @@ void Recordset::AddNew() {
     editMode_ = adEditAdd;
 }
 
+void Recordset::setCursorType(int cursorType) {
+    if (open_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
+    cursorType_ = cursorType;
+}
+
+void Recordset::setLockType(int lockType) {
+    if (open_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
+    lockType_ = lockType;
+}
+
 void Recordset::CancelUpdate() {
     editMode_ = adEditNone;
     editBuffer_.clear();

@@ -266,6 +266,10 @@ public:
 
     int CursorType() const { return cursorType_; }
     int LockType() const { return lockType_; }
+    // As ADO's: set only while closed (3705 otherwise); the next Open without types of
+    // its own (ExisteEnTabla on a caller's recordset) takes them.
+    void setCursorType(int cursorType);
+    void setLockType(int lockType);
     QString Source() const { return source_; }
     Connection* ActiveConnection() const { return connection_; }
 
