@@ -686,12 +686,35 @@ class Rewriter {
         if (column.type == TableColumn::Date && from == to && is(from, K::String)) {
             if (auto iso = isoOfLiteral(from)) t_[from].text = u'\'' + *iso + u'\'';
         } else if (column.type == TableColumn::Money) {
+            if (from == to && is(from, K::Number) && isExactMoney(t_[from].text)) return;
             t_[from].prefix.prepend(QStringLiteral("kx_money("));
             t_[to].suffix += u')';
         } else if (column.type == TableColumn::Text && column.size > 0) {
+            if (from == to && is(from, K::String) && lengthOfLiteral(t_[from].text) <= column.size)
+                return;
             t_[from].prefix.prepend(QStringLiteral("kx_fit("));
             t_[to].suffix += QStringLiteral(", %1)").arg(column.size);
         }
+    }
+
+    // A literal that kx_money would give back as it is: at most four decimals and fifteen
+    // digits in all, so that the double SQLite reads is the one kx_money would make.
+    // Whatever else (an exponent, more digits) still goes through it.
+    static bool isExactMoney(QStringView number) {
+        const qsizetype point = number.indexOf(u'.');
+        if (point >= 0 && number.size() - point - 1 > 4) return false;
+        int digits = 0;
+        for (QChar c : number) {
+            if (isDigit(c)) ++digits;
+            else if (c != u'.') return false;
+        }
+        return digits <= 15;
+    }
+
+    // The characters of a quoted text literal, a doubled quote counting once.
+    static qsizetype lengthOfLiteral(QStringView quoted) {
+        const QStringView inner = quoted.mid(1, quoted.size() - 2);
+        return inner.size() - inner.count(u'\'') / 2;
     }
 
     // The last token of the primary that starts at `j`: a group, a CASE, a call, a
