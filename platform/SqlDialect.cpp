@@ -15,6 +15,7 @@
 #include <QTime>
 #include <QtDebug>
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -156,9 +157,11 @@ std::optional<std::pair<QString, int>> hashDate(const QString& s, int i) {
     return std::make_pair(*iso, static_cast<int>(close) + 1);
 }
 
-std::vector<Tok> tokenize(const QString& s, QString* trailing) {
+// The tokens of `s`, at most `limit` of them (then `trailing` is not set).
+std::vector<Tok> tokenize(const QString& s, QString* trailing,
+                          size_t limit = std::numeric_limits<size_t>::max()) {
     std::vector<Tok> out;
-    out.reserve(static_cast<size_t>(s.size() / 3 + 4));
+    out.reserve(std::min(limit, static_cast<size_t>(s.size() / 3 + 4)));
     const int n = static_cast<int>(s.size());
     int i = 0;
     for (;;) {
@@ -282,6 +285,7 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing) {
         }
         t.end = i;
         out.push_back(std::move(t));
+        if (out.size() >= limit) break;
     }
     return out;
 }
@@ -669,13 +673,18 @@ class Rewriter {
         }
         if (written.empty()) return;
         const std::vector<TableColumn> columns = (*columnsOf_)(nameOf(table));
+        // The rows of one INSERT name the same columns: each name is looked up once.
+        QHash<QString, const TableColumn*> byName;
         for (const Written& w : written) {
             const TableColumn* c = nullptr;
             if (w.position >= 0) {
                 if (w.position < static_cast<int>(columns.size())) c = &columns[w.position];
+            } else if (const auto it = byName.constFind(w.name); it != byName.constEnd()) {
+                c = *it;
             } else {
                 for (const TableColumn& k : columns)
                     if (k.name.compare(w.name, Qt::CaseInsensitive) == 0) c = &k;
+                byName.insert(w.name, c);
             }
             if (c) storeAs(*c, w.from, w.to);
         }
@@ -1967,7 +1976,9 @@ QStringList splitStatements(const QString& batch) {
 }
 
 Control controlOf(const QString& statement) {
-    const std::vector<Tok> toks = tokenize(statement, nullptr);
+    // Three words and a semicolon at most: a statement of more tokens is none.
+    const std::vector<Tok> toks = tokenize(statement, nullptr, 5);
+    if (toks.size() == 5) return Control::None;
     QStringList words;
     for (size_t i = 0; i < toks.size(); ++i) {
         const Tok& t = toks[i];

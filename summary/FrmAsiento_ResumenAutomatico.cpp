@@ -83,7 +83,7 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
         ~Fin() {
             if (w->registro_) w->registro_->Cierra();
             w->enAutomatico_ = false;
-            w->descripcionesDelPaso_.clear();
+            w->descripcionesDelRun_.clear();
         }
     } fin{this};
 
@@ -98,7 +98,6 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
     if (!h.paso([&] { AbreRegistro(); })) return;
     bool cancelado = false;
     for (bool primera = true; !cancelado && !h.debeSalir(); primera = false) {
-        descripcionesDelPaso_.clear();
         h.paso([&] {
             if (!primera) {
                 campo(QStringLiteral("PERIODO"))->setText(periodo);

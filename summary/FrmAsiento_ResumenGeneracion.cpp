@@ -67,7 +67,7 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
         KXStuffContable::CargaPosicionesCuenta();
         const resumen::DatosVistaPrevia datos{Subdiario, filtroTipo(), *desde, *hasta,
                                               KXStuffContable::gPeriodoActual.toString(),
-                                              enAutomatico_ ? &descripcionesDelPaso_ : nullptr};
+                                              enAutomatico_ ? &descripcionesDelRun_ : nullptr};
         const auto r = resumen::LeeMovimientos(datos, LineasResumen, [](const QString& m) {
             operador().MsgBox(m, mb::Information | mb::OK, kAvisoOperador);
         });

@@ -160,6 +160,8 @@ TEST(SqlDialect, RecognisesTransactionControlInSqlServerSpellings) {
         {"COMMIT X", Control::None},
         {"BEGIN TRANSACTION; INSERT INTO T VALUES (1)", Control::None},
         {"SELECT 'COMMIT'", Control::None},
+        {"ROLLBACK TRAN t1 ;", Control::Rollback},
+        {"ROLLBACK TRAN t1 x ;", Control::None},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
