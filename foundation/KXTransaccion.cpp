@@ -58,8 +58,9 @@ void AgregaCampo(const QString& Campo, const QString& Valor, const QString& Tipo
     if (NuevaLista) gCamposSentencia.clear();
     CampoSentencia c;
     c.Campo = Campo;
-    c.Valor = Valor.toUpper() == QLatin1String("NULL") ? QStringLiteral("Null")
-                                                       : gDB().SQLValue(Valor, Tipo);
+    const bool nulo =
+        Valor.size() == 4 && Valor.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    c.Valor = nulo ? QStringLiteral("Null") : gDB().SQLValue(Valor, Tipo);
     gCamposSentencia.push_back(c);
 }
 

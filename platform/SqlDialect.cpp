@@ -183,8 +183,15 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing,
             if (trailing) *trailing = s.mid(preStart);
             break;
         }
+        // The commonest texts are shared rather than copied: a long VALUES list is
+        // mostly single blanks, commas and parentheses.
+        static const QString kBlank = QStringLiteral(" "), kOpen = QStringLiteral("("),
+                             kClose = QStringLiteral(")"), kComma = QStringLiteral(",");
         Tok t{};
-        t.pre = s.mid(preStart, i - preStart);
+        if (i - preStart == 1 && s[preStart] == u' ')
+            t.pre = kBlank;
+        else if (i > preStart)
+            t.pre = s.mid(preStart, i - preStart);
         t.pos = i;
         const QChar c = s[i];
         auto quoted = [&](QChar close) {
@@ -281,7 +288,10 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing,
                     }
                 }
             }
-            t.text = s.mid(t.pos, i - t.pos);
+            t.text = t.kind == K::LParen  ? kOpen
+                     : t.kind == K::RParen ? kClose
+                     : t.kind == K::Comma  ? kComma
+                                           : s.mid(t.pos, i - t.pos);
         }
         t.end = i;
         out.push_back(std::move(t));

@@ -154,12 +154,13 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
 
     const QChar sep = separadorDecimal();
     AcumuladorCuentas acumulador(lineas, true, datos.descripciones);
-    QString clavePrevia, claveComparada, fechaPrevia;
+    QString clavePrevia, claveComparada;
+    QVariant fechaPrevia;  // made text only for a message
     Moneda debe, haber;
     const auto cierraComprobante = [&] {
         if (debe.redondear(2) != haber.redondear(2))
-            avisa(QStringLiteral("El asiento del comprobante ") + fechaPrevia + u' ' + clavePrevia +
-                  QStringLiteral("\r\nNo balancea! \r\nDebe: ") + debe.texto(sep) +
+            avisa(QStringLiteral("El asiento del comprobante ") + fechaTexto(fechaPrevia) + u' ' +
+                  clavePrevia + QStringLiteral("\r\nNo balancea! \r\nDebe: ") + debe.texto(sep) +
                   QStringLiteral(" Haber: ") + haber.texto(sep) + QStringLiteral(" Diferencia:") +
                   (debe - haber).texto(sep));
         debe = haber = Moneda();
@@ -193,7 +194,7 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
         else
             haber += importe;
         acumulador.AcumulaCuenta(cuenta, importe, lado);
-        fechaPrevia = fechaTexto(rs.Fields(6).Value());
+        fechaPrevia = rs.Fields(6).Value();
         clavePrevia = clave;
         claveComparada = comparada;
     }
