@@ -57,6 +57,10 @@ enum DataTypeEnum {
     adLongVarWChar = 203,
 };
 
+// Column types that hold numbers (money included) and dates.
+bool esTipoNumero(int tipo);
+bool esTipoFecha(int tipo);
+
 // Error numbers raised to callers.
 inline constexpr long E_UNSPECIFIED = -2147467259;          // 80004005
 inline constexpr long E_INTEGRITY_VIOLATION = -2147217873;  // 80040E2F

@@ -157,6 +157,17 @@ class FrmMA_BienesUso : public QDialog {
     void Muestra_DatosBien(bool Nuevo);
     void Consulta_Campo();
     virtual void Campo_Valida(QLineEdit* Campo, int Index);
+    // The field rules and the routines they run (FrmMA_BienesUsoValida.cpp); a failed
+    // rule or an error left from the error dialog ends the whole validation.
+    class PasosValida;
+    void ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
+                   const QString& nombre);
+    void ReglaCuenta(PasosValida& pasos, const QString& texto, const QString& nombre);
+    void ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
+                      const QString& nombre);
+    void EvaluaPlanilla(PasosValida& pasos);
+    void VerificaEjercicioCompra(PasosValida& pasos);
+    void CalculaDepreciacion(PasosValida& pasos);
     void AsignarDatosBien();
     void Actualizar_Datos();
 

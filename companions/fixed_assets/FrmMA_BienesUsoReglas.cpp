@@ -1,7 +1,6 @@
-// Field rules, loading an asset, the initial-load preparation and the save. Until
-// the rules, the preparation and the save are built every field passes, nothing is
-// prepared and nothing is written; their callers already run them where the window
-// needs them.
+// Loading an asset, the initial-load preparation and the save. Until the preparation
+// and the save are built nothing is prepared and nothing is written; their callers
+// already run them where the window needs them.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,11 +33,6 @@ bool esLadoHaber(const QString& lado) {
 }
 
 }  // namespace
-
-void FrmMA_BienesUso::Campo_Valida(QLineEdit* /*Campo*/, int /*Index*/) {
-    if (!ValidandoTodo) SinPlanilla = false;
-    HayError = false;
-}
 
 void FrmMA_BienesUso::AsignarDatosBien() {
     kx::ManejoErrores h = kx::ManejoErrores::conDialogo(QStringLiteral("AsignarDatosBien"));
