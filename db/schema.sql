@@ -396,6 +396,11 @@ CREATE INDEX IX_MV_ASIENTOS_TC_FECHA ON MV_ASIENTOS (TC, FECHA);
 -- conditions wrap their columns in functions, which no index serves).
 CREATE INDEX IX_MV_ASIENTOS_NUMERO_MES ON MV_ASIENTOS ([NUMERO ASIENTO], MES_OPERATIVO);
 
+-- The next entry number is the highest of the month's summaries (or entries of one
+-- register): one seek per register type, however many movements the month holds.
+CREATE INDEX IX_MV_ASIENTOS_ULTIMO_NUMERO ON MV_ASIENTOS
+    (PERIODO, MES_OPERATIVO, TIPO_REG, [NUMERO ASIENTO]);
+
 -- One row per written summary entry (a counter-entry has none). ANULADO is left to
 -- its default 0 on writing and set to 1 by the counter-entry. TC only for sub-journals
 -- summarised per voucher type.

@@ -76,6 +76,7 @@ bool contieneFuera(const QString& s, const QString& buscado) {
 }
 
 QString quitaMarcaAdmin(const QString& s) {
+    if (!s.contains(kMarcaAdmin, Qt::CaseInsensitive)) return s;  // nothing to take out
     return fueraDeLiterales(s, [](QString& t) { t.remove(kMarcaAdmin, Qt::CaseInsensitive); });
 }
 

@@ -120,6 +120,14 @@ void AgregaCampo(const QString& Campo, const QString& Valor, const QString& Tipo
 // `Sentencias`, appends an empty element and empties `Campos`.
 void ArmaSentencia(std::vector<CampoSentencia>& Campos, QStringList& Sentencias,
                    const QString& Tabla, bool Actualiza, const QString& Condicion = {});
+// Rows a VALUES list of SQL Server may hold.
+inline constexpr int kFilasPorInsercion = 1000;
+// Builds the INSERTs of several rows at once, each row's fields as ArmaSentencia takes
+// them, the names those of the first row: one statement per kFilasPorInsercion rows,
+// each stored as ArmaSentencia stores one (one row gives its very statement). Empties
+// `Filas`.
+void ArmaInsercion(std::vector<std::vector<CampoSentencia>>& Filas, QStringList& Sentencias,
+                   const QString& Tabla);
 // Runs the non-blank statements as one transaction on gDB(). HayError is true
 // whenever the batch did not commit; CodigoError is the native code of the first
 // error (0 when none). With IgnoraDuplicados a duplicate key (2627) is still an

@@ -1,6 +1,7 @@
 // Statement batches built field by field and run as one transaction.
 
 #include <QDateTime>
+#include <algorithm>
 
 #include "Ado.h"
 #include "DB_Dll.h"
@@ -57,23 +58,55 @@ void AgregaCampo(const QString& Campo, const QString& Valor, const QString& Tipo
     if (NuevaLista) gCamposSentencia.clear();
     CampoSentencia c;
     c.Campo = Campo;
-    c.Valor = Valor.toUpper() == QLatin1String("NULL") ? QStringLiteral("Null")
-                                                       : gDB().SQLValue(Valor, Tipo);
+    const bool nulo =
+        Valor.size() == 4 && Valor.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    c.Valor = nulo ? QStringLiteral("Null") : gDB().SQLValue(Valor, Tipo);
     gCamposSentencia.push_back(c);
+}
+
+namespace {
+
+void agregaSentencia(QStringList& Sentencias, const QString& sentencia) {
+    if (Sentencias.isEmpty()) Sentencias << QString();
+    Sentencias.last() = sentencia;
+    Sentencias << QString();
+}
+
+// "INSERT INTO T (a,b) VALUES (1,2),(3,4)" of the rows [desde, hasta).
+QString insercion(const std::vector<std::vector<CampoSentencia>>& filas, size_t desde,
+                  size_t hasta, const QString& Tabla) {
+    QStringList nombres;
+    for (const CampoSentencia& c : filas[desde]) nombres << c.Campo;
+    QString sentencia = QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" ") + u'(' +
+                        nombres.join(u',') + u')' + QStringLiteral(" VALUES ");
+    for (size_t f = desde; f < hasta; ++f) {
+        if (f > desde) sentencia += u',';
+        sentencia += u'(';
+        for (size_t i = 0; i < filas[f].size(); ++i) {
+            if (i > 0) sentencia += u',';
+            sentencia += filas[f][i].Valor;
+        }
+        sentencia += u')';
+    }
+    return sentencia;
+}
+
+}  // namespace
+
+void ArmaInsercion(std::vector<std::vector<CampoSentencia>>& Filas, QStringList& Sentencias,
+                   const QString& Tabla) {
+    for (size_t desde = 0; desde < Filas.size(); desde += kFilasPorInsercion)
+        agregaSentencia(Sentencias,
+                        insercion(Filas, desde,
+                                  std::min(Filas.size(), desde + size_t{kFilasPorInsercion}), Tabla));
+    Filas.clear();
 }
 
 void ArmaSentencia(std::vector<CampoSentencia>& Campos, QStringList& Sentencias,
                    const QString& Tabla, bool Actualiza, const QString& Condicion) {
     QString sentencia;
     if (!Actualiza) {
-        QStringList nombres, valores;
-        for (const CampoSentencia& c : Campos) {
-            nombres << c.Campo;
-            valores << c.Valor;
-        }
-        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" ") + u'(' +
-                    nombres.join(u',') + u')' + QStringLiteral(" VALUES (") + valores.join(u',') +
-                    u')';
+        sentencia = insercion({Campos}, 0, 1, Tabla);
     } else {
         QStringList asignaciones;
         for (const CampoSentencia& c : Campos)
@@ -84,9 +117,7 @@ void ArmaSentencia(std::vector<CampoSentencia>& Campos, QStringList& Sentencias,
         sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") +
                     asignaciones.join(u',') + QStringLiteral(" ") + condicion;
     }
-    if (Sentencias.isEmpty()) Sentencias << QString();
-    Sentencias.last() = sentencia;
-    Sentencias << QString();
+    agregaSentencia(Sentencias, sentencia);
     Campos.clear();
 }
 

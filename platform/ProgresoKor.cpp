@@ -59,14 +59,22 @@ void ProgresoKor::AbreProgreso(const QString& titulo, bool vigilaCancelar) {
         ventana->alCancelar = marca;
     }
     ventana_ = ventana;
+    vigilaCancelar_ = vigilaCancelar;
     ventana_->show();
     QCoreApplication::processEvents();
+    ultimosEventos_.start();
 }
 
 void ProgresoKor::ActualizaProgreso(bool& cancelado, const QString& texto1, const QString& texto2) {
     if (linea1_) linea1_->setText(texto1);
     if (linea2_) linea2_->setText(texto2);
-    QCoreApplication::processEvents();
+    // Without Cancel the events only repaint: a loop of quick updates lets them in a few
+    // times a second rather than at each step, which would cost more than the work shown.
+    if (vigilaCancelar_ || !ultimosEventos_.isValid() ||
+        ultimosEventos_.elapsed() >= kIntervaloEventosMs) {
+        QCoreApplication::processEvents();
+        ultimosEventos_.start();
+    }
     cancelado = cancelado_;
 }
 

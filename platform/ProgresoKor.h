@@ -2,6 +2,7 @@
 // The suite's shared progress window: a caption, two lines of text and, when
 // asked for, a Cancel button whose press the caller learns at its next update.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
@@ -21,6 +22,7 @@ class ProgresoKor {
     void AbreProgreso(const QString& titulo, bool vigilaCancelar);
     // Shows the two texts, lets pending events run (so a Cancel press is seen)
     // and sets `cancelado`: true once Cancel has been pressed in this opening.
+    // Without the Cancel button, events run at most every kIntervaloEventosMs.
     void ActualizaProgreso(bool& cancelado, const QString& texto1, const QString& texto2 = {});
     void MuestraProgreso(bool visible);
     void CierraProgreso();
@@ -31,12 +33,16 @@ class ProgresoKor {
     QString texto1() const;
     QString texto2() const;
 
+    static constexpr int kIntervaloEventosMs = 40;
+
   private:
     QPointer<QDialog> ventana_;
     QPointer<QLabel> linea1_;
     QPointer<QLabel> linea2_;
     QPointer<QPushButton> cancelar_;
     bool cancelado_ = false;
+    bool vigilaCancelar_ = false;
+    QElapsedTimer ultimosEventos_;  // since events were last let through
 };
 
 // The program-wide instance.

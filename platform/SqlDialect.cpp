@@ -15,6 +15,7 @@
 #include <QTime>
 #include <QtDebug>
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -156,9 +157,11 @@ std::optional<std::pair<QString, int>> hashDate(const QString& s, int i) {
     return std::make_pair(*iso, static_cast<int>(close) + 1);
 }
 
-std::vector<Tok> tokenize(const QString& s, QString* trailing) {
+// The tokens of `s`, at most `limit` of them (then `trailing` is not set).
+std::vector<Tok> tokenize(const QString& s, QString* trailing,
+                          size_t limit = std::numeric_limits<size_t>::max()) {
     std::vector<Tok> out;
-    out.reserve(static_cast<size_t>(s.size() / 3 + 4));
+    out.reserve(std::min(limit, static_cast<size_t>(s.size() / 3 + 4)));
     const int n = static_cast<int>(s.size());
     int i = 0;
     for (;;) {
@@ -180,8 +183,15 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing) {
             if (trailing) *trailing = s.mid(preStart);
             break;
         }
+        // The commonest texts are shared rather than copied: a long VALUES list is
+        // mostly single blanks, commas and parentheses.
+        static const QString kBlank = QStringLiteral(" "), kOpen = QStringLiteral("("),
+                             kClose = QStringLiteral(")"), kComma = QStringLiteral(",");
         Tok t{};
-        t.pre = s.mid(preStart, i - preStart);
+        if (i - preStart == 1 && s[preStart] == u' ')
+            t.pre = kBlank;
+        else if (i > preStart)
+            t.pre = s.mid(preStart, i - preStart);
         t.pos = i;
         const QChar c = s[i];
         auto quoted = [&](QChar close) {
@@ -278,10 +288,14 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing) {
                     }
                 }
             }
-            t.text = s.mid(t.pos, i - t.pos);
+            t.text = t.kind == K::LParen  ? kOpen
+                     : t.kind == K::RParen ? kClose
+                     : t.kind == K::Comma  ? kComma
+                                           : s.mid(t.pos, i - t.pos);
         }
         t.end = i;
         out.push_back(std::move(t));
+        if (out.size() >= limit) break;
     }
     return out;
 }
@@ -669,13 +683,18 @@ class Rewriter {
         }
         if (written.empty()) return;
         const std::vector<TableColumn> columns = (*columnsOf_)(nameOf(table));
+        // The rows of one INSERT name the same columns: each name is looked up once.
+        QHash<QString, const TableColumn*> byName;
         for (const Written& w : written) {
             const TableColumn* c = nullptr;
             if (w.position >= 0) {
                 if (w.position < static_cast<int>(columns.size())) c = &columns[w.position];
+            } else if (const auto it = byName.constFind(w.name); it != byName.constEnd()) {
+                c = *it;
             } else {
                 for (const TableColumn& k : columns)
                     if (k.name.compare(w.name, Qt::CaseInsensitive) == 0) c = &k;
+                byName.insert(w.name, c);
             }
             if (c) storeAs(*c, w.from, w.to);
         }
@@ -686,12 +705,35 @@ class Rewriter {
         if (column.type == TableColumn::Date && from == to && is(from, K::String)) {
             if (auto iso = isoOfLiteral(from)) t_[from].text = u'\'' + *iso + u'\'';
         } else if (column.type == TableColumn::Money) {
+            if (from == to && is(from, K::Number) && isExactMoney(t_[from].text)) return;
             t_[from].prefix.prepend(QStringLiteral("kx_money("));
             t_[to].suffix += u')';
         } else if (column.type == TableColumn::Text && column.size > 0) {
+            if (from == to && is(from, K::String) && lengthOfLiteral(t_[from].text) <= column.size)
+                return;
             t_[from].prefix.prepend(QStringLiteral("kx_fit("));
             t_[to].suffix += QStringLiteral(", %1)").arg(column.size);
         }
+    }
+
+    // A literal that kx_money would give back as it is: at most four decimals and fifteen
+    // digits in all, so that the double SQLite reads is the one kx_money would make.
+    // Whatever else (an exponent, more digits) still goes through it.
+    static bool isExactMoney(QStringView number) {
+        const qsizetype point = number.indexOf(u'.');
+        if (point >= 0 && number.size() - point - 1 > 4) return false;
+        int digits = 0;
+        for (QChar c : number) {
+            if (isDigit(c)) ++digits;
+            else if (c != u'.') return false;
+        }
+        return digits <= 15;
+    }
+
+    // The characters of a quoted text literal, a doubled quote counting once.
+    static qsizetype lengthOfLiteral(QStringView quoted) {
+        const QStringView inner = quoted.mid(1, quoted.size() - 2);
+        return inner.size() - inner.count(u'\'') / 2;
     }
 
     // The last token of the primary that starts at `j`: a group, a CASE, a call, a
@@ -1944,7 +1986,9 @@ QStringList splitStatements(const QString& batch) {
 }
 
 Control controlOf(const QString& statement) {
-    const std::vector<Tok> toks = tokenize(statement, nullptr);
+    // Three words and a semicolon at most: a statement of more tokens is none.
+    const std::vector<Tok> toks = tokenize(statement, nullptr, 5);
+    if (toks.size() == 5) return Control::None;
     QStringList words;
     for (size_t i = 0; i < toks.size(); ++i) {
         const Tok& t = toks[i];

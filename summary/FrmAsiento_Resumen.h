@@ -6,6 +6,7 @@
 // the window gathers the texts, calls them and shows their answers.
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -199,6 +200,9 @@ class FrmAsiento_Resumen : public QWidget {
     qint32 pasos_ = 0;
     int diasDelRun_ = 0;
     bool enAutomatico_ = false;
+    // Account descriptions read by the previews of the run; the grid shows them only,
+    // and a run takes seconds.
+    QHash<QString, QString> descripcionesDelRun_;
 
     // Toolbar keys and window buttons run one at a time: a press arriving while a
     // command shows a dialog or its progress is dropped.

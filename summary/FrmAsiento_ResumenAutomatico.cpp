@@ -83,6 +83,7 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
         ~Fin() {
             if (w->registro_) w->registro_->Cierra();
             w->enAutomatico_ = false;
+            w->descripcionesDelRun_.clear();
         }
     } fin{this};
 

@@ -66,7 +66,8 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
         KXStuffContable::CargaDigitosCuenta();
         KXStuffContable::CargaPosicionesCuenta();
         const resumen::DatosVistaPrevia datos{Subdiario, filtroTipo(), *desde, *hasta,
-                                              KXStuffContable::gPeriodoActual.toString()};
+                                              KXStuffContable::gPeriodoActual.toString(),
+                                              enAutomatico_ ? &descripcionesDelRun_ : nullptr};
         const auto r = resumen::LeeMovimientos(datos, LineasResumen, [](const QString& m) {
             operador().MsgBox(m, mb::Information | mb::OK, kAvisoOperador);
         });

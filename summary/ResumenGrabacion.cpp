@@ -241,6 +241,8 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         const QString caja = u.FormateaCodigo(vb::Trim(gCaja), 4);
         const QString unegocio = u.FormateaCodigo(vb::Trim(gUNegocio), 4);
         QStringList& lote = r.sentencias;
+        // All lines in one statement (or one per thousand): the server parses one.
+        std::vector<std::vector<CampoSentencia>> filas;
         for (const Renglon& l : renglones) {
             gCamposSentencia.clear();
             agregaLiteral(QStringLiteral("Fecha"), fechaHasta);
@@ -265,8 +267,10 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
             agregaTexto(QStringLiteral("Esresumen"), QStringLiteral("1"));
             agregaTexto(QStringLiteral("UNegocio"), unegocio);
             agregaLiteral(QStringLiteral("fechahora_grabacion"), ahora);
-            ArmaSentencia(gCamposSentencia, lote, QStringLiteral("MV_ASIENTOS"), false);
+            filas.push_back(std::move(gCamposSentencia));
+            gCamposSentencia.clear();
         }
+        ArmaInsercion(filas, lote, QStringLiteral("MV_ASIENTOS"));
         if (!datos.contraAsiento) {
             agregaTexto(QStringLiteral("Subdiario"), datos.subdiario, true);
             agregaTexto(QStringLiteral("Mes_Operativo"), QString::number(mes));

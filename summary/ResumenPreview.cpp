@@ -75,8 +75,9 @@ bool EsDebe(const QString& debeHaber) {
     return vb::Trim(debeHaber).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
 }
 
-AcumuladorCuentas::AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion)
-    : lineas_(lineas), conDescripcion_(conDescripcion) {
+AcumuladorCuentas::AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion,
+                                     QHash<QString, QString>* descripciones)
+    : lineas_(lineas), conDescripcion_(conDescripcion), descripciones_(descripciones) {
     if (lineas_.empty()) lineas_.emplace_back();
     importes_.resize(lineas_.size());
     debes_.resize(lineas_.size());
@@ -101,10 +102,18 @@ void AcumuladorCuentas::AcumulaCuenta(const QString& Cuenta, Moneda Importe,
         vb::lanzaError(errOverflow, QStringLiteral("AcumulaCuenta"));
     LineaResumen l;
     l.Cuenta = fijo(cuenta, 15);
-    const QString desc =
-        conDescripcion_ ? gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
-                                           QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"))
-                        : QString();
+    QString desc;
+    if (conDescripcion_) {
+        const auto guardada = descripciones_ ? descripciones_->constFind(cuenta)
+                                             : QHash<QString, QString>::const_iterator();
+        if (descripciones_ && guardada != descripciones_->constEnd()) {
+            desc = *guardada;
+        } else {
+            desc = gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
+                                    QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"));
+            if (descripciones_ && !desc.isEmpty()) descripciones_->insert(cuenta, desc);
+        }
+    }
     l.Descripcion = fijo(desc, 50);
     lineas_.push_back(l);
     importes_.push_back(Importe);
@@ -144,13 +153,14 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
     }
 
     const QChar sep = separadorDecimal();
-    AcumuladorCuentas acumulador(lineas);
-    QString clavePrevia, claveComparada, fechaPrevia;
+    AcumuladorCuentas acumulador(lineas, true, datos.descripciones);
+    QString clavePrevia, claveComparada;
+    QVariant fechaPrevia;  // made text only for a message
     Moneda debe, haber;
     const auto cierraComprobante = [&] {
         if (debe.redondear(2) != haber.redondear(2))
-            avisa(QStringLiteral("El asiento del comprobante ") + fechaPrevia + u' ' + clavePrevia +
-                  QStringLiteral("\r\nNo balancea! \r\nDebe: ") + debe.texto(sep) +
+            avisa(QStringLiteral("El asiento del comprobante ") + fechaTexto(fechaPrevia) + u' ' +
+                  clavePrevia + QStringLiteral("\r\nNo balancea! \r\nDebe: ") + debe.texto(sep) +
                   QStringLiteral(" Haber: ") + haber.texto(sep) + QStringLiteral(" Diferencia:") +
                   (debe - haber).texto(sep));
         debe = haber = Moneda();
@@ -184,7 +194,7 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
         else
             haber += importe;
         acumulador.AcumulaCuenta(cuenta, importe, lado);
-        fechaPrevia = fechaTexto(rs.Fields(6).Value());
+        fechaPrevia = rs.Fields(6).Value();
         clavePrevia = clave;
         claveComparada = comparada;
     }

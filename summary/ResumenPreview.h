@@ -44,8 +44,10 @@ QString CortaCuenta(const QString& cuenta);
 class AcumuladorCuentas {
   public:
     // `lineas` keeps its element 0; lines are appended after it. Without
-    // `conDescripcion` the account descriptions are not read.
-    explicit AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion = true);
+    // `conDescripcion` the account descriptions are not read. With `descripciones`
+    // an account's description found there is not read again, and one read is kept.
+    explicit AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion = true,
+                               QHash<QString, QString>* descripciones = nullptr);
 
     void AcumulaCuenta(const QString& Cuenta, Moneda Importe, const QString& DebeHaber);
     // The amounts as texts in the lines (locale's plain number form).
@@ -54,6 +56,7 @@ class AcumuladorCuentas {
   private:
     LineasResumenArray& lineas_;
     bool conDescripcion_;
+    QHash<QString, QString>* descripciones_;
     std::vector<Moneda> importes_;     // per line, its side's amount
     std::vector<bool> debes_;          // per line, its side is the debit
     QHash<QString, qsizetype> indice_; // side + cut account (upper case) -> latest line
@@ -68,6 +71,9 @@ struct DatosVistaPrevia {
     QDate desde;
     QDate hasta;
     QString periodo;  // fiscal year, as text
+    // Descriptions already read by cut account, shared by the days of a run; a
+    // description not found (or not read) is never kept, so it is asked again.
+    QHash<QString, QString>* descripciones = nullptr;
 };
 
 struct ResultadoVistaPrevia {

@@ -46,6 +46,48 @@ TEST(ArmaSentencia, BuildsInsertAndUpdateFromTheFieldList) {
     EXPECT_EQ(otra, QStringList({"INSERT INTO T (Z) VALUES (9)", ""}));
 }
 
+// Rows of one table in one statement, cut at SQL Server's limit of a VALUES list.
+TEST(ArmaInsercion, OneStatementPerThousandRows) {
+    const auto filas = [](int n) {
+        std::vector<std::vector<CampoSentencia>> f;
+        for (int i = 0; i < n; ++i) {
+            AgregaCampo("A", "O'" + QString::number(i), "'", true);
+            AgregaCampo("B", QString::number(i), "@", false);
+            f.push_back(gCamposSentencia);
+        }
+        gCamposSentencia.clear();
+        return f;
+    };
+    auto una = filas(1);
+    QStringList sentencias;
+    ArmaInsercion(una, sentencias, "T");
+    EXPECT_TRUE(una.empty());
+    QStringList esperada;
+    auto campos = filas(1)[0];
+    ArmaSentencia(campos, esperada, "T", false);
+    EXPECT_EQ(sentencias, esperada);
+
+    for (const int n : {kFilasPorInsercion, kFilasPorInsercion + 1, 2 * kFilasPorInsercion + 1}) {
+        SCOPED_TRACE(n);
+        auto f = filas(n);
+        QStringList lote{QString()};
+        ArmaInsercion(f, lote, "T");
+        ASSERT_EQ(lote.size(), (n + kFilasPorInsercion - 1) / kFilasPorInsercion + 1);
+        EXPECT_EQ(lote.last(), "");
+        int filasEscritas = 0;
+        for (qsizetype i = 0; i + 1 < lote.size(); ++i) {
+            EXPECT_TRUE(lote[i].startsWith("INSERT INTO T (A,B) VALUES ('O''" +
+                                           QString::number(i * kFilasPorInsercion) + "'," +
+                                           QString::number(i * kFilasPorInsercion) + ")"))
+                << lote[i].left(60).toStdString();
+            filasEscritas += static_cast<int>(lote[i].count("),(")) + 1;
+        }
+        EXPECT_EQ(filasEscritas, n);
+        EXPECT_TRUE(lote[lote.size() - 2].endsWith("('O''" + QString::number(n - 1) + "'," +
+                                                   QString::number(n - 1) + ")"));
+    }
+}
+
 class Transaccion : public kx::test::BaseContable {
   protected:
     void SetUp() override {
@@ -236,6 +278,37 @@ TEST_F(Transaccion, ALongErrorTextIsCutInTheRowButTheBatchIsKeptWhole) {
     const QString descripcion = errorAux("Descripcion").toString();
     EXPECT_EQ(descripcion, op->mensajes[0].texto.left(250));
     EXPECT_EQ(errorAux("SQL").toString(), "BEGIN TRANSACTION \r\r\r" + sentencia + "\r");
+}
+
+// Rows written several statements at a time commit together and fail together: a
+// repeated key in the last statement leaves none of the first one's rows.
+TEST_F(Transaccion, RowsOfSeveralStatementsAreOneBatch) {
+    const auto filas = [](int n, int repetida) {
+        std::vector<std::vector<CampoSentencia>> f;
+        for (int i = 0; i < n; ++i) {
+            AgregaCampo("IDCAJAS", QString::number(i == repetida ? 1 : i + 10).rightJustified(4), "'",
+                        true);
+            AgregaCampo("DESCRIPCION", "CAJA " + QString::number(i), "'", false);
+            f.push_back(gCamposSentencia);
+        }
+        gCamposSentencia.clear();
+        return f;
+    };
+    const int n = kFilasPorInsercion + 5;
+    for (const int repetida : {n - 1, -1}) {
+        SCOPED_TRACE(repetida);
+        auto f = filas(n, repetida);
+        QStringList sentencias;
+        ArmaInsercion(f, sentencias, "V_TA_Cajas");
+        bool hayError = repetida < 0;
+        long codigo = 0;
+        EjecutaTransaccion(sentencias, hayError, codigo);
+        EXPECT_EQ(hayError, repetida >= 0);
+        EXPECT_EQ(codigo, repetida >= 0 ? 2627 : 0);
+        EXPECT_EQ(cuenta("V_TA_Cajas"), repetida >= 0 ? 1 : n + 1);
+        EXPECT_EQ(cuenta("V_TA_Cajas", "DESCRIPCION = 'CAJA 1004'"), repetida >= 0 ? 0 : 1);
+        EXPECT_FALSE(gDB().gCnn().inTransaction());
+    }
 }
 
 }  // namespace

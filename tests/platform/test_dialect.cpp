@@ -160,6 +160,8 @@ TEST(SqlDialect, RecognisesTransactionControlInSqlServerSpellings) {
         {"COMMIT X", Control::None},
         {"BEGIN TRANSACTION; INSERT INTO T VALUES (1)", Control::None},
         {"SELECT 'COMMIT'", Control::None},
+        {"ROLLBACK TRAN t1 ;", Control::Rollback},
+        {"ROLLBACK TRAN t1 x ;", Control::None},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
@@ -391,6 +393,18 @@ TEST_F(DialectOnSqlite, GivesSqlServersAnswers) {
          "9|Nueve     |"},
         {"UPDATE MV_ASIENTOS SET PERIODO = '12    ' WHERE ID = 1",
          "SELECT PERIODO || '|' FROM MV_ASIENTOS WHERE ID = 1", "12  |"},
+        // A literal written as it is (it fits, or is money already exact) stores the same;
+        // any other still fails or is cut and rounded.
+        {"UPDATE MV_ASIENTOS SET PERIODO = '12''4' WHERE ID = 1",
+         "SELECT PERIODO || '|' FROM MV_ASIENTOS WHERE ID = 1", "12'4|"},
+        {nullptr, "UPDATE MV_ASIENTOS SET PERIODO = '12''45' WHERE ID = 1",
+         "error: String or binary data would be truncated."},
+        {"INSERT INTO MV_ASIENTOS (ID, IMPORTE) VALUES (9, 123456789.0125), (10, 0.00005), "
+         "(11, 12345678901.23456), (12, 1.5e3), (13, 7)",
+         "SELECT IMPORTE FROM MV_ASIENTOS WHERE ID > 8 ORDER BY ID",
+         "123456789.0125|0.0001|12345678901.2346|1500|7"},
+        {nullptr, "UPDATE MV_ASIENTOS SET IMPORTE = 99999999999999999999 WHERE ID = 1",
+         "error: Arithmetic overflow error converting expression to data type money."},
         // Functions on extreme arguments fail cleanly or answer as SQL Server does.
         {nullptr,
          "SELECT SUBSTRING('abc', 2, 9223372036854775807), CHARINDEX('b', 'abc', "

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -512,6 +513,26 @@ TEST(ProgresoKor, CancelarSeVeEnLaSiguienteActualizacion) {
     p.AbreProgreso("Generando Reporte de Subdiarios", true);
     p.ActualizaProgreso(cancelado, "Generando el Reporte ", "0003-0000124");
     EXPECT_FALSE(cancelado);
+}
+
+// Without Cancel a run of quick updates lets events in only now and then: each update
+// still shows its texts, and an event waiting is let in once the interval has passed.
+TEST(ProgresoKor, SinCancelarLosEventosEntranCadaTanto) {
+    ProgresoKor p;
+    p.AbreProgreso("Generando", false);
+    bool atendido = false;
+    QObject receptor;
+    QMetaObject::invokeMethod(&receptor, [&] { atendido = true; }, Qt::QueuedConnection);
+    bool cancelado = false;
+    for (int i = 0; i < 500; ++i) {
+        p.ActualizaProgreso(cancelado, "Actualizando Datos ", "Cuenta " + QString::number(i));
+        EXPECT_EQ(p.texto2(), "Cuenta " + QString::number(i));
+    }
+    QThread::msleep(ProgresoKor::kIntervaloEventosMs + 10);  // lets no event in itself
+    p.ActualizaProgreso(cancelado, "Finalizando");
+    EXPECT_TRUE(atendido);
+    EXPECT_FALSE(cancelado);
+    p.CierraProgreso();
 }
 
 TEST(ProgresoKor, EscapeCuentaComoCancelarYNoCierra) {

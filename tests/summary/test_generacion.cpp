@@ -48,6 +48,24 @@ TEST_F(VentanaGeneracion, AccountLinesOnePerAccountAndSide) {
     }
 }
 
+// The days of a run share the descriptions read: one found is kept and shown again
+// without reading, one not found is asked again the next day.
+TEST_F(VentanaGeneracion, DescriptionsKeptForTheRunOnlyWhenFound) {
+    QHash<QString, QString> descripciones;
+    const auto dia = [&] {
+        LineasResumenArray lineas(1);
+        res::AcumuladorCuentas a(lineas, true, &descripciones);
+        a.AcumulaCuenta("11101001", kx::Moneda::desdeDiezMilesimos(10000), "D");
+        a.AcumulaCuenta("99999", kx::Moneda::desdeDiezMilesimos(10000), "H");
+        return lineas[1].Descripcion.trimmed() + u'|' + lineas[2].Descripcion.trimmed();
+    };
+    EXPECT_EQ(dia(), "CAJA|");
+    EXPECT_EQ(descripciones, (QHash<QString, QString>{{"11101", "CAJA"}}));
+    ejecuta("UPDATE MA_CUENTAS SET DESCRIPCION = 'CAJA CHICA' WHERE CODIGO = '11101'");
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('99999', 'NUEVA')");
+    EXPECT_EQ(dia(), "CAJA|NUEVA");
+}
+
 TEST_F(VentanaGeneracion, OneSetOfMovementsAndEveryUnbalancedVoucherOnce) {
     marzo();
     // Voucher 7 and its lower-case twin are one voucher, balanced together; 8 does
