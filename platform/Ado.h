@@ -254,7 +254,7 @@ public:
     // Name ignores letter case; an unknown name raises ComError 3265.
     Field& Fields(const QString& name);
     bool hasField(const QString& name) const;
-    QVariant operator[](const QString& name) { return Fields(name).Value(); }
+    const QVariant& operator[](const QString& name) { return Fields(name).Value(); }
 
     // Editing: AddNew, set field values, Update. Setting a field of the current row
     // starts an edit of that row. CancelUpdate drops a pending edit.
