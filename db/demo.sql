@@ -179,7 +179,8 @@ INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, DADA_DE_BAJA, BIENES, AJUST
 ------------------------------------------------------------------------------------
 -- Fixed assets: asset accounts (BIENES 1) with the accounts of the year's and of the
 -- accumulated depreciation; a pick-up bought in 2023 with an improvement in 2025 and
--- its depreciation rows, furniture, a disposed notebook and a server; two business units.
+-- its depreciation rows, three pieces of furniture, a disposed notebook and a server; two
+-- business units.
 ------------------------------------------------------------------------------------
 
 INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, DADA_DE_BAJA, BIENES, AJUSTE) VALUES
@@ -220,7 +221,11 @@ INSERT INTO MA_BIENES (CODIGO, CUENTA_CONTABLE, CUENTA_EJERCICIO, CUENTA_ACUMULA
     (3, '12010301001', '52030101003', '12020101003', 'NB-5521', '2023-05-20', 1250000, 3, '33.33',
         'ADMINISTRACION', 'CONTADURIA', 'NOTEBOOK', 2023, 0, 0, '   1', '2025-08-31', 'ROBO'),
     (4, '12010301001', '52030101003', '12020101003', 'SRV-01', '2025-09-01', 4800000, 3, '33.33',
-        'SALA DE SERVIDORES', 'SISTEMAS', 'SERVIDOR DE DATOS', 2025, 0, 0, '   2', NULL, NULL);
+        'SALA DE SERVIDORES', 'SISTEMAS', 'SERVIDOR DE DATOS', 2025, 0, 0, '   2', NULL, NULL),
+    (5, '12010201001', '52030101002', '12020101002', 'MU-2025-07', '2025-07-14', 420000, 10, '10.00',
+        'ADMINISTRACION', 'RECEPCION', 'ARMARIO METALICO', 2025, 0, 0, '   1', NULL, NULL),
+    (6, '12010201001', '52030101002', '12020101002', 'MU-2026-02', '2026-02-03', 315000, 10, '10.00',
+        'SUCURSAL', 'ATENCION AL PUBLICO', 'MOSTRADOR', 2026, 0, 0, '   2', NULL, NULL);
 
 INSERT INTO MA_BIENES_NOVEDADES (CODIGO, ID, FECHA, COSTO, VALOR_RECUPERO, DESCRIPCION, VIDA_UTIL,
         PORCENTAJE, PERIODO, MES_OPERATIVO, TIPO_REG, NRO_ASIENTO) VALUES

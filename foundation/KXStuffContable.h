@@ -41,6 +41,9 @@ inline bool gSoloMayusculas = false;
 inline bool gBloqueoActivo = false;
 inline QVariant gPeriodoActual;
 inline QString gUNegocio;
+// Account code of the account additional-data window: written by a caller that opens
+// the window for one account, and by the window's code validation when standalone.
+inline QString gCuentaDatosAdicionales;
 // The date chosen in the calendar (UtilidadesKor::EligeFecha), dd/mm/yyyy; empty when none.
 inline QString gFechaCalendario;
 // gConfidencialidad: Globales.h

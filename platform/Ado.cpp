@@ -569,9 +569,8 @@ bool Recordset::hasField(const QString& name) const {
     return false;
 }
 
-namespace {
-bool isDateType(int type) { return type == adDBTimeStamp || type == adDate || type == adDBDate; }
-bool isNumberType(int type) {
+bool esTipoFecha(int type) { return type == adDBTimeStamp || type == adDate || type == adDBDate; }
+bool esTipoNumero(int type) {
     switch (type) {
     case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency:
     case adDecimal: case adTinyInt: case adUnsignedTinyInt: case adBigInt: case adNumeric:
@@ -580,6 +579,8 @@ bool isNumberType(int type) {
         return false;
     }
 }
+
+namespace {
 
 // A text given for a date or number column is converted as the original data layer does,
 // or refused with its conversion error (3421): SQLite would store any text as typed. A
@@ -590,18 +591,20 @@ QVariant convertedForColumn(int type, const QVariant& v) {
     const auto refuse = [] {
         return ComError(3421, QStringLiteral("Application uses a value of the wrong type for the current operation."), kAdoSource);
     };
-    if (isDateType(type)) {
+    if (esTipoFecha(type)) {
         if (kx::dialect::isoOfTypedDate(text, true) || kx::dialect::isoOfDateLiteral(text)) return v;
         throw refuse();
     }
-    if (isNumberType(type) && !text.isEmpty()) {
+    if (esTipoNumero(type) && !text.isEmpty()) {
         bool ok = false;
-        double number = QLocale::c().toDouble(text, &ok);
-        if (!ok) number = QLocale::system().toDouble(text, &ok);
+        // A comma is never a thousands group here: "1,234" typed under a decimal comma is 1.234.
+        QLocale conPunto = QLocale::c();
+        conPunto.setNumberOptions(QLocale::RejectGroupSeparator);
+        conPunto.toDouble(text, &ok);
+        if (ok) return text;
+        const double number = QLocale().toDouble(text, &ok);
         if (!ok) throw refuse();
-        if (text.contains(QLatin1Char('.')) || !text.contains(QLocale::system().decimalPoint()))
-            return text;
-        return QLocale::c().toString(number, 'g', 17);
+        return QLocale::c().toString(number, 'g', QLocale::FloatingPointShortest);
     }
     return v;
 }
@@ -630,6 +633,16 @@ void Recordset::AddNew() {
     editBuffer_.assign(columns_.size(), QVariant());
     editTouched_.assign(columns_.size(), false);
     editMode_ = adEditAdd;
+}
+
+void Recordset::setCursorType(int cursorType) {
+    if (open_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
+    cursorType_ = cursorType;
+}
+
+void Recordset::setLockType(int lockType) {
+    if (open_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
+    lockType_ = lockType;
 }
 
 void Recordset::CancelUpdate() {

@@ -57,6 +57,10 @@ enum DataTypeEnum {
     adLongVarWChar = 203,
 };
 
+// Column types that hold numbers (money included) and dates.
+bool esTipoNumero(int tipo);
+bool esTipoFecha(int tipo);
+
 // Error numbers raised to callers.
 inline constexpr long E_UNSPECIFIED = -2147467259;          // 80004005
 inline constexpr long E_INTEGRITY_VIOLATION = -2147217873;  // 80040E2F
@@ -267,6 +271,10 @@ public:
 
     int CursorType() const { return cursorType_; }
     int LockType() const { return lockType_; }
+    // As ADO's: set only while closed (3705 otherwise); the next Open without types of
+    // its own (ExisteEnTabla on a caller's recordset) takes them.
+    void setCursorType(int cursorType);
+    void setLockType(int lockType);
     QString Source() const { return source_; }
     Connection* ActiveConnection() const { return connection_; }
 

@@ -1,6 +1,7 @@
 #include "GrillaFlex.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 #include "ErrorVB.h"
@@ -29,11 +30,87 @@ GrillaFlex::GrillaFlex(QWidget* parent) : QTableWidget(parent) {
         emit Click();
     });
     connect(this, &QTableWidget::cellClicked, this, [this](int fila, int columna) {
-        fila_ = fila + 1;
-        filaSel_ = fila_;
-        col_ = columna;
+        if (columna >= colsFijas_) {
+            fila_ = fila + 1;
+            filaSel_ = fila_;
+            col_ = columna;
+        }
         emit Click();
     });
+    // Arrow keys and clicks move the view's current cell: Row and Col follow.
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int fila, int columna) {
+        if (sincronizando_ || fila < 0 || columna < 0) return;
+        mueveActual(fila + 1, columna);
+    });
+}
+
+void GrillaFlex::mueveActual(int fila, int columna) {
+    if (fila != fila_ || columna != col_) emit LeaveCell();
+    fila_ = fila;
+    filaSel_ = fila;
+    col_ = columna;
+    sincronizaActual();
+}
+
+void GrillaFlex::sincronizaActual() {
+    if (fila_ < 1 || fila_ >= Rows() || col_ < 0 || col_ >= Cols()) return;
+    const QScopedValueRollback<bool> guarda(sincronizando_, true);
+    setCurrentCell(fila_ - 1, col_);
+}
+
+void GrillaFlex::ajustaCelda(QTableWidgetItem* celda, int columna) const {
+    if (columna < colsFijas_) {
+        celda->setFlags(Qt::NoItemFlags);
+        celda->setBackground(palette().button());
+        celda->setForeground(palette().buttonText());
+    } else if (celda->flags() == Qt::NoItemFlags) {
+        celda->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        celda->setData(Qt::BackgroundRole, QVariant());
+        celda->setData(Qt::ForegroundRole, QVariant());
+    }
+}
+
+// Every cell of a fixed column gets an item, since an empty cell could be selected.
+void GrillaFlex::marcaFijas() {
+    for (int f = 0; f < rowCount(); ++f)
+        for (int c = 0; c < columnCount(); ++c) {
+            QTableWidgetItem* it = item(f, c);
+            if (!it && c >= colsFijas_) continue;
+            if (!it) setItem(f, c, it = new QTableWidgetItem());
+            ajustaCelda(it, c);
+        }
+}
+
+void GrillaFlex::setFixedRows(int filas) {
+    filasFijas_ = std::max(1, filas);
+    if (fila_ < filasFijas_ && filasFijas_ < Rows()) mueveActual(filasFijas_, col_);
+}
+
+void GrillaFlex::setFixedCols(int columnas) {
+    colsFijas_ = std::max(0, columnas);
+    marcaFijas();
+    if (col_ < colsFijas_ && colsFijas_ < Cols()) mueveActual(fila_, colsFijas_);
+}
+
+QVariant GrillaFlex::RowData(int fila) const {
+    const QTableWidgetItem* it = fila >= 1 && fila < Rows() ? verticalHeaderItem(fila - 1) : nullptr;
+    return it ? it->data(Qt::UserRole) : QVariant();
+}
+
+void GrillaFlex::setRowData(int fila, const QVariant& dato) {
+    if (fila < 1 || fila >= Rows()) return;
+    QTableWidgetItem* it = verticalHeaderItem(fila - 1);
+    if (!it) setVerticalHeaderItem(fila - 1, it = new QTableWidgetItem());
+    it->setData(Qt::UserRole, dato);
+}
+
+QRect GrillaFlex::RectanguloCelda() {
+    if (fila_ < 1 || fila_ >= Rows() || col_ < 0 || col_ >= Cols()) return {};
+    const QModelIndex celda = model()->index(fila_ - 1, col_);
+    scrollTo(celda);
+    QRect r = visualRect(celda);
+    r.moveTopLeft(viewport()->mapTo(this, r.topLeft()));
+    return r;
 }
 
 void GrillaFlex::Clear() {
@@ -42,7 +119,11 @@ void GrillaFlex::Clear() {
     clearContents();
 }
 
-void GrillaFlex::setRows(int filas) { setRowCount(std::max(0, filas - 1)); }
+void GrillaFlex::setRows(int filas) {
+    setRowCount(std::max(0, filas - 1));
+    if (colsFijas_ > 0) marcaFijas();
+    sincronizaActual();
+}
 
 void GrillaFlex::setCols(int columnas) {
     setColumnCount(columnas);
@@ -78,11 +159,15 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
     }
     it->setText(texto);
     it->setTextAlignment(alineacionQt(ColAlignment(columna)));
+    ajustaCelda(it, columna);
 }
 
-void GrillaFlex::setRow(int fila) {
-    fila_ = fila;
-    filaSel_ = fila;
+void GrillaFlex::setRow(int fila) { mueveActual(fila, col_); }
+
+void GrillaFlex::setCol(int columna) {
+    if (columna != col_) emit LeaveCell();
+    col_ = columna;
+    sincronizaActual();
 }
 
 int GrillaFlex::ColWidth(int columna) const {

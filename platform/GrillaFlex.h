@@ -5,8 +5,10 @@
 // a QTableWidget. A click on a column header selects that column's cells under
 // the header (Row 1 to the last row), as the suite's grid does, and raises Click.
 
+#include <QRect>
 #include <QString>
 #include <QTableWidget>
+#include <QVariant>
 
 class GrillaFlex : public QTableWidget {
     Q_OBJECT
@@ -30,10 +32,12 @@ class GrillaFlex : public QTableWidget {
     QString TextMatrix(int fila, int columna) const;
     void setTextMatrix(int fila, int columna, const QString& texto);
 
+    // The current cell. Moving it, from code or by the user, raises LeaveCell first
+    // while Row and Col still name the cell being left.
     int Row() const { return fila_; }
     void setRow(int fila);
     int Col() const { return col_; }
-    void setCol(int columna) { col_ = columna; }
+    void setCol(int columna);
     int RowSel() const { return filaSel_; }
     void setRowSel(int fila) { filaSel_ = fila; }
 
@@ -42,17 +46,46 @@ class GrillaFlex : public QTableWidget {
     int ColAlignment(int columna) const;
     void setColAlignment(int columna, int alineacion);
 
+    // Fixed rows and columns are headers: the current cell stays out of them, and
+    // fixed columns are drawn as headers and take no click. Row 0 is always a header.
+    int FixedRows() const { return filasFijas_; }
+    void setFixedRows(int filas);
+    int FixedCols() const { return colsFijas_; }
+    void setFixedCols(int columnas);
+
+    // A value kept with each row under the header.
+    QVariant RowData(int fila) const;
+    void setRowData(int fila, const QVariant& dato);
+
+    // The current cell in pixels from the grid's top-left corner, scrolled into view
+    // first; empty for a header cell.
+    QRect RectanguloCelda();
+    int CellLeft() { return RectanguloCelda().left(); }
+    int CellTop() { return RectanguloCelda().top(); }
+    int CellWidth() { return RectanguloCelda().width(); }
+    int CellHeight() { return RectanguloCelda().height(); }
+
     // Sorts the rows under the header by the current column. Only the ascending
     // text setting is known: a stable sort, letter case taken into account.
     void setSort(int orden);
 
   signals:
     void Click();
+    void LeaveCell();
 
   private:
+    void mueveActual(int fila, int columna);
+    // The view's current cell placed on Row and Col without raising LeaveCell.
+    void sincronizaActual();
+    void ajustaCelda(QTableWidgetItem* celda, int columna) const;
+    void marcaFijas();
+
     int fila_ = 0;
     int col_ = 0;
     int filaSel_ = 0;
+    int filasFijas_ = 1;
+    int colsFijas_ = 0;
+    bool sincronizando_ = false;
     QList<int> alineaciones_;
     QList<int> anchos_;  // twips as set, so they read back exactly
 };

@@ -1,18 +1,20 @@
 // The fixed-asset register in journal-entry mode: the host asks for the line's asset
-// account, its side and whether the records already hold the line's asset, fills the
-// shared records, opens the register and shows the records it gets back.
+// account, its side, amount and date and whether the records already hold the line's
+// asset, fills the shared records, opens the register and shows the records it gets back.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QStringList>
 
 #include "Ado.h"
 #include "Anfitrion.h"
 #include "DB_Dll.h"
 #include "ManejoErrores.h"
+#include "Operador.h"
 #include "Reloj.h"
 #include "UtilidadesKor.h"
 #include "fixed_assets/FrmMA_BienesUso.h"
@@ -23,6 +25,8 @@ namespace {
 struct Linea {
     QString cuenta;
     QString lado;
+    QString importe;
+    QString fecha;
     bool cargado = false;
 };
 
@@ -31,6 +35,7 @@ bool pideLinea(QWidget& padre, Linea& linea) {
     d.setWindowTitle(QStringLiteral("Línea del asiento"));
     auto* f = new QFormLayout(&d);
     auto* cuentas = new QComboBox;
+    cuentas->setObjectName(QStringLiteral("cuenta"));
     ado::Recordset rs;
     QString sentencia = QStringLiteral(
         "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE BIENES = 1 ORDER BY CODIGO");
@@ -45,20 +50,29 @@ bool pideLinea(QWidget& padre, Linea& linea) {
         gDB().CierraRecordset(rs);
     }
     auto* lado = new QComboBox;
+    lado->setObjectName(QStringLiteral("lado"));
     lado->addItem(QStringLiteral("D - Debe (compra o mejora)"), QStringLiteral("D"));
     lado->addItem(QStringLiteral("H - Haber (baja)"), QStringLiteral("H"));
+    auto* importe = new QLineEdit(QStringLiteral("0.00"));
+    importe->setObjectName(QStringLiteral("importe"));
+    auto* fecha = new QLineEdit(kx::reloj::hoy().toString(QStringLiteral("dd/MM/yyyy")));
+    fecha->setObjectName(QStringLiteral("fecha"));
     auto* cargado = new QCheckBox(QStringLiteral("Los registros ya tienen el bien de esta línea"));
+    cargado->setObjectName(QStringLiteral("cargado"));
     cargado->setChecked(gBienDeUsoCargado);
     f->addRow(QStringLiteral("Cuenta de bienes de uso"), cuentas);
     f->addRow(QStringLiteral("Lado"), lado);
+    f->addRow(QStringLiteral("Importe de la línea"), importe);
+    f->addRow(QStringLiteral("Fecha del asiento"), fecha);
     f->addRow(cargado);
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     f->addRow(botones);
-    if (d.exec() != QDialog::Accepted || cuentas->count() == 0) return false;
+    if (kx::operador().MostrarModal(d) != QDialog::Accepted || cuentas->count() == 0)
+        return false;
     linea = {cuentas->currentData().toString(), lado->currentData().toString(),
-             cargado->isChecked()};
+             importe->text().trimmed(), fecha->text().trimmed(), cargado->isChecked()};
     return true;
 }
 
@@ -97,8 +111,14 @@ QString abreRegistro(QWidget& padre) {
     gBienDeUso.CUENTA_CONTABLE = linea.cuenta;
     gBienDeUsoMov.DebeHaber = linea.lado;
     gBienDeUsoCargado = linea.cargado;
-    // The line's date: a disposal takes it.
-    gNovedadBienDeUso.NOVEDAD_FECHA = kx::reloj::hoy().toString(QStringLiteral("dd/MM/yyyy"));
+    if (!linea.cargado) {
+        // The line's amount and date: the cost and purchase of a new asset, the amount
+        // and date of an improvement, the date of a disposal.
+        gBienDeUso.COSTO = linea.importe;
+        gBienDeUso.FECHA_COMPRA = linea.fecha;
+        gNovedadBienDeUso.NOVEDAD_IMPORTE = linea.importe;
+        gNovedadBienDeUso.NOVEDAD_FECHA = linea.fecha;
+    }
     FrmMA_BienesUso ventana(&padre);
     ventana.pDesdeAsientos = true;
     try {

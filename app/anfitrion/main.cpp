@@ -11,15 +11,6 @@
 #include "Anfitrion.h"
 #include "KXStuffContable.h"
 
-namespace kx::anfitrion {
-
-std::vector<Eleccion>& elecciones() {
-    static std::vector<Eleccion> lista;
-    return lista;
-}
-
-}  // namespace kx::anfitrion
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!KXStuffContable::InicioPrograma()) return 1;

@@ -181,7 +181,8 @@ QLineEdit* FrmMA_BienesUso::agregaCampo(kx::ArregloControles& arreglo, int index
     e->setContextMenuPolicy(Qt::NoContextMenu);  // the right button opens the lookup
     e->installEventFilter(this);
     ubica(e, izq, arriba, ancho, kAltoFila);
-    if (!texto.isEmpty()) rotulo(marco, texto, izqRotulo, arriba, anchoRotulo);
+    // The caption knows its field, so a field hidden by the mode takes its caption along.
+    if (!texto.isEmpty()) rotulo(marco, texto, izqRotulo, arriba, anchoRotulo)->setBuddy(e);
     return e;
 }
 
@@ -319,18 +320,18 @@ void FrmMA_BienesUso::construyeBien() {
     // Opening depreciation sheet, with its note on the right.
     m = FrmCalculo;
     const double c0 = 240, c1 = 540, c2 = 840, c3 = 1140;
-    agregaCampo(txtCalculo, 0, m, "PERIODO_CALCULO", {}, 0, "Cantidad de Meses ", 120, 2000, 2150,
+    agregaCampo(txtCalculo, 0, m, "PERIODO_CALCULO", {}, 0, "Cantidad de Meses ", 120, 2200, 2350,
                 c0, 500);
-    lblDescPeriodo = rotulo(m, QStringLiteral("..."), 2700, c0, 800);
-    agregaCampo(txtCalculo, 2, m, "COEFICIENTE", {}, 0, "Coeficiente", 3600, 2000, 5650, c0, 1300);
-    agregaCampo(txtCalculo, 1, m, "COSTO_INICIO", {}, 0, "Costo Incio Ejercicio:", 120, 2000, 2150,
+    lblDescPeriodo = rotulo(m, QStringLiteral("..."), 2900, c0, 800);
+    agregaCampo(txtCalculo, 2, m, "COEFICIENTE", {}, 0, "Coeficiente", 3800, 2000, 5800, c0, 1300);
+    agregaCampo(txtCalculo, 1, m, "COSTO_INICIO", {}, 0, "Costo Incio Ejercicio:", 120, 2200, 2350,
                 c1, 1300);
-    agregaCampo(txtCalculo, 5, m, "FECHA_CIERRE", "FECHA", 10, "Fecha Cierre (Ult.Ejerc)", 3600,
-                2000, 5650, c1, 1300);
-    agregaCampo(txtCalculo, 3, m, "DEP_EJERCICIO", {}, 0, "Depreciación Ejercicio:", 120, 2000,
-                2150, c2, 1300);
-    agregaCampo(txtCalculo, 4, m, "dep_acumulada", {}, 0, "Depreciación Acumulada:", 120, 2000,
-                2150, c3, 1300);
+    agregaCampo(txtCalculo, 5, m, "FECHA_CIERRE", "FECHA", 10, "Fecha Cierre (Ult.Ejerc)", 3800,
+                2000, 5800, c1, 1300);
+    agregaCampo(txtCalculo, 3, m, "DEP_EJERCICIO", {}, 0, "Depreciación Ejercicio:", 120, 2200,
+                2350, c2, 1300);
+    agregaCampo(txtCalculo, 4, m, "dep_acumulada", {}, 0, "Depreciación Acumulada:", 120, 2200,
+                2350, c3, 1300);
     LblMensajeDepreciable = rotulo(
         m,
         QStringLiteral("Este cuadro sólo se habilitará cuando el ejercicio de compra sea menor al "

@@ -157,8 +157,22 @@ class FrmMA_BienesUso : public QDialog {
     void Muestra_DatosBien(bool Nuevo);
     void Consulta_Campo();
     virtual void Campo_Valida(QLineEdit* Campo, int Index);
+    // The field rules and the routines they run (FrmMA_BienesUsoValida.cpp); a failed
+    // rule or an error left from the error dialog ends the whole validation.
+    class PasosValida;
+    void ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
+                   const QString& nombre);
+    void ReglaCuenta(PasosValida& pasos, const QString& texto, const QString& nombre);
+    void ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
+                      const QString& nombre);
+    void EvaluaPlanilla(PasosValida& pasos);
+    void VerificaEjercicioCompra(PasosValida& pasos);
+    void CalculaDepreciacion(PasosValida& pasos);
     void AsignarDatosBien();
-    void Actualizar_Datos();
+    // The save of initial-load mode, all or nothing: True only when it committed.
+    bool Actualizar_Datos();
+    // Whether an asset's depreciation may still be calculated after the last closed year.
+    bool PermiteCalcularDep(qint32& VidaUtil, qint32& Codigo);
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;

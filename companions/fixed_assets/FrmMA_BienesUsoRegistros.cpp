@@ -141,7 +141,11 @@ void FrmMA_BienesUso::Habilita_BienDeUso(bool Nuevo) {
 
     QLineEdit* unegocio = campo(QStringLiteral("UNEGOCIO"));
     unegocio->setEnabled(inicial);
-    if (!inicial) unegocio->setVisible(false);
+    if (!inicial) {
+        unegocio->setVisible(false);
+        for (QLabel* r : unegocio->parentWidget()->findChildren<QLabel*>())
+            if (r->buddy() == unegocio) r->setVisible(false);
+    }
 
     if (inicial) {
         frmBusoNovedades->setVisible(!EsAlta || EsModificacion);
@@ -200,8 +204,8 @@ void FrmMA_BienesUso::CmdBusoAceptar_Click() {
     gBienDeUsoMov.VALOR_RECUPERO = texto("Valor_Recupero");
 
     if (EsCargaInicial) {
-        Actualizar_Datos();
-        if (!HayError) {
+        // Only a committed save starts the next asset; otherwise the typed data stays.
+        if (Actualizar_Datos()) {
             Inicializa();
             Datos_CargaInicial();
         }

@@ -1,7 +1,4 @@
-// Field rules, loading an asset, the initial-load preparation and the save. Until
-// the rules, the preparation and the save are built every field passes, nothing is
-// prepared and nothing is written; their callers already run them where the window
-// needs them.
+// Loading an asset into the window.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,11 +31,6 @@ bool esLadoHaber(const QString& lado) {
 }
 
 }  // namespace
-
-void FrmMA_BienesUso::Campo_Valida(QLineEdit* /*Campo*/, int /*Index*/) {
-    if (!ValidandoTodo) SinPlanilla = false;
-    HayError = false;
-}
 
 void FrmMA_BienesUso::AsignarDatosBien() {
     kx::ManejoErrores h = kx::ManejoErrores::conDialogo(QStringLiteral("AsignarDatosBien"));
@@ -158,10 +150,4 @@ void FrmMA_BienesUso::AsignarDatosBien() {
         }
     }
     if (rs.State() == ado::adStateOpen) gDB().CierraRecordset(rs);
-}
-
-void FrmMA_BienesUso::Datos_CargaInicial() {}
-
-void FrmMA_BienesUso::Actualizar_Datos() {
-    if (!Valida_Campos()) return;
 }

@@ -255,6 +255,24 @@ TEST_F(Ado, DeleteRemovesOnlyTheCurrentRow) {
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(Ado, CursorAndLockTypesAreSetWhileClosedOnly) {
+    Recordset rs;
+    rs.setLockType(adLockOptimistic);
+    rs.setCursorType(adOpenDynamic);
+    rs.Open("SELECT * FROM T", &cnn, rs.CursorType(), rs.LockType());
+    EXPECT_EQ(rs.LockType(), adLockOptimistic);
+    rs.Fields("NOMBRE").setValue("Otro");  // editable as set
+    rs.Update();
+    try {
+        rs.setLockType(adLockReadOnly);
+        FAIL();
+    } catch (const kx::ErrorVB& e) {
+        EXPECT_EQ(e.Number(), adErrObjectOpen);
+    }
+    EXPECT_THROW(rs.setCursorType(adOpenForwardOnly), kx::ErrorVB);
+    EXPECT_EQ(rs.LockType(), adLockOptimistic);
+}
+
 TEST_F(Ado, ReadOnlyRecordsetRefusesEditsAndClosingAPendingEditIsRefused) {
     Recordset ro;
     ro.Open("SELECT * FROM T", &cnn);

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "DialogoArchivoKor.h"
+#include "LocaleDePrueba.h"
 #include "ErrorVB.h"
 #include "Moneda.h"
 #include "OperadorGuionado.h"
@@ -37,15 +38,7 @@ long numeroDeError(F&& f) {
     return 0;
 }
 
-// Sets the program's locale for one test and restores the previous one.
-class LocaleDePrueba {
-  public:
-    explicit LocaleDePrueba(const QLocale& l) { QLocale::setDefault(l); }
-    ~LocaleDePrueba() { QLocale::setDefault(anterior_); }
-
-  private:
-    QLocale anterior_;
-};
+using kx::test::LocaleDePrueba;
 
 }  // namespace
 

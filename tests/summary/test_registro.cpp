@@ -20,6 +20,11 @@ class Registro : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(temp.isValid());
         ASSERT_TRUE(datos.isValid());
+        ASSERT_TRUE(casa.isValid());
+        // ctest runs each test in its own process at once: a home of its own keeps
+        // their user data folders apart.
+        casaAntes = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(casa.path()));
         tempAntes = qgetenv("TEMP");
         qputenv("TEMP", temp.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(true);
@@ -29,6 +34,7 @@ class Registro : public ::testing::Test {
     void TearDown() override {
         QFile::remove(datosUsuario + "/AstReumen.xls");
         QStandardPaths::setTestModeEnabled(false);
+        qputenv("HOME", casaAntes);
         if (tempAntes.isNull()) qunsetenv("TEMP");
         else qputenv("TEMP", tempAntes);
     }
@@ -36,9 +42,9 @@ class Registro : public ::testing::Test {
         QFile f(ruta);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QTemporaryDir temp, datos;
+    QTemporaryDir temp, datos, casa;
     QString datosUsuario;
-    QByteArray tempAntes;
+    QByteArray tempAntes, casaAntes;
 };
 
 TEST_F(Registro, WritesLatin1TabSeparatedCrLfLinesStepByStep) {

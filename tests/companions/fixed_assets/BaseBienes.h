@@ -37,6 +37,9 @@ class VentanaBienes : public FrmMA_BienesUso {
     using FrmMA_BienesUso::Muestra_DatosBien;
     using FrmMA_BienesUso::Valida_Campos;
     using FrmMA_BienesUso::ValidandoTodo;
+    using FrmMA_BienesUso::Actualizar_Datos;
+    using FrmMA_BienesUso::PermiteCalcularDep;
+    using FrmMA_BienesUso::SinPlanilla;
 
     // DataField of the field that fails; every call is recorded (array, index, ValidandoTodo).
     QString fallaEn;
@@ -46,10 +49,13 @@ class VentanaBienes : public FrmMA_BienesUso {
         bool validandoTodo;
     };
     std::vector<Llamada> validados;
+    // The window's own field rules instead of the test's.
+    bool reglas = false;
 
   protected:
     void Campo_Valida(QLineEdit* Campo, int Index) override {
         validados.push_back({Campo->property("ArrayName").toString(), Index, ValidandoTodo});
+        if (reglas) return FrmMA_BienesUso::Campo_Valida(Campo, Index);
         HayError = !fallaEn.isEmpty() &&
                    kx::DataField(Campo).compare(fallaEn, Qt::CaseInsensitive) == 0;
     }
@@ -70,21 +76,8 @@ class BaseBienes : public BaseDePrueba {
         db.gCnn().Open(textoConexion(rutaBase));
         db.gOpenFlag = true;
         db.gEsAdmin = true;
-        ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026')");
-        ejecuta(
-            "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], CERRADO) VALUES "
-            "(2025, '2025-01-01', '2025-12-31', 1), (2026, '2026-01-01', '2026-12-31', 0)");
-        ejecuta(
-            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, BIENES, CODIGO_DEPREC_EJERCICIO, "
-            "CODIGO_DEPREC_ACUMULADA) VALUES "
-            "('12010101001', 'RODADOS', 1, '52030101001', '12020101001'), "
-            "('12010201001', 'MUEBLES', 1, '52030101002', '12020101002'), "
-            "('52030101001', 'AMORTIZACION RODADOS', 0, NULL, NULL), "
-            "('12020101001', 'AMORT. ACUM. RODADOS', 0, NULL, NULL)");
-        ejecuta(
-            "INSERT INTO MA_BIENES (CODIGO, CUENTA_CONTABLE, DESCRIPCION, FECHA_COMPRA, PERIODO, "
-            "FECHA_BAJA) VALUES (1, '12010101001', 'PICK-UP', '2025-03-15', 2025, NULL), "
-            "(2, '12010101001', 'FURGON', '2024-05-02', 2024, '2025-10-01')");
+        // The demo brings its own year, fiscal years, accounts and assets.
+        if (!conDemo()) datosPropios();
         gBienDeUso = TipoBienDeUso{};
         gMotivoBaja.clear();
         gNovedadBienDeUso = TipoNovedadBienDeUso{};
@@ -100,6 +93,24 @@ class BaseBienes : public BaseDePrueba {
         cierraGDB();
         reiniciaModulo();
         BaseDePrueba::TearDown();
+    }
+
+    void datosPropios() {
+        ejecuta("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026')");
+        ejecuta(
+            "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], CERRADO) VALUES "
+            "(2025, '2025-01-01', '2025-12-31', 1), (2026, '2026-01-01', '2026-12-31', 0)");
+        ejecuta(
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, BIENES, CODIGO_DEPREC_EJERCICIO, "
+            "CODIGO_DEPREC_ACUMULADA) VALUES "
+            "('12010101001', 'RODADOS', 1, '52030101001', '12020101001'), "
+            "('12010201001', 'MUEBLES', 1, '52030101002', '12020101002'), "
+            "('52030101001', 'AMORTIZACION RODADOS', 0, NULL, NULL), "
+            "('12020101001', 'AMORT. ACUM. RODADOS', 0, NULL, NULL)");
+        ejecuta(
+            "INSERT INTO MA_BIENES (CODIGO, CUENTA_CONTABLE, DESCRIPCION, FECHA_COMPRA, PERIODO, "
+            "FECHA_BAJA) VALUES (1, '12010101001', 'PICK-UP', '2025-03-15', 2025, NULL), "
+            "(2, '12010101001', 'FURGON', '2024-05-02', 2024, '2025-10-01')");
     }
 
     // A window loaded in journal-entry mode for the account, side and loaded flag given.

@@ -69,7 +69,16 @@ TEST_F(HabilitaBienes, ByModeAndNewOrExistingAsset) {
             EXPECT_EQ(propioVisible(v->frmBusoNovedades), !nuevo);
             EXPECT_TRUE(propioVisible(v->campo(QStringLiteral("UNEGOCIO"))));
         } else {
-            EXPECT_FALSE(propioVisible(v->campo(QStringLiteral("UNEGOCIO"))));
+            QLineEdit* unegocio = v->campo(QStringLiteral("UNEGOCIO"));
+            EXPECT_FALSE(propioVisible(unegocio));
+            // Its caption goes with it: no "Unidad de Negocio" beside an empty space.
+            int rotulos = 0;
+            for (QLabel* r : unegocio->parentWidget()->findChildren<QLabel*>())
+                if (r->text() == QStringLiteral("Unidad de Negocio")) {
+                    ++rotulos;
+                    EXPECT_FALSE(propioVisible(r));
+                }
+            EXPECT_EQ(rotulos, 1);
             EXPECT_FALSE(propioVisible(v->LblMensajeDepreciable));
             EXPECT_FALSE(propioVisible(v->LblMensajeNovedad));
             EXPECT_FALSE(propioVisible(v->FrmCalculo));

@@ -339,7 +339,8 @@ TEST_F(AceptacionBienes, InitialLoadAcceptanceKeepsTheWindowOpen) {
     EXPECT_EQ(gBienDeUso.DESCRIPCION.limpio(), QStringLiteral("TORNO"));
     EXPECT_EQ(v->estado(), FrmMA_BienesUso::Estado::Cargada);
     EXPECT_FALSE(v->pAceptado);
-    EXPECT_EQ(v->campo(QStringLiteral("descripcion"))->text(), QString());  // cleared for the next
+    // No asset code was validated: nothing is saved and the typed data stays.
+    EXPECT_EQ(v->campo(QStringLiteral("descripcion"))->text(), QStringLiteral("TORNO"));
     EXPECT_TRUE(fines.empty());
 }
 

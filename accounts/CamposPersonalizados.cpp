@@ -1,0 +1,279 @@
+#include "CamposPersonalizados.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "ControlesKor.h"
+#include "ManejoErrores.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace CamposPersonalizados {
+
+namespace {
+
+using kx::vb::Trim;
+
+constexpr int kTeclaEnter = 13;
+constexpr int kTeclaEsc = 27;
+constexpr int kTeclaArriba = 38;
+constexpr int kTeclaAbajo = 40;
+
+const QString kNombreEnlace = QStringLiteral("EnlaceEditorCelda");
+
+// Runs an event handler that traps nothing itself: whatever fails is reported
+// under the handler's name, and the event loop goes on.
+template <typename F>
+void protegido(const QString& rutina, F&& f) {
+    auto h = kx::ManejoErrores::conDialogo(rutina);
+    h.paso(std::forward<F>(f));
+}
+
+// Hides the editor without moving the focus through the window's other controls.
+void ocultaEditor(GrillaFlex& grilla, QLineEdit& editor) {
+    const bool teniaFoco = editor.hasFocus();
+    if (teniaFoco) editor.clearFocus();
+    editor.hide();
+    if (teniaFoco) grilla.setFocus();
+}
+
+// The editor's text into the cell it lies over, then hidden. Hidden, it holds no edit.
+void confirma(GrillaFlex& grilla, QLineEdit& editor) {
+    if (editor.isHidden()) return;
+    grilla.setTextMatrix(grilla.Row(), grilla.Col(), editor.text());
+    ocultaEditor(grilla, editor);
+}
+
+// The grid takes the focus, and with it the edit: at once, even when the window is
+// not active and no focus event comes.
+void tomaFoco(GrillaFlex& grilla, QLineEdit& editor) {
+    grilla.setFocus();
+    confirma(grilla, editor);
+}
+
+// Typed in a number column, "," and "." stand for the decimal separator, which a
+// value holds once.
+void reglaDecimal(GrillaFlex& grilla, QLineEdit& editor, int& KeyAscii) {
+    if (grilla.Col() == 0 || !ado::esTipoNumero(grilla.RowData(grilla.Row()).toInt())) return;
+    if (KeyAscii != u',' && KeyAscii != u'.') return;
+    const QChar separador = controlesKor().SeparadorDecimal().at(0);
+    KeyAscii = separador.unicode();
+    if (Trim(editor.text()).contains(separador)) KeyAscii = 0;
+}
+
+// A key event as the editor's KeyDown reads it; keys it does not act on give 0.
+int codigoTecla(const QKeyEvent& k) {
+    switch (k.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return kTeclaEnter;
+        case Qt::Key_Escape: return kTeclaEsc;
+        case Qt::Key_Up: return kTeclaArriba;
+        case Qt::Key_Down: return kTeclaAbajo;
+        default: return 0;
+    }
+}
+
+// The events of one grid and its editor. A child of the grid, so it lives as long
+// as the grid; GrabarPersonalizados and AsignarPersonalizados find the editor here.
+class Enlace : public QObject {
+  public:
+    Enlace(GrillaFlex& grilla, QLineEdit& editor) : QObject(&grilla), grilla_(grilla), editor_(&editor) {
+        setObjectName(kNombreEnlace);
+        grilla.installEventFilter(this);
+        grilla.viewport()->installEventFilter(this);
+        editor.installEventFilter(this);
+        connect(&grilla, &GrillaFlex::LeaveCell, this, [this] {
+            if (editor_) protegido(rutina(grilla_, u"_LeaveCell"), [this] { confirma(grilla_, *editor_); });
+        });
+    }
+
+    QLineEdit* editor() const { return editor_; }
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (!editor_) return false;
+        if (objeto == editor_.data())
+            return evento->type() == QEvent::KeyPress && eventoEditor(*static_cast<QKeyEvent*>(evento));
+        switch (evento->type()) {
+            case QEvent::KeyPress: {
+                if (objeto != &grilla_) return false;
+                const auto* k = static_cast<QKeyEvent*>(evento);
+                const QString texto = k->text();
+                // Tab moves on through the window and Esc belongs to the toolbar.
+                if (texto.size() != 1 || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab ||
+                    k->key() == Qt::Key_Escape)
+                    return false;
+                int ascii = texto.at(0).unicode();
+                protegido(rutina(grilla_, u"_KeyPress"), [&] { MsflexGridEdt(grilla_, *editor_, ascii); });
+                return true;
+            }
+            case QEvent::FocusIn:
+                if (objeto == &grilla_)
+                    protegido(rutina(grilla_, u"_GotFocus"), [this] { confirma(grilla_, *editor_); });
+                return false;
+            case QEvent::MouseButtonDblClick: {
+                int espacio = 32;
+                protegido(rutina(grilla_, u"_DblClick"), [&] { MsflexGridEdt(grilla_, *editor_, espacio); });
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+  private:
+    static QString rutina(const QWidget& control, const char16_t* evento) {
+        return control.objectName() + QString::fromUtf16(evento);
+    }
+
+    bool eventoEditor(const QKeyEvent& k) {
+        if (reenviando_) return false;
+        QLineEdit& editor = *editor_;
+        const int codigo = codigoTecla(k);
+        protegido(rutina(editor, u"_KeyDown"), [&] {
+            EditKeyCode(grilla_, editor, codigo, static_cast<int>(k.modifiers()));
+        });
+        if (codigo != 0) return true;
+        return controlesKor().PasaKeyPress(
+            &editor, k,
+            [&](int& ascii) {
+                protegido(rutina(editor, u"_KeyPress"), [&] { reglaDecimal(grilla_, editor, ascii); });
+            },
+            reenviando_);
+    }
+
+    GrillaFlex& grilla_;
+    QPointer<QLineEdit> editor_;
+    bool reenviando_ = false;
+};
+
+QLineEdit* editorDe(GrillaFlex& grilla) {
+    auto* enlace = grilla.findChild<QObject*>(kNombreEnlace, Qt::FindDirectChildrenOnly);
+    return enlace ? static_cast<Enlace*>(enlace)->editor() : nullptr;
+}
+
+}  // namespace
+
+void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
+    if (QLineEdit* editor = editorDe(MSFlexGrid1); editor && !editor->isHidden())
+        ocultaEditor(MSFlexGrid1, *editor);
+    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("AsignarPersonalizados"));
+    h.paso([&] {
+        MSFlexGrid1.setRows(1);
+        MSFlexGrid1.setTextMatrix(0, 0, QStringLiteral("Campo"));
+        MSFlexGrid1.setTextMatrix(0, 1, QStringLiteral("Valor"));
+    });
+    for (int i = 0; i < Lrcs.FieldCount() && !h.debeSalir(); ++i) {
+        h.paso([&] {
+            ado::Field& campo = Lrcs.Fields(i);
+            if (campo.Name().left(2).compare(QStringLiteral("P_"), Qt::CaseInsensitive) != 0) return;
+            const int fila = MSFlexGrid1.Rows();
+            MSFlexGrid1.setRows(fila + 1);
+            MSFlexGrid1.setTextMatrix(fila, 0, Trim(campo.Name()));
+            // The column's type tells the editor where a decimal separator belongs.
+            MSFlexGrid1.setRowData(fila, campo.Type());
+            if (!Lrcs.Bof() && !Lrcs.Eof())
+                MSFlexGrid1.setTextMatrix(fila, 1, Trim(utilidadesKor().ValorATexto(campo)));
+        });
+    }
+    h.paso([&] {
+        MSFlexGrid1.setColWidth(0, 2000);
+        MSFlexGrid1.setColWidth(1, 4000);
+    });
+    h.paso([&] {
+        if (MSFlexGrid1.Rows() > 1) MSFlexGrid1.setFixedRows(1);
+    });
+}
+
+void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
+    // The toolbar takes no focus: a value still in the editor would be lost.
+    if (QLineEdit* editor = editorDe(MSFlexGrid1))
+        protegido(QStringLiteral("GrabarPersonalizados"), [&] { confirma(MSFlexGrid1, *editor); });
+    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("GrabarPersonalizados"));
+    if (MSFlexGrid1.Rows() <= 1) return;
+    for (int i = 1; i < MSFlexGrid1.Rows() && !h.debeSalir(); ++i) {
+        h.paso([&] {
+            ado::Field& campo = Lrcs.Fields(MSFlexGrid1.TextMatrix(i, 0));
+            const QString valor = MSFlexGrid1.TextMatrix(i, 1);
+            // An empty text is no number and no date: the column is cleared.
+            const bool vacio = Trim(valor).isEmpty();
+            if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type())))
+                campo.setValue(QVariant());
+            else
+                campo.setValue(valor);
+        });
+    }
+}
+
+void MsflexGridEdt(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int& KeyAscii) {
+    // A grid without custom fields has no cell to edit.
+    const QRect celda = MSFlexGrid.RectanguloCelda();
+    if (celda.isEmpty()) return;
+    if (KeyAscii >= 0 && KeyAscii <= 32) {
+        Edt.setText(MSFlexGrid.TextMatrix(MSFlexGrid.Row(), MSFlexGrid.Col()));
+        Edt.setCursorPosition(static_cast<int>(Edt.text().size()));
+    } else {
+        Edt.setText(QString(QChar(KeyAscii)));
+        Edt.setCursorPosition(1);
+    }
+    QWidget* pagina = Edt.parentWidget();
+    const QPoint origen = pagina ? pagina->mapFromGlobal(MSFlexGrid.mapToGlobal(celda.topLeft()))
+                                 : MSFlexGrid.mapToGlobal(celda.topLeft());
+    Edt.setGeometry(QRect(origen, celda.size()));
+    Edt.show();
+    Edt.raise();
+    Edt.setFocus();
+}
+
+void EditKeyCode(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int KeyCode, int /*Shift*/) {
+    // The grid refusing the focus (5) is passed over; other errors go to the dialog.
+    auto h = kx::ManejoErrores::con([](const kx::ErrorVB& e) {
+        if (e.Number() == kx::errInvalidProcedureCall) return kx::Accion::Siguiente;
+        return kx::accionDeRespuesta(utilidadesKor().ReportaError(e, QStringLiteral("EditKeyCode")));
+    });
+    const auto ultimaFila = [&] { return MSFlexGrid.Rows() - 1; };
+    switch (KeyCode) {
+        case kTeclaEnter:
+            h.paso([&] { tomaFoco(MSFlexGrid, Edt); });
+            h.paso([] { QCoreApplication::processEvents(); });
+            h.paso([&] {
+                if (MSFlexGrid.Col() == MSFlexGrid.Cols() - 1) {
+                    if (MSFlexGrid.Row() < ultimaFila()) {
+                        MSFlexGrid.setRow(MSFlexGrid.Row() + 1);
+                        MSFlexGrid.setCol(1);
+                    }
+                } else {
+                    MSFlexGrid.setCol(MSFlexGrid.Col() + 1);
+                }
+            });
+            break;
+        case kTeclaEsc:
+            h.paso([&] { ocultaEditor(MSFlexGrid, Edt); });
+            h.paso([&] { MSFlexGrid.setFocus(); });
+            break;
+        case kTeclaArriba:
+            h.paso([&] { tomaFoco(MSFlexGrid, Edt); });
+            h.paso([] { QCoreApplication::processEvents(); });
+            h.paso([&] {
+                if (MSFlexGrid.Row() > MSFlexGrid.FixedRows()) MSFlexGrid.setRow(MSFlexGrid.Row() - 1);
+            });
+            break;
+        case kTeclaAbajo:
+            h.paso([&] { tomaFoco(MSFlexGrid, Edt); });
+            h.paso([] { QCoreApplication::processEvents(); });
+            h.paso([&] {
+                if (MSFlexGrid.Row() < ultimaFila()) MSFlexGrid.setRow(MSFlexGrid.Row() + 1);
+            });
+            break;
+        default: break;
+    }
+}
+
+void ConectaGrilla(GrillaFlex& MSFlexGrid, QLineEdit& Edt) {
+    if (editorDe(MSFlexGrid)) return;
+    Edt.hide();
+    new Enlace(MSFlexGrid, Edt);
+}
+
+}  // namespace CamposPersonalizados

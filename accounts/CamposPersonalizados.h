@@ -1,0 +1,45 @@
+#pragma once
+// The account's custom fields (the "P_" columns of MA_CUENTASADIC) as a two-column
+// grid, "Campo" and "Valor", edited in place through a text box laid over the
+// current cell.
+//
+// The window designs the grid with two columns, one fixed row and one fixed column
+// (setCols(2), setFixedCols(1)), puts the editor on the same page, hidden, and calls
+// ConectaGrilla once.
+
+#include "Ado.h"
+#include "GrillaFlex.h"
+
+class QLineEdit;
+
+namespace CamposPersonalizados {
+
+// Rebuilds the grid from the recordset's custom columns, in their order: one row
+// per column, its name and its value as text (empty without a current row). A
+// value still being edited is dropped, as it belongs to the row shown before.
+void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
+
+// Copies every grid value into the recordset's column of the same name, after
+// taking in a value still being edited. An empty value clears a number or date
+// column (Null) and empties a text one. A value its column cannot take is
+// reported and the next one follows. The caller updates the row.
+void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
+
+// Opens the editor over the grid's current cell. A control key, Enter or a space
+// (KeyAscii 0 to 32, a double click passes 32) edits the cell's text; another
+// character replaces it. KeyAscii is left as it is.
+void MsflexGridEdt(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int& KeyAscii);
+
+// The editor's navigation keys (VB key codes or Qt's keys): Enter takes the value
+// in and moves to the next value, Esc drops it, Up and Down take it in and move
+// one row. Other keys do nothing.
+void EditKeyCode(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int KeyCode, int Shift);
+
+// Wires the pair: a key typed on the grid or a double click opens the editor;
+// leaving the cell or the grid taking the focus takes the value in; the editor's
+// keys go to EditKeyCode, and a "," or "." typed in a number column becomes the
+// locale's decimal separator, once. A failure in these handlers is reported under
+// the handler's name and never ends the program.
+void ConectaGrilla(GrillaFlex& MSFlexGrid, QLineEdit& Edt);
+
+}  // namespace CamposPersonalizados

@@ -1,0 +1,159 @@
+// Saving the account's additional data: add, update or delete its row through the
+// window's recordset, then repeat the change in the point-of-sale and group databases.
+
+#include <QDateTime>
+#include <algorithm>
+#include <QLineEdit>
+
+#include "Ado.h"
+#include "DB_Dll.h"
+#include "KXStuffContable.h"
+#include "ManejoErrores.h"
+#include "ModGruposEmp.h"
+#include "Operador.h"
+#include "SqlTexto.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+#include "frmMA_CUENTASADIC.h"
+
+using kx::vb::Trim;
+
+namespace {
+
+bool es(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+constexpr long kErrConversion = 3421;
+
+// The current date and time in the stamp format "dd/mm/yy hh:mm".
+QString ahoraTexto() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm"));
+}
+
+void replica(long operacion, const QString& codigo) {
+    ModGruposEmp::ReplicaRegistro(QStringLiteral("MA_CUENTASADIC"), operacion,
+                                  kx::sql::texto(codigo), QString(), QString(), QString(),
+                                  QString(), QString(), QString(), QString(), false);
+}
+
+}  // namespace
+
+void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
+    const QString columna = kx::DataField(e);
+    ado::Field& f = rsDatos->Fields(columna);
+    const UtilidadesKor& u = utilidadesKor();
+    const QString valor = Trim(e->text());
+    if (es(columna, "CODIGO")) {
+        f.setValue(valor.isEmpty() ? QVariant() : QVariant(valor));
+        return;
+    }
+    if (es(columna, "IDCATEGORIA") || es(columna, "IDCOND_Cpra_Vta") ||
+        es(columna, "DOCUMENTO_TIPO")) {
+        // A field hidden by the account's view is no part of its data.
+        f.setValue(valor.isEmpty() || e->isHidden() ? QVariant()
+                                                    : QVariant(u.FormateaCodigo(valor, 4)));
+        return;
+    }
+    const QString texto = u.ValorATexto(e->text());
+    DB_Dll& db = gDB();
+    if (db.ADOText(f.Type())) {
+        f.setValue(u.FormateaCodigo(texto, static_cast<int>(f.DefinedSize())));
+    } else if (db.ADOCurrency(f.Type()) || db.ADONumeric(f.Type())) {
+        // Letters would read as 0: they are refused as the column refuses them.
+        if (!Trim(texto).isEmpty() && !u.EsNumerico(texto))
+            throw kx::ErrorVB(kErrConversion,
+                              QStringLiteral("Application uses a value of the wrong type for "
+                                             "the current operation."),
+                              QStringLiteral("ADODB"));
+        f.setValue(QVariant::fromValue(u.TextoAMoneda(texto)));
+    } else {
+        f.setValue(Trim(texto));
+    }
+}
+
+void frmMA_CUENTASADIC::ActualizarDatos() {
+    HayError = false;
+    utilidadesKor().PunteroEspera(true);
+    escribiendo_ = nullptr;
+    bool hecho = false;  // the row was stored or deleted
+    QString codigo;
+    auto h = kx::ManejoErrores::con([this](const kx::ErrorVB& e) {
+        if (e.Number() == kErrConversion) {
+            const QString tag = escribiendo_ ? kx::Tag(escribiendo_) : QString();
+            const QString columna = escribiendo_ ? kx::DataField(escribiendo_) : QString();
+            kx::operador().MsgBox(
+                QStringLiteral("Verifique las siguientes opciones: \n\n"
+                               "1) Ha ingresado letras donde debe ingresar numeros\n\n"
+                               "2) Debe ingresar una fecha y el formato es incorrecto\n\n"
+                               "En el campo: ") +
+                    tag + u'/' + columna,
+                kx::mb::OK | kx::mb::Critical, QStringLiteral("Error en conversion de datos"));
+            return kx::Accion::Salir;
+        }
+        utilidadesKor().PunteroEspera(false);
+        return kx::accionDeRespuesta(
+            utilidadesKor().ReportaError(e, QStringLiteral("ActualizarDatos")));
+    });
+
+    const auto termina = [&](long operacion) {
+        utilidadesKor().PunteroEspera(false);
+        if (!hecho) {
+            // Nothing was stored: nothing is replicated and the typed values stay.
+            HayError = true;
+            if (rsDatos && rsDatos->State() != ado::adStateClosed) rsDatos->CancelUpdate();
+            return;
+        }
+        h.paso([&] { replica(operacion, codigo); });
+        LimpiarFormulario();
+    };
+
+    if (Alta) {
+        h.paso([&] { rsDatos->AddNew(); });
+        h.paso([&] { rsDatos->Fields(QStringLiteral("fechahora_grabacion")).setValue(ahoraTexto()); });
+    } else if (Modificacion) {
+        h.paso([&] {
+            rsDatos->Fields(QStringLiteral("fechahora_modificacion")).setValue(ahoraTexto());
+        });
+    } else if (Baja) {
+        h.paso([&] {
+            codigo = Trim(utilidadesKor().ValorATexto(rsDatos->Fields(QStringLiteral("Codigo"))));
+            rsDatos->Delete();
+            hecho = true;
+        });
+        termina(3);
+        return;
+    }
+
+    QList<int> indices = txtFields.indices();
+    std::sort(indices.begin(), indices.end());
+    for (int i : indices) {
+        escribiendo_ = txtFields[i];
+        h.paso([&] { escribeCampo(txtFields[i]); });
+    }
+    escribiendo_ = nullptr;
+
+    h.paso([&] {
+        const QString cuenta = campo(QStringLiteral("CODIGO"))->text();
+        const auto tipoVista = [&] {
+            return gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
+                                    QStringLiteral("TIPOVISTA"), QStringLiteral("CODIGO"), 8,
+                                    QString(), true, false);
+        };
+        if (es(Trim(tipoVista()), "CL"))
+            rsDatos->Fields(QStringLiteral("CLASE"))
+                .setValue(KXStuffContable::Cfg(QStringLiteral("ClaseDePrecioDefault")));
+        if (es(Trim(tipoVista()), "PR"))
+            rsDatos->Fields(QStringLiteral("CLASE"))
+                .setValue(KXStuffContable::Cfg(QStringLiteral("ClaseDePrecioDefaultCompras")));
+    });
+    h.paso([&] { grabaGrilla(); });
+    if (Alta || Modificacion) {
+        h.paso([&] {
+            rsDatos->Update();
+            hecho = true;
+            codigo = Trim(utilidadesKor().ValorATexto(rsDatos->Fields(QStringLiteral("Codigo"))));
+        });
+    }
+    termina(1);
+}

@@ -1,0 +1,10 @@
+#include "Anfitrion.h"
+
+namespace kx::anfitrion {
+
+std::vector<Eleccion>& elecciones() {
+    static std::vector<Eleccion> lista;
+    return lista;
+}
+
+}  // namespace kx::anfitrion

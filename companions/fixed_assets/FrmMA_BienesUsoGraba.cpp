@@ -1,0 +1,411 @@
+// Initial load: the window prepared for the next asset, the depreciation check and
+// the save of a new asset, an improvement or a disposal with its calculation rows.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <limits>
+#include <optional>
+
+#include "Ado.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "FrmMA_BienesUso.h"
+#include "KXStuffContable.h"
+#include "Lbc_Asiento.h"
+#include "ManejoErrores.h"
+#include "Moneda.h"
+#include "Operador.h"
+#include "Reloj.h"
+#include "SqlTexto.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace {
+
+const QString kAviso = QStringLiteral("Aviso al Operador...");
+
+// A transaction on the shared connection that is rolled back unless committed, so
+// no way out of the save leaves it open or half written.
+class GuardaTransaccion {
+  public:
+    explicit GuardaTransaccion(ado::Connection& cnn) : cnn_(cnn) {}
+    GuardaTransaccion(const GuardaTransaccion&) = delete;
+    GuardaTransaccion& operator=(const GuardaTransaccion&) = delete;
+    ~GuardaTransaccion() { deshace(); }
+
+    void abre() {
+        cnn_.BeginTrans();
+        abierta_ = true;
+    }
+    void confirma() {
+        cnn_.CommitTrans();
+        abierta_ = false;
+    }
+    void deshace() {
+        if (!abierta_) return;  // never begun here: nothing to undo
+        abierta_ = false;
+        try {
+            if (cnn_.inTransaction()) cnn_.RollbackTrans();
+        } catch (const std::exception&) {
+            // The engine drops an unfinished transaction with the connection anyway.
+        }
+    }
+
+  private:
+    ado::Connection& cnn_;
+    bool abierta_ = false;
+};
+
+// A date as typed (dd/mm/yyyy); a text that is no date is a type mismatch.
+QDate fecha(const QString& texto) {
+    const std::optional<QDate> f = kx::vb::LeeFecha(texto);
+    if (!f) kx::vb::lanzaError(kx::errTypeMismatch, QStringLiteral("Actualizar_Datos"));
+    return *f;
+}
+
+// A whole number as the runtime converts a text: blanks and empty text are no number.
+qint32 entero(const QString& texto) {
+    const UtilidadesKor& u = utilidadesKor();
+    if (!u.EsNumerico(texto)) kx::vb::lanzaError(kx::errTypeMismatch);
+    return kx::vb::CLng(u.TextoADoble(texto));
+}
+
+// One new row: a pending edit of a failed try is dropped first, so a retry writes the
+// row once.
+template <typename Asigna>
+void agregaFila(ado::Recordset& rs, Asigna&& asigna) {
+    if (rs.State() == ado::adStateOpen && rs.EditMode() != ado::adEditNone) rs.CancelUpdate();
+    rs.AddNew();
+    asigna();
+    rs.Update();
+}
+
+// The shown code or number while it is still free, the next free one otherwise.
+qint64 libre(const QString& mostrado, const QString& siguiente) {
+    const qint64 m = static_cast<qint64>(kx::vb::Val(mostrado));
+    const qint64 s = static_cast<qint64>(kx::vb::Val(siguiente));
+    return m > 0 && m >= s ? m : s;
+}
+
+}  // namespace
+
+void FrmMA_BienesUso::Datos_CargaInicial() {
+    kx::ManejoErrores h = kx::ManejoErrores::con([](const kx::ErrorVB& e) {
+        // Focus asked while the window loads, not yet shown: nothing to tell.
+        if (e.Number() == kx::errInvalidProcedureCall) return kx::Accion::Siguiente;
+        return kx::accionDeRespuesta(
+            utilidadesKor().ReportaError(e, QStringLiteral("Datos_CargaInicial")));
+    });
+    QList<int> indices = txtbuso.indices();
+    std::sort(indices.begin(), indices.end());
+    for (int i : indices) {
+        h.paso([&] { txtbuso[i]->setText(QString()); });
+        h.paso([&] { txtbuso[i]->setEnabled(false); });
+    }
+    auto habilita = [&](const char* dataField) {
+        h.paso([&] { campo(QString::fromLatin1(dataField))->setEnabled(true); });
+    };
+    habilita("CODIGO");
+    h.paso([&] { campo(QStringLiteral("CODIGO"))->setReadOnly(true); });
+    habilita("Cuenta_Contable");
+    habilita("Fecha_Compra");
+    h.paso([&] {
+        campo(QStringLiteral("Fecha_Compra"))
+            ->setText(kx::reloj::hoy().toString(QStringLiteral("dd/MM/yyyy")));
+    });
+    for (const char* f : {"Costo", "vida_util", "ubicacion", "afecta", "Periodo"}) habilita(f);
+    habilita("Valor_Recupero");
+    h.paso([&] { campo(QStringLiteral("Valor_Recupero"))->setText(QStringLiteral("0.00")); });
+    h.paso([&] { LBLvALORrESIDUAL->setVisible(false); });
+    h.paso([&] { campo(QStringLiteral("Valor_Residual"))->setVisible(false); });
+    habilita("descripcion");
+    h.paso([&] { campo(QStringLiteral("CODIGO"))->setText(Asiento().UltimoIDBienDeUso()); });
+    h.paso([&] { campo(QStringLiteral("Cuenta_Contable"))->setFocus(); });
+    h.paso([&] { campoCalculo(QStringLiteral("DEP_EJERCICIO"))->setEnabled(false); });
+    h.paso([&] { campoCalculo(QStringLiteral("dep_acumulada"))->setEnabled(true); });
+    if (EsCargaInicial) {
+        habilita("fecha_baja");
+        habilita("motivo");
+        h.paso([&] { campoCalculo(QStringLiteral("COEFICIENTE"))->setEnabled(false); });
+    }
+    h.paso([&] { FrmCalculo->setVisible(true); });
+    h.paso([&] { lblDescPeriodo->setText(QStringLiteral("...")); });
+}
+
+bool FrmMA_BienesUso::PermiteCalcularDep(qint32& VidaUtil, qint32& Codigo) {
+    kx::ManejoErrores h = kx::ManejoErrores::conDialogo(QStringLiteral("PermiteCalcularDep"));
+    const UtilidadesKor& u = utilidadesKor();
+    qint32 ultimoCerrado = 0;
+    qint32 compra = 0;
+    bool resultado = false;
+    bool hayCierre = false;
+    ado::Recordset rsCierre, rsEjercicio, rsBien;
+    auto lee = [](QString sentencia, ado::Recordset& rs) {
+        gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenForwardOnly,
+                             ado::adLockReadOnly, -1, true);
+    };
+    auto periodoDelCampo = [&] { compra = entero(campo(QStringLiteral("Periodo"))->text()); };
+
+    h.paso([&] {
+        lee(QStringLiteral(
+                "SELECT MAX([fecha hasta]) AS [FECHA] FROM MV_EJERCICIOS WHERE (CERRADO = 1)"),
+            rsCierre);
+    });
+    // Nothing closed limits nothing: the answer is True, as without a closing year.
+    h.paso([&] {
+        hayCierre = !rsCierre.Bof() && !rsCierre.Fields(QStringLiteral("Fecha")).isNull();
+        if (!hayCierre) resultado = true;
+    });
+    if (!hayCierre) return !h.debeSalir() && resultado;
+
+    bool sigue = true;
+    h.paso([&] {
+        const QString cierre = u.FechaSQL(u.ValorATexto(rsCierre.Fields(QStringLiteral("Fecha"))));
+        lee(QStringLiteral("SELECT PERIODO FROM MV_EJERCICIOS WHERE [FECHA HASTA]=") + cierre +
+                QStringLiteral(" AND (CERRADO = 1)"),
+            rsEjercicio);
+    });
+    h.paso([&] {
+        if (rsEjercicio.Bof()) {
+            sigue = false;
+            return;
+        }
+        ultimoCerrado = entero(u.ValorATexto(rsEjercicio.Fields(QStringLiteral("Periodo"))));
+    });
+    if (!sigue) h.paso(periodoDelCampo);
+    if (sigue) {
+        h.paso([&] {
+            lee(QStringLiteral("SELECT PERIODO FROM MA_BIENES WHERE CODIGO=") +
+                    QString::number(Codigo),
+                rsBien);
+        });
+        bool hayBien = false;
+        h.paso([&] {
+            hayBien = !rsBien.Bof();
+            if (hayBien) compra = entero(u.ValorATexto(rsBien.Fields(QStringLiteral("Periodo"))));
+        });
+        if (!hayBien) h.paso(periodoDelCampo);  // an asset not saved yet
+    }
+    h.paso([&] {
+        const qint64 limite = qint64(ultimoCerrado) - compra - 1;
+        if (limite < std::numeric_limits<qint32>::min() ||
+            limite > std::numeric_limits<qint32>::max())
+            kx::vb::lanzaError(kx::errOverflow);
+        resultado = !(limite > VidaUtil);
+    });
+    return !h.debeSalir() && resultado;
+}
+
+bool FrmMA_BienesUso::Actualizar_Datos() {
+    const UtilidadesKor& u = utilidadesKor();
+    ado::Connection& cnn = gDB().gCnn();
+    GuardaTransaccion transaccion(cnn);
+    // Retry runs the failing step again; any other answer undoes the whole save.
+    kx::ManejoErrores h = kx::ManejoErrores::con([&](const kx::ErrorVB& e) {
+        return utilidadesKor().ReportaError(e, QStringLiteral("Actualizar_Datos")) ==
+                       kx::resp::Retry
+                   ? kx::Accion::Reintentar
+                   : kx::Accion::Salir;
+    });
+    auto texto = [this](const char* f) { return campo(QString::fromLatin1(f))->text(); };
+    auto textoCalculo = [this](const char* f) {
+        return campoCalculo(QString::fromLatin1(f))->text();
+    };
+    auto rechaza = [](const QString& mensaje) {
+        kx::operador().MsgBox(mensaje, kx::mb::Exclamation | kx::mb::OK, kAviso);
+        return false;
+    };
+
+    qint32 compra = 0, anterior = 0;
+    if (!h.paso([&] {
+            compra = u.TextoAEntero(texto("PERIODO"));
+            anterior = u.TextoAEntero(KXStuffContable::gPeriodoActual.toString()) - 1;
+        }))
+        return false;
+
+    ado::Recordset rsCalculo, rsNovedades;
+    auto abre = [](ado::Recordset& rs, const char* tabla) {
+        QString sentencia = QString::fromLatin1(tabla);
+        gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenDynamic,
+                             ado::adLockOptimistic, -1, true);
+    };
+    if (!h.paso([&] { abre(rsCalculo, "MV_CALCULO_BIENES"); })) return false;
+    if (!h.paso([&] { AbrirRecordset(QStringLiteral("MA_BIENES")); })) return false;
+    if (!h.paso([&] { abre(rsNovedades, "MA_BIENES_NOVEDADES"); })) return false;
+
+    if (!Valida_Campos()) return false;
+
+    // A save that would write nothing is refused before anything begins.
+    if (!EsAlta && !EsModificacion && !EsBaja)
+        return rechaza(
+            QStringLiteral("No hay nada para grabar: informe el código del Bien de Uso."));
+    if (!EsAlta && EsModificacion && texto("NOVEDAD_ID").isEmpty())
+        return rechaza(QStringLiteral("La mejora no tiene Nº Id. Mejoras: no se grabó nada."));
+    if (!EsAlta && !EsModificacion && texto("FECHA_BAJA").isEmpty())
+        return rechaza(QStringLiteral("Debe informar la Fecha de Baja: no se grabó nada."));
+
+    if (!h.paso([&] { transaccion.abre(); })) return false;
+
+    qint32 codigoFila = 0, idFila = 0;
+    // The rows of the fiscal years before the active one: zeros for the older ones,
+    // the opening sheet for the previous one.
+    auto filasCalculo = [&](const char* campoTasa) {
+        if (SinPlanilla) return;
+        const QString cuenta = texto("CUENTA_CONTABLE");
+        for (qint32 periodo = compra; anterior - compra > 0 && periodo <= anterior - 1; ++periodo) {
+            h.paso([&] {
+                agregaFila(rsCalculo, [&] {
+                    rsCalculo.Fields(QStringLiteral("Codigo")).setValue(codigoFila);
+                    rsCalculo.Fields(QStringLiteral("ID")).setValue(idFila);
+                    rsCalculo.Fields(QStringLiteral("Periodo")).setValue(periodo);
+                    rsCalculo.Fields(QStringLiteral("Cuenta")).setValue(cuenta);
+                    for (const char* c : {"PERIODO_DE_CALCULO", "CA_VC", "COSTO", "Coeficiente",
+                                          "PORCENTAJE_DEP", "DEP_EJERCICIO", "DEP_ACUMULADA"})
+                        rsCalculo.Fields(QString::fromLatin1(c)).setValue(0);
+                });
+            });
+        }
+        if (static_cast<qint64>(kx::vb::Val(KXStuffContable::gPeriodoActual.toString())) == compra)
+            return;
+        h.paso([&] {
+            agregaFila(rsCalculo, [&] {
+                const kx::Moneda costoInicio = u.TextoAMoneda(textoCalculo("COSTO_INICIO"));
+                const double coeficiente = kx::vb::Val(textoCalculo("COEFICIENTE"));
+                const QString meses = textoCalculo("PERIODO_CALCULO");
+                rsCalculo.Fields(QStringLiteral("Codigo")).setValue(codigoFila);
+                rsCalculo.Fields(QStringLiteral("ID")).setValue(idFila);
+                rsCalculo.Fields(QStringLiteral("Cuenta")).setValue(kx::vb::Trim(cuenta));
+                rsCalculo.Fields(QStringLiteral("Periodo")).setValue(anterior);
+                rsCalculo.Fields(QStringLiteral("FECHA_CIERRE"))
+                    .setValue(kx::vb::Trim(textoCalculo("FECHA_CIERRE")));
+                rsCalculo.Fields(QStringLiteral("PERIODO_DE_CALCULO"))
+                    .setValue(kx::vb::Trim(meses));
+                rsCalculo.Fields(QStringLiteral("CA_VC"))
+                    .setValue(costoInicio.aDouble() * coeficiente);
+                rsCalculo.Fields(QStringLiteral("COSTO")).setValue(costoInicio.aDouble());
+                rsCalculo.Fields(QStringLiteral("Coeficiente")).setValue(coeficiente);
+                if (idFila == 0)
+                    rsCalculo.Fields(QStringLiteral("Valor_Recupero"))
+                        .setValue(kx::vb::Val(texto("Valor_Recupero")));
+                const double tasa =
+                    u.TextoAMoneda(campo(QString::fromLatin1(campoTasa))->text()).aDouble();
+                rsCalculo.Fields(QStringLiteral("PORCENTAJE_DEP"))
+                    .setValue(tasa / 12 * kx::vb::Val(meses));
+                rsCalculo.Fields(QStringLiteral("DEP_EJERCICIO"))
+                    .setValue(u.TextoAMoneda(textoCalculo("DEP_EJERCICIO")).aDouble());
+                rsCalculo.Fields(QStringLiteral("DEP_ACUMULADA"))
+                    .setValue(u.TextoAMoneda(textoCalculo("DEP_ACUMULADA")).aDouble());
+            });
+        });
+    };
+
+    bool rechazado = false;
+    QString motivoRechazo;
+    if (EsAlta) {
+        // Drawn where no other writer can take it before the commit.
+        QString siguiente;
+        h.paso([&] { siguiente = Asiento().UltimoIDBienDeUsoEnTransaccion(cnn); });
+        if (!h.debeSalir() && siguiente.isEmpty()) return false;  // its dialog was left
+        h.paso([&] {
+            codigoFila = kx::vb::CLng(static_cast<double>(libre(texto("CODIGO"), siguiente)));
+            campo(QStringLiteral("CODIGO"))->setText(QString::number(codigoFila));
+            idFila = 0;
+        });
+        h.paso([&] {
+            agregaFila(*rsBienes, [&] {
+                ado::Recordset& rs = *rsBienes;
+                rs.Fields(QStringLiteral("Codigo")).setValue(kx::vb::Val(texto("CODIGO")));
+                rs.Fields(QStringLiteral("Cuenta_Contable")).setValue(texto("CUENTA_CONTABLE"));
+                rs.Fields(QStringLiteral("Cuenta_Ejercicio")).setValue(texto("CUENTA_EJERCICIO"));
+                rs.Fields(QStringLiteral("Cuenta_Acumulada")).setValue(texto("CUENTA_ACUMULADA"));
+                rs.Fields(QStringLiteral("Serie")).setValue(kx::vb::Trim(texto("serie")));
+                rs.Fields(QStringLiteral("Fecha_Compra")).setValue(fecha(texto("FECHA_COMPRA")));
+                rs.Fields(QStringLiteral("COSTO"))
+                    .setValue(u.TextoAMoneda(texto("COSTO")).aDouble());
+                rs.Fields(QStringLiteral("Vida_Util")).setValue(kx::vb::Val(texto("VIDA_UTIL")));
+                // Always a point: every machine writes the rate in one form.
+                rs.Fields(QStringLiteral("Porcentaje"))
+                    .setValue(kx::Moneda::desdeDouble(u.TextoADoble(texto("PORCENTAJE")))
+                                  .formatea(u"00.00", u'.'));
+                rs.Fields(QStringLiteral("Ubicacion")).setValue(texto("UBICACION"));
+                rs.Fields(QStringLiteral("Afecta")).setValue(texto("AFECTA"));
+                rs.Fields(QStringLiteral("Descripcion")).setValue(texto("DESCRIPCION"));
+                rs.Fields(QStringLiteral("Periodo")).setValue(kx::vb::Val(texto("PERIODO")));
+                rs.Fields(QStringLiteral("Valor_Recupero"))
+                    .setValue(kx::vb::Val(texto("VALOR_RECUPERO")));
+                rs.Fields(QStringLiteral("PERIODO_TIEMPO")).setValue(0);
+                rs.Fields(QStringLiteral("Unegocio"))
+                    .setValue(u.FormateaCodigo(texto("UNEGOCIO"), 4));
+            });
+        });
+        filasCalculo("PORCENTAJE");
+    } else if (EsModificacion) {
+        const QString codigo = kx::vb::Trim(texto("CODIGO"));
+        QString siguiente;
+        h.paso([&] { siguiente = Asiento().UltimoIDNovedadBienDeUsoEnTransaccion(cnn, codigo); });
+        if (!h.debeSalir() && siguiente.isEmpty()) return false;  // its dialog was left
+        h.paso([&] {
+            codigoFila = kx::vb::CLng(u.TextoADoble(codigo));
+            idFila = kx::vb::CLng(static_cast<double>(libre(texto("Novedad_iD"), siguiente)));
+            campo(QStringLiteral("Novedad_iD"))->setText(QString::number(idFila));
+        });
+        h.paso([&] {
+            agregaFila(rsNovedades, [&] {
+                ado::Recordset& rs = rsNovedades;
+                rs.Fields(QStringLiteral("Codigo")).setValue(kx::vb::Val(codigo));
+                rs.Fields(QStringLiteral("ID")).setValue(kx::vb::Val(texto("NOVEDAD_ID")));
+                rs.Fields(QStringLiteral("Fecha")).setValue(fecha(texto("Novedad_Fecha")));
+                rs.Fields(QStringLiteral("COSTO"))
+                    .setValue(kx::vb::Val(u.ValorATexto(texto("Novedad_Importe"))));
+                rs.Fields(QStringLiteral("Valor_Recupero")).setValue(0.0);
+                rs.Fields(QStringLiteral("Descripcion"))
+                    .setValue(kx::vb::Trim(texto("NOVEDAD_DETALLE")));
+                rs.Fields(QStringLiteral("Vida_Util"))
+                    .setValue(kx::vb::Val(texto("NOVEDAD_Vida_Util")));
+                rs.Fields(QStringLiteral("Porcentaje"))
+                    .setValue(u.TextoADoble(texto("NOVEDAD_Porcentaje")));
+                rs.Fields(QStringLiteral("Periodo"))
+                    .setValue(kx::vb::Val(u.ValorATexto(texto("periodo"))));
+                rs.Fields(QStringLiteral("Mes_Operativo")).setValue(0);
+                rs.Fields(QStringLiteral("Tipo_Reg")).setValue(QString());
+                rs.Fields(QStringLiteral("Nro_Asiento")).setValue(0);
+            });
+        });
+        filasCalculo("Novedad_PORCENTAJE");
+    } else {
+        const QString codigo = kx::vb::Trim(texto("CODIGO"));
+        ado::Recordset rsBaja;
+        h.paso([&] {
+            QString sentencia =
+                QStringLiteral("SELECT * FROM MA_BIENES WHERE CODIGO=") + kx::sql::texto(codigo);
+            gDB().AbrirRecordset(sentencia, rsBaja, &gDB().gCnn(), ado::adOpenDynamic,
+                                 ado::adLockOptimistic, -1, true);
+        });
+        h.paso([&] {
+            if (rsBaja.Bof()) {
+                // A new asset typed with a disposal date ends here too: never dropped unsaid.
+                rechazado = true;
+                motivoRechazo = QStringLiteral("No existe un Bien de Uso con el código ") + codigo +
+                                QStringLiteral(
+                                    ": no se puede registrar su baja y no se grabó nada.\n"
+                                    "Para un Bien de Uso nuevo deje vacía la Fecha de Baja.");
+                return;
+            }
+            if (rsBaja.EditMode() != ado::adEditNone) rsBaja.CancelUpdate();
+            rsBaja.MoveFirst();
+            rsBaja.Fields(QStringLiteral("Fecha_Baja")).setValue(fecha(texto("FECHA_BAJA")));
+            rsBaja.Fields(QStringLiteral("Motivo"))
+                .setValue(kx::vb::Trim(u.QuitaCaracteres(texto("Motivo"), QChar(0))));
+            rsBaja.Update();
+        });
+        h.paso([&] { rsBaja.Close(); });
+    }
+
+    if (h.debeSalir()) return false;  // the guard undoes every row of this save
+    if (rechazado) {
+        transaccion.deshace();
+        return rechaza(motivoRechazo);
+    }
+    return h.paso([&] { transaccion.confirma(); });
+}

@@ -1,0 +1,505 @@
+// Field rules of the register: each field checked on Enter and before acceptance. The
+// rules also decide the working mode from the typed code, start a disposal, show or
+// hide the opening depreciation sheet and fill the derived fields (depreciation
+// accounts, rates, the year's depreciation).
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <utility>
+
+#include "Ado.h"
+#include "DB_Dll.h"
+#include "FormatoBienes.h"
+#include "FrmMA_BienesUso.h"
+#include "KXStuffContable.h"
+#include "Lbc_Asiento.h"
+#include "ManejoErrores.h"
+#include "Operador.h"
+#include "Reloj.h"
+#include "UtilidadesKor.h"
+#include "Vb.h"
+
+namespace {
+
+// A rule that failed: its message ends the validation.
+struct ReglaFallida {
+    QString mensaje;
+};
+// An error left from the error dialog: the validation ends with the field failed.
+struct ValidacionAbandonada {};
+
+bool es(const QString& nombre, const char* otro) {
+    return nombre.compare(QLatin1String(otro), Qt::CaseInsensitive) == 0;
+}
+
+// A frame's own visibility, whatever the window's.
+bool visible(const QWidget* w) { return !w->isHidden(); }
+
+// A date the rule needs: a text that is no date is a type mismatch, as the
+// original's conversion raises it.
+QDate fecha(const QString& texto) {
+    const auto f = kx::vb::LeeFecha(texto);
+    if (!f) kx::vb::lanzaError(kx::errTypeMismatch);
+    return *f;
+}
+
+// 100 / life in general number form (up to 15 significant digits) with the
+// program's decimal separator: 4 gives "25", 3 gives "33.3333333333333"; no life
+// gives "0.00".
+QString textoTasa(double vida) {
+    if (vida <= 0) return QStringLiteral("0.00");
+    QString t = QString::number(100.0 / vida, 'g', 15).toUpper();
+    const QString punto = QLocale().decimalPoint();
+    if (!punto.isEmpty()) t.replace(u'.', punto.front());
+    return kx::vb::Trim(t);
+}
+
+// A computed amount in the register's money format, rounded half away from zero on
+// its shortest decimal text (what the user would read), so 166.666... shows 166.67.
+QString formatoDoble(double valor) {
+    const QString texto = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+    const auto centesimos = kx::escalaTextoDecimal(texto, 2, kx::Redondeo::MitadArriba);
+    if (!centesimos) kx::vb::lanzaError(kx::errOverflow);
+    return kx::bienes::formatoMoneda(kx::Moneda::desdeDiezMilesimos(*centesimos * 100));
+}
+
+}  // namespace
+
+// The steps of one validation under its error handling: error 5 is passed over, any
+// other goes to the error dialog (Retry runs the step again, Ignore goes on, any
+// other answer ends the validation).
+class FrmMA_BienesUso::PasosValida {
+  public:
+    PasosValida()
+        : h_(kx::ManejoErrores::con([](const kx::ErrorVB& e) {
+              if (e.Number() == kx::errInvalidProcedureCall) return kx::Accion::Siguiente;
+              return kx::accionDeRespuesta(
+                  utilidadesKor().ReportaError(e, QStringLiteral("Campo_Valida")));
+          })) {}
+
+    template <typename F>
+    void operator()(F&& paso) {
+        if (!h_.paso(std::forward<F>(paso))) throw ValidacionAbandonada{};
+    }
+    [[noreturn]] static void falla(const QString& mensaje) { throw ReglaFallida{mensaje}; }
+
+  private:
+    kx::ManejoErrores h_;
+};
+
+void FrmMA_BienesUso::Campo_Valida(QLineEdit* Campo, int /*Index*/) {
+    if (!ValidandoTodo) SinPlanilla = false;
+    const QString texto = kx::vb::Trim(Campo->text());
+    const QString nombre = kx::vb::Trim(kx::DataField(Campo));
+    const QString arreglo = Campo->property("ArrayName").toString();
+    HayError = false;
+    PasosValida pasos;
+    try {
+        if (es(arreglo, "txtbuso")) {
+            EvaluaPlanilla(pasos);
+            ReglaBuso(pasos, Campo, texto, nombre);
+        } else if (es(arreglo, "txtCalculo") && visible(FrmCalculo)) {
+            ReglaCalculo(pasos, Campo, texto, nombre);
+        }
+    } catch (const ReglaFallida& f) {
+        HayError = true;
+        kx::operador().MsgBox(f.mensaje, kx::mb::Critical | kx::mb::OK,
+                              QStringLiteral("Aviso al Operador..."));
+        Campo->setFocus();
+    } catch (const ValidacionAbandonada&) {
+        // The operator left the error dialog: the field is not known to be right, so
+        // it fails (the dialog already told why) and keeps the focus.
+        HayError = true;
+        Campo->setFocus();
+    }
+}
+
+void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
+                                const QString& nombre) {
+    const UtilidadesKor& u = utilidadesKor();
+    auto textoDe = [this](const char* c) {
+        return kx::vb::Trim(campo(QString::fromLatin1(c))->text());
+    };
+    auto enFormatoMoneda = [&] {
+        pasos([&] { Campo->setText(kx::bienes::formatoMoneda(u.TextoAMoneda(texto))); });
+    };
+    // A life in years gives the rate field its rate.
+    auto tasaDeLaVida = [&](const char* campoTasa) {
+        if (!u.EsNumerico(texto))
+            PasosValida::falla(QStringLiteral("El campo Ingresado no es válido"));
+        pasos([&] {
+            campo(QString::fromLatin1(campoTasa))->setText(textoTasa(kx::vb::Val(texto)));
+        });
+    };
+    auto antesDeLaCompra = [&] {
+        bool antes = false;
+        pasos([&] { antes = fecha(texto) < fecha(textoDe("FECHA_COMPRA")); });
+        return antes;
+    };
+
+    if (es(nombre, "CODIGO")) {
+        if (!texto.isEmpty()) {
+            bool existe = false;
+            pasos([&] {
+                existe = gDB().ExisteEnTabla(QStringLiteral("MA_BIENES"), texto,
+                                             QStringLiteral("CODIGO"), nullptr, 3, {}, true);
+            });
+            if (existe) {
+                EsModificacion = true;
+                EsAlta = false;
+                EsBaja = false;
+                if (EsCargaInicial) {
+                    if (!ValidandoTodo) {
+                        pasos([&] { Habilita_BienDeUso(false); });
+                        pasos([&] { AsignarDatosBien(); });
+                    }
+                } else {
+                    Asignar_Datos();
+                }
+            } else {
+                EsAlta = true;
+                EsModificacion = false;
+                EsBaja = false;
+                if (EsCargaInicial && !ValidandoTodo) pasos([&] { Habilita_BienDeUso(true); });
+            }
+        }
+        if (EsAlta && textoDe("unegocio").isEmpty())
+            campo(QStringLiteral("unegocio"))->setText(KXStuffContable::gUNegocio);
+        HayDatos = true;
+    } else if (es(nombre, "UNEGOCIO")) {
+        bool existe = false;
+        pasos([&] {
+            existe = gDB().ExisteEnTabla(QStringLiteral("V_TA_UNIDADNEGOCIO"), texto,
+                                         QStringLiteral("CODIGO"), nullptr, 8, {}, true);
+        });
+        if (!existe) PasosValida::falla(QStringLiteral("Unidad de negocio incorrecta!!!"));
+    } else if (es(nombre, "SERIE")) {
+        if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Campo!!!"));
+        if (EsAlta) {
+            bool existe = false;
+            pasos([&] {
+                existe = gDB().ExisteEnTabla(QStringLiteral("MA_BIENES"), texto,
+                                             QStringLiteral("SERIE"), nullptr, 8, {}, true);
+            });
+            if (existe)
+                PasosValida::falla(
+                    QStringLiteral("Ya existe un Bien de Uso con esta identificación"));
+        }
+    } else if (es(nombre, "CUENTA_CONTABLE") || es(nombre, "CUENTA_EJERCICIO") ||
+               es(nombre, "CUENTA_ACUMULADA")) {
+        ReglaCuenta(pasos, texto, nombre);
+    } else if (es(nombre, "DESCRIPCION")) {
+        if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe Ingresar una Descripción"));
+    } else if (es(nombre, "VIDA_UTIL")) {
+        if (texto.isEmpty())
+            PasosValida::falla(QStringLiteral("Debe informar la vida útil del Bien de Uso"));
+        tasaDeLaVida("Porcentaje");
+        EvaluaPlanilla(pasos);
+    } else if (es(nombre, "Novedad_Vida_Util")) {
+        if (!visible(frmBusoNovedades)) return;
+        tasaDeLaVida("Novedad_Porcentaje");
+        if (EsCargaInicial) EvaluaPlanilla(pasos);
+    } else if (es(nombre, "UBICACION") || es(nombre, "AFECTA")) {
+        if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el campo "));
+    } else if (es(nombre, "FECHA_COMPRA")) {
+        if (EsModificacion) return;
+        if (!kx::vb::IsDate(texto))
+            PasosValida::falla(QStringLiteral("La fecha ingresada no es válida"));
+        if (fecha(texto) > kx::reloj::hoy())
+            PasosValida::falla(
+                QStringLiteral("La fecha de compra no puede ser mayor a la fecha actual"));
+        EvaluaPlanilla(pasos);
+    } else if (es(nombre, "NOVEDAD_FECHA")) {
+        if (!EsModificacion) return;
+        if (!kx::vb::IsDate(texto))
+            PasosValida::falla(QStringLiteral("La fecha ingresada no es válida"));
+        if (antesDeLaCompra())
+            PasosValida::falla(QStringLiteral(
+                "La fecha de compra de una novedad no puede ser menor a la de compra del bien"));
+        EvaluaPlanilla(pasos);
+    } else if (es(nombre, "FECHA_BAJA")) {
+        if (texto.isEmpty()) return;
+        if (!kx::vb::IsDate(texto))
+            PasosValida::falla(QStringLiteral("Debe Ingresar una Fecha válida"));
+        if (antesDeLaCompra())
+            PasosValida::falla(
+                QStringLiteral("La Fecha de baja debe ser Mayor o igual a la fecha de compra"));
+        EsBaja = true;
+        EsModificacion = false;
+        EsAlta = false;
+        FrmCalculo->setEnabled(false);
+        frmBusoNovedades->setEnabled(false);
+    } else if (es(nombre, "MOTIVO")) {
+        if (texto.isEmpty() && !textoDe("FECHA_BAJA").isEmpty())
+            PasosValida::falla(QStringLiteral("Debe informar un motivo!!!"));
+    } else if (es(nombre, "COSTO")) {
+        if (!u.EsNumerico(texto))
+            PasosValida::falla(QStringLiteral("El Costo informado no es válido!!!"));
+        if (u.TextoAMoneda(texto).esCero())
+            PasosValida::falla(QStringLiteral("Debe informar el campo  ") + kx::DataField(Campo));
+        enFormatoMoneda();
+    } else if (es(nombre, "PERIODO")) {
+        if (texto.isEmpty())
+            PasosValida::falla(QStringLiteral("Debe informar el Ejercicio de compra"));
+        bool mayor = false;
+        pasos([&] {
+            const QVariant ultimo =
+                gDB().BuscaMaximo(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("PERIODO"), 3);
+            // No fiscal year at all: the largest one cannot be read as a number.
+            if (!ultimo.isValid() || ultimo.isNull()) kx::vb::lanzaError(kx::errTypeMismatch);
+            mayor = kx::vb::Val(texto) > kx::vb::CLng(ultimo.toDouble());
+        });
+        if (mayor)
+            PasosValida::falla(QStringLiteral("El Periodo informado es Mayor al último creado"));
+        VerificaEjercicioCompra(pasos);
+        EvaluaPlanilla(pasos);
+    } else if (es(nombre, "VALOR_RECUPERO")) {
+        if (u.TextoAMoneda(texto) > u.TextoAMoneda(textoDe("COSTO")))
+            PasosValida::falla(
+                QStringLiteral("El Valor de Recupero no puede ser mayor que el costo"));
+        enFormatoMoneda();
+    }
+}
+
+void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
+                                  const QString& nombre) {
+    QLineEdit* ejercicio = campo(QStringLiteral("CUENTA_EJERCICIO"));
+    QLineEdit* acumulada = campo(QStringLiteral("CUENTA_ACUMULADA"));
+    if (es(nombre, "CUENTA_CONTABLE")) {
+        auto cuentaDe = [&](const char* columna) {
+            return gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), texto,
+                                    QString::fromLatin1(columna), QStringLiteral("CODIGO"), 8, {},
+                                    true, false);
+        };
+        pasos([&] { ejercicio->setText(cuentaDe("CODIGO_DEPREC_EJERCICIO")); });
+        pasos([&] { acumulada->setText(cuentaDe("CODIGO_DEPREC_ACUMULADA")); });
+        if (kx::vb::Trim(ejercicio->text()).isEmpty())
+            PasosValida::falla(QStringLiteral(
+                "La cuenta informada no tiene una Cuenta de Depreciacion del Ejercicio"));
+        if (kx::vb::Trim(acumulada->text()).isEmpty())
+            PasosValida::falla(
+                QStringLiteral("La cuenta informada no tiene una Cuenta de Depreciacion Acumulada"));
+        if (!ValidandoTodo)
+            pasos([&] { campo(QStringLiteral("CODIGO"))->setText(Asiento().UltimoIDBienDeUso()); });
+    }
+    if (!texto.isEmpty()) {
+        bool existe = false;
+        QVariant titulo, bienes, ajuste;
+        pasos([&] { existe = Asiento().ExisteCuentas(texto, &titulo, nullptr, &bienes, &ajuste); });
+        if (!existe) PasosValida::falla(QStringLiteral("La cuenta informada no existe!!!"));
+        if (es(nombre, "CUENTA_CONTABLE") && EsCargaInicial) {
+            bool deBienes = false;
+            pasos([&] { deBienes = !bienes.isNull() && bienes.toBool(); });
+            if (!deBienes)
+                PasosValida::falla(
+                    QStringLiteral("La cuenta debe estar asociada a bienes de uso!!!"));
+        }
+    } else if (es(nombre, "CUENTA_CONTABLE")) {
+        PasosValida::falla(QStringLiteral("Debe Informar una cuenta asociada a bienes de uso"));
+    } else if (es(nombre, "CUENTA_EJERCICIO")) {
+        PasosValida::falla(
+            QStringLiteral("La cuenta informada no tiene una cuenta de depreciacion de ejercicio"));
+    } else {
+        PasosValida::falla(
+            QStringLiteral("La cuenta informada no tiene una cuenta de depreciacion acumulada"));
+    }
+    if (!es(nombre, "CUENTA_CONTABLE") &&
+        texto.compare(kx::vb::Trim(campo(QStringLiteral("CUENTA_CONTABLE"))->text()),
+                      Qt::CaseInsensitive) == 0)
+        PasosValida::falla(QStringLiteral("Esta Cuenta no puede ser la cuenta contable"));
+}
+
+void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
+                                   const QString& nombre) {
+    const UtilidadesKor& u = utilidadesKor();
+    auto importeDe = [this, &u](const char* c) {
+        return u.TextoAMoneda(kx::vb::Trim(campoCalculo(QString::fromLatin1(c))->text()));
+    };
+    auto enFormatoMoneda = [&] {
+        pasos([&] { Campo->setText(kx::bienes::formatoMoneda(u.TextoAMoneda(texto))); });
+    };
+
+    if (es(nombre, "PERIODO_CALCULO")) {
+        if (texto.isEmpty())
+            PasosValida::falla(QStringLiteral("Debe informar la cantidad de meses"));
+        const double meses = kx::vb::Val(texto);
+        if (meses < 1 || meses > 12)
+            PasosValida::falla(
+                QStringLiteral("El campo debe ser mayor o igual a 1 y menor o igual a 12"));
+        lblDescPeriodo->setText(meses == 3    ? QStringLiteral("Trimestral")
+                                : meses == 12 ? QStringLiteral("Anual")
+                                              : QStringLiteral("Mensual"));
+    } else if (es(nombre, "COEFICIENTE")) {
+        if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Coeficiente"));
+        if (kx::vb::Val(texto) <= 0) PasosValida::falla(QStringLiteral("El Campo Mayor a cero"));
+    } else if (es(nombre, "COSTO_INICIO")) {
+        if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Costo"));
+        if (u.TextoAMoneda(texto) <= kx::Moneda())
+            PasosValida::falla(QStringLiteral("El costo no puede ser 0"));
+        CalculaDepreciacion(pasos);
+        enFormatoMoneda();
+    } else if (es(nombre, "DEP_EJERCICIO") || es(nombre, "DEP_ACUMULADA")) {
+        const kx::Moneda importe = u.TextoAMoneda(texto);
+        if (texto.isEmpty() || importe < kx::Moneda())
+            PasosValida::falla(QStringLiteral("Debe informar el campo"));
+        if (es(nombre, "DEP_ACUMULADA")) {
+            if (importe < importeDe("dep_ejercicio"))
+                PasosValida::falla(QStringLiteral(
+                    "La depreciación acumulada no puede ser menor a la depreciación del ejercicio"));
+            if (importe > importeDe("COSTO_INICIO"))
+                PasosValida::falla(
+                    QStringLiteral("La depreciación acumulada debe ser menor o igual al Costo al "
+                                   "inicio del Ejercicio"));
+        }
+        enFormatoMoneda();
+    } else if (es(nombre, "FECHA_CIERRE")) {
+        if (!kx::vb::IsDate(texto))
+            PasosValida::falla(QStringLiteral("Debe informar la fecha Cierre del último Ejercicio"));
+        bool tarde = false;
+        pasos([&] {
+            QString desde, hasta;
+            Asiento().EjercicioRango(desde, hasta, KXStuffContable::gPeriodoActual);
+            tarde = fecha(texto) >= fecha(desde);
+        });
+        if (tarde)
+            PasosValida::falla(QStringLiteral(
+                "La fecha de cierre debe ser menor a la de inicio del ejercicio actual!!!"));
+        // Calendar years from the purchase (or the improvement) to the closing date: a
+        // life already spent leaves nothing to depreciate this year.
+        bool agotado = false;
+        pasos([&] {
+            const QString desde = kx::vb::Trim(
+                campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_FECHA" : "FECHA_COMPRA"))
+                    ->text());
+            const int anios = fecha(texto).year() - fecha(desde).year();
+            const double vida = kx::vb::Val(
+                campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_VIDA_UTIL" : "VIDA_UTIL"))
+                    ->text());
+            agotado = anios > vida;
+        });
+        if (agotado)
+            pasos([&] {
+                campoCalculo(QStringLiteral("DEP_EJERCICIO"))
+                    ->setText(kx::bienes::formatoMoneda(kx::Moneda()));
+            });
+        else
+            CalculaDepreciacion(pasos);
+    }
+}
+
+void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
+    auto textoDe = [this](const char* c) {
+        return kx::vb::Trim(campo(QString::fromLatin1(c))->text());
+    };
+    const double activo = kx::vb::Val(KXStuffContable::gPeriodoActual.toString());
+    auto rango = [&](QString& desde, QString& hasta) {
+        Asiento().EjercicioRango(desde, hasta, KXStuffContable::gPeriodoActual);
+    };
+
+    if (EsAlta) {
+        const double periodo = kx::vb::Val(textoDe("PERIODO"));
+        if (activo == periodo) FrmCalculo->setVisible(false);
+        SinPlanilla = kx::vb::Val(textoDe("VIDA_UTIL")) == 0;
+        if (EsCargaInicial) FrmCalculo->setVisible(activo != periodo && !SinPlanilla);
+        QLineEdit* recupero = campo(QStringLiteral("VALOR_RECUPERO"));
+        recupero->setEnabled(!SinPlanilla);
+        if (SinPlanilla) recupero->setText(QStringLiteral("0.00"));
+        bool mayor = false;
+        pasos([&] {
+            QString desde, hasta;
+            rango(desde, hasta);
+            const auto compra = kx::vb::LeeFecha(textoDe("FECHA_COMPRA"));
+            if (compra) mayor = *compra > fecha(hasta);
+        });
+        if (mayor) PasosValida::falla(QStringLiteral("La fecha ingresada es mayor al ejercicio activo! "));
+    } else if (EsModificacion) {
+        bool mayor = false;
+        pasos([&] {
+            QString desde, hasta;
+            rango(desde, hasta);
+            const auto novedad = kx::vb::LeeFecha(textoDe("NOVEDAD_FECHA"));
+            if (!novedad) return;
+            if (*novedad < fecha(desde)) {
+                FrmCalculo->setVisible(true);
+            } else {
+                FrmCalculo->setVisible(false);
+                mayor = *novedad > fecha(hasta);
+            }
+        });
+        if (mayor) PasosValida::falla(QStringLiteral("La fecha ingresada es mayor al ejercicio activo! "));
+        pasos([&] {
+            const double vida = kx::vb::Val(textoDe("Novedad_Vida_Util"));
+            campo(QStringLiteral("Novedad_Porcentaje"))->setText(textoTasa(vida));
+            if (vida <= 0) FrmCalculo->setVisible(false);
+        });
+    }
+    SinPlanilla = !visible(FrmCalculo);
+}
+
+void FrmMA_BienesUso::VerificaEjercicioCompra(PasosValida& pasos) {
+    const UtilidadesKor& u = utilidadesKor();
+    ado::Recordset rs;
+    QDate compra;
+    qint32 periodo = 0;
+    pasos([&] {
+        QString sentencia = QStringLiteral("SELECT * FROM MV_EJERCICIOS ORDER BY PERIODO");
+        gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenForwardOnly,
+                             ado::adLockReadOnly, -1, true);
+    });
+    pasos([&] { compra = fecha(kx::vb::Trim(campo(QStringLiteral("Fecha_Compra"))->text())); });
+    pasos([&] { periodo = kx::vb::CLng(kx::vb::Val(campo(QStringLiteral("Periodo"))->text())); });
+
+    bool contenida = false;
+    qint32 delaCompra = 0;
+    pasos([&] {
+        if (rs.State() != ado::adStateOpen || rs.Bof()) return;
+        for (; !rs.Eof() && !contenida; rs.MoveNext()) {
+            const QDate desde = fecha(u.ValorATexto(rs.Fields(QStringLiteral("Fecha Desde"))));
+            const QDate hasta = fecha(u.ValorATexto(rs.Fields(QStringLiteral("fecha hasta"))));
+            if (desde <= compra && compra <= hasta) {
+                contenida = true;
+                delaCompra = kx::vb::CLng(kx::vb::Val(u.ValorATexto(rs.Fields(QStringLiteral("Periodo")))));
+            }
+        }
+    });
+    if (rs.State() == ado::adStateOpen) gDB().CierraRecordset(rs);
+    if (contenida) {
+        if (delaCompra != periodo && !EsModificacion)
+            PasosValida::falla(
+                QStringLiteral("La fecha ingresada no pertenece al periodo informado"));
+        return;
+    }
+    bool existe = false;
+    pasos([&] {
+        existe = gDB().ExisteEnTabla(QStringLiteral("MV_EJERCICIOS"), QString::number(periodo),
+                                     QStringLiteral("PERIODO"), nullptr, 3, {}, true);
+    });
+    if (existe)
+        PasosValida::falla(
+            QStringLiteral("La fecha de compra no pertenece al ejercicio informado"));
+}
+
+void FrmMA_BienesUso::CalculaDepreciacion(PasosValida& pasos) {
+    const UtilidadesKor& u = utilidadesKor();
+    auto textoDe = [this](const char* c) {
+        return kx::vb::Trim(campo(QString::fromLatin1(c))->text());
+    };
+    pasos([&] {
+        const int meses =
+            kx::vb::CInt(kx::vb::Val(campoCalculo(QStringLiteral("PERIODO_CALCULO"))->text()));
+        const kx::Moneda base = EsAlta ? u.TextoAMoneda(textoDe("COSTO")) -
+                                             u.TextoAMoneda(textoDe("VALOR_RECUPERO"))
+                                       : u.TextoAMoneda(textoDe("Novedad_Importe"));
+        const double coeficiente =
+            u.TextoADoble(kx::vb::Trim(campoCalculo(QStringLiteral("COEFICIENTE"))->text()));
+        double tasa = EsAlta           ? u.TextoADoble(textoDe("PORCENTAJE"))
+                      : EsModificacion ? u.TextoADoble(textoDe("Novedad_PORCENTAJE"))
+                                       : 0.0;
+        tasa = tasa / 12 * meses;
+        const kx::Moneda ajustada = kx::Moneda::desdeDouble(base.aDouble() * coeficiente);
+        campoCalculo(QStringLiteral("DEP_EJERCICIO"))
+            ->setText(formatoDoble(ajustada.aDouble() * tasa / 100));
+    });
+}

@@ -1,0 +1,285 @@
+// Saving and deleting an account's additional data through the window, and the
+// replication of each change to the point of sale PV01.
+
+#include <QRegularExpression>
+
+#include "BaseCuentasAdic.h"
+
+namespace {
+
+using kx::test::BaseCuentasAdic;
+
+const QRegularExpression kSello(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$"));
+
+class GrabacionCuentas : public BaseCuentasAdic {
+  protected:
+    // The required fields, filled without validating.
+    void llenaObligatorios() {
+        campo("CALLE")->setText("MITRE");
+        campo("NUMERO")->setText("100");
+        campo("CPOSTAL")->setText("B1640");
+        campo("LOCALIDAD")->setText("MARTINEZ");
+        campo("PROVINCIA")->setText("B");
+        campo("PAIS")->setText("AR");
+        campo("NUMERO_DOCUMENTO")->setText("30-11111111-1");
+    }
+    QStringList escrituras() const {
+        QStringList l;
+        for (const QString& s : ModGruposEmp::detail::sentenciasDeLaCorrida())
+            if (!s.startsWith(QLatin1String("SELECT"))) l << s;
+        return l;
+    }
+};
+
+TEST_F(GrabacionCuentas, GivenAccountSaveAddsTheRowReplicatesItAndReturnsToTheCaller) {
+    auto& w = abre(QStringLiteral("11020101002"));
+    bool descargada = false;
+    QObject::connect(&w, &frmMA_CUENTASADIC::descargada, [&] { descargada = true; });
+    llenaObligatorios();
+    campo("CONTACTO")->setText("Luis");
+    campo("LIMITE_CREDITO")->setText("2500,5");
+    campo("IDCATEGORIA")->setText("b");
+    campo("DOCUMENTO_TIPO")->setText("80");
+    boton("GRABAR");
+
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_FALSE(w.hayError());
+    EXPECT_TRUE(descargada);
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_FALSE(fin.has_value());
+    const QString c = QStringLiteral("11020101002");
+    // Texts right-aligned in their column's width, codes in four places.
+    EXPECT_EQ(columna(c, "CONTACTO"), QString(26, u' ') + "Luis");
+    EXPECT_EQ(columna(c, "CALLE"), QString(25, u' ') + "MITRE");
+    EXPECT_EQ(columna(c, "IDCATEGORIA"), "   b");
+    EXPECT_EQ(columna(c, "DOCUMENTO_TIPO"), "  80");
+    EXPECT_EQ(columna(c, "NUMERO_DOCUMENTO"), "30-11111111-1");
+    EXPECT_EQ(columna(c, "LIMITE_CREDITO"), "2500.5");
+    EXPECT_EQ(columna(c, "CLASE"), "1");
+    EXPECT_TRUE(kSello.match(columna(c, "FECHAHORA_GRABACION")).hasMatch());
+    EXPECT_EQ(columna(c, "FECHAHORA_MODIFICACION"), "<null>");
+    // The point of sale and the group database have the same row.
+    for (const char* destino : {"pv01.db", "grupo.db"}) {
+        const QString ruta = carpeta.filePath(QLatin1String(destino));
+        EXPECT_EQ(columna(ruta, c, "CONTACTO"), QString(26, u' ') + "Luis") << destino;
+        EXPECT_EQ(columna(ruta, c, "CLASE"), "1") << destino;
+    }
+}
+
+TEST_F(GrabacionCuentas, StandaloneUpdateStampsTheModificationAndClearsForTheNextAccount) {
+    auto& w = abreCuenta("21010101001");
+    campo("TELEFONO")->setText("555");
+    boton("GRABAR");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    const QString c = QStringLiteral("21010101001");
+    EXPECT_EQ(columna(c, "FECHAHORA_GRABACION"), "05/01/26 10:45");
+    EXPECT_TRUE(kSello.match(columna(c, "FECHAHORA_MODIFICACION")).hasMatch());
+    EXPECT_EQ(columna(c, "TELEFONO"), QString(17, u' ') + "555");
+    EXPECT_EQ(columna(c, "CLASE"), "2");
+    EXPECT_EQ(columna(pv01(), c, "TELEFONO"), QString(17, u' ') + "555");
+    EXPECT_FALSE(fin.has_value());
+    EXPECT_TRUE(w.txtFields[0]->isEnabled());
+    EXPECT_EQ(w.txtFields[0]->text(), "");
+    EXPECT_EQ(w.LblTitulo->text(), "...");
+    EXPECT_FALSE(w.alta() || w.modificacion() || w.baja());
+}
+
+TEST_F(GrabacionCuentas, PriceClassFollowsTheAccountsViewType) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, TIPOVISTA) VALUES "
+            "('11020101077', 'OTRO TIPO', 0, 'XX')");
+    ejecuta("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, CLASE) VALUES ('11020101077', 'X', '9')");
+    struct Caso {
+        const char* cuenta;
+        const char* preparacion;
+        const char* clase;
+    } casos[] = {
+        {"11020101001", "", "1"},
+        {"21010101001", "", "2"},
+        {"11020101077", "", "9"},  // neither customer nor supplier: kept
+        {"11020101001", "DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'ClaseDePrecioDefault'", " "},
+    };
+    for (const Caso& k : casos) {
+        if (*k.preparacion) ejecuta(k.preparacion);
+        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET CLASE = '9' WHERE CODIGO = '%1'")
+                    .arg(QLatin1String(k.cuenta)));
+        abreCuenta(k.cuenta);
+        llenaObligatorios();
+        boton("GRABAR");
+        EXPECT_TRUE(op->mensajes.empty()) << k.cuenta << textos().join('\n').toStdString();
+        EXPECT_EQ(columna(k.cuenta, "CLASE"), k.clase) << k.cuenta;
+    }
+}
+
+TEST_F(GrabacionCuentas, CodedFieldsHiddenByTheViewAreSavedAsNull) {
+    auto& w = abreCuenta("21010101001");  // suppliers: category and credit limit hidden
+    ASSERT_TRUE(campo("IDCATEGORIA")->isHidden());
+    campo("IDCATEGORIA")->setText("A");
+    campo("IDCOND_Cpra_Vta")->setText("1");
+    boton("GRABAR");
+    EXPECT_FALSE(w.hayError());
+    EXPECT_EQ(columna("21010101001", "IDCATEGORIA"), "<null>");
+    EXPECT_EQ(columna("21010101001", "IDCOND_CPRA_VTA"), "   1");
+}
+
+TEST_F(GrabacionCuentas, ATextThatIsNoNumberNamesTheFieldAndKeepsTheWindow) {
+    // The salesperson's column made numeric, so a coded field with a Tag can refuse too.
+    ejecuta("ALTER TABLE MA_CUENTASADIC RENAME COLUMN IDVENDEDOR TO IDVENDEDOR_TEXTO");
+    ejecuta("ALTER TABLE MA_CUENTASADIC ADD COLUMN IDVENDEDOR INT");
+    ejecuta("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('X1', 'CODIGO CON LETRAS')");
+    struct Caso {
+        const char* columna;
+        const char* valor;
+        const char* enElCampo;
+    } casos[] = {
+        {"LIMITE_CREDITO", "12a", "/LIMITE_CREDITO"},
+        {"IDVENDEDOR", "X1", "V_TA_Vendedores/IdVendedor"},
+    };
+    for (const Caso& k : casos) {
+        op->mensajes.clear();
+        auto& w = abre(QStringLiteral("11020101002"));
+        llenaObligatorios();
+        campo(k.columna)->setText(k.valor);
+        boton("GRABAR");
+        ASSERT_EQ(op->mensajes.size(), 1u) << k.columna;
+        EXPECT_EQ(op->mensajes[0].titulo, "Error en conversion de datos");
+        EXPECT_EQ(op->mensajes[0].botones, kx::mb::OK | kx::mb::Critical);
+        EXPECT_EQ(op->mensajes[0].texto,
+                  "Verifique las siguientes opciones: \n\n1) Ha ingresado letras donde debe "
+                  "ingresar numeros\n\n2) Debe ingresar una fecha y el formato es incorrecto\n\n"
+                  "En el campo: " +
+                      QString::fromLatin1(k.enElCampo));
+        EXPECT_TRUE(w.hayError());
+        EXPECT_TRUE(w.cargada());
+        EXPECT_EQ(campo(k.columna)->text(), k.valor);
+        EXPECT_EQ(campo("CALLE")->text(), "MITRE");
+        EXPECT_EQ(columna("11020101002", "CODIGO"), "<none>");
+        EXPECT_EQ(w.datos()->EditMode(), ado::adEditNone);  // the started row was dropped
+
+        // Mended, the same window saves.
+        campo(k.columna)->clear();
+        boton("GRABAR");
+        EXPECT_FALSE(w.hayError()) << textos().join('\n').toStdString();
+        EXPECT_EQ(columna("11020101002", "CALLE"), QString(25, u' ') + "MITRE");
+        ejecuta("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '11020101002'");
+    }
+}
+
+TEST_F(GrabacionCuentas, BorrarOnlyDeletesTheShownAccountsRowAndReplicatesIt) {
+    auto& w = abre();
+    EXPECT_FALSE(w.UtilKor1->borrarenabled());
+    boton("BORRAR");  // a clear window deletes nothing, not even the table's first row
+    EXPECT_TRUE(op->mensajes.empty());
+    boton("NUEVO");
+    EXPECT_FALSE(w.UtilKor1->borrarenabled());
+
+    // The point of sale holds the row too.
+    {
+        ado::Connection c;
+        c.Open(kx::test::textoConexion(pv01()));
+        c.Execute("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE) VALUES ('21010101001', 'X')");
+    }
+    escribe(w.txtFields[0], "21010101001");
+    ASSERT_TRUE(w.UtilKor1->borrarenabled());
+    boton("BORRAR");
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].texto, "Confirma la baja de este registro?");
+    EXPECT_EQ(op->mensajes[0].titulo, "Atención!");
+    EXPECT_EQ(op->mensajes[0].botones,
+              kx::mb::YesNo | kx::mb::DefaultButton2 | kx::mb::Exclamation);
+    EXPECT_EQ(columna("21010101001", "CODIGO"), "<none>");
+    EXPECT_EQ(columna("11020101001", "CODIGO"), "11020101001");
+    EXPECT_EQ(columna(pv01(), "21010101001", "CODIGO"), "<none>");
+    EXPECT_TRUE(escrituras().contains("DELETE MA_CUENTASADIC WHERE CODIGO = '21010101001'"))
+        << escrituras().join('\n').toStdString();
+    // Cleared, not showing another account.
+    EXPECT_EQ(w.LblTitulo->text(), "...");
+    EXPECT_EQ(campo("CALLE")->text(), "");
+    EXPECT_FALSE(w.modificacion());
+    EXPECT_FALSE(w.UtilKor1->borrarenabled());
+}
+
+TEST_F(GrabacionCuentas, ANoToTheConfirmationDeletesNothing) {
+    auto& w = abreCuenta("21010101001");
+    op->respuestas = {kx::resp::No};
+    boton("BORRAR");
+    EXPECT_EQ(columna("21010101001", "CODIGO"), "21010101001");
+    EXPECT_TRUE(w.modificacion());
+    EXPECT_EQ(campo("CALLE")->text(), "SAN MARTIN");
+}
+
+TEST_F(GrabacionCuentas, AFailedDeletionKeepsTheWindowAndReplicatesNothing) {
+    {
+        ado::Connection c;
+        c.Open(kx::test::textoConexion(pv01()));
+        c.Execute("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE) VALUES ('21010101001', 'X')");
+    }
+    auto& w = abre(QStringLiteral("21010101001"));
+    ejecuta("UPDATE MA_CUENTASADIC SET CONTACTO = 'CAMBIADO' WHERE CODIGO = '21010101001'");
+    op->respuestas = {kx::resp::Yes, kx::resp::Ignore};
+    boton("BORRAR");
+    ASSERT_EQ(op->mensajes.size(), 2u);
+    EXPECT_TRUE(op->mensajes[1].titulo.contains("ActualizarDatos")) << op->mensajes[1].titulo.toStdString();
+    EXPECT_TRUE(w.hayError());
+    EXPECT_TRUE(w.cargada());
+    EXPECT_EQ(campo("CONTACTO")->text(), "CARLOS DIAZ");
+    EXPECT_EQ(columna("21010101001", "CONTACTO"), "CAMBIADO");
+    EXPECT_EQ(columna(pv01(), "21010101001", "CALLE"), "X");
+}
+
+TEST_F(GrabacionCuentas, AStoreThatFailsOnRetryAndIgnoreKeepsTheTypedValues) {
+    auto& w = abre(QStringLiteral("11020101001"));
+    ejecuta("UPDATE MA_CUENTASADIC SET CONTACTO = 'CAMBIADO' WHERE CODIGO = '11020101001'");
+    llenaObligatorios();
+    campo("TELEFONO")->setText("999");
+    op->respuestas = {kx::resp::Retry, kx::resp::Ignore};
+    boton("GRABAR");
+    EXPECT_EQ(op->mensajes.size(), 2u) << textos().join('\n').toStdString();
+    EXPECT_TRUE(w.hayError());
+    EXPECT_TRUE(w.cargada());
+    EXPECT_EQ(campo("TELEFONO")->text(), "999");
+    EXPECT_EQ(w.datos()->EditMode(), ado::adEditNone);
+    EXPECT_EQ(columna("11020101001", "FECHAHORA_MODIFICACION"), "<null>");
+    EXPECT_EQ(columna(pv01(), "11020101001", "CODIGO"), "<none>");
+}
+
+TEST_F(GrabacionCuentas, ARetryThatSucceedsIsASuccessfulSave) {
+    auto& w = abre(QStringLiteral("11020101001"));
+    ejecuta("UPDATE MA_CUENTASADIC SET CONTACTO = 'CAMBIADO' WHERE CODIGO = '11020101001'");
+    llenaObligatorios();
+    campo("TELEFONO")->setText("999");
+    op->respuestas = {kx::resp::Retry};
+    // While the error shows, the other writer's change is undone: the retry finds the row.
+    op->alMostrar = [this](const QString&) {
+        ejecuta("UPDATE MA_CUENTASADIC SET CONTACTO = 'ANA LOPEZ' WHERE CODIGO = '11020101001'");
+    };
+    boton("GRABAR");
+    EXPECT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+    EXPECT_FALSE(w.hayError());
+    EXPECT_FALSE(w.cargada());  // saved: back to the caller
+    EXPECT_EQ(columna("11020101001", "TELEFONO"), QString(17, u' ') + "999");
+    EXPECT_EQ(columna(pv01(), "11020101001", "TELEFONO"), QString(17, u' ') + "999");
+}
+
+TEST_F(GrabacionCuentas, ARequiredFieldStopsTheSaveAtTheFirstFailingField) {
+    auto& w = abreCuenta("11020101002");
+    llenaObligatorios();
+    campo("CPOSTAL")->clear();
+    campo("PAIS")->clear();
+    boton("GRABAR");
+    EXPECT_EQ(textos(), QStringList{"Debe ingresar el campo : Código Postal"});
+    EXPECT_TRUE(w.hayError());
+    EXPECT_TRUE(w.alta());
+    EXPECT_EQ(columna("11020101002", "CODIGO"), "<none>");
+}
+
+TEST_F(GrabacionCuentas, ACodeWithAQuoteReachesTheReplicationAsOneLiteral) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, TIPOVISTA) VALUES "
+            "('11020101''9', 'CON COMILLA', 0, 'CL')");
+    abre(QStringLiteral("11020101'9"));
+    llenaObligatorios();
+    boton("GRABAR");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(columna(pv01(), "11020101''9", "CALLE"), QString(25, u' ') + "MITRE");
+}
+
+}  // namespace

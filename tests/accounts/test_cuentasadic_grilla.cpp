@@ -1,0 +1,57 @@
+// The custom-field grid inside the account window: filled with each account shown and
+// saved with the row, through the window's toolbar.
+
+#include <QRegularExpression>
+
+#include "BaseCuentasAdic.h"
+#include "GrillaFlex.h"
+
+namespace {
+
+using kx::test::BaseCuentasAdic;
+
+class GrillaCuentas : public BaseCuentasAdic {
+  protected:
+    // The grid's rows under the header as "name=value".
+    QStringList filas() const {
+        QStringList l;
+        for (int r = 1; r < ventana->MSFlexGrid1->Rows(); ++r)
+            l << ventana->MSFlexGrid1->TextMatrix(r, 0) + u'=' + ventana->MSFlexGrid1->TextMatrix(r, 1);
+        return l;
+    }
+};
+
+TEST_F(GrillaCuentas, EachAccountShownRebuildsTheGridFromItsRow) {
+    abreCuenta("11020101001");
+    EXPECT_EQ(filas(), QStringList({"P_RUBRO=ALMACEN", "P_CUPO=50000", "P_ALTA=01/03/2024"}));
+
+    // An accepted account without a row gets its own empty fields, not the previous ones.
+    boton("CANCELAR");
+    escribe(ventana->txtFields[0], "11020101002");
+    ASSERT_TRUE(ventana->alta());
+    EXPECT_EQ(filas(), QStringList({"P_RUBRO=", "P_CUPO=", "P_ALTA="}));
+}
+
+TEST_F(GrillaCuentas, GivenAccountWithoutARowStartsWithEmptyCustomFields) {
+    abre(QStringLiteral("11020101002"));
+    EXPECT_EQ(filas(), QStringList({"P_RUBRO=", "P_CUPO=", "P_ALTA="}));
+}
+
+TEST_F(GrillaCuentas, AValueStillInTheEditorIsSavedWithTheRow) {
+    auto& w = abreCuenta("11020101001");
+    w.SSTab1->setCurrentIndex(2);
+    activa(w);
+    w.MSFlexGrid1->setRow(1);
+    w.MSFlexGrid1->setCol(1);
+    int tecla = 'K';
+    w.MsflexGridEdt(*w.MSFlexGrid1, *w.TxtEdit, tecla);
+    ASSERT_FALSE(w.TxtEdit->isHidden());
+    QTest::keyClicks(w.TxtEdit, "IOSCO");
+    boton("GRABAR");  // the toolbar takes no focus: the editor is still open
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(columna("11020101001", "P_RUBRO"), "KIOSCO");
+    EXPECT_EQ(columna("11020101001", "P_CUPO"), "50000");
+    EXPECT_EQ(columna(pv01(), "11020101001", "P_RUBRO"), "KIOSCO");
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+// The account additional-data window: the account lookup of the standalone mode, the
+// given-account mode, field validation and the views of page 1.
+
+#include <QDialog>
+#include <QGroupBox>
+
+#include "Lib_FrmCons3.h"
+#include "VistaLista.h"
+
+#include "BaseCuentasAdic.h"
+
+namespace {
+
+using kx::test::BaseCuentasAdic;
+
+const QString kNoExiste = QStringLiteral("La cuenta ingresada no existe!!!");
+const QString kSinRango =
+    QStringLiteral("La cuenta Ingresada no pertenece a ningún rango de datos adicionales!!!");
+const QString kAviso = QStringLiteral("Aviso al operador...");
+
+class CuentasAdic : public BaseCuentasAdic {};
+
+TEST_F(CuentasAdic, StandaloneStartsClearWithOnlyTheCodeFieldOpen) {
+    auto& w = abre();
+    EXPECT_EQ(w.windowTitle(), "Plan General de Cuentas - Datos Adicionales -");
+    EXPECT_EQ(w.LblTitulo->text(), "...");
+    EXPECT_TRUE(w.txtFields[0]->isEnabled());
+    for (int i = 1; i <= 23; ++i) EXPECT_FALSE(w.txtFields[i]->isEnabled()) << i;
+    EXPECT_TRUE(w.UtilKor1->nuevoenabled());
+    EXPECT_FALSE(w.UtilKor1->grabarenabled());
+    EXPECT_FALSE(w.UtilKor1->cancelarenabled());
+    EXPECT_FALSE(w.UtilKor1->borrarenabled());
+    EXPECT_TRUE(w.UtilKor1->reporteenabled());
+    EXPECT_FALSE(w.UtilKor1->cerrarenabled());
+    EXPECT_FALSE(w.SSTab1->isTabEnabled(1));
+    EXPECT_FALSE(w.SSTab1->isTabEnabled(2));
+    EXPECT_EQ(w.txtFields[12]->maxLength(), 13);
+}
+
+TEST_F(CuentasAdic, AnUnknownAccountIsRefusedAndTheFocusStaysOnTheCode) {
+    auto& w = abre();
+    activa(w);
+    w.txtFields[0]->setFocus();
+    escribe(w.txtFields[0], "99999");
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].texto, kNoExiste);
+    EXPECT_EQ(op->mensajes[0].titulo, kAviso);
+    EXPECT_EQ(op->mensajes[0].botones, kx::mb::OK | kx::mb::Information);
+    EXPECT_EQ(w.LblTitulo->text(), "...");
+    EXPECT_EQ(KXStuffContable::gCuentaDatosAdicionales, "99999");
+    EXPECT_TRUE(w.hayError());
+    EXPECT_EQ(QApplication::focusWidget(), w.txtFields[0]);
+    EXPECT_FALSE(w.txtFields[1]->isEnabled());
+}
+
+TEST_F(CuentasAdic, AccountsOutsideTheAdditionalDataAreRefusedAfterShowingTheirName) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, TIPOVISTA) VALUES "
+            "('11020101050', 'SIN TITULO', NULL, 'CL')");
+    struct Caso {
+        const char* cuenta;
+        const char* titulo;
+        const char* preparacion;
+    } casos[] = {
+        {"11020101", "DEUDORES COMUNES", ""},                     // heading account
+        {"11010101001", "CAJA PRINCIPAL", ""},                              // blank view type
+        {"11020101050", "SIN TITULO", ""},                        // Null heading flag
+        {"11020101002", "CLIENTES INTERIOR",
+         "UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'USADATOSADIC'"},
+    };
+    for (const Caso& c : casos) {
+        if (*c.preparacion) ejecuta(c.preparacion);
+        op->mensajes.clear();
+        auto& w = abreCuenta(c.cuenta);
+        EXPECT_EQ(textos(), QStringList{kSinRango}) << c.cuenta;
+        EXPECT_EQ(w.LblTitulo->text(), c.titulo) << c.cuenta;
+        EXPECT_FALSE(w.txtFields[1]->isEnabled()) << c.cuenta;
+        EXPECT_FALSE(w.alta() || w.modificacion()) << c.cuenta;
+    }
+}
+
+TEST_F(CuentasAdic, AnAcceptedAccountWithoutARowOpensEmptyForEntry) {
+    auto& w = abreCuenta("11020101002");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(w.LblTitulo->text(), "CLIENTES INTERIOR");
+    EXPECT_TRUE(w.alta());
+    EXPECT_FALSE(w.modificacion());
+    EXPECT_FALSE(w.txtFields[0]->isEnabled());
+    for (int i = 1; i <= 23; ++i) {
+        EXPECT_TRUE(w.txtFields[i]->isEnabled()) << i;
+        EXPECT_TRUE(w.txtFields[i]->text().isEmpty()) << i;
+    }
+    EXPECT_TRUE(w.UtilKor1->cancelarenabled());
+    EXPECT_TRUE(w.UtilKor1->grabarenabled());
+    EXPECT_FALSE(w.UtilKor1->nuevoenabled());
+    EXPECT_FALSE(w.UtilKor1->borrarenabled());
+    EXPECT_TRUE(w.SSTab1->isTabEnabled(1));
+    EXPECT_TRUE(w.SSTab1->isTabEnabled(2));
+}
+
+TEST_F(CuentasAdic, AnAccountWithARowShowsItWithTheDescriptionsOfItsCodes) {
+    auto& w = abreCuenta("11020101001");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_TRUE(w.modificacion());
+    EXPECT_FALSE(w.alta());
+    EXPECT_EQ(campo("CALLE")->text(), "AV. CORRIENTES");
+    EXPECT_EQ(campo("LIMITE_CREDITO")->text(), "150000");
+    EXPECT_EQ(w.lblDetalle[0]->text(), "CIUDAD DE BUENOS AIRES");
+    EXPECT_EQ(w.lblDetalle[1]->text(), "ARGENTINA");
+    EXPECT_EQ(w.lblDetalle[2]->text(), "CUIT");
+    EXPECT_EQ(w.lblDetalle[3]->text(), "RESPONSABLE INSCRIPTO");
+    EXPECT_EQ(w.lblDetalle[4]->text(), "CUENTA CORRIENTE 30 DIAS");
+    EXPECT_EQ(w.lblDetalle[5]->text(), "MAYORISTA");
+    EXPECT_EQ(w.lblDetalle[8]->text(), "JUAN PEREZ");
+    EXPECT_EQ(w.lblDetalle[9]->text(), "...");  // the price list has no description
+    EXPECT_TRUE(w.UtilKor1->borrarenabled());
+
+    // Clearing empties fields, labels and title, and BORRAR goes with the row.
+    boton("CANCELAR");
+    EXPECT_EQ(campo("CALLE")->text(), "");
+    EXPECT_EQ(w.lblDetalle[0]->text(), "...");
+    EXPECT_EQ(w.LblTitulo->text(), "...");
+    EXPECT_FALSE(w.UtilKor1->borrarenabled());
+    EXPECT_FALSE(w.modificacion());
+}
+
+TEST_F(CuentasAdic, FieldRulesOnEnter) {
+    auto& w = abreCuenta("11020101002");
+    w.show();
+    struct Caso {
+        const char* columna;
+        const char* valor;
+        const char* mensaje;  // empty: accepted
+    } casos[] = {
+        {"CALLE", "", "Debe ingresar el campo : Calle"},
+        {"NUMERO", " ", "Debe ingresar el campo : Número"},
+        {"CPOSTAL", "", "Debe ingresar el campo : Código Postal"},
+        {"LOCALIDAD", "", "Debe ingresar el campo : Localidad"},
+        {"PROVINCIA", "", "Debe ingresar el campo : Provincia"},
+        {"PAIS", "", "Debe ingresar el campo : Pais"},
+        {"PROVINCIA", "ZZ", "CODIGO INCORRECTO"},
+        {"PROVINCIA", "B'", "CODIGO INCORRECTO"},  // a quote is a character of the code
+        {"NUMERO_DOCUMENTO", "", "Debe ingresar el campo : Número de Documento"},
+        {"NUMERO_DOCUMENTO", "30712345679", "La C.U.I.T. debe tener 13 caracteres"},
+        {"NUMERO_DOCUMENTO", "30-71234567-9", ""},
+        {"NUMERO_DOCUMENTO", " 30-71234567 ", "La C.U.I.T. debe tener 13 caracteres"},
+        {"IVA", "9", "CODIGO INCORRECTO"},
+        {"IDCATEGORIA", "", ""},
+        {"IDLISTA", "QQ", ""},  // the price list takes any text
+        {"CONTACTO", "", ""},
+    };
+    for (const Caso& c : casos) {
+        op->mensajes.clear();
+        QLineEdit* e = campo(c.columna);
+        SCOPED_TRACE(std::string(c.columna) + " '" + c.valor + "'");
+        if (kx::DataField(e).compare("NUMERO_DOCUMENTO", Qt::CaseInsensitive) == 0) {
+            e->setText(c.valor);  // the blanks around the number, as typed
+            QTest::keyClick(e, Qt::Key_Return);
+        } else {
+            escribe(e, c.valor);
+        }
+        if (*c.mensaje) {
+            ASSERT_EQ(op->mensajes.size(), 1u);
+            EXPECT_EQ(op->mensajes[0].texto, QString::fromUtf8(c.mensaje));
+            EXPECT_EQ(op->mensajes[0].titulo, kAviso);
+            EXPECT_TRUE(w.hayError());
+        } else {
+            EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+            EXPECT_FALSE(w.hayError());
+        }
+    }
+    escribe("PROVINCIA", "s");  // typed in small letters, found regardless of case
+    EXPECT_TRUE(op->mensajes.empty() || !w.hayError());
+    EXPECT_EQ(w.lblDetalle[0]->text(), "SANTA FE");
+    EXPECT_EQ(w.lblDetalle[5]->text(), "...");
+}
+
+TEST_F(CuentasAdic, AValidEntryMovesTheFocusOnAndARefusedOneKeepsIt) {
+    auto& w = abreCuenta("11020101002");
+    activa(w);
+    campo("CALLE")->setFocus();
+    escribe("CALLE", "");
+    EXPECT_EQ(QApplication::focusWidget(), campo("CALLE"));
+    escribe("CALLE", "MITRE");
+    EXPECT_EQ(QApplication::focusWidget(), campo("NUMERO"));
+}
+
+TEST_F(CuentasAdic, TheViewOfTheAccountsRangeShowsItsFieldsAndClearingRestoresThem) {
+    auto& w = abreCuenta("21010101001");  // suppliers: the condition only
+    EXPECT_TRUE(propioHabilitado(w.FrmMasDatos));
+    EXPECT_FALSE(campo("IDCOND_Cpra_Vta")->isHidden());
+    EXPECT_FALSE(w.Label1[0]->isHidden());
+    EXPECT_TRUE(campo("LIMITE_CREDITO")->isHidden());
+    EXPECT_TRUE(w.Label1[3]->isHidden());
+    EXPECT_TRUE(campo("IDCATEGORIA")->isHidden());
+    EXPECT_TRUE(w.Label1[1]->isHidden());
+
+    boton("CANCELAR");
+    for (const char* c : {"IDCOND_Cpra_Vta", "LIMITE_CREDITO", "IDCATEGORIA"})
+        EXPECT_FALSE(campo(c)->isHidden()) << c;
+    for (int i : {0, 1, 3}) EXPECT_FALSE(w.Label1[i]->isHidden()) << i;
+
+    // An account whose range names no view starts from the whole page.
+    ejecuta("UPDATE TA_RANGOS_DATOS_ADIC SET VISTA = NULL WHERE VISTA = 'CLIENTES'");
+    escribe(w.txtFields[0], "21010101001");
+    boton("CANCELAR");
+    escribe(w.txtFields[0], "11020101001");
+    EXPECT_FALSE(campo("LIMITE_CREDITO")->isHidden());
+}
+
+TEST_F(CuentasAdic, RangesCompareCodesAsText) {
+    ejecuta("DELETE FROM TA_RANGOS_DATOS_ADIC");
+    ejecuta("INSERT INTO TA_RANGOS_DATOS_ADIC ([CUENTA-DESDE], [CUENTA-HASTA], VISTA, DESCRIPCION) "
+            "VALUES ('1', '2', 'CORTA', 'B'), ('5', '599', 'VACIA', 'A')");
+    ejecuta("INSERT INTO TA_VISTAS (NOMBRE, CAMPO) VALUES ('CORTA', 'Categoría')");
+    auto& w = abre();
+    w.DeterminaVista("3");  // after "2" as text: no view, nothing changes
+    EXPECT_FALSE(campo("LIMITE_CREDITO")->isHidden());
+    w.DeterminaVista("15");
+    EXPECT_TRUE(campo("LIMITE_CREDITO")->isHidden());
+    EXPECT_TRUE(campo("IDCOND_Cpra_Vta")->isHidden());
+    EXPECT_FALSE(campo("IDCATEGORIA")->isHidden());
+    EXPECT_TRUE(propioHabilitado(w.FrmMasDatos));
+
+    // A view without rows closes the frame and leaves the fields as they are.
+    w.DeterminaVista("50");
+    EXPECT_FALSE(propioHabilitado(w.FrmMasDatos));
+    EXPECT_TRUE(campo("LIMITE_CREDITO")->isHidden());
+
+    EXPECT_EQ(w.Rangos_Adicionales(),
+              " (LTRIM(RTRIM(CODIGO))>= '5' AND LTRIM(RTRIM(CODIGO))<= '599' )  OR "
+              " (LTRIM(RTRIM(CODIGO))>= '1' AND LTRIM(RTRIM(CODIGO))<= '2' ) ");
+}
+
+TEST_F(CuentasAdic, AViewNameWithAQuoteIsReadAsItsName) {
+    ejecuta("UPDATE TA_RANGOS_DATOS_ADIC SET VISTA = 'PROV''S' WHERE VISTA = 'PROVEEDORES'");
+    ejecuta("UPDATE TA_VISTAS SET NOMBRE = 'PROV''S' WHERE NOMBRE = 'PROVEEDORES'");
+    abreCuenta("21010101001");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_TRUE(campo("LIMITE_CREDITO")->isHidden());
+}
+
+// ---------------------------------------------------------------- given-account mode
+
+TEST_F(CuentasAdic, GivenAccountWithoutARowStartsEmptyUnderItsCode) {
+    auto& w = abre(QStringLiteral("11020101002"));
+    EXPECT_EQ(w.LblTitulo->text(), "CLIENTES INTERIOR");
+    EXPECT_FALSE(w.txtFields[0]->isEnabled());
+    EXPECT_EQ(w.txtFields[0]->text(), "11020101002");
+    EXPECT_TRUE(w.alta());
+    EXPECT_TRUE(w.modificacion());
+    for (int i = 1; i <= 23; ++i) EXPECT_TRUE(w.txtFields[i]->text().isEmpty()) << i;
+    EXPECT_FALSE(w.UtilKor1->borrarenabled());
+    EXPECT_FALSE(w.UtilKor1->nuevoenabled());
+    EXPECT_FALSE(w.UtilKor1->planillaenabled());
+    EXPECT_TRUE(w.UtilKor1->cerrarenabled());
+    EXPECT_TRUE(w.UtilKor1->grabarenabled());
+    EXPECT_TRUE(w.SSTab1->isTabEnabled(1));
+}
+
+TEST_F(CuentasAdic, GivenAccountAppliesItsViewOnOpening) {
+    auto& w = abre(QStringLiteral("21010101002"));
+    EXPECT_TRUE(campo("IDCATEGORIA")->isHidden());
+    EXPECT_FALSE(campo("IDCOND_Cpra_Vta")->isHidden());
+    EXPECT_EQ(w.LblTitulo->text(), "PROVEEDORES DE SERVICIOS");
+}
+
+TEST_F(CuentasAdic, GivenAccountNotInTheChartHasAnEmptyTitle) {
+    auto& w = abre(QStringLiteral("77777"));
+    EXPECT_EQ(w.LblTitulo->text(), "");
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(CuentasAdic, GivenAccountCancelAndCloseWriteNothing) {
+    for (const char* clave : {"CANCELAR", "CERRAR"}) {
+        auto& w = abre(QStringLiteral("11020101001"));
+        bool descargada = false;
+        QObject::connect(&w, &frmMA_CUENTASADIC::descargada, [&] { descargada = true; });
+        EXPECT_EQ(campo("CONTACTO")->text(), "ANA LOPEZ");
+        EXPECT_TRUE(w.UtilKor1->borrarenabled());
+        escribe("CONTACTO", "OTRO", false);
+        boton(clave);
+        EXPECT_TRUE(descargada) << clave;
+        EXPECT_TRUE(w.isHidden()) << clave;
+        EXPECT_FALSE(w.cargada()) << clave;
+        EXPECT_FALSE(fin.has_value()) << clave;  // the caller goes on
+        EXPECT_EQ(columna("11020101001", "CONTACTO"), "ANA LOPEZ") << clave;
+        EXPECT_EQ(columna("11020101001", "FECHAHORA_MODIFICACION"), "<null>") << clave;
+        EXPECT_EQ(columna(pv01(), "11020101001", "CONTACTO"), "<none>") << clave;
+    }
+}
+
+TEST_F(CuentasAdic, ClosingTheStandaloneWindowEndsTheProgram) {
+    auto& w = abre();
+    w.show();
+    w.close();
+    EXPECT_EQ(fin, 0);
+    EXPECT_FALSE(w.cargada());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lookups
+
+namespace {
+
+// The next lookup list chooses the row holding `codigo` in any column, or is cancelled
+// when `codigo` is empty.
+void elige(kx::test::OperadorGuionado& o, const QString& codigo) {
+    o.modales.push_back([codigo](QDialog& d) {
+        auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+        if (codigo.isEmpty()) {
+            w.CmdCancelar_Click();
+            return w.result();
+        }
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+            for (int c = 0; c < 2; ++c)
+                if (w.ListView1->texto(i, c) == codigo) w.ListView1->setFilaActual(i);
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+        return w.result();
+    });
+}
+
+TEST_F(CuentasAdic, ALookupFillsAndValidatesTheFieldAndACancelledOneLeavesIt) {
+    auto& w = abreCuenta("11020101002");
+    QLineEdit* provincia = campo("PROVINCIA");
+    provincia->setText("ZZ");
+    elige(*op, {});
+    QTest::mouseClick(provincia, Qt::RightButton);
+    EXPECT_EQ(op->modalesMostrados, 1);
+    EXPECT_EQ(provincia->text(), "ZZ");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(w.campoActivo(), 8);
+
+    elige(*op, "S");
+    boton("CONSULTAR");
+    EXPECT_EQ(op->modalesMostrados, 2);
+    EXPECT_EQ(provincia->text(), "S");
+    EXPECT_EQ(w.lblDetalle[0]->text(), "SANTA FE");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+
+    // A free field has nothing to look up.
+    QTest::mouseClick(campo("CONTACTO"), Qt::RightButton);
+    EXPECT_EQ(op->modalesMostrados, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CuentasAdic, PlanillaExportsTheWholeTableUnderItsTitle) {
+    abre();
+    boton("PLANILLA");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    ASSERT_EQ(op->archivosAbiertos.size(), 1u);
+    EXPECT_TRUE(op->archivosAbiertos[0].endsWith(".xlsx"));
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The journal-entry host opening the fixed-asset register for a line, on the demo
+// database: the host's own choice, its line dialog and the register, driven as a
+// user would, and the records the host reads back.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+
+#include "Anfitrion.h"
+#include "../companions/fixed_assets/BaseBienes.h"
+
+namespace kx::test {
+namespace {
+
+class AnfitrionBienes : public BaseBienes {
+  protected:
+    bool conDemo() const override { return true; }
+
+    // The host's line dialog answered with the account and side, amount and date.
+    void linea(const QString& cuenta, const QString& lado, const QString& importe,
+               const QString& fecha) {
+        op->modales.push_back([=](QDialog& d) {
+            auto* cuentas = d.findChild<QComboBox*>(QStringLiteral("cuenta"));
+            auto* lados = d.findChild<QComboBox*>(QStringLiteral("lado"));
+            EXPECT_TRUE(cuentas && lados);
+            if (!cuentas || !lados) return int(QDialog::Rejected);
+            cuentas->setCurrentIndex(cuentas->findData(cuenta));
+            lados->setCurrentIndex(lados->findData(lado));
+            d.findChild<QLineEdit*>(QStringLiteral("importe"))->setText(importe);
+            d.findChild<QLineEdit*>(QStringLiteral("fecha"))->setText(fecha);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    // The register, driven by `usa`; a window left loaded is closed as the user would.
+    void registro(std::function<void(FrmMA_BienesUso&)> usa) {
+        op->modales.push_back([usa](QDialog& d) {
+            auto& v = dynamic_cast<FrmMA_BienesUso&>(d);
+            usa(v);
+            if (v.estado() == FrmMA_BienesUso::Estado::Cargada) v.close();
+            return int(v.pAceptado ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+
+    // Runs the host's choice and returns what it shows.
+    QString abre() {
+        for (const auto& e : kx::anfitrion::elecciones())
+            if (e.titulo == QStringLiteral("Bien de uso de la línea...")) {
+                QWidget padre;
+                return e.abre(padre);
+            }
+        ADD_FAILURE() << "the host has no fixed-asset choice";
+        return {};
+    }
+
+    // Typed into the field and Enter, which validates it and fills what follows from it.
+    static void pon(FrmMA_BienesUso& v, const char* campo, const char* texto) {
+        QLineEdit* e = v.campo(QString::fromLatin1(campo));
+        e->clear();
+        QTest::keyClicks(e, QString::fromUtf8(texto));
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+};
+
+QStringList codigos(const QTableWidget& g) {
+    QStringList r;
+    for (int f = 1; f < g.rowCount(); ++f) r << g.item(f, 1)->text();
+    return r;
+}
+
+TEST_F(AnfitrionBienes, NewAssetOnTheDebitSideComesBackInTheRecords) {
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("1500"),
+          QStringLiteral("10/03/2026"));
+    registro([](FrmMA_BienesUso& v) {
+        EXPECT_EQ(codigos(*v.FG_Bienes), QStringList({"2", "5", "6"}));
+        v.CmdAlta->click();
+        pon(v, "serie", "MU-2026-09");
+        pon(v, "vida_util", "8");
+        pon(v, "ubicacion", "DEPOSITO");
+        pon(v, "afecta", "ARCHIVO");
+        pon(v, "descripcion", "ESTANTERIA");
+        QTest::keyClick(v.campo(QStringLiteral("Valor_Recupero")), Qt::Key_Return);
+        v.CmdBusoAceptar->click();
+    });
+    const QString r = abre();
+    for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Aceptado: Sí\n"))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("DESCRIPCION: [ESTANTERIA]")));
+    EXPECT_EQ(gBienDeUso.CODIGO.limpio(), QStringLiteral("7"));
+    EXPECT_EQ(gBienDeUso.CUENTA_CONTABLE.limpio(), QStringLiteral("12010201001"));
+    EXPECT_EQ(gBienDeUso.CUENTA_EJERCICIO.limpio(), QStringLiteral("52030101002"));
+    EXPECT_EQ(gBienDeUso.CUENTA_ACUMULADA.limpio(), QStringLiteral("12020101002"));
+    EXPECT_EQ(gBienDeUso.FECHA_COMPRA.limpio(), QStringLiteral("10/03/2026"));
+    EXPECT_EQ(gBienDeUso.COSTO.limpio(), QStringLiteral("1500.00"));
+    EXPECT_EQ(gBienDeUso.VIDA_UTIL.limpio(), QStringLiteral("8"));
+    EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), QStringLiteral("12.5"));
+    EXPECT_EQ(gBienDeUsoMov.SERIE.limpio(), QStringLiteral("MU-2026-09"));
+    EXPECT_EQ(gBienDeUsoMov.VALOR_RECUPERO.limpio(), QStringLiteral("0.00"));
+    EXPECT_EQ(gBienDeUsoMov.DebeHaber.limpio(), QStringLiteral("D"));
+    // The host reopens the line's asset next time.
+    EXPECT_TRUE(gBienDeUsoCargado);
+}
+
+TEST_F(AnfitrionBienes, RejectedAcceptanceLeavesTheLineWithoutAnAsset) {
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("1500"),
+          QStringLiteral("10/03/2026"));
+    registro([](FrmMA_BienesUso& v) {
+        v.CmdAlta->click();
+        pon(v, "serie", "MU-2026-09");
+        pon(v, "vida_util", "8");
+        pon(v, "ubicacion", "DEPOSITO");
+        pon(v, "afecta", "ARCHIVO");
+        v.CmdBusoAceptar->click();
+        EXPECT_EQ(v.estado(), FrmMA_BienesUso::Estado::Cargada);  // the window stays
+        EXPECT_FALSE(v.pAceptado);
+    });
+    const QString r = abre();
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].texto, QStringLiteral("Debe Ingresar una Descripción"));
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Aceptado: No\n"))) << r.toStdString();
+    EXPECT_FALSE(gBienDeUsoCargado);
+    // The rejected acceptance had already copied the texts.
+    EXPECT_EQ(gBienDeUsoMov.SERIE.limpio(), QStringLiteral("MU-2026-09"));
+}
+
+// The list of an account with several live assets: the chosen row's asset is loaded,
+// improved and comes back with the improvement.
+TEST_F(AnfitrionBienes, ChosenRowOfTheListIsImproved) {
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("60000"),
+          QStringLiteral("10/03/2026"));
+    registro([](FrmMA_BienesUso& v) {
+        ASSERT_EQ(v.SSTab1->currentIndex(), 0);
+        ASSERT_EQ(v.FG_Bienes->rowCount(), 4);
+        EXPECT_EQ(v.FG_Bienes->item(2, 0)->text(), QStringLiteral(" 2"));
+        EXPECT_EQ(v.FG_Bienes->item(2, 3)->text(), QStringLiteral("MUEBLES Y UTILES"));
+        v.FG_Bienes->setCurrentCell(2, 1);
+        v.CmdModificar->click();
+        EXPECT_EQ(v.campo(QStringLiteral("descripcion"))->text(), QStringLiteral("ARMARIO METALICO"));
+        EXPECT_EQ(v.campo(QStringLiteral("Novedad_iD"))->text(), QStringLiteral("1"));
+        pon(v, "Novedad_Vida_Util", "4");
+        pon(v, "Novedad_Detalle", "CERRADURA NUEVA");
+        v.CmdBusoAceptar->click();
+    });
+    const QString r = abre();
+    for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Aceptado: Sí\n"))) << r.toStdString();
+    EXPECT_EQ(gBienDeUso.CODIGO.limpio(), QStringLiteral("5"));
+    EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_ID.limpio(), QStringLiteral("1"));
+    EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_FECHA.limpio(), QStringLiteral("10/03/2026"));
+    EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_IMPORTE.limpio(), QStringLiteral("60000.00"));
+    EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_DETALLE.limpio(), QStringLiteral("CERRADURA NUEVA"));
+    EXPECT_EQ(gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), QStringLiteral("25"));
+}
+
+}  // namespace
+}  // namespace kx::test

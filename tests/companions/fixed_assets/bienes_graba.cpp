@@ -1,0 +1,581 @@
+// Initial load: the save of an asset, an improvement or a disposal with its
+// calculation rows, all or nothing; the window prepared for the next asset; the
+// depreciation check against the last closed fiscal year; and the whole register
+// typed from end to end.
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <map>
+#include <utility>
+
+#include "BaseBienes.h"
+#include "Lib_FrmCons3.h"
+#include "UtilidadesKor.h"
+#include "VistaLista.h"
+
+namespace kx::test {
+namespace {
+
+using Campos = std::map<QString, QString>;
+
+class GrabaBienes : public BaseBienes {
+  protected:
+    static void pon(VentanaBienes& v, const Campos& campos, bool calculo = false) {
+        for (const auto& [f, t] : campos) (calculo ? v.campoCalculo(f) : v.campo(f))->setText(t);
+    }
+
+    // A new asset typed in full, as validation lets it through, bought in `periodo`.
+    std::unique_ptr<VentanaBienes> nuevo(const QString& periodo, const QString& vida = "5") {
+        auto v = cargaInicial();
+        KXStuffContable::gPeriodoActual = QStringLiteral("2005");
+        pon(*v, {{"CODIGO", escalar("SELECT MAX(CODIGO) + 1 FROM MA_BIENES").toString()},
+                 {"Cuenta_Contable", "12010101001"},
+                 {"Cuenta_Ejercicio", "52030101001"},
+                 {"Cuenta_Acumulada", "12020101001"},
+                 {"serie", "  AB-1  "},
+                 {"UNEGOCIO", "1"},
+                 {"Fecha_Compra", "15/03/" + periodo},
+                 {"Costo", "1200.00"},
+                 {"vida_util", vida},
+                 {"porcentaje", "20.00"},
+                 {"ubicacion", "DEPOSITO"},
+                 {"afecta", "REPARTO"},
+                 {"descripcion", "TORNO"},
+                 {"Periodo", periodo},
+                 {"Valor_Recupero", "200.00"}});
+        planilla(*v);
+        v->EsAlta = true;
+        v->SinPlanilla = vida.toDouble() == 0;
+        return v;
+    }
+
+    static void planilla(VentanaBienes& v) {
+        pon(v,
+            {{"PERIODO_CALCULO", "6"},
+             {"COEFICIENTE", "1.5"},
+             {"COSTO_INICIO", "1000.00"},
+             {"FECHA_CIERRE", "31/12/2004"},
+             {"DEP_EJERCICIO", "100.00"},
+             {"dep_acumulada", "300.00"}},
+            true);
+    }
+
+    // (Periodo, PERIODO_DE_CALCULO) of the calculation rows of an asset or improvement.
+    std::vector<std::pair<int, int>> filas(int codigo, int id = 0) {
+        std::vector<std::pair<int, int>> r;
+        auto rs = cnn.Execute(QStringLiteral("SELECT PERIODO, PERIODO_DE_CALCULO FROM "
+                                             "MV_CALCULO_BIENES WHERE CODIGO = %1 AND ID = %2 "
+                                             "ORDER BY PERIODO")
+                                  .arg(codigo)
+                                  .arg(id));
+        for (; !rs->Eof(); rs->MoveNext())
+            r.emplace_back(rs->Fields(0).Value().toInt(), rs->Fields(1).Value().toInt());
+        return r;
+    }
+
+    int cuenta(const QString& sql) { return escalar(sql).toInt(); }
+};
+
+using P = std::vector<std::pair<int, int>>;
+
+// Active year 2005: the rows each purchase year gets; the sheet row (6 months) is
+// always for 2004. The window's rules refuse a purchase year after the active one.
+struct CasoAnio {
+    const char* periodo;
+    const char* vida;
+    P esperadas;
+    bool reglasLoDejan;
+};
+const CasoAnio kCasosAnio[] = {
+    {"2002", "5", {{2002, 0}, {2003, 0}, {2004, 6}}, true},
+    {"2004", "5", {{2004, 6}}, true},
+    {"2005", "5", {}, true},
+    {"2006", "5", {{2004, 6}}, false},
+    {"2002", "0", {}, true},
+};
+
+TEST_F(GrabaBienes, YearRuleWritesTheZeroRowsAndTheSheetRow) {
+    for (const CasoAnio& c : kCasosAnio) {
+        SCOPED_TRACE(std::string(c.periodo) + " life " + c.vida);
+        auto v = nuevo(QString::fromLatin1(c.periodo), QString::fromLatin1(c.vida));
+        ASSERT_TRUE(v->Actualizar_Datos())
+            << (op->mensajes.empty() ? std::string() : op->mensajes[0].texto.toStdString());
+        const int codigo = v->campo(QStringLiteral("CODIGO"))->text().toInt();
+        EXPECT_EQ(
+            cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = %1").arg(codigo)),
+            1);
+        EXPECT_EQ(filas(codigo), c.esperadas);
+        EXPECT_FALSE(gDB().gCnn().inTransaction());
+    }
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+// The same years through the window's own rules: the saves they let through write
+// exactly the rule's rows.
+TEST_F(GrabaBienes, SavesTheRulesLetThroughWriteTheRuleRows) {
+    ejecuta(
+        "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], CERRADO) VALUES "
+        "(2002, '2002-01-01', '2002-12-31', 1), (2003, '2003-01-01', '2003-12-31', 1), "
+        "(2004, '2004-01-01', '2004-12-31', 1), (2005, '2005-01-01', '2005-12-31', 0)");
+    ejecuta("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   1', 'CENTRAL')");
+    int serie = 0;
+    for (const CasoAnio& c : kCasosAnio) {
+        if (!c.reglasLoDejan) continue;
+        SCOPED_TRACE(std::string(c.periodo) + " life " + c.vida);
+        auto v = nuevo(QString::fromLatin1(c.periodo), QString::fromLatin1(c.vida));
+        v->campo(QStringLiteral("serie"))->setText(QStringLiteral("S-%1").arg(++serie));
+        v->campoCalculo(QStringLiteral("dep_acumulada"))->setText(QStringLiteral("300.00"));
+        v->EsAlta = false;  // the rules decide the mode, from the code as the user enters it
+        v->reglas = true;
+        int enter = 13;
+        v->txtbuso_KeyDown(0, enter, 0);  // a new asset: the purchase date is typed again
+        v->campo(QStringLiteral("Fecha_Compra"))->setText(QStringLiteral("15/03/") + c.periodo);
+        op->mensajes.clear();
+        const bool grabado = v->Actualizar_Datos();
+        for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
+        ASSERT_TRUE(grabado);
+        EXPECT_EQ(v->SinPlanilla, c.esperadas.empty());  // the sheet hidden
+        EXPECT_EQ(filas(v->campo(QStringLiteral("CODIGO"))->text().toInt()), c.esperadas);
+    }
+}
+
+TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));  // decimal comma
+    auto v = nuevo(QStringLiteral("2004"));
+    v->campo(QStringLiteral("porcentaje"))->setText(QStringLiteral("5"));
+    const bool grabado = v->Actualizar_Datos();
+    QLocale::setDefault(antes);
+    ASSERT_TRUE(grabado);
+    auto rs = cnn.Execute(QStringLiteral("SELECT * FROM MA_BIENES WHERE CODIGO = 3"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields(QStringLiteral("PORCENTAJE")).Value().toString(), QStringLiteral("05.00"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("SERIE")).Value().toString(), QStringLiteral("AB-1"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("UNEGOCIO")).Value().toString(), QStringLiteral("   1"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("FECHA_COMPRA")).Value().toDate(), QDate(2004, 3, 15));
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COSTO")).Value().toDouble(), 1200);
+    EXPECT_EQ(rs->Fields(QStringLiteral("PERIODO")).Value().toInt(), 2004);
+    EXPECT_EQ(rs->Fields(QStringLiteral("PERIODO_TIEMPO")).Value().toInt(), 0);
+    EXPECT_TRUE(rs->Fields(QStringLiteral("FECHA_BAJA")).isNull());
+
+    rs = cnn.Execute(QStringLiteral("SELECT * FROM MV_CALCULO_BIENES WHERE CODIGO = 3 AND ID = 0"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("CA_VC")).Value().toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COSTO")).Value().toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COEFICIENTE")).Value().toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("PORCENTAJE_DEP")).Value().toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("VALOR_RECUPERO")).Value().toDouble(), 200);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("DEP_EJERCICIO")).Value().toDouble(), 100);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("DEP_ACUMULADA")).Value().toDouble(), 300);
+    EXPECT_EQ(rs->Fields(QStringLiteral("FECHA_CIERRE")).Value().toDate(), QDate(2004, 12, 31));
+    EXPECT_EQ(rs->Fields(QStringLiteral("CUENTA")).Value().toString(),
+              QStringLiteral("12010101001"));
+
+    // Rate 20 over 6 months: the division by 12 before the multiplication.
+    auto w = nuevo(QStringLiteral("2004"));
+    ASSERT_TRUE(w->Actualizar_Datos());
+    EXPECT_DOUBLE_EQ(
+        escalar("SELECT PORCENTAJE_DEP FROM MV_CALCULO_BIENES WHERE CODIGO = 4").toDouble(), 10);
+}
+
+TEST_F(GrabaBienes, ImprovementUnderItsOwnIdWithItsOwnRate) {
+    auto v = cargaInicial();  // active year 2026; asset 1 has no improvement yet
+    pon(*v, {{"CODIGO", "1"},
+             {"Cuenta_Contable", "12010101001"},
+             {"Periodo", "2024"},
+             {"Valor_Recupero", "50.00"},
+             {"porcentaje", "20.00"},
+             {"Novedad_iD", "1"},
+             {"Novedad_Fecha", "10/06/2024"},
+             {"Novedad_Importe", "900.50"},
+             {"Novedad_Detalle", "  MOTOR NUEVO "},
+             {"Novedad_Vida_Util", "4"},
+             {"Novedad_porcentaje", "5"}});
+    planilla(*v);
+    v->EsModificacion = true;
+    ASSERT_TRUE(v->Actualizar_Datos());
+    auto rs = cnn.Execute(QStringLiteral("SELECT * FROM MA_BIENES_NOVEDADES WHERE CODIGO = 1"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields(QStringLiteral("ID")).Value().toInt(), 1);
+    EXPECT_EQ(rs->Fields(QStringLiteral("FECHA")).Value().toDate(), QDate(2024, 6, 10));
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COSTO")).Value().toDouble(), 900.5);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("PORCENTAJE")).Value().toDouble(), 5);
+    EXPECT_EQ(rs->Fields(QStringLiteral("DESCRIPCION")).Value().toString(),
+              QStringLiteral("MOTOR NUEVO"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("PERIODO")).Value().toInt(), 2024);
+    EXPECT_EQ(rs->Fields(QStringLiteral("MES_OPERATIVO")).Value().toInt(), 0);
+    EXPECT_EQ(rs->Fields(QStringLiteral("TIPO_REG")).Value().toString(), QString());
+
+    EXPECT_EQ(filas(1, 1), (P{{2024, 0}, {2025, 6}}));
+    EXPECT_EQ(filas(1, 0), P{});
+    rs = cnn.Execute(QStringLiteral(
+        "SELECT * FROM MV_CALCULO_BIENES WHERE CODIGO = 1 AND ID = 1 AND PERIODO = 2025"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_TRUE(rs->Fields(QStringLiteral("VALOR_RECUPERO")).isNull());
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("PORCENTAJE_DEP")).Value().toDouble(), 2.5);
+}
+
+TEST_F(GrabaBienes, DisposalStoresItsDateAndTheReasonCleaned) {
+    auto v = cargaInicial();
+    pon(*v, {{"CODIGO", " 1 "},
+             {"fecha_baja", "30/06/2026"},
+             {"motivo", QStringLiteral("  VENDIDO") + QString(3, QChar(0)) + "  "}});
+    v->EsBaja = true;
+    ASSERT_TRUE(v->Actualizar_Datos());
+    auto rs =
+        cnn.Execute(QStringLiteral("SELECT FECHA_BAJA, MOTIVO FROM MA_BIENES WHERE CODIGO = 1"));
+    EXPECT_EQ(rs->Fields(0).Value().toDate(), QDate(2026, 6, 30));
+    EXPECT_EQ(rs->Fields(1).Value().toString(), QStringLiteral("VENDIDO"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES"), 2);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_CALCULO_BIENES"), 0);
+}
+
+TEST_F(GrabaBienes, FailingWriteRollsTheWholeSaveBack) {
+    // An orphan row takes the sheet row's key: the asset row and the zero rows are
+    // written, then the sheet row fails.
+    struct Caso {
+        const char* nombre;
+        std::vector<int> respuestas;
+        size_t dialogos;
+    };
+    const Caso casos[] = {
+        {"abort", {resp::Abort}, 1},
+        {"ignore", {resp::Ignore}, 1},
+        {"other answer", {resp::Cancel}, 1},
+        {"retry, then abort", {resp::Retry, resp::Abort}, 2},
+    };
+    ejecuta("INSERT INTO MV_CALCULO_BIENES (CODIGO, ID, PERIODO) VALUES (3, 0, 2004)");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto v = nuevo(QStringLiteral("2002"));
+        op->mensajes.clear();
+        op->respuestas.assign(c.respuestas.begin(), c.respuestas.end());
+        v->CmdBusoAceptar_Click();
+        ASSERT_EQ(op->mensajes.size(), c.dialogos);
+        EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Error en Actualizar_Datos"));
+        EXPECT_TRUE(
+            op->mensajes[0].texto.contains(QStringLiteral("2627")) ||
+            op->mensajes[0].texto.contains(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive) ||
+            op->mensajes[0].texto.contains(QStringLiteral("duplicate"), Qt::CaseInsensitive))
+            << op->mensajes[0].texto.toStdString();
+        EXPECT_FALSE(gDB().gCnn().inTransaction());
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = 3"), 0);
+        EXPECT_EQ(filas(3), (P{{2004, 0}}));  // only the orphan
+        // The window keeps what was typed.
+        EXPECT_EQ(v->campo(QStringLiteral("descripcion"))->text(), QStringLiteral("TORNO"));
+        EXPECT_EQ(v->campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("3"));
+    }
+}
+
+TEST_F(GrabaBienes, CodeTakenMeanwhileGivesTheNextFreeOne) {
+    auto v = nuevo(QStringLiteral("2004"));
+    ASSERT_EQ(v->campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("3"));
+    // Another user saves code 3 on a connection of their own.
+    ejecuta("INSERT INTO MA_BIENES (CODIGO, DESCRIPCION, PERIODO) VALUES (3, 'OTRO', 2004)");
+    ASSERT_TRUE(v->Actualizar_Datos());
+    EXPECT_TRUE(op->mensajes.empty());
+    EXPECT_EQ(v->campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("4"));
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 4").toString(),
+              QStringLiteral("TORNO"));
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 3").toString(),
+              QStringLiteral("OTRO"));
+    EXPECT_EQ(filas(4), (P{{2004, 6}}));
+    EXPECT_EQ(filas(3), P{});
+
+    // The same for an improvement's number.
+    auto m = cargaInicial();
+    KXStuffContable::gPeriodoActual = QStringLiteral("2005");
+    pon(*m, {{"CODIGO", "1"},
+             {"Cuenta_Contable", "12010101001"},
+             {"Periodo", "2004"},
+             {"Novedad_iD", "1"},
+             {"Novedad_Fecha", "10/06/2004"},
+             {"Novedad_porcentaje", "10"}});
+    planilla(*m);
+    m->EsModificacion = true;
+    ejecuta("INSERT INTO MA_BIENES_NOVEDADES (CODIGO, ID, DESCRIPCION) VALUES (1, 1, 'OTRA')");
+    ASSERT_TRUE(m->Actualizar_Datos());
+    EXPECT_EQ(m->campo(QStringLiteral("Novedad_iD"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES WHERE CODIGO = 1"), 2);
+    EXPECT_EQ(filas(1, 2), (P{{2004, 6}}));
+}
+
+TEST_F(GrabaBienes, SavesThatWouldWriteNothingAreRefused) {
+    struct Caso {
+        const char* nombre;
+        bool alta, modificacion, baja;
+        Campos campos;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"no mode", false, false, false, {{"CODIGO", "1"}}, "nada para grabar"},
+        {"improvement without its number",
+         false,
+         true,
+         false,
+         {{"CODIGO", "1"}, {"Novedad_iD", ""}, {"Novedad_Fecha", "10/06/2024"}},
+         "Nº Id. Mejoras"},
+        {"disposal without its date", false, false, true, {{"CODIGO", "1"}}, "Fecha de Baja"},
+        // What a new asset typed with a disposal date becomes.
+        {"disposal of a code without a row",
+         false,
+         false,
+         true,
+         {{"CODIGO", "3"},
+          {"descripcion", "TORNO"},
+          {"fecha_baja", "30/06/2026"},
+          {"motivo", "ROBO"}},
+         "No existe un Bien de Uso con el código 3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto v = cargaInicial();
+        pon(*v, c.campos);
+        v->EsAlta = c.alta;
+        v->EsModificacion = c.modificacion;
+        v->EsBaja = c.baja;
+        op->mensajes.clear();
+        v->CmdBusoAceptar_Click();
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_TRUE(op->mensajes[0].texto.contains(QString::fromUtf8(c.mensaje)))
+            << op->mensajes[0].texto.toStdString();
+        EXPECT_FALSE(gDB().gCnn().inTransaction());
+        for (const auto& [f, t] : c.campos) EXPECT_EQ(v->campo(f)->text(), t) << f.toStdString();
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES"), 2);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES WHERE FECHA_BAJA IS NOT NULL"), 1);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES"), 0);
+    }
+}
+
+TEST_F(GrabaBienes, CommittedSavePreparesTheNextAsset) {
+    auto v = nuevo(QStringLiteral("2004"));
+    v->CmdBusoAceptar_Click();
+    EXPECT_TRUE(op->mensajes.empty());
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = 3"), 1);
+    EXPECT_EQ(v->campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("4"));
+    EXPECT_EQ(v->campo(QStringLiteral("descripcion"))->text(), QString());
+    EXPECT_FALSE(v->EsAlta);
+    EXPECT_TRUE(propioVisible(v->FrmCalculo));
+}
+
+TEST_F(GrabaBienes, InitialLoadPreparation) {
+    ejecuta("DELETE FROM MA_BIENES");
+    auto v = cargaInicial();
+    // The acceptance path: reset, then prepared for the next asset.
+    v->Inicializa();
+    v->Datos_CargaInicial();
+    EXPECT_EQ(v->campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("1"));
+    EXPECT_TRUE(v->campo(QStringLiteral("CODIGO"))->isReadOnly());
+    const QStringList habilitados = {"CODIGO",         "Cuenta_Contable", "Fecha_Compra", "Costo",
+                                     "vida_util",      "ubicacion",       "afecta",       "Periodo",
+                                     "Valor_Recupero", "descripcion",     "fecha_baja",   "motivo"};
+    for (int i : v->txtbuso.indices()) {
+        QLineEdit* e = v->txtbuso[i];
+        const QString f = kx::DataField(e);
+        EXPECT_EQ(propioHabilitado(e), habilitados.contains(f)) << f.toStdString();
+        if (f == "CODIGO") continue;
+        const QString esperado = f == "Fecha_Compra"     ? QStringLiteral("10/03/2026")
+                                 : f == "Valor_Recupero" ? QStringLiteral("0.00")
+                                                         : QString();
+        EXPECT_EQ(e->text(), esperado) << f.toStdString();  // Costo and importe too
+    }
+    EXPECT_FALSE(propioVisible(v->campo(QStringLiteral("Valor_Residual"))));
+    EXPECT_FALSE(propioVisible(v->LBLvALORrESIDUAL));
+    EXPECT_TRUE(propioVisible(v->FrmCalculo));
+    EXPECT_EQ(v->lblDescPeriodo->text(), QStringLiteral("..."));
+    QLineEdit* coeficiente = v->campoCalculo(QStringLiteral("COEFICIENTE"));
+    EXPECT_EQ(coeficiente->text(), QStringLiteral("1"));
+    EXPECT_FALSE(propioHabilitado(coeficiente));
+    EXPECT_FALSE(propioHabilitado(v->campoCalculo(QStringLiteral("DEP_EJERCICIO"))));
+    EXPECT_TRUE(propioHabilitado(v->campoCalculo(QStringLiteral("dep_acumulada"))));
+
+    // Outside initial-load mode the disposal fields stay disabled, the coefficient as it was.
+    coeficiente->setEnabled(true);
+    v->EsCargaInicial = false;
+    v->Datos_CargaInicial();
+    EXPECT_FALSE(propioHabilitado(v->campo(QStringLiteral("fecha_baja"))));
+    EXPECT_FALSE(propioHabilitado(v->campo(QStringLiteral("motivo"))));
+    EXPECT_TRUE(propioHabilitado(coeficiente));
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+TEST_F(GrabaBienes, DepreciationCheckAgainstTheLastClosedYear) {
+    auto v = cargaInicial();
+    ejecuta("UPDATE MV_EJERCICIOS SET CERRADO = 0");
+    ejecuta(
+        "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], CERRADO) VALUES "
+        "(2004, '2004-01-01', '2004-12-31', 1), (2005, '2005-01-01', '2005-12-31', 1)");
+    ejecuta("INSERT INTO MA_BIENES (CODIGO, PERIODO) VALUES (10, 2001)");
+    auto permite = [&](qint32 vida, qint32 codigo) { return v->PermiteCalcularDep(vida, codigo); };
+    EXPECT_FALSE(permite(2, 10));
+    EXPECT_TRUE(permite(3, 10));
+    // An asset not saved yet: the window's fiscal-year field.
+    v->campo(QStringLiteral("Periodo"))->setText(QStringLiteral("2001"));
+    EXPECT_FALSE(permite(2, 99));
+    EXPECT_TRUE(permite(3, 99));
+    EXPECT_TRUE(op->mensajes.empty());
+    // An empty field is no year: the error dialog, and False when left.
+    v->campo(QStringLiteral("Periodo"))->setText(QString());
+    EXPECT_FALSE(permite(100, 99));
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Error en PermiteCalcularDep"));
+    // Nothing closed: nothing limits the calculation, and nothing is shown.
+    ejecuta("UPDATE MV_EJERCICIOS SET CERRADO = 0");
+    op->mensajes.clear();
+    EXPECT_TRUE(permite(0, 10));
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+// The register as the bienes-de-uso program runs it, typed by a user from end to end.
+class ExtremoBienes : public GrabaBienes {
+  protected:
+    void SetUp() override {
+        GrabaBienes::SetUp();
+        ejecuta(
+            "INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], "
+            "CERRADO) "
+            "VALUES (2024, '2024-01-01', '2024-12-31', 1)");
+        ejecuta(
+            "INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   "
+            "1', 'CASA CENTRAL')");
+    }
+
+    // Typed over the field's text and Enter, as a user does (the field selects its
+    // text as it takes the focus); the field must take the keys.
+    static void teclea(QLineEdit* e, const QString& texto) {
+        ASSERT_TRUE(e->isEnabled() && e->isVisible()) << kx::DataField(e).toStdString();
+        e->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+
+    // F5 on the code field and the asset chosen in the list.
+    void eligeBien(FrmMA_BienesUso& v, const QString& codigo) {
+        op->modales.push_back([codigo](QDialog& d) {
+            auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+            for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+                if (w.ListView1->texto(i, 0).trimmed() == codigo) w.ListView1->setFilaActual(i);
+            w.CmdAceptar_Click();
+            return w.result();
+        });
+        QLineEdit* e = v.campo(QStringLiteral("CODIGO"));
+        e->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_F5);
+    }
+
+    void sinMensajes() {
+        for (const Mensaje& m : op->mensajes)
+            ADD_FAILURE() << m.titulo.toStdString() << ": " << m.texto.toStdString();
+        op->mensajes.clear();
+    }
+};
+
+TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
+    // The program's one instance, as the executable opens it; released at the
+    // end.
+    std::unique_ptr<FrmMA_BienesUso> ventana(&frmMA_BienesUso());
+    FrmMA_BienesUso& v = *ventana;
+    v.Form_Load();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    v.activateWindow();  // a display without a window manager activates nothing
+                         // itself
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    auto c = [&v](const char* f) { return v.campo(QString::fromLatin1(f)); };
+    auto k = [&v](const char* f) { return v.campoCalculo(QString::fromLatin1(f)); };
+
+    // ---- a new asset bought in 2024, two fiscal years before the active 2026
+    teclea(c("Cuenta_Contable"), "12010101001");
+    EXPECT_EQ(c("CODIGO")->text(), QStringLiteral("3"));
+    EXPECT_EQ(c("Cuenta_Ejercicio")->text(), QStringLiteral("52030101001"));
+    teclea(c("CODIGO"), {});
+    teclea(c("serie"), "TR-0042");
+    teclea(c("Fecha_Compra"), "15/03/2024");
+    teclea(c("Costo"), "1200");
+    teclea(c("Periodo"), "2024");
+    teclea(c("vida_util"), "5");
+    EXPECT_EQ(c("porcentaje")->text(), QStringLiteral("20"));
+    teclea(c("Valor_Recupero"), "200");
+    teclea(c("ubicacion"), "TALLER");
+    teclea(c("afecta"), "PRODUCCION");
+    teclea(c("descripcion"), "TORNO PARALELO");
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    teclea(k("PERIODO_CALCULO"), "12");
+    teclea(k("COSTO_INICIO"), "1200");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), QStringLiteral("200.00"));
+    teclea(k("dep_acumulada"), "400");
+    sinMensajes();
+    if (const QByteArray carpeta = qgetenv("KX_CAPTURAS"); !carpeta.isEmpty())
+        v.grab().save(
+            QDir(QString::fromLocal8Bit(carpeta)).filePath(QStringLiteral("bienes-planilla.png")));
+    QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 3").toString(),
+              QStringLiteral("TORNO PARALELO"));
+    EXPECT_EQ(escalar("SELECT PORCENTAJE FROM MA_BIENES WHERE CODIGO = 3").toString(),
+              QStringLiteral("20.00"));
+    EXPECT_EQ(filas(3, 0), (P{{2024, 0}, {2025, 12}}));
+    EXPECT_DOUBLE_EQ(escalar("SELECT DEP_ACUMULADA FROM MV_CALCULO_BIENES WHERE "
+                             "CODIGO = 3 AND PERIODO = 2025")
+                         .toDouble(),
+                     400);
+    EXPECT_EQ(c("CODIGO")->text(),
+              QStringLiteral("4"));  // ready for the next asset
+    EXPECT_EQ(c("descripcion")->text(), QString());
+
+    // ---- an improvement of it, bought in the previous fiscal year
+    eligeBien(v, QStringLiteral("3"));
+    sinMensajes();
+    EXPECT_EQ(c("descripcion")->text(), QStringLiteral("TORNO PARALELO"));
+    EXPECT_EQ(c("Novedad_iD")->text(), QStringLiteral("1"));
+    teclea(c("UNEGOCIO"), "1");
+    teclea(c("Novedad_Fecha"), "10/06/2025");
+    teclea(c("Novedad_Importe"), "500");
+    teclea(c("Novedad_Detalle"), "CABEZAL NUEVO");
+    teclea(c("Novedad_Vida_Util"), "4");
+    EXPECT_EQ(c("Novedad_porcentaje")->text(), QStringLiteral("25"));
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    teclea(k("PERIODO_CALCULO"), "6");
+    teclea(k("COSTO_INICIO"), "500");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), QStringLiteral("62.50"));
+    teclea(k("dep_acumulada"), "62.50");
+    sinMensajes();
+    QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES_NOVEDADES WHERE CODIGO "
+                      "= 3 AND ID = 1")
+                  .toString(),
+              QStringLiteral("CABEZAL NUEVO"));
+    EXPECT_EQ(filas(3, 1), (P{{2024, 0}, {2025, 6}}));
+    EXPECT_DOUBLE_EQ(escalar("SELECT PORCENTAJE_DEP FROM MV_CALCULO_BIENES WHERE "
+                             "CODIGO = 3 AND ID = 1 AND PERIODO = 2025")
+                         .toDouble(),
+                     12.5);
+
+    // ---- its disposal
+    eligeBien(v, QStringLiteral("3"));
+    teclea(c("fecha_baja"), "05/03/2026");
+    teclea(c("motivo"), "VENDIDO");
+    sinMensajes();
+    QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
+    sinMensajes();
+    auto rs =
+        cnn.Execute(QStringLiteral("SELECT FECHA_BAJA, MOTIVO FROM MA_BIENES WHERE CODIGO = 3"));
+    EXPECT_EQ(rs->Fields(0).Value().toDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(rs->Fields(1).Value().toString(), QStringLiteral("VENDIDO"));
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_CALCULO_BIENES").toInt(), 4);
+    EXPECT_TRUE(fines.empty());
+}
+
+}  // namespace
+}  // namespace kx::test
