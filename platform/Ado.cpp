@@ -423,7 +423,6 @@ void Connection::ExecuteNativeScript(const QString& script) {
 
 // ---------------------------------------------------------------- Field
 
-QVariant Field::Value() const { return owner_->valueAt(index_); }
 void Field::setValue(const QVariant& v) { owner_->setValueAt(index_, v); }
 
 // ---------------------------------------------------------------- Recordset
@@ -552,11 +551,9 @@ void Recordset::MovePrevious() {
     --position_;
 }
 
-Field& Recordset::Fields(int index) {
+void Recordset::notAField() const {
     requireOpen();
-    if (index < 0 || index >= FieldCount())
-        throw ComError(adErrItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."), kAdoSource);
-    return *fields_[static_cast<size_t>(index)];
+    throw ComError(adErrItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."), kAdoSource);
 }
 
 Field& Recordset::Fields(const QString& name) {
@@ -570,12 +567,6 @@ bool Recordset::hasField(const QString& name) const {
     for (const auto& f : fields_)
         if (f->Name().compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
-}
-
-QVariant Recordset::valueAt(int index) const {
-    if (editMode_ != adEditNone) return editBuffer_[static_cast<size_t>(index)];
-    requireCurrent();
-    return rows_[static_cast<size_t>(position_)][static_cast<size_t>(index)];
 }
 
 bool esTipoFecha(int type) { return type == adDBTimeStamp || type == adDate || type == adDBDate; }

@@ -208,7 +208,9 @@ private:
 class Field {
 public:
     QString Name() const { return name_; }
-    QVariant Value() const;
+    // The value of the current row (of the pending edit during one). The reference holds
+    // until the recordset moves, edits, or closes: keep a copy to use it beyond that.
+    const QVariant& Value() const;
     void setValue(const QVariant& v);
     int Type() const { return type_; }
     long DefinedSize() const { return definedSize_; }
@@ -249,11 +251,14 @@ public:
     void MovePrevious();
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
-    Field& Fields(int index);
+    Field& Fields(int index) {
+        if (open_ && static_cast<size_t>(index) < fields_.size()) return *fields_[static_cast<size_t>(index)];
+        notAField();
+    }
     // Name ignores letter case; an unknown name raises ComError 3265.
     Field& Fields(const QString& name);
     bool hasField(const QString& name) const;
-    QVariant operator[](const QString& name) { return Fields(name).Value(); }
+    const QVariant& operator[](const QString& name) { return Fields(name).Value(); }
 
     // Editing: AddNew, set field values, Update. Setting a field of the current row
     // starts an edit of that row. CancelUpdate drops a pending edit.
@@ -279,7 +284,14 @@ public:
 
 private:
     friend class Field;
-    QVariant valueAt(int index) const;
+    // Every field of every row is read through here: the checks a read needs stay inline,
+    // the errors out of line.
+    const QVariant& valueAt(int index) const {
+        if (editMode_ != adEditNone) return editBuffer_[static_cast<size_t>(index)];
+        if (!open_ || position_ < 0 || position_ >= static_cast<long>(rows_.size())) requireCurrent();
+        return rows_[static_cast<size_t>(position_)][static_cast<size_t>(index)];
+    }
+    [[noreturn]] void notAField() const;
     void setValueAt(int index, const QVariant& v);
     void requireOpen() const;
     void requireCurrent() const;
@@ -305,6 +317,8 @@ private:
 // The table that a recordset source made of a bare table name ("T", "[T 1]", "dbo.T")
 // stands for, or empty when the source is a statement.
 QString bareTableName(const QString& source);
+
+inline const QVariant& Field::Value() const { return owner_->valueAt(index_); }
 
 // Masks the password of a connection text for anything shown or logged.
 QString maskPassword(const QString& connectionText);

@@ -318,9 +318,11 @@ public:
             }
             QVariant& cell = row[static_cast<size_t>(c)];
             if (t == SQLITE_TEXT && isDateType(col.type)) {
-                cell = cachedDate(s, c, col.type);
+                readDate(s, c, col.type, cell);
             } else if (t == SQLITE_TEXT && col.type != adBoolean) {
                 readText(s, c, cell);
+            } else if (t == SQLITE_FLOAT) {
+                cell.setValue(sqlite3_column_double(s, c));  // in place when it held a number
             } else {
                 cell = valueOf(s, c, t, col.type);
             }
@@ -332,28 +334,24 @@ private:
     // A text cell is read into the string the cell already holds when nobody else holds it,
     // so that stepping through a long read does not allocate a string per cell.
     static void readText(sqlite3_stmt* s, int c, QVariant& cell) {
-        const auto* p = reinterpret_cast<const unsigned char*>(sqlite3_column_text(s, c));
+        const auto* p = sqlite3_column_text(s, c);
         const qsizetype n = sqlite3_column_bytes(s, c);
-        if (cell.typeId() == QMetaType::QString && cell.isDetached()) {
+        unsigned char high = 0;
+        for (qsizetype k = 0; k < n; ++k) high |= p[k];
+        if (high < 0x80 && cell.typeId() == QMetaType::QString && cell.isDetached()) {
             auto* text = const_cast<QString*>(static_cast<const QString*>(cell.constData()));
             if (text->isDetached() && text->capacity() >= n) {
-                const qsizetype before = text->size();
-                text->resize(n);
+                if (text->size() != n) text->resize(n);
                 char16_t* out = reinterpret_cast<char16_t*>(text->data());
-                unsigned char high = 0;
-                for (qsizetype k = 0; k < n; ++k) {
-                    high |= p[k];
-                    out[k] = p[k];
-                }
-                if (high < 0x80) return;  // plain ASCII: done in place
-                text->resize(before);
+                for (qsizetype k = 0; k < n; ++k) out[k] = p[k];
+                return;
             }
         }
         cell = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
     }
 
     // A local date-time costs a time-zone look-up to build; a read repeats few dates.
-    QVariant cachedDate(sqlite3_stmt* s, int c, int type) {
+    void readDate(sqlite3_stmt* s, int c, int type, QVariant& cell) {
         const auto* p = sqlite3_column_text(s, c);
         const int n = sqlite3_column_bytes(s, c);
         // Only the stored form is kept, by its digits as one number (yyyymmdd[hhmm[ss]]).
@@ -364,12 +362,16 @@ private:
             if (p[i] >= '0' && p[i] <= '9') key = key * 10 + (p[i] - '0');
             else if (p[i] != '-' && p[i] != ' ' && p[i] != ':') key = -1;
         }
-        if (!stored || key < 0) return valueOf(s, c, SQLITE_TEXT, type);
-        if (auto it = dates_.find(key); it != dates_.end()) return it->second;
-        if (dates_.size() >= 4096) dates_.clear();
-        QVariant v = valueOf(s, c, SQLITE_TEXT, type);
-        dates_.emplace(key, v);
-        return v;
+        if (!stored || key < 0) {
+            cell = valueOf(s, c, SQLITE_TEXT, type);
+            return;
+        }
+        auto it = dates_.find(key);
+        if (it == dates_.end()) {
+            if (dates_.size() >= 4096) dates_.clear();
+            it = dates_.emplace(key, valueOf(s, c, SQLITE_TEXT, type)).first;
+        }
+        cell = it->second;
     }
 
     sqlite3* db_;

@@ -123,6 +123,61 @@ TEST_F(Ado, StreamedReadStepsThroughTheRowsForwardOnly) {
                  kx::ErrorVB);
 }
 
+// A streamed read reuses each cell's storage from row to row: every row must still read as
+// its own (texts growing, shrinking, leaving and returning to plain ASCII, nulls, repeated
+// dates), and a value the caller kept must not change when the read moves on.
+TEST_F(Ado, StreamedReadGivesEachRowItsOwnValuesAndKeptCopiesStay) {
+    cnn.ExecuteNativeScript(
+        "INSERT INTO T (CODIGO, NOMBRE, IMPORTE, FECHA) VALUES ('C', 'Uno largo', 1, '2026-03-01'),"
+        " ('D', 'Año', 2.25, '2026-03-01'), ('E', 'U', 3, NULL), ('F', NULL, NULL, '2026-03-01 00:00:01'),"
+        " ('G', 'Un texto bastante largo', 4, '2026-03-02 10:30:00'), ('H', 'Ñandú y más', 5, '2026-03-02 10:30:00');");
+    Recordset rs;
+    rs.Open("SELECT NOMBRE, IMPORTE, FECHA FROM T ORDER BY CODIGO", &cnn, adOpenForwardOnly,
+            adLockReadOnly, adReadStreamed);
+    const QVariant primeraFecha = rs.Fields(2).Value();
+    const QVariant primerNombre = rs.Fields(0).Value();
+    const QString primerTexto = rs.Fields(0).Value().toString();
+    QStringList read;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (int c = 0; c < rs.FieldCount(); ++c) {
+            const QVariant& v = rs.Fields(c).Value();
+            row << (v.isNull() ? QStringLiteral("null")
+                               : QString::fromLatin1(v.typeName()) + "=" +
+                                     (v.typeId() == QMetaType::QDateTime
+                                          ? v.toDateTime().toString("yyyyMMdd HHmmss")
+                                          : v.toString()));
+        }
+        read << row.join(" ");
+    }
+    EXPECT_EQ(read, QStringList({
+                        "QString=Uno double=10.5 QDateTime=20260301 000000",
+                        "null double=0 QDateTime=20260302 103000",
+                        "QString=Uno largo double=1 QDateTime=20260301 000000",
+                        "QString=Año double=2.25 QDateTime=20260301 000000",
+                        "QString=U double=3 null",
+                        "null null QDateTime=20260301 000001",
+                        "QString=Un texto bastante largo double=4 QDateTime=20260302 103000",
+                        "QString=Ñandú y más double=5 QDateTime=20260302 103000",
+                    }));
+    EXPECT_EQ(primerNombre, QVariant(QStringLiteral("Uno")));
+    EXPECT_EQ(primerTexto, "Uno");
+    EXPECT_EQ(primeraFecha, QVariant(QDateTime(QDate(2026, 3, 1), QTime(0, 0))));
+    const auto error = [](auto read) {
+        try {
+            read();
+        } catch (const kx::ErrorVB& e) {
+            return e.Number();
+        }
+        return 0L;
+    };
+    EXPECT_EQ(error([&] { (void)rs.Fields(0).Value(); }), adErrNoCurrentRecord);
+    EXPECT_EQ(error([&] { (void)rs.Fields(3); }), adErrItemNotFound);
+    EXPECT_EQ(error([&] { (void)rs.Fields(-1); }), adErrItemNotFound);
+    rs.Close();
+    EXPECT_EQ(error([&] { (void)rs.Fields(0); }), adErrObjectClosed);
+}
+
 TEST_F(Ado, EmptyResultIsBothBofAndEof) {
     Recordset rs;
     rs.Open("SELECT * FROM T WHERE CODIGO = 'Z'", &cnn);
