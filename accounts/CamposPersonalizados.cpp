@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "ConsultaLista.h"
 #include "ControlesKor.h"
 #include "ManejoErrores.h"
 #include "UtilidadesKor.h"
@@ -65,14 +66,8 @@ void reglaDecimal(GrillaFlex& grilla, QLineEdit& editor, int& KeyAscii) {
 
 // A key event as the editor's KeyDown reads it; keys it does not act on give 0.
 int codigoTecla(const QKeyEvent& k) {
-    switch (k.key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return kTeclaEnter;
-        case Qt::Key_Escape: return kTeclaEsc;
-        case Qt::Key_Up: return kTeclaArriba;
-        case Qt::Key_Down: return kTeclaAbajo;
-        default: return 0;
-    }
+    const int c = kx::lista::codigoTecla(k.key(), k.modifiers());
+    return c == kTeclaEnter || c == kTeclaEsc || c == kTeclaArriba || c == kTeclaAbajo ? c : 0;
 }
 
 // The events of one grid and its editor. A child of the grid, so it lives as long

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "Ado.h"
+#include "ConsultaLista.h"
 #include "DB_Dll.h"
 #include "CamposPersonalizados.h"
 #include "FinPrograma.h"
@@ -48,20 +49,7 @@ void fondo(QWidget* w, const QColor& color) {
     w->setPalette(p);
 }
 
-// The handlers trap nothing of their own: an error that escapes one is shown in the
-// error dialog under the handler's name and the program goes on.
-template <typename F>
-void atiende(const char* rutina, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        utilidadesKor().ReportaError(kx::comoErrorVB(e), QString::fromLatin1(rutina));
-    }
-}
-
-int codigoVB(int teclaQt) {
-    return teclaQt == Qt::Key_Return || teclaQt == Qt::Key_Enter ? 13 : teclaQt;
-}
+using kx::reportaSiFalla;
 
 }  // namespace
 
@@ -355,7 +343,7 @@ void frmMA_CUENTASADIC::Form_Unload(int&) {
 void frmMA_CUENTASADIC::closeEvent(QCloseEvent* evento) {
     evento->accept();
     if (!cargada_) return;
-    atiende("Form_Unload", [this] {
+    reportaSiFalla("Form_Unload", [this] {
         int cancel = 0;
         Form_Unload(cancel);
     });
@@ -443,7 +431,7 @@ void frmMA_CUENTASADIC::comando(const QString& clave) {
     if (enComando_ || ModGruposEmp::ReplicacionEnCurso()) return;
     enComando_ = true;
     QPointer<frmMA_CUENTASADIC> yo(this);
-    atiende("UtilKor1_ButtonClick", [&] {
+    reportaSiFalla("UtilKor1_ButtonClick", [&] {
         QString k = clave;
         UtilKor1_ButtonClick(k);
     });
@@ -539,11 +527,11 @@ bool frmMA_CUENTASADIC::eventFilter(QObject* objeto, QEvent* evento) {
             QPointer<frmMA_CUENTASADIC> yo(this);
             // Esc in the cell editor drops the edit; it does not clear the window.
             if (!(objeto == TxtEdit && k->key() == Qt::Key_Escape))
-                atiende("Form_KeyDown", [&] { Form_KeyDown(k->key(), shift); });
+                reportaSiFalla("Form_KeyDown", [&] { Form_KeyDown(k->key(), shift); });
             if (!yo || !cargada_) return true;  // the key unloaded the window
             if (index < 0) return false;
-            atiende("txtFields_KeyDown",
-                    [&] { txtFields_KeyDown(index, codigoVB(k->key()), shift); });
+            reportaSiFalla("txtFields_KeyDown",
+                    [&] { txtFields_KeyDown(index, kx::lista::codigoTecla(k->key(), k->modifiers()), shift); });
             if (!yo || !cargada_) return true;
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;
             return controlesKor().PasaKeyPress(
@@ -559,7 +547,7 @@ bool frmMA_CUENTASADIC::eventFilter(QObject* objeto, QEvent* evento) {
             if (index >= 0) {
                 auto* m = static_cast<QMouseEvent*>(evento);
                 const int boton = m->button() == Qt::RightButton ? 2 : 1;
-                atiende("txtFields_MouseDown", [&] { txtFields_MouseDown(index, boton); });
+                reportaSiFalla("txtFields_MouseDown", [&] { txtFields_MouseDown(index, boton); });
                 return boton == 2;
             }
             return false;

@@ -54,4 +54,12 @@ bool ManejoErrores::trata(const ErrorVB& e) {
     return false;
 }
 
+void reportaSiFalla(const QString& rutina, const std::function<void()>& manejador) {
+    try {
+        manejador();
+    } catch (const std::exception& e) {
+        utilidadesKor().ReportaError(comoErrorVB(e), rutina);
+    }
+}
+
 }  // namespace kx

@@ -78,4 +78,8 @@ class ManejoErrores {
     std::optional<ErrorVB> ultimoError_;
 };
 
+// Runs an event handler that traps nothing of its own: an error that escapes it is
+// shown once in the error dialog under `rutina`, and the program goes on.
+void reportaSiFalla(const QString& rutina, const std::function<void()>& manejador);
+
 }  // namespace kx

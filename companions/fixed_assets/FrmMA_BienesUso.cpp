@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Ado.h"
+#include "ConsultaLista.h"
 #include "DB_Dll.h"
 #include "FinPrograma.h"
 #include "FormatoBienes.h"
@@ -49,34 +50,7 @@ constexpr double kAltoResto = 1760;
 
 FrmMA_BienesUso* instancia = nullptr;
 
-// The handlers trap no errors of their own: one that escapes a handler is shown in the
-// error dialog under the handler's name, and the handler ends there.
-template <typename F>
-void atiende(const char* rutina, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        utilidadesKor().ReportaError(kx::comoErrorVB(e), QString::fromLatin1(rutina));
-    }
-}
-
-// VB's key codes for the keys the handlers look at.
-int codigoVB(int teclaQt) {
-    switch (teclaQt) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_F5:
-        return 116;
-    default:
-        return teclaQt;
-    }
-}
-
-int shiftVB(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
-}
+using kx::reportaSiFalla;
 
 }  // namespace
 
@@ -223,13 +197,13 @@ void FrmMA_BienesUso::construyeLista() {
     ubica(LblAclaracion, 120, 6200, 11100, 300, true);
 
     connect(CmdAlta, &QPushButton::clicked, this,
-            [this] { atiende("CmdAlta_Click", [this] { CmdAlta_Click(); }); });
+            [this] { reportaSiFalla("CmdAlta_Click", [this] { CmdAlta_Click(); }); });
     connect(CmdModificar, &QPushButton::clicked, this,
-            [this] { atiende("CmdModificar_Click", [this] { CmdModificar_Click(); }); });
+            [this] { reportaSiFalla("CmdModificar_Click", [this] { CmdModificar_Click(); }); });
     connect(CmdCancelar, &QPushButton::clicked, this,
-            [this] { atiende("CmdCancelar_Click", [this] { CmdCancelar_Click(); }); });
+            [this] { reportaSiFalla("CmdCancelar_Click", [this] { CmdCancelar_Click(); }); });
     connect(FG_Bienes, &QTableWidget::cellDoubleClicked, this,
-            [this] { atiende("FG_Bienes_DblClick", [this] { FG_Bienes_DblClick(); }); });
+            [this] { reportaSiFalla("FG_Bienes_DblClick", [this] { FG_Bienes_DblClick(); }); });
 }
 
 void FrmMA_BienesUso::construyeBien() {
@@ -359,11 +333,11 @@ void FrmMA_BienesUso::construyeBien() {
         b->setAutoDefault(false);  // Enter belongs to the fields
 
     connect(CmdBusoAceptar, &QPushButton::clicked, this,
-            [this] { atiende("CmdBusoAceptar_Click", [this] { CmdBusoAceptar_Click(); }); });
+            [this] { reportaSiFalla("CmdBusoAceptar_Click", [this] { CmdBusoAceptar_Click(); }); });
     connect(CmdConsulta, &QPushButton::clicked, this,
-            [this] { atiende("CmdConsulta_Click", [this] { CmdConsulta_Click(); }); });
+            [this] { reportaSiFalla("CmdConsulta_Click", [this] { CmdConsulta_Click(); }); });
     connect(CmdBusoCancelar, &QPushButton::clicked, this,
-            [this] { atiende("CmdBusoCancelar_Click", [this] { CmdBusoCancelar_Click(); }); });
+            [this] { reportaSiFalla("CmdBusoCancelar_Click", [this] { CmdBusoCancelar_Click(); }); });
 
     // Focus order of both arrays, as the fields are typed.
     static const int ordenBuso[] = {2, 3, 1, 0, 23, 26, 4, 5, 21, 7, 8, 25, 6, 9, 10,
@@ -472,12 +446,12 @@ int FrmMA_BienesUso::Mostrar() {
 void FrmMA_BienesUso::closeEvent(QCloseEvent* evento) {
     // Closing the window unloads it; the unload handler decides what follows.
     evento->accept();
-    atiende("Form_Unload", [this] { Descargar(); });
+    reportaSiFalla("Form_Unload", [this] { Descargar(); });
 }
 
 void FrmMA_BienesUso::reject() {
     // Esc, as the title bar's close button.
-    if (estado_ == Estado::Cargada) atiende("Form_Unload", [this] { Descargar(); });
+    if (estado_ == Estado::Cargada) reportaSiFalla("Form_Unload", [this] { Descargar(); });
     QDialog::reject();
 }
 
@@ -706,14 +680,14 @@ bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
     if (index < 0) return QDialog::eventFilter(objeto, evento);
     switch (evento->type()) {
     case QEvent::FocusIn:
-        atiende("GotFocus",
+        reportaSiFalla("GotFocus",
                 [&] { esBuso ? txtbuso_GotFocus(index) : txtCalculo_GotFocus(index); });
         break;
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(evento);
         if (esBuso && m->button() == Qt::RightButton) {
-            atiende("txtbuso_MouseDown", [&] {
-                txtbuso_MouseDown(index, 2, shiftVB(m->modifiers()), float(m->position().x()),
+            reportaSiFalla("txtbuso_MouseDown", [&] {
+                txtbuso_MouseDown(index, 2, kx::lista::estadoShift(m->modifiers()), float(m->position().x()),
                                   float(m->position().y()));
             });
             return true;
@@ -722,9 +696,9 @@ bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
     }
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(evento);
-        int codigo = codigoVB(k->key());
-        const int shift = shiftVB(k->modifiers());
-        atiende("KeyDown", [&] {
+        int codigo = kx::lista::codigoTecla(k->key(), k->modifiers());
+        const int shift = kx::lista::estadoShift(k->modifiers());
+        reportaSiFalla("KeyDown", [&] {
             esBuso ? txtbuso_KeyDown(index, codigo, shift)
                    : txtCalculo_KeyDown(index, codigo, shift);
         });
@@ -733,7 +707,7 @@ bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
         if (texto.size() != 1 || texto[0].unicode() < 32) break;
         int ascii = texto[0].unicode();
         const int tecleado = ascii;
-        atiende("KeyPress",
+        reportaSiFalla("KeyPress",
                 [&] { esBuso ? txtbuso_KeyPress(index, ascii) : txtCalculo_KeyPress(index, ascii); });
         if (ascii == 0) return true;
         if (ascii != tecleado) {
