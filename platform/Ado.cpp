@@ -240,6 +240,7 @@ bool Connection::inTransaction() const { return engine_ && engine_->inTransactio
 ResultSet Connection::query(const QString& text, long* recordsAffected, const QVariantList& params) {
     requireOpen();
     try {
+        if (params.isEmpty()) return engine_->runSqlServer(text, recordsAffected);
         return engine_->run(engine_->translate(text), params, recordsAffected);
     } catch (const EngineFailure& f) {
         raise(f);
@@ -307,7 +308,7 @@ std::unique_ptr<Recordset> Connection::Execute(const QString& text, long* record
                     break;
                 case kx::dialect::Control::None: {
                     long affected = 0;
-                    ResultSet rs = engine_->run(engine_->translate(statement), {}, &affected);
+                    ResultSet rs = engine_->runSqlServer(statement, &affected);
                     if (rs.hasRows) {
                         if (!first) {
                             first = std::make_unique<Recordset>();

@@ -42,6 +42,11 @@ public:
     virtual std::unique_ptr<RowStream> stream(const QString& statement);
     // Turns SQL Server text into the engine's text (identity for SQL Server).
     virtual QString translate(const QString& sqlServer) const = 0;
+    // Runs one statement of SQL Server text. An engine may run some statements otherwise than
+    // through their translated text, to the same effect.
+    virtual ResultSet runSqlServer(const QString& statement, long* affected) {
+        return run(translate(statement), {}, affected);
+    }
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

@@ -6,8 +6,11 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -17,7 +20,9 @@
 
 namespace ado {
 
-int adoTypeOfDeclared(const QString& declared, long* size) {
+namespace {
+
+int adoTypeOfDeclaredText(const QString& declared, long* size) {
     QString d = declared.trimmed().toUpper();
     if (size) {
         *size = 0;
@@ -46,6 +51,26 @@ int adoTypeOfDeclared(const QString& declared, long* size) {
     if (d.startsWith("DECIMAL") || d.startsWith("NUMERIC")) return adNumeric;
     if (d.contains("CHAR") || d.contains("CLOB")) return adVarChar;
     return adVarChar;
+}
+
+}  // namespace
+
+int adoTypeOfDeclared(const QString& declared, long* size) {
+    // Asked for every column of every query; a schema declares few types.
+    struct Known {
+        int type;
+        long size;
+    };
+    static thread_local QHash<QString, Known> known;
+    auto it = known.constFind(declared);
+    if (it == known.constEnd()) {
+        Known k;
+        k.type = adoTypeOfDeclaredText(declared, &k.size);
+        if (known.size() >= 1024) known.clear();
+        it = known.insert(declared, k);
+    }
+    if (size) *size = it->size;
+    return it->type;
 }
 
 namespace {
@@ -161,18 +186,91 @@ Error makeError(sqlite3* db, int rc) {
     throw f;
 }
 
-class Statement {
+// Prepared statements kept for their text: the same queries come back many times (a
+// preview per day, a lookup per account), and preparing costs more than running them. A
+// statement is lent to one reader at a time; a second reader of the same text prepares its
+// own. Shared with the statements it lent, so that one given back after the engine has
+// gone is finalized rather than kept.
+class StatementCache {
 public:
-    Statement(sqlite3* db, const QString& sql) : db_(db) {
-        QByteArray utf8 = sql.toUtf8();
-        int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt_, nullptr);
-        if (rc != SQLITE_OK) fail(db, rc);
+    static constexpr int kKept = 64;
+    static constexpr qsizetype kLongestText = 4000;
+
+    explicit StatementCache(sqlite3* db) : db_(db) {}
+
+    sqlite3_stmt* take(const QString& sql) {
+        if (auto it = byText_.find(sql); it != byText_.end()) {
+            sqlite3_stmt* st = it->second->second;
+            idle_.erase(it->second);
+            byText_.erase(it);
+            return st;
+        }
+        return nullptr;
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    sqlite3_stmt* get() const { return stmt_; }
+
+    void giveBack(const QString& sql, sqlite3_stmt* st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (!db_ || sql.size() > kLongestText || byText_.count(sql)) {
+            sqlite3_finalize(st);
+            return;
+        }
+        idle_.emplace_front(sql, st);
+        byText_.emplace(sql, idle_.begin());
+        if (static_cast<int>(idle_.size()) > kKept) {
+            byText_.erase(idle_.back().first);
+            sqlite3_finalize(idle_.back().second);
+            idle_.pop_back();
+        }
+    }
+
+    // After a schema change: a statement prepared before it would describe its old columns.
+    void forget() {
+        for (auto& [sql, st] : idle_) sqlite3_finalize(st);
+        idle_.clear();
+        byText_.clear();
+    }
+
+    // Before the connection closes: what is kept goes, what is lent goes when given back.
+    void close() {
+        forget();
+        db_ = nullptr;
+    }
 
 private:
     sqlite3* db_;
+    std::list<std::pair<QString, sqlite3_stmt*>> idle_;  // most recently given back first
+    std::map<QString, std::list<std::pair<QString, sqlite3_stmt*>>::iterator> byText_;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql, std::shared_ptr<StatementCache> cache = nullptr)
+        : cache_(std::move(cache)), sql_(sql) {
+        if (cache_) stmt_ = cache_->take(sql);
+        if (stmt_) return;
+        QByteArray utf8 = sql.toUtf8();
+        const unsigned flags = cache_ ? SQLITE_PREPARE_PERSISTENT : 0;
+        int rc = sqlite3_prepare_v3(db, utf8.constData(), static_cast<int>(utf8.size()), flags,
+                                    &stmt_, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
+            fail(db, rc);
+        }
+    }
+    ~Statement() {
+        if (cache_ && stmt_)
+            cache_->giveBack(sql_, stmt_);
+        else
+            sqlite3_finalize(stmt_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    std::shared_ptr<StatementCache> cache_;
+    QString sql_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -281,7 +379,9 @@ QVariant valueOf(sqlite3_stmt* s, int c, int storage, int type) {
 // One statement stepped row by row; the values are read as the recordset shows them.
 class SqliteStream : public RowStream {
 public:
-    SqliteStream(sqlite3* db, const QString& sql, const QVariantList& params) : db_(db), st_(db, sql) {
+    SqliteStream(sqlite3* db, const QString& sql, const QVariantList& params,
+                 std::shared_ptr<StatementCache> cache = nullptr)
+        : db_(db), st_(db, sql, std::move(cache)) {
         sqlite3_stmt* s = st_.get();
         for (int i = 0; i < params.size(); ++i) bindValue(s, i + 1, params[i]);
         const int n = sqlite3_column_count(s);
@@ -383,8 +483,12 @@ private:
 
 class SqliteEngine : public Engine {
 public:
-    explicit SqliteEngine(sqlite3* db) : readColumns_(kx::dialect::columnsOfDatabase(db)), db_(db) {}
+    explicit SqliteEngine(sqlite3* db)
+        : readColumns_(kx::dialect::columnsOfDatabase(db)),
+          statements_(std::make_shared<StatementCache>(db)),
+          db_(db) {}
     ~SqliteEngine() override {
+        statements_->close();
         if (db_) sqlite3_close_v2(db_);
     }
 
@@ -392,12 +496,30 @@ public:
 
     QString translate(const QString& sqlServer) const override {
         forgetColumnsOnSchemaChange(sqlServer);
-        return kx::dialect::toSqlite(sqlServer,
-                                     [this](const QString& table) { return columnsOf(table); });
+        // The same short texts come back all the time (lookups, previews); a text's
+        // translation changes only with the schema.
+        const bool keep = sqlServer.size() <= kLongestTranslated;
+        if (keep) {
+            if (auto it = translated_.constFind(sqlServer); it != translated_.constEnd()) return *it;
+        }
+        QString out = kx::dialect::toSqlite(sqlServer,
+                                            [this](const QString& table) { return columnsOf(table); });
+        if (keep) {
+            if (translated_.size() >= kTranslationsKept) translated_.clear();
+            translated_.insert(sqlServer, out);
+        }
+        return out;
+    }
+
+    ResultSet runSqlServer(const QString& statement, long* affected) override {
+        if (auto insert = kx::dialect::literalInsert(
+                statement, [this](const QString& table) { return columnsOf(table); }))
+            return runLiteralInsert(*insert, affected);
+        return run(translate(statement), {}, affected);
     }
 
     ResultSet run(const QString& statement, const QVariantList& params, long* affected) override {
-        SqliteStream st(db_, statement, params);
+        SqliteStream st(db_, statement, params, statements_);
         ResultSet rs;
         rs.hasRows = !st.columns.empty();
         std::vector<QVariant> row;
@@ -410,7 +532,7 @@ public:
     }
 
     std::unique_ptr<RowStream> stream(const QString& statement) override {
-        return std::make_unique<SqliteStream>(db_, statement, QVariantList());
+        return std::make_unique<SqliteStream>(db_, statement, QVariantList(), statements_);
     }
 
     void begin() override { exec("BEGIN IMMEDIATE"); }
@@ -448,6 +570,8 @@ public:
     void nativeScript(const QString& script) override {
         QByteArray utf8 = script.toUtf8();
         columnCache_.clear();
+        translated_.clear();
+        statements_->forget();
         char* err = nullptr;
         int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &err);
         if (err) sqlite3_free(err);
@@ -466,10 +590,54 @@ private:
     void forgetColumnsOnSchemaChange(const QString& statement) const {
         static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-        if (ddl.match(statement).hasMatch()) columnCache_.clear();
+        if (ddl.match(statement).hasMatch()) {
+            columnCache_.clear();
+            translated_.clear();
+            statements_->forget();
+        }
+    }
+
+    // The rows of a literal INSERT one by one through prepared statements, all or none.
+    ResultSet runLiteralInsert(const kx::dialect::LiteralInsert& insert, long* affected) {
+        exec("SAVEPOINT kx_filas");
+        long changed = 0;
+        try {
+            std::vector<std::unique_ptr<Statement>> statements;
+            for (const QString& sql : insert.statements)
+                statements.push_back(std::make_unique<Statement>(db_, sql, statements_));
+            for (const auto& row : insert.rows) {
+                sqlite3_stmt* st = statements[static_cast<size_t>(row.statement)]->get();
+                int i = 0;
+                for (const auto& v : row.values) {
+                    ++i;
+                    if (v.integer) {
+                        sqlite3_bind_int64(st, i, v.number);
+                    } else {
+                        const QByteArray t = v.text.toUtf8();
+                        sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()),
+                                          SQLITE_TRANSIENT);
+                    }
+                }
+                const int rc = sqlite3_step(st);
+                if (rc != SQLITE_DONE) fail(db_, rc);
+                changed += sqlite3_changes(db_);
+                sqlite3_reset(st);
+            }
+        } catch (const EngineFailure&) {
+            // The statements are given back (and reset) before the rows are undone.
+            sqlite3_exec(db_, "ROLLBACK TO kx_filas; RELEASE kx_filas", nullptr, nullptr, nullptr);
+            throw;
+        }
+        exec("RELEASE kx_filas");
+        if (affected) *affected = changed;
+        return ResultSet{};
     }
     kx::dialect::ColumnsOf readColumns_;
     mutable std::map<QString, std::vector<kx::dialect::TableColumn>> columnCache_;
+    static constexpr qsizetype kLongestTranslated = 2000;
+    static constexpr qsizetype kTranslationsKept = 512;
+    mutable QHash<QString, QString> translated_;
+    std::shared_ptr<StatementCache> statements_;
 
     void exec(const char* sql) {
         int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);

@@ -338,6 +338,20 @@ bool isCharType(const QString& typeText) {
     return names.contains(base.trimmed().toUpper());
 }
 
+// A literal that kx_money would give back as it is: at most four decimals and fifteen
+// digits in all, so that the double SQLite reads is the one kx_money would make.
+// Whatever else (an exponent, more digits) still goes through it.
+bool isExactMoney(QStringView number) {
+    const qsizetype point = number.indexOf(u'.');
+    if (point >= 0 && number.size() - point - 1 > 4) return false;
+    int digits = 0;
+    for (QChar c : number) {
+        if (isDigit(c)) ++digits;
+        else if (c != u'.') return false;
+    }
+    return digits <= 15;
+}
+
 class Rewriter {
   public:
     explicit Rewriter(std::vector<Tok>& toks, const ColumnsOf* columnsOf = nullptr)
@@ -714,20 +728,6 @@ class Rewriter {
             t_[from].prefix.prepend(QStringLiteral("kx_fit("));
             t_[to].suffix += QStringLiteral(", %1)").arg(column.size);
         }
-    }
-
-    // A literal that kx_money would give back as it is: at most four decimals and fifteen
-    // digits in all, so that the double SQLite reads is the one kx_money would make.
-    // Whatever else (an exponent, more digits) still goes through it.
-    static bool isExactMoney(QStringView number) {
-        const qsizetype point = number.indexOf(u'.');
-        if (point >= 0 && number.size() - point - 1 > 4) return false;
-        int digits = 0;
-        for (QChar c : number) {
-            if (isDigit(c)) ++digits;
-            else if (c != u'.') return false;
-        }
-        return digits <= 15;
     }
 
     // The characters of a quoted text literal, a doubled quote counting once.
@@ -1893,6 +1893,226 @@ std::optional<QString> isoOfTypedDate(QStringView text, bool twoDigitYears) {
 }
 
 std::optional<QString> isoOfDateLiteral(QStringView text) { return isoFromSqlServerDate(text); }
+
+namespace {
+
+// Reads the literal-only INSERT of literalInsert; any step it does not know gives up, and
+// the statement then takes the general rewriting.
+class LiteralInsertReader {
+  public:
+    explicit LiteralInsertReader(const QString& s) : s_(s), n_(static_cast<int>(s.size())) {}
+
+    struct Literal {
+        enum Kind { Null, Text, Integer, Decimal } kind = Null;
+        bool single = true;  // one token, as the rewriting sees it (no sign)
+        qint64 number = 0;
+        QString text;        // unquoted text, or the digits of a decimal with its sign
+    };
+
+    bool keyword(QLatin1String word) {
+        blanks();
+        if (i_ + word.size() > n_) return false;
+        if (QStringView(s_).mid(i_, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
+        if (i_ + word.size() < n_ && isWordChar(s_[i_ + word.size()])) return false;
+        i_ += static_cast<int>(word.size());
+        return true;
+    }
+
+    bool mark(QChar c) {
+        blanks();
+        if (i_ >= n_ || s_[i_] != c) return false;
+        ++i_;
+        return true;
+    }
+
+    // A plain name or a [name]; a qualified one is left to the rewriting.
+    std::optional<QString> name() {
+        blanks();
+        QString out;
+        if (i_ < n_ && s_[i_] == u'[') {
+            const qsizetype close = s_.indexOf(u']', i_ + 1);
+            if (close < 0 || (close + 1 < n_ && s_[close + 1] == u']')) return std::nullopt;
+            out = s_.mid(i_ + 1, close - i_ - 1);
+            i_ = static_cast<int>(close) + 1;
+        } else {
+            const int start = i_;
+            if (i_ >= n_ || isDigit(s_[i_])) return std::nullopt;
+            while (i_ < n_ && isWordChar(s_[i_])) ++i_;
+            if (i_ == start) return std::nullopt;
+            out = s_.mid(start, i_ - start);
+        }
+        if (out.isEmpty() || out.contains(u'"')) return std::nullopt;
+        blanks();
+        if (i_ < n_ && s_[i_] == u'.') return std::nullopt;
+        return out;
+    }
+
+    std::optional<Literal> literal() {
+        blanks();
+        Literal l;
+        if (i_ >= n_) return std::nullopt;
+        QChar c = s_[i_];
+        if (c == u'\'' || ((c == u'N' || c == u'n') && i_ + 1 < n_ && s_[i_ + 1] == u'\'')) {
+            if (c != u'\'') ++i_;
+            ++i_;
+            l.kind = Literal::Text;
+            for (;;) {
+                const qsizetype quote = s_.indexOf(u'\'', i_);
+                if (quote < 0) return std::nullopt;
+                l.text += QStringView(s_).mid(i_, quote - i_);
+                i_ = static_cast<int>(quote) + 1;
+                if (i_ < n_ && s_[i_] == u'\'') {
+                    l.text += u'\'';
+                    ++i_;
+                    continue;
+                }
+                break;
+            }
+            return l;
+        }
+        if (keyword(QLatin1String("NULL"))) return l;
+        bool negative = false;
+        if (c == u'-') {
+            negative = true;
+            l.single = false;
+            ++i_;
+            blanks();
+            if (i_ >= n_) return std::nullopt;
+        }
+        const int start = i_;
+        while (i_ < n_ && isDigit(s_[i_])) ++i_;
+        const int digits = i_ - start;
+        if (digits == 0) return std::nullopt;
+        int decimals = -1;
+        if (i_ < n_ && s_[i_] == u'.') {
+            const int point = ++i_;
+            while (i_ < n_ && isDigit(s_[i_])) ++i_;
+            decimals = i_ - point;
+            if (decimals == 0) return std::nullopt;
+        }
+        // An exponent, a glued word or a second point read otherwise than here.
+        if (i_ < n_ && (isWordChar(s_[i_]) || s_[i_] == u'.')) return std::nullopt;
+        const QStringView number = QStringView(s_).mid(start, i_ - start);
+        if (decimals < 0) {
+            if (digits > 18) return std::nullopt;  // SQLite reads those as a real
+            l.kind = Literal::Integer;
+            l.number = number.toLongLong();
+            if (negative) l.number = -l.number;
+            l.text = number.toString();
+        } else {
+            l.kind = Literal::Decimal;
+            l.text = (negative ? QStringLiteral("-") : QString()) + number.toString();
+        }
+        return l;
+    }
+
+    bool atEnd() {
+        blanks();
+        return i_ >= n_;
+    }
+
+  private:
+    void blanks() {
+        while (i_ < n_ && s_[i_].isSpace()) ++i_;
+    }
+
+    const QString& s_;
+    const int n_;
+    int i_ = 0;
+};
+
+}  // namespace
+
+std::optional<LiteralInsert> literalInsert(const QString& statement, const ColumnsOf& columnsOf) {
+    using Literal = LiteralInsertReader::Literal;
+    LiteralInsertReader r(statement);
+    if (!r.keyword(QLatin1String("INSERT")) || !r.keyword(QLatin1String("INTO"))) return std::nullopt;
+    const auto table = r.name();
+    if (!table || !r.mark(u'(')) return std::nullopt;
+    QStringList names;
+    do {
+        const auto name = r.name();
+        if (!name) return std::nullopt;
+        names << *name;
+    } while (r.mark(u','));
+    if (!r.mark(u')') || !r.keyword(QLatin1String("VALUES"))) return std::nullopt;
+    std::vector<std::vector<Literal>> rows;
+    do {
+        if (!r.mark(u'(')) return std::nullopt;
+        std::vector<Literal> row;
+        do {
+            auto l = r.literal();
+            if (!l) return std::nullopt;
+            row.push_back(std::move(*l));
+        } while (r.mark(u','));
+        // A row of another length fails as the rewritten text would.
+        if (!r.mark(u')') || row.size() != static_cast<size_t>(names.size())) return std::nullopt;
+        rows.push_back(std::move(row));
+    } while (r.mark(u','));
+    if (!r.atEnd()) return std::nullopt;
+
+    // The columns as the rewriting finds them: the last of a name that matches.
+    const std::vector<TableColumn> known = columnsOf ? columnsOf(*table) : std::vector<TableColumn>();
+    std::vector<const TableColumn*> columns;
+    for (const QString& name : names) {
+        const TableColumn* c = nullptr;
+        for (const TableColumn& k : known)
+            if (k.name.compare(name, Qt::CaseInsensitive) == 0) c = &k;
+        columns.push_back(c);
+    }
+    QString head = QStringLiteral("INSERT INTO [") + *table + QStringLiteral("] (");
+    for (int k = 0; k < names.size(); ++k)
+        head += (k ? QStringLiteral(", [") : QStringLiteral("[")) + names[k] + u']';
+    head += QStringLiteral(") VALUES (");
+
+    LiteralInsert out;
+    QHash<QString, int> forms;
+    for (std::vector<Literal>& row : rows) {
+        LiteralInsert::Row written;
+        QString sql = head;
+        int parameter = 0;
+        for (size_t k = 0; k < row.size(); ++k) {
+            Literal& l = row[k];
+            const TableColumn* c = columns[k];
+            if (k) sql += QStringLiteral(", ");
+            if (l.kind == Literal::Null) {
+                sql += QStringLiteral("NULL");
+                continue;
+            }
+            LiteralInsert::Value v;
+            QString expression = u'?' + QString::number(++parameter);
+            if (l.kind == Literal::Integer) {
+                v.integer = true;
+                v.number = l.number;
+            } else if (l.kind == Literal::Decimal) {
+                expression = QStringLiteral("CAST(") + expression + QStringLiteral(" AS REAL)");
+            }
+            v.text = std::move(l.text);
+            if (c && c->type == TableColumn::Date && l.kind == Literal::Text) {
+                if (auto iso = isoFromSqlServerDate(v.text)) v.text = *iso;
+            } else if (c && c->type == TableColumn::Money) {
+                if (!(l.single && l.kind != Literal::Text && isExactMoney(v.text)))
+                    expression = QStringLiteral("kx_money(") + expression + u')';
+            } else if (c && c->type == TableColumn::Text && c->size > 0) {
+                if (!(l.kind == Literal::Text && v.text.size() <= c->size))
+                    expression = QStringLiteral("kx_fit(") + expression + QStringLiteral(", ") +
+                                 QString::number(c->size) + u')';
+            }
+            if (v.integer) v.text.clear();
+            sql += expression;
+            written.values.push_back(std::move(v));
+        }
+        sql += u')';
+        auto form = forms.constFind(sql);
+        if (form == forms.constEnd()) {
+            form = forms.insert(sql, static_cast<int>(out.statements.size()));
+            out.statements << sql;
+        }
+        written.statement = *form;
+        out.rows.push_back(std::move(written));
+    }
+    return out;
+}
 
 TableColumn::Type typeOfDeclared(const QString& declared, int* size) {
     const QString d = declared.trimmed().toUpper();

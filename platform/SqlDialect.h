@@ -44,6 +44,26 @@ ColumnsOf columnsOfDatabase(sqlite3* db);
 // than its column; '+' concatenates or adds by the operands' types.
 QString toSqlite(const QString& sqlServerStatement, const ColumnsOf& columnsOf);
 
+// An INSERT INTO name (columns) VALUES (...), ... whose values are all literals (texts,
+// N'texts', numbers, negative numbers, NULL), as one-row SQLite statements with parameters
+// that store each row exactly as toSqlite's text would: a long VALUES list then costs no
+// rewriting and no parsing of its own. Rows of one form share a statement. nullopt for
+// any other statement.
+struct LiteralInsert {
+    struct Value {
+        bool integer = false;  // bound as a 64-bit integer, else as text
+        qint64 number = 0;
+        QString text;
+    };
+    struct Row {
+        int statement = 0;  // index into statements
+        std::vector<Value> values;  // ?1, ?2, ... of that statement
+    };
+    QStringList statements;
+    std::vector<Row> rows;
+};
+std::optional<LiteralInsert> literalInsert(const QString& statement, const ColumnsOf& columnsOf);
+
 // A date literal as SQL Server reads it under the day-month-year setting ('yyyymmdd',
 // 'yyyy-mm-dd[ hh:mm[:ss]]', 'dd/mm/yyyy[ time]', 'dd/mm/yy[ time]' with 00-49 as 20xx)
 // as the ISO text dates are stored in (midnight gives the date alone); nullopt otherwise.
