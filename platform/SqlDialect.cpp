@@ -158,8 +158,10 @@ std::optional<std::pair<QString, int>> hashDate(const QString& s, int i) {
 }
 
 // The tokens of `s`, at most `limit` of them (then `trailing` is not set).
+// `wordsOnly` keeps the text of words alone, and of the blanks only whether they break the
+// line: enough to cut a batch, without copying its literals.
 std::vector<Tok> tokenize(const QString& s, QString* trailing,
-                          size_t limit = std::numeric_limits<size_t>::max()) {
+                          size_t limit = std::numeric_limits<size_t>::max(), bool wordsOnly = false) {
     std::vector<Tok> out;
     out.reserve(std::min(limit, static_cast<size_t>(s.size() / 3 + 4)));
     const int n = static_cast<int>(s.size());
@@ -186,12 +188,20 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing,
         // The commonest texts are shared rather than copied: a long VALUES list is
         // mostly single blanks, commas and parentheses.
         static const QString kBlank = QStringLiteral(" "), kOpen = QStringLiteral("("),
-                             kClose = QStringLiteral(")"), kComma = QStringLiteral(",");
+                             kClose = QStringLiteral(")"), kComma = QStringLiteral(","),
+                             kBreak = QStringLiteral("\n");
         Tok t{};
-        if (i - preStart == 1 && s[preStart] == u' ')
+        if (wordsOnly) {
+            for (int k = preStart; k < i; ++k)
+                if (s[k] == u'\n' || s[k] == u'\r') {
+                    t.pre = kBreak;
+                    break;
+                }
+        } else if (i - preStart == 1 && s[preStart] == u' ') {
             t.pre = kBlank;
-        else if (i > preStart)
+        } else if (i > preStart) {
             t.pre = s.mid(preStart, i - preStart);
+        }
         t.pos = i;
         const QChar c = s[i];
         auto quoted = [&](QChar close) {
@@ -212,18 +222,18 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing,
         if (c == u'\'') {
             t.kind = K::String;
             quoted(u'\'');
-            t.text = s.mid(t.pos, i - t.pos);
+            if (!wordsOnly) t.text = s.mid(t.pos, i - t.pos);
         } else if ((c == u'N' || c == u'n') && i + 1 < n && s[i + 1] == u'\'') {
             t.kind = K::String;
             ++i;
             const int start = i;
             quoted(u'\'');
-            t.text = s.mid(start, i - start);
+            if (!wordsOnly) t.text = s.mid(start, i - start);
         } else if (c == u'[') {
             t.kind = K::Bracket;
             quoted(u']');
-            t.text = s.mid(t.pos, i - t.pos);
-            if (t.text.contains(QLatin1String("]]"))) {
+            if (!wordsOnly) t.text = s.mid(t.pos, i - t.pos);
+            if (!wordsOnly && t.text.contains(QLatin1String("]]"))) {
                 // SQLite's [name] has no escape: write it as a "name".
                 QString name = t.text.mid(1, t.text.size() - 2)
                                    .replace(QLatin1String("]]"), QLatin1String("]"));
@@ -232,7 +242,7 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing,
         } else if (c == u'"') {
             t.kind = K::Quoted;
             quoted(u'"');
-            t.text = s.mid(t.pos, i - t.pos);
+            if (!wordsOnly) t.text = s.mid(t.pos, i - t.pos);
         } else if (isDigit(c) || (c == u'.' && i + 1 < n && isDigit(s[i + 1]))) {
             t.kind = K::Number;
             while (i < n && isDigit(s[i])) ++i;
@@ -248,7 +258,7 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing,
                     while (i < n && isDigit(s[i])) ++i;
                 }
             }
-            t.text = s.mid(t.pos, i - t.pos);
+            if (!wordsOnly) t.text = s.mid(t.pos, i - t.pos);
         } else if (auto date = hashDate(s, i)) {
             // A #d/m/yyyy# date literal of the Access dialect.
             t.kind = K::String;
@@ -288,10 +298,11 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing,
                     }
                 }
             }
-            t.text = t.kind == K::LParen  ? kOpen
-                     : t.kind == K::RParen ? kClose
-                     : t.kind == K::Comma  ? kComma
-                                           : s.mid(t.pos, i - t.pos);
+            if (!wordsOnly || t.kind == K::Op)
+                t.text = t.kind == K::LParen  ? kOpen
+                         : t.kind == K::RParen ? kClose
+                         : t.kind == K::Comma  ? kComma
+                                               : s.mid(t.pos, i - t.pos);
         }
         t.end = i;
         out.push_back(std::move(t));
@@ -2065,47 +2076,65 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
         head += (k ? QStringLiteral(", [") : QStringLiteral("[")) + names[k] + u']';
     head += QStringLiteral(") VALUES (");
 
+    // How each value is written, one code per column; a row's codes name its statement, whose
+    // text is made once.
+    enum Code : char { Null, Bound, Real, MoneyOf = 2, FitOf = 4 };
     LiteralInsert out;
-    QHash<QString, int> forms;
+    QHash<QByteArray, int> forms;
+    QHash<QString, QString> isoOf;  // a few dates come back on every row
+    QByteArray codes(static_cast<qsizetype>(names.size()), Null);
     for (std::vector<Literal>& row : rows) {
         LiteralInsert::Row written;
-        QString sql = head;
-        int parameter = 0;
+        written.values.reserve(row.size());
         for (size_t k = 0; k < row.size(); ++k) {
             Literal& l = row[k];
             const TableColumn* c = columns[k];
-            if (k) sql += QStringLiteral(", ");
+            char& code = codes[static_cast<qsizetype>(k)];
             if (l.kind == Literal::Null) {
-                sql += QStringLiteral("NULL");
+                code = Null;
                 continue;
             }
             LiteralInsert::Value v;
-            QString expression = u'?' + QString::number(++parameter);
+            code = l.kind == Literal::Decimal ? Real : Bound;
             if (l.kind == Literal::Integer) {
                 v.integer = true;
                 v.number = l.number;
-            } else if (l.kind == Literal::Decimal) {
-                expression = QStringLiteral("CAST(") + expression + QStringLiteral(" AS REAL)");
             }
-            v.text = std::move(l.text);
             if (c && c->type == TableColumn::Date && l.kind == Literal::Text) {
-                if (auto iso = isoFromSqlServerDate(v.text)) v.text = *iso;
+                auto known = isoOf.constFind(l.text);
+                if (known == isoOf.constEnd())
+                    known = isoOf.insert(l.text, isoFromSqlServerDate(l.text).value_or(l.text));
+                v.text = *known;
             } else if (c && c->type == TableColumn::Money) {
-                if (!(l.single && l.kind != Literal::Text && isExactMoney(v.text)))
-                    expression = QStringLiteral("kx_money(") + expression + u')';
+                if (!(l.single && l.kind != Literal::Text && isExactMoney(l.text))) code += MoneyOf;
             } else if (c && c->type == TableColumn::Text && c->size > 0) {
-                if (!(l.kind == Literal::Text && v.text.size() <= c->size))
-                    expression = QStringLiteral("kx_fit(") + expression + QStringLiteral(", ") +
-                                 QString::number(c->size) + u')';
+                if (!(l.kind == Literal::Text && l.text.size() <= c->size)) code += FitOf;
             }
-            if (v.integer) v.text.clear();
-            sql += expression;
+            if (!v.integer && v.text.isNull()) v.text = std::move(l.text);
             written.values.push_back(std::move(v));
         }
-        sql += u')';
-        auto form = forms.constFind(sql);
+        auto form = forms.constFind(codes);
         if (form == forms.constEnd()) {
-            form = forms.insert(sql, static_cast<int>(out.statements.size()));
+            QString sql = head;
+            int parameter = 0;
+            for (qsizetype k = 0; k < codes.size(); ++k) {
+                if (k) sql += QStringLiteral(", ");
+                const char code = codes[k];
+                if (code == Null) {
+                    sql += QStringLiteral("NULL");
+                    continue;
+                }
+                QString e = u'?' + QString::number(++parameter);
+                if ((code - Bound) % 2) e = QStringLiteral("CAST(") + e + QStringLiteral(" AS REAL)");
+                if (code >= Bound + FitOf)
+                    e = QStringLiteral("kx_fit(") + e + QStringLiteral(", ") +
+                        QString::number(columns[static_cast<size_t>(k)]->size) + u')';
+                else if (code >= Bound + MoneyOf)
+                    e = QStringLiteral("kx_money(") + e + u')';
+                sql += e;
+            }
+            sql += u')';
+            form = forms.insert(codes, static_cast<int>(out.statements.size()));
             out.statements << sql;
         }
         written.statement = *form;
@@ -2158,7 +2187,7 @@ ColumnsOf columnsOfDatabase(sqlite3* db) {
 
 QStringList splitStatements(const QString& batch) {
     QStringList out;
-    const std::vector<Tok> toks = tokenize(batch, nullptr);
+    const std::vector<Tok> toks = tokenize(batch, nullptr, std::numeric_limits<size_t>::max(), true);
     int start = -1, last = -1, depth = 0;
     QString first;                 // first word of the statement being read
     bool insertHasSource = false;  // an INSERT has reached its VALUES or SELECT
