@@ -12,6 +12,7 @@
 #include "FrmAsiento_Resumen.h"
 #include "ManejoErrores.h"
 #include "Operador.h"
+#include "ProgresoKor.h"
 #include "SistemaKor.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -86,6 +87,8 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
             w->descripcionesDelRun_.clear();
         }
     } fin{this};
+    // Every day's write opens the progress window: one window serves the whole run.
+    ProgresoKor::Retencion retencion(progresoKor());
 
     // The last day's write clears the window: later passes start from the run's own
     // period, sub-journal and responsible.
