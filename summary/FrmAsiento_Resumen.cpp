@@ -356,6 +356,17 @@ kx::resumen::FiltroTipo FrmAsiento_Resumen::filtroTipo() const {
     return {Modo.porComprobantes, cmbTCs->currentText()};
 }
 
+QString FrmAsiento_Resumen::huellaSubdiario() const {
+    const QChar sep(0x1F);
+    QStringList partes;
+    for (const char* columna : {"SUBDIARIO", "FECHA_DESDE", "FECHA_HASTA", "PERIODO", "ID"})
+        partes << campo(QString::fromLatin1(columna))->text();
+    partes << KXStuffContable::gPeriodoActual.toString() << cmbTCs->currentText()
+           << QString::number(Modo.diario) + QString::number(Modo.porComprobantes)
+           << lblDescModelo->text();
+    return partes.join(sep);
+}
+
 void FrmAsiento_Resumen::ocultaModos() {
     Modo = {};
     FrmDiario->hide();
@@ -368,10 +379,16 @@ void FrmAsiento_Resumen::ValidaCampo(QLineEdit* Campo, int, bool MostrarMensaje)
     QString mensaje;
     bool saltaCierre = false;
     try {
-        if (es(columna, "ID")) reglaNumero(Campo, mensaje);
-        else if (es(columna, "Subdiario")) reglaSubdiario(Campo, mensaje);
-        else if (es(columna, "PERIODO")) reglaPeriodo(Campo, mensaje);
-        else if (es(columna, "FECHA_DESDE")) {
+        if (es(columna, "ID")) {
+            reglaNumero(Campo, mensaje);
+        } else if (es(columna, "Subdiario")) {
+            if (!enValidaDatos_ || subdiarioValidado_ != huellaSubdiario()) {
+                reglaSubdiario(Campo, mensaje);
+                if (enValidaDatos_ && !HayError) subdiarioValidado_ = huellaSubdiario();
+            }
+        } else if (es(columna, "PERIODO")) {
+            reglaPeriodo(Campo, mensaje);
+        } else if (es(columna, "FECHA_DESDE")) {
         } else if (es(columna, "FECHA_HASTA")) {
             mensaje = kx::resumen::ValidaRangoFechas(campo(QStringLiteral("FECHA_DESDE"))->text(),
                                                      Campo->text());
@@ -641,6 +658,15 @@ void FrmAsiento_Resumen::ActualizaTotales() {
 bool FrmAsiento_Resumen::ValidaDatos() {
     HayError = false;
     ValidandoDatos = true;
+    enValidaDatos_ = true;
+    subdiarioValidado_.clear();
+    struct Olvida {
+        FrmAsiento_Resumen* w;
+        ~Olvida() {
+            w->enValidaDatos_ = false;
+            w->subdiarioValidado_.clear();
+        }
+    } olvida{this};
     QList<int> indices = txtFields.indices();
     std::sort(indices.begin(), indices.end());
     for (int i : indices) {

@@ -185,6 +185,11 @@ class FrmAsiento_Resumen : public QWidget {
     void reglaNumero(QLineEdit* Campo, QString& mensaje);
     void reglaResponsable(QString& mensaje, bool& saltaCierre);
     kx::resumen::FiltroTipo filtroTipo() const;
+    // What the sub-journal rule reads and leaves, joined: while it is unchanged within one
+    // ValidaDatos, a second pass of the rule (from the responsible field) would find the same.
+    QString huellaSubdiario() const;
+    bool enValidaDatos_ = false;
+    QString subdiarioValidado_;  // the print of the rule's last pass in this ValidaDatos
 
     std::unique_ptr<Lbc_Asiento> reglas_;
     bool reenviando_ = false;
