@@ -254,6 +254,7 @@ bool FrmAsiento_Resumen::Form_Load(const std::function<bool()>& inicio) {
 }
 
 void FrmAsiento_Resumen::Form_Unload(int&) {
+    olvidaDescripciones();
     try {
         hide();
         if (terminaPrograma) terminaPrograma();
@@ -290,6 +291,7 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     // Clearing goes on past any failing step.
     auto h = kx::ManejoErrores::seguirSiempre();
     h.paso([&] { Grabar = Anular = Consulta = false; });
+    if (!enAutomatico_) olvidaDescripciones();
     h.paso([&] {
         controlesKor().LimpiaControles(*this, 0, 0, QStringLiteral("TXTFIELDS"));
     });
@@ -305,6 +307,11 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     });
     h.paso([&] { ContraAsiento = false; });
     h.paso([&] { campo(QStringLiteral("PERIODO"))->setFocus(Qt::OtherFocusReason); });
+}
+
+void FrmAsiento_Resumen::olvidaDescripciones() {
+    descripciones_.clear();
+    descripcionesDe_.clear();
 }
 
 void FrmAsiento_Resumen::HabilitaCampos(bool habilitar) {

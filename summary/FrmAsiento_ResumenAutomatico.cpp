@@ -84,7 +84,8 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
         ~Fin() {
             if (w->registro_) w->registro_->Cierra();
             w->enAutomatico_ = false;
-            w->descripcionesDelRun_.clear();
+            w->estructuraDelRun_ = false;
+            w->olvidaDescripciones();
         }
     } fin{this};
     // Every day's write opens the progress window: one window serves the whole run.
