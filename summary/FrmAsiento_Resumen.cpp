@@ -631,6 +631,13 @@ void FrmAsiento_Resumen::FormateaGrilla() {
 }
 
 void FrmAsiento_Resumen::CargaGrilla() {
+    // Painted once when filled, not after every cell.
+    struct Pinta {
+        QWidget* w;
+        bool antes;
+        ~Pinta() { w->setUpdatesEnabled(antes); }
+    } pinta{FgResumen, FgResumen->updatesEnabled()};
+    FgResumen->setUpdatesEnabled(false);
     const int superior = static_cast<int>(LineasResumen.size()) - 1;
     if (superior > 1) FgResumen->setRows(superior + 1);
     const QChar sep = controlesKor().SeparadorDecimal().at(0);
