@@ -194,7 +194,18 @@ void GrillaFlex::setColAlignment(int columna, int alineacion) {
 
 void GrillaFlex::setSort(int orden) {
     if (orden != OrdenTextoAscendente || rowCount() < 2 || col_ < 0 || col_ >= Cols()) return;
-    // Each row's key is read once, not at every comparison.
+    // Each row's key is read once, not at every comparison; rows already in order
+    // (a grid sorted again before it is written) stay where they are.
+    QStringList claves;
+    claves.reserve(rowCount());
+    for (int f = 0; f < rowCount(); ++f) {
+        const QTableWidgetItem* it = item(f, col_);
+        claves << (it ? it->text() : QString());
+    }
+    if (std::is_sorted(claves.cbegin(), claves.cend(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseSensitive) < 0;
+        }))
+        return;
     struct Fila {
         QString clave;
         std::vector<QTableWidgetItem*> celdas;
@@ -202,7 +213,7 @@ void GrillaFlex::setSort(int orden) {
     std::vector<Fila> filas(static_cast<size_t>(rowCount()));
     for (int f = 0; f < rowCount(); ++f) {
         Fila& fila = filas[static_cast<size_t>(f)];
-        if (const QTableWidgetItem* it = item(f, col_)) fila.clave = it->text();
+        fila.clave = claves[f];
         for (int c = 0; c < Cols(); ++c) fila.celdas.push_back(takeItem(f, c));
     }
     std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
