@@ -153,13 +153,13 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
         return;
     }
     QTableWidgetItem* it = item(fila - 1, columna);
-    if (!it) {
-        it = new QTableWidgetItem();
-        setItem(fila - 1, columna, it);
-    }
+    // A new cell is made whole before it enters the table: one change for the view, not three.
+    const bool nueva = !it;
+    if (nueva) it = new QTableWidgetItem();
     it->setText(texto);
     it->setTextAlignment(alineacionQt(ColAlignment(columna)));
     ajustaCelda(it, columna);
+    if (nueva) setItem(fila - 1, columna, it);
 }
 
 void GrillaFlex::setRow(int fila) { mueveActual(fila, col_); }
@@ -194,18 +194,32 @@ void GrillaFlex::setColAlignment(int columna, int alineacion) {
 
 void GrillaFlex::setSort(int orden) {
     if (orden != OrdenTextoAscendente || rowCount() < 2 || col_ < 0 || col_ >= Cols()) return;
-    std::vector<std::vector<QTableWidgetItem*>> filas(static_cast<size_t>(rowCount()));
-    for (int f = 0; f < rowCount(); ++f)
-        for (int c = 0; c < Cols(); ++c) filas[static_cast<size_t>(f)].push_back(takeItem(f, c));
-    const int col = col_;
-    const auto texto = [col](const std::vector<QTableWidgetItem*>& fila) {
-        const QTableWidgetItem* it = fila[static_cast<size_t>(col)];
-        return it ? it->text() : QString();
+    // Each row's key is read once, not at every comparison; rows already in order
+    // (a grid sorted again before it is written) stay where they are.
+    QStringList claves;
+    claves.reserve(rowCount());
+    for (int f = 0; f < rowCount(); ++f) {
+        const QTableWidgetItem* it = item(f, col_);
+        claves << (it ? it->text() : QString());
+    }
+    if (std::is_sorted(claves.cbegin(), claves.cend(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseSensitive) < 0;
+        }))
+        return;
+    struct Fila {
+        QString clave;
+        std::vector<QTableWidgetItem*> celdas;
     };
-    std::stable_sort(filas.begin(), filas.end(), [&](const auto& a, const auto& b) {
-        return QString::compare(texto(a), texto(b), Qt::CaseSensitive) < 0;
+    std::vector<Fila> filas(static_cast<size_t>(rowCount()));
+    for (int f = 0; f < rowCount(); ++f) {
+        Fila& fila = filas[static_cast<size_t>(f)];
+        fila.clave = claves[f];
+        for (int c = 0; c < Cols(); ++c) fila.celdas.push_back(takeItem(f, c));
+    }
+    std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+        return QString::compare(a.clave, b.clave, Qt::CaseSensitive) < 0;
     });
     for (int f = 0; f < rowCount(); ++f)
         for (int c = 0; c < Cols(); ++c)
-            setItem(f, c, filas[static_cast<size_t>(f)][static_cast<size_t>(c)]);
+            setItem(f, c, filas[static_cast<size_t>(f)].celdas[static_cast<size_t>(c)]);
 }

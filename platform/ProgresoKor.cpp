@@ -25,15 +25,13 @@ class VentanaProgreso : public QDialog {
 
 ProgresoKor::~ProgresoKor() {
     // The program-wide instance may outlive the application; then the window is left to it.
-    if (ventana_ && QCoreApplication::instance()) delete ventana_;
+    if (!QCoreApplication::instance()) return;
+    if (ventana_) delete ventana_;
+    borraGuardada();
 }
 
-void ProgresoKor::AbreProgreso(const QString& titulo, bool vigilaCancelar) {
-    CierraProgreso();
-    cancelado_ = false;
-
+void ProgresoKor::construye() {
     auto* ventana = new VentanaProgreso;
-    ventana->setWindowTitle(titulo);
     ventana->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ventana->setMinimumWidth(360);
     auto* diseno = new QVBoxLayout(ventana);
@@ -44,7 +42,6 @@ void ProgresoKor::AbreProgreso(const QString& titulo, bool vigilaCancelar) {
     barra->setTextVisible(false);
     cancelar_ = new QPushButton(QStringLiteral("Cancelar"), ventana);
     cancelar_->setObjectName(QStringLiteral("btnCancelar"));
-    cancelar_->setVisible(vigilaCancelar);
     diseno->addWidget(linea1_);
     diseno->addWidget(linea2_);
     diseno->addWidget(barra);
@@ -53,13 +50,34 @@ void ProgresoKor::AbreProgreso(const QString& titulo, bool vigilaCancelar) {
     botones->addWidget(cancelar_);
     diseno->addLayout(botones);
 
-    if (vigilaCancelar) {
-        auto marca = [this] { cancelado_ = true; };
-        QObject::connect(cancelar_, &QPushButton::clicked, ventana, marca);
-        ventana->alCancelar = marca;
-    }
+    // A kept window may be opened again with Cancel or without: the opening decides.
+    auto marca = [this] {
+        if (vigilaCancelar_) cancelado_ = true;
+    };
+    QObject::connect(cancelar_, &QPushButton::clicked, ventana, marca);
+    ventana->alCancelar = marca;
     ventana_ = ventana;
+}
+
+void ProgresoKor::AbreProgreso(const QString& titulo, bool vigilaCancelar) {
+    if (retenciones_ > 0 && (ventana_ || guardada_.ventana)) {
+        if (!ventana_) {
+            ventana_ = guardada_.ventana;
+            linea1_ = guardada_.linea1;
+            linea2_ = guardada_.linea2;
+            cancelar_ = guardada_.cancelar;
+            guardada_ = {};
+        }
+        linea1_->clear();
+        linea2_->clear();
+    } else {
+        CierraProgreso();
+        construye();
+    }
+    cancelado_ = false;
     vigilaCancelar_ = vigilaCancelar;
+    ventana_->setWindowTitle(titulo);
+    cancelar_->setVisible(vigilaCancelar);
     ventana_->show();
     QCoreApplication::processEvents();
     ultimosEventos_.start();
@@ -84,7 +102,30 @@ void ProgresoKor::MuestraProgreso(bool visible) {
 }
 
 void ProgresoKor::CierraProgreso() {
-    if (ventana_) delete ventana_;
+    if (!ventana_) return;
+    if (retenciones_ == 0) {
+        delete ventana_;
+        return;
+    }
+    ventana_->hide();
+    borraGuardada();
+    guardada_ = {ventana_, linea1_, linea2_, cancelar_};
+    ventana_ = nullptr;
+    linea1_ = linea2_ = nullptr;
+    cancelar_ = nullptr;
+}
+
+void ProgresoKor::borraGuardada() {
+    if (guardada_.ventana) delete guardada_.ventana;
+    guardada_ = {};
+}
+
+ProgresoKor::Retencion::Retencion(ProgresoKor& progreso) : progreso_(progreso) {
+    ++progreso_.retenciones_;
+}
+
+ProgresoKor::Retencion::~Retencion() {
+    if (--progreso_.retenciones_ == 0) progreso_.borraGuardada();
 }
 
 QString ProgresoKor::texto1() const { return linea1_ ? linea1_->text() : QString(); }

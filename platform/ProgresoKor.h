@@ -2,11 +2,11 @@
 // The suite's shared progress window: a caption, two lines of text and, when
 // asked for, a Cancel button whose press the caller learns at its next update.
 
+#include <QDialog>  // ventana() converts its guarded pointer
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
-class QDialog;
 class QLabel;
 class QPushButton;
 
@@ -35,7 +35,25 @@ class ProgresoKor {
 
     static constexpr int kIntervaloEventosMs = 40;
 
+    // While one is alive, a closed window is only hidden and the next opening shows it
+    // again, reset as a new one, instead of building another: for runs that open and
+    // close the window many times. The window kept closed is deleted when the last
+    // retention ends.
+    class Retencion {
+      public:
+        explicit Retencion(ProgresoKor& progreso);
+        ~Retencion();
+        Retencion(const Retencion&) = delete;
+        Retencion& operator=(const Retencion&) = delete;
+
+      private:
+        ProgresoKor& progreso_;
+    };
+
   private:
+    void construye();
+    void borraGuardada();
+
     QPointer<QDialog> ventana_;
     QPointer<QLabel> linea1_;
     QPointer<QLabel> linea2_;
@@ -43,6 +61,14 @@ class ProgresoKor {
     bool cancelado_ = false;
     bool vigilaCancelar_ = false;
     QElapsedTimer ultimosEventos_;  // since events were last let through
+    int retenciones_ = 0;
+    // The closed window kept hidden by a retention, with its parts.
+    struct Partes {
+        QPointer<QDialog> ventana;
+        QPointer<QLabel> linea1;
+        QPointer<QLabel> linea2;
+        QPointer<QPushButton> cancelar;
+    } guardada_;
 };
 
 // The program-wide instance.

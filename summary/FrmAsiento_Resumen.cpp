@@ -254,6 +254,7 @@ bool FrmAsiento_Resumen::Form_Load(const std::function<bool()>& inicio) {
 }
 
 void FrmAsiento_Resumen::Form_Unload(int&) {
+    olvidaDescripciones();
     try {
         hide();
         if (terminaPrograma) terminaPrograma();
@@ -290,6 +291,7 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     // Clearing goes on past any failing step.
     auto h = kx::ManejoErrores::seguirSiempre();
     h.paso([&] { Grabar = Anular = Consulta = false; });
+    if (!enAutomatico_) olvidaDescripciones();
     h.paso([&] {
         controlesKor().LimpiaControles(*this, 0, 0, QStringLiteral("TXTFIELDS"));
     });
@@ -305,6 +307,11 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     });
     h.paso([&] { ContraAsiento = false; });
     h.paso([&] { campo(QStringLiteral("PERIODO"))->setFocus(Qt::OtherFocusReason); });
+}
+
+void FrmAsiento_Resumen::olvidaDescripciones() {
+    descripciones_.clear();
+    descripcionesDe_.clear();
 }
 
 void FrmAsiento_Resumen::HabilitaCampos(bool habilitar) {
@@ -356,6 +363,17 @@ kx::resumen::FiltroTipo FrmAsiento_Resumen::filtroTipo() const {
     return {Modo.porComprobantes, cmbTCs->currentText()};
 }
 
+QString FrmAsiento_Resumen::huellaSubdiario() const {
+    const QChar sep(0x1F);
+    QStringList partes;
+    for (const char* columna : {"SUBDIARIO", "FECHA_DESDE", "FECHA_HASTA", "PERIODO", "ID"})
+        partes << campo(QString::fromLatin1(columna))->text();
+    partes << KXStuffContable::gPeriodoActual.toString() << cmbTCs->currentText()
+           << QString::number(Modo.diario) + QString::number(Modo.porComprobantes)
+           << lblDescModelo->text();
+    return partes.join(sep);
+}
+
 void FrmAsiento_Resumen::ocultaModos() {
     Modo = {};
     FrmDiario->hide();
@@ -368,10 +386,16 @@ void FrmAsiento_Resumen::ValidaCampo(QLineEdit* Campo, int, bool MostrarMensaje)
     QString mensaje;
     bool saltaCierre = false;
     try {
-        if (es(columna, "ID")) reglaNumero(Campo, mensaje);
-        else if (es(columna, "Subdiario")) reglaSubdiario(Campo, mensaje);
-        else if (es(columna, "PERIODO")) reglaPeriodo(Campo, mensaje);
-        else if (es(columna, "FECHA_DESDE")) {
+        if (es(columna, "ID")) {
+            reglaNumero(Campo, mensaje);
+        } else if (es(columna, "Subdiario")) {
+            if (!enValidaDatos_ || subdiarioValidado_ != huellaSubdiario()) {
+                reglaSubdiario(Campo, mensaje);
+                if (enValidaDatos_ && !HayError) subdiarioValidado_ = huellaSubdiario();
+            }
+        } else if (es(columna, "PERIODO")) {
+            reglaPeriodo(Campo, mensaje);
+        } else if (es(columna, "FECHA_DESDE")) {
         } else if (es(columna, "FECHA_HASTA")) {
             mensaje = kx::resumen::ValidaRangoFechas(campo(QStringLiteral("FECHA_DESDE"))->text(),
                                                      Campo->text());
@@ -607,6 +631,13 @@ void FrmAsiento_Resumen::FormateaGrilla() {
 }
 
 void FrmAsiento_Resumen::CargaGrilla() {
+    // Painted once when filled, not after every cell.
+    struct Pinta {
+        QWidget* w;
+        bool antes;
+        ~Pinta() { w->setUpdatesEnabled(antes); }
+    } pinta{FgResumen, FgResumen->updatesEnabled()};
+    FgResumen->setUpdatesEnabled(false);
     const int superior = static_cast<int>(LineasResumen.size()) - 1;
     if (superior > 1) FgResumen->setRows(superior + 1);
     const QChar sep = controlesKor().SeparadorDecimal().at(0);
@@ -641,6 +672,15 @@ void FrmAsiento_Resumen::ActualizaTotales() {
 bool FrmAsiento_Resumen::ValidaDatos() {
     HayError = false;
     ValidandoDatos = true;
+    enValidaDatos_ = true;
+    subdiarioValidado_.clear();
+    struct Olvida {
+        FrmAsiento_Resumen* w;
+        ~Olvida() {
+            w->enValidaDatos_ = false;
+            w->subdiarioValidado_.clear();
+        }
+    } olvida{this};
     QList<int> indices = txtFields.indices();
     std::sort(indices.begin(), indices.end());
     for (int i : indices) {

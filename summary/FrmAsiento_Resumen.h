@@ -185,6 +185,11 @@ class FrmAsiento_Resumen : public QWidget {
     void reglaNumero(QLineEdit* Campo, QString& mensaje);
     void reglaResponsable(QString& mensaje, bool& saltaCierre);
     kx::resumen::FiltroTipo filtroTipo() const;
+    // What the sub-journal rule reads and leaves, joined: while it is unchanged within one
+    // ValidaDatos, a second pass of the rule (from the responsible field) would find the same.
+    QString huellaSubdiario() const;
+    bool enValidaDatos_ = false;
+    QString subdiarioValidado_;  // the print of the rule's last pass in this ValidaDatos
 
     std::unique_ptr<Lbc_Asiento> reglas_;
     bool reenviando_ = false;
@@ -200,9 +205,14 @@ class FrmAsiento_Resumen : public QWidget {
     qint32 pasos_ = 0;
     int diasDelRun_ = 0;
     bool enAutomatico_ = false;
-    // Account descriptions read by the previews of the run; the grid shows them only,
-    // and a run takes seconds.
-    QHash<QString, QString> descripcionesDelRun_;
+    // Account descriptions read by the previews, by cut account: the grid shows them only.
+    // Kept for the sub-journal of `descripcionesDe_` until the window is cleared or closed,
+    // or a run ends; a run clears the window as it goes, so it keeps them to its end.
+    QHash<QString, QString> descripciones_;
+    QString descripcionesDe_;
+    void olvidaDescripciones();
+    // The account-code structure is read once for the previews of a run.
+    bool estructuraDelRun_ = false;
 
     // Toolbar keys and window buttons run one at a time: a press arriving while a
     // command shows a dialog or its progress is dropped.

@@ -12,6 +12,7 @@
 #include "FrmAsiento_Resumen.h"
 #include "ManejoErrores.h"
 #include "Operador.h"
+#include "ProgresoKor.h"
 #include "SistemaKor.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -83,9 +84,12 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
         ~Fin() {
             if (w->registro_) w->registro_->Cierra();
             w->enAutomatico_ = false;
-            w->descripcionesDelRun_.clear();
+            w->estructuraDelRun_ = false;
+            w->olvidaDescripciones();
         }
     } fin{this};
+    // Every day's write opens the progress window: one window serves the whole run.
+    ProgresoKor::Retencion retencion(progresoKor());
 
     // The last day's write clears the window: later passes start from the run's own
     // period, sub-journal and responsible.

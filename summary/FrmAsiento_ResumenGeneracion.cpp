@@ -63,11 +63,18 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
         rs.Close();
         if (hay) return;
 
-        KXStuffContable::CargaDigitosCuenta();
-        KXStuffContable::CargaPosicionesCuenta();
+        if (!estructuraDelRun_) {
+            KXStuffContable::CargaDigitosCuenta();
+            KXStuffContable::CargaPosicionesCuenta();
+            estructuraDelRun_ = enAutomatico_;
+        }
+        if (Subdiario != descripcionesDe_) {
+            descripciones_.clear();
+            descripcionesDe_ = Subdiario;
+        }
         const resumen::DatosVistaPrevia datos{Subdiario, filtroTipo(), *desde, *hasta,
                                               KXStuffContable::gPeriodoActual.toString(),
-                                              enAutomatico_ ? &descripcionesDelRun_ : nullptr};
+                                              &descripciones_};
         const auto r = resumen::LeeMovimientos(datos, LineasResumen, [](const QString& m) {
             operador().MsgBox(m, mb::Information | mb::OK, kAvisoOperador);
         });

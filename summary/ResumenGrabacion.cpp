@@ -40,6 +40,14 @@ void agregaTexto(const QString& campo, const QString& valor, bool nueva = false)
     KXStuffContable::AgregaCampo(campo, valor, QStringLiteral("'"), nueva);
 }
 
+// The value agregaTexto would list for `valor`.
+QString valorTexto(const QString& valor) {
+    agregaTexto(QString(), valor);
+    QString v = std::move(KXStuffContable::gCamposSentencia.back().Valor);
+    KXStuffContable::gCamposSentencia.pop_back();
+    return v;
+}
+
 QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 // Sums per side and cut account, upper case; zero sums left out.
@@ -241,34 +249,44 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         const QString caja = u.FormateaCodigo(vb::Trim(gCaja), 4);
         const QString unegocio = u.FormateaCodigo(vb::Trim(gUNegocio), 4);
         QStringList& lote = r.sentencias;
-        // All lines in one statement (or one per thousand): the server parses one.
+        // All lines in one statement (or one per thousand): the server parses one. The values
+        // the lines share are quoted once; each line fills in its account, order, amount, side.
+        gCamposSentencia.clear();
+        agregaLiteral(QStringLiteral("Fecha"), fechaHasta);
+        agregaLiteral(QStringLiteral("FechaSubDiario"), fechaHasta);
+        agregaTexto(QStringLiteral("TC"), kMarca);
+        agregaTexto(QStringLiteral("Sucursal"), QStringLiteral("0001"));
+        agregaTexto(QStringLiteral("Numero"), QString::number(numero).rightJustified(8, u'0'));
+        agregaTexto(QStringLiteral("Letra"), QStringLiteral("R"));
+        agregaLiteral(QStringLiteral("Cabimporte"), cabImporte.aSql());
+        const size_t iCuenta = gCamposSentencia.size();
+        agregaLiteral(QStringLiteral("Cuenta"), QString());
+        agregaLiteral(QStringLiteral("Secuencia"), QString());
+        agregaTexto(QStringLiteral("IdCajas"), caja);
+        agregaLiteral(QStringLiteral("[NUMERO ASIENTO]"), QString::number(numero));
+        agregaLiteral(QStringLiteral("Mes_Operativo"), QString::number(mes));
+        agregaTexto(QStringLiteral("Periodo"), periodo);
+        const size_t iImporte = gCamposSentencia.size();
+        agregaLiteral(QStringLiteral("IMPORTE"), QString());
+        agregaLiteral(QStringLiteral("[DEBE-HABER]"), QString());
+        agregaTexto(QStringLiteral("MONEDA"), QStringLiteral("   1"));
+        agregaTexto(QStringLiteral("Tipo_Reg"), kMarca);
+        agregaTexto(QStringLiteral("Detalle"), detalle.left(200));
+        agregaTexto(QStringLiteral("Esresumen"), QStringLiteral("1"));
+        agregaTexto(QStringLiteral("UNegocio"), unegocio);
+        agregaLiteral(QStringLiteral("fechahora_grabacion"), ahora);
+        const std::vector<CampoSentencia> comunes = std::move(gCamposSentencia);
+        gCamposSentencia.clear();
+        const QString ladoDebe = valorTexto(QStringLiteral("D"));
+        const QString ladoHaber = valorTexto(QStringLiteral("H"));
         std::vector<std::vector<CampoSentencia>> filas;
+        filas.reserve(renglones.size());
         for (const Renglon& l : renglones) {
-            gCamposSentencia.clear();
-            agregaLiteral(QStringLiteral("Fecha"), fechaHasta);
-            agregaLiteral(QStringLiteral("FechaSubDiario"), fechaHasta);
-            agregaTexto(QStringLiteral("TC"), kMarca);
-            agregaTexto(QStringLiteral("Sucursal"), QStringLiteral("0001"));
-            agregaTexto(QStringLiteral("Numero"), QString::number(numero).rightJustified(8, u'0'));
-            agregaTexto(QStringLiteral("Letra"), QStringLiteral("R"));
-            agregaLiteral(QStringLiteral("Cabimporte"), cabImporte.aSql());
-            agregaTexto(QStringLiteral("Cuenta"), l.cuenta);
-            agregaLiteral(QStringLiteral("Secuencia"), QString::number(l.fila));
-            agregaTexto(QStringLiteral("IdCajas"), caja);
-            agregaLiteral(QStringLiteral("[NUMERO ASIENTO]"), QString::number(numero));
-            agregaLiteral(QStringLiteral("Mes_Operativo"), QString::number(mes));
-            agregaTexto(QStringLiteral("Periodo"), periodo);
-            agregaLiteral(QStringLiteral("IMPORTE"), l.importe.aSql());
-            agregaTexto(QStringLiteral("[DEBE-HABER]"),
-                        l.debe != datos.contraAsiento ? QStringLiteral("D") : QStringLiteral("H"));
-            agregaTexto(QStringLiteral("MONEDA"), QStringLiteral("   1"));
-            agregaTexto(QStringLiteral("Tipo_Reg"), kMarca);
-            agregaTexto(QStringLiteral("Detalle"), detalle.left(200));
-            agregaTexto(QStringLiteral("Esresumen"), QStringLiteral("1"));
-            agregaTexto(QStringLiteral("UNegocio"), unegocio);
-            agregaLiteral(QStringLiteral("fechahora_grabacion"), ahora);
-            filas.push_back(std::move(gCamposSentencia));
-            gCamposSentencia.clear();
+            std::vector<CampoSentencia>& fila = filas.emplace_back(comunes);
+            fila[iCuenta].Valor = valorTexto(l.cuenta);
+            fila[iCuenta + 1].Valor = QString::number(l.fila);
+            fila[iImporte].Valor = l.importe.aSql();
+            fila[iImporte + 1].Valor = l.debe != datos.contraAsiento ? ladoDebe : ladoHaber;
         }
         ArmaInsercion(filas, lote, QStringLiteral("MV_ASIENTOS"));
         if (!datos.contraAsiento) {

@@ -71,8 +71,8 @@ struct DatosVistaPrevia {
     QDate desde;
     QDate hasta;
     QString periodo;  // fiscal year, as text
-    // Descriptions already read by cut account, shared by the days of a run; a
-    // description not found (or not read) is never kept, so it is asked again.
+    // Descriptions already read by cut account, shared by previews while the caller
+    // trusts them; a description not found (or not read) is never kept, so it is asked again.
     QHash<QString, QString>* descripciones = nullptr;
 };
 

@@ -535,6 +535,67 @@ TEST(ProgresoKor, SinCancelarLosEventosEntranCadaTanto) {
     p.CierraProgreso();
 }
 
+// Retained, a closed window is hidden and the next opening shows the same one as new:
+// title, texts, Cancel and its press all from that opening. Outside, closing deletes.
+TEST(ProgresoKor, RetenidaSeReusaComoNuevaYSeBorraAlTerminar) {
+    ProgresoKor p;
+    QPointer<QDialog> primera;
+    {
+        ProgresoKor::Retencion retencion(p);
+        p.AbreProgreso("Generando", true);
+        primera = p.ventana();
+        bool cancelado = false;
+        p.ActualizaProgreso(cancelado, "Actualizando Datos ", "Cuenta 1");
+        QTest::mouseClick(p.botonCancelar(), Qt::LeftButton);
+        p.ActualizaProgreso(cancelado, "Actualizando Datos ", "Cuenta 2");
+        ASSERT_TRUE(cancelado);
+        p.CierraProgreso();
+        EXPECT_EQ(p.ventana(), nullptr);
+        ASSERT_FALSE(primera.isNull());
+        EXPECT_FALSE(primera->isVisible());
+
+        p.AbreProgreso("Otra", false);
+        EXPECT_EQ(p.ventana(), primera.data());
+        EXPECT_TRUE(p.ventana()->isVisible());
+        EXPECT_EQ(p.ventana()->windowTitle(), "Otra");
+        EXPECT_EQ(p.texto1(), "");
+        EXPECT_EQ(p.texto2(), "");
+        EXPECT_FALSE(p.botonCancelar()->isVisible());
+        p.ActualizaProgreso(cancelado, "a");
+        EXPECT_FALSE(cancelado);  // the earlier opening's press is forgotten
+        QTest::keyClick(p.ventana(), Qt::Key_Escape);  // no Cancel watched: no press
+        p.ActualizaProgreso(cancelado, "a");
+        EXPECT_FALSE(cancelado);
+
+        p.AbreProgreso("Con cancelar", true);  // opened again while open: still the same
+        EXPECT_EQ(p.ventana(), primera.data());
+        EXPECT_TRUE(p.botonCancelar()->isVisible());
+        QTest::keyClick(p.ventana(), Qt::Key_Escape);
+        p.ActualizaProgreso(cancelado, "a");
+        EXPECT_TRUE(cancelado);
+        p.CierraProgreso();
+        {
+            ProgresoKor::Retencion anidada(p);
+        }
+        EXPECT_FALSE(primera.isNull());  // the outer retention still holds it
+    }
+    EXPECT_TRUE(primera.isNull());
+
+    // Open when the retention ends: left open, and deleted by the next close.
+    {
+        ProgresoKor::Retencion retencion(p);
+        p.AbreProgreso("Generando", false);
+        primera = p.ventana();
+    }
+    ASSERT_FALSE(primera.isNull());
+    EXPECT_TRUE(primera->isVisible());
+    p.CierraProgreso();
+    EXPECT_TRUE(primera.isNull());
+    p.AbreProgreso("Generando", false);
+    EXPECT_NE(p.ventana(), nullptr);
+    p.CierraProgreso();
+}
+
 TEST(ProgresoKor, EscapeCuentaComoCancelarYNoCierra) {
     ProgresoKor p;
     p.AbreProgreso("Archivo Legal de Información", true);

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "BaseResumen.h"
@@ -299,6 +300,57 @@ TEST_F(VentanaResumen, ResponsibleRunsTheDateAndSubJournalRulesAgain) {
     enter(f("RESPONSABLE"));
     EXPECT_TRUE(w->HayError);
     EXPECT_EQ(mensajes(), QStringList{r::kMsgSolapa});  // one warning, from the sub-journal
+}
+
+// ValidaDatos meets the sub-journal rule twice, the second time from the responsible
+// field. A change in between (here, made while the number field's totals question shows)
+// is checked again and refused as it would be alone; without one both passes agree.
+TEST_F(VentanaResumen, ValidaDatosChecksTheSubJournalAgainWhenSomethingChangedMeanwhile) {
+    struct Caso {
+        const char* nombre;
+        const char* subdiario;
+        std::function<void()> cambio;  // null: nothing changes
+        QString aviso;                 // empty: ValidaDatos passes
+        QString numero;                // drawn by the last pass
+    } casos[] = {
+        {"sin cambio", "CPRA", nullptr, {}, "03-0000001"},
+        {"tipo", "CPRA", [&] { w->cmbTCs->setCurrentIndex(1); }, r::kMsgSolapa, "03-0000001"},
+        {"subdiario", "VTAS", [&] { f("SUBDIARIO")->setText("CAJA"); },
+         "La fecha desde debe ser mayor a 31/03/26", "03-0000001"},
+        {"fechas", "VTAS",
+         [&] {
+             f("FECHA_DESDE")->setText("01/04/2026");
+             f("FECHA_HASTA")->setText("30/04/2026");
+         },
+         r::kMsgSolapa, "04-0000001"},
+    };
+    for (const auto& c : casos) {
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        w->LimpiaPantalla();
+        mes("03/2026");
+        subdiario(c.subdiario);
+        ASSERT_FALSE(w->HayError) << c.nombre;
+        // Each change meets a summary written before: alone, it would be refused.
+        control("CPRA", "2026-03-01", "2026-03-31", "0", "'NCCO'");
+        control("CAJA", "2026-03-01", "2026-03-31");
+        control("VTAS", "2026-04-01", "2026-04-30");
+        w->LineasResumen = {{}, {"1", "", "100.00", ""}, {"2", "", "", "100.00"}};
+        f("CABIMPORTE")->setText("90");
+        f("RESPONSABLE")->setText("ANA");
+        mensajes();
+        op->respuestas = {kx::resp::Yes};  // pass over the number field's totals check
+        op->alMostrar = [&](const QString& texto) {
+            if (texto.startsWith("Desea pasar por alto") && c.cambio) c.cambio();
+        };
+        EXPECT_EQ(w->ValidaDatos(), c.aviso.isEmpty()) << c.nombre;
+        op->alMostrar = nullptr;
+        QStringList m = mensajes();
+        ASSERT_FALSE(m.isEmpty()) << c.nombre;
+        EXPECT_TRUE(m.front().startsWith("Desea pasar por alto")) << c.nombre;
+        m.removeFirst();
+        EXPECT_EQ(m, c.aviso.isEmpty() ? QStringList{} : QStringList{c.aviso}) << c.nombre;
+        EXPECT_EQ(f("ID")->text(), c.numero) << c.nombre;
+    }
 }
 
 TEST_F(VentanaResumen, ANumberThatCannotBeDrawnRefusesTheSubJournal) {

@@ -66,6 +66,33 @@ TEST_F(VentanaGeneracion, DescriptionsKeptForTheRunOnlyWhenFound) {
     EXPECT_EQ(dia(), "CAJA|NUEVA");
 }
 
+// The window's previews share what they read for one sub-journal until the window is
+// cleared or another sub-journal is previewed; then a renamed account shows its new name.
+TEST_F(VentanaGeneracion, WindowKeepsDescriptionsUntilClearedOrAnotherSubJournal) {
+    for (const char* tc : {"FAVE", "FACO"}) {
+        mov(tc, "00000001", "2026-03-05", "'11101'", "'D'", "3");
+        mov(tc, "00000001", "2026-03-05", "'41101'", "'H'", "3");
+    }
+    const auto renombra = [&](const char* nombre) {
+        ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = '%1' WHERE CODIGO = '11101'")
+                    .arg(nombre));
+    };
+    cabecera("VTAS");
+    w->CmdGenerar_Click();
+    EXPECT_EQ(grilla().value(0), "11101|CAJA|3.00|");
+    renombra("CAJA CHICA");
+    w->CmdGenerar_Click();
+    EXPECT_EQ(grilla().value(0), "11101|CAJA|3.00|");
+    subdiario("CPRA");
+    w->CmdGenerar_Click();
+    EXPECT_EQ(grilla().value(0), "11101|CAJA CHICA|3.00|");
+    renombra("CAJA GRANDE");
+    w->LimpiaPantalla();
+    cabecera("CPRA");
+    w->CmdGenerar_Click();
+    EXPECT_EQ(grilla().value(0), "11101|CAJA GRANDE|3.00|");
+}
+
 TEST_F(VentanaGeneracion, OneSetOfMovementsAndEveryUnbalancedVoucherOnce) {
     marzo();
     // Voucher 7 and its lower-case twin are one voucher, balanced together; 8 does
