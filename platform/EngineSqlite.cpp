@@ -613,9 +613,9 @@ private:
                     if (v.integer) {
                         sqlite3_bind_int64(st, i, v.number);
                     } else {
-                        const QByteArray t = v.text.toUtf8();
-                        sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()),
-                                          SQLITE_TRANSIENT);
+                        // The value outlives the step.
+                        sqlite3_bind_text(st, i, v.text.constData(), static_cast<int>(v.text.size()),
+                                          SQLITE_STATIC);
                     }
                 }
                 const int rc = sqlite3_step(st);

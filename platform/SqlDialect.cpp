@@ -2081,7 +2081,7 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
     enum Code : char { Null, Bound, Real, MoneyOf = 2, FitOf = 4 };
     LiteralInsert out;
     QHash<QByteArray, int> forms;
-    QHash<QString, QString> isoOf;  // a few dates come back on every row
+    QHash<QString, QByteArray> isoOf;  // a few dates come back on every row
     QByteArray codes(static_cast<qsizetype>(names.size()), Null);
     for (std::vector<Literal>& row : rows) {
         LiteralInsert::Row written;
@@ -2103,14 +2103,14 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
             if (c && c->type == TableColumn::Date && l.kind == Literal::Text) {
                 auto known = isoOf.constFind(l.text);
                 if (known == isoOf.constEnd())
-                    known = isoOf.insert(l.text, isoFromSqlServerDate(l.text).value_or(l.text));
+                    known = isoOf.insert(l.text, isoFromSqlServerDate(l.text).value_or(l.text).toUtf8());
                 v.text = *known;
             } else if (c && c->type == TableColumn::Money) {
                 if (!(l.single && l.kind != Literal::Text && isExactMoney(l.text))) code += MoneyOf;
             } else if (c && c->type == TableColumn::Text && c->size > 0) {
                 if (!(l.kind == Literal::Text && l.text.size() <= c->size)) code += FitOf;
             }
-            if (!v.integer && v.text.isNull()) v.text = std::move(l.text);
+            if (!v.integer && v.text.isNull()) v.text = l.text.toUtf8();
             written.values.push_back(std::move(v));
         }
         auto form = forms.constFind(codes);

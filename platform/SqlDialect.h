@@ -2,6 +2,7 @@
 // SQL Server text on SQLite: the system writes SQL Server statements; this is the
 // one place that makes them mean the same on a SQLite connection.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -51,9 +52,9 @@ QString toSqlite(const QString& sqlServerStatement, const ColumnsOf& columnsOf);
 // any other statement.
 struct LiteralInsert {
     struct Value {
-        bool integer = false;  // bound as a 64-bit integer, else as text
+        bool integer = false;  // bound as a 64-bit integer, else as UTF-8 text
         qint64 number = 0;
-        QString text;
+        QByteArray text;
     };
     struct Row {
         int statement = 0;  // index into statements
