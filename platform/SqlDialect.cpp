@@ -1915,9 +1915,16 @@ class LiteralInsertReader {
 
     struct Literal {
         enum Kind { Null, Text, Integer, Decimal } kind = Null;
-        bool single = true;  // one token, as the rewriting sees it (no sign)
+        bool single = true;    // one token, as the rewriting sees it (no sign)
+        bool doubled = false;  // a text with doubled quotes in it
         qint64 number = 0;
-        QString text;        // unquoted text, or the digits of a decimal with its sign
+        QStringView view;      // a text between its quotes, or the digits of a number
+        bool negative = false;
+        // The text's characters, a doubled quote counting once.
+        qsizetype length() const { return doubled ? view.size() - view.count(u'\'') / 2 : view.size(); }
+        QString unquoted() const {
+            return doubled ? view.toString().replace(QLatin1String("''"), QLatin1String("'")) : view.toString();
+        }
     };
 
     bool keyword(QLatin1String word) {
@@ -1958,63 +1965,60 @@ class LiteralInsertReader {
         return out;
     }
 
-    std::optional<Literal> literal() {
+    bool literal(Literal& l) {
         blanks();
-        Literal l;
-        if (i_ >= n_) return std::nullopt;
+        l = Literal{};
+        if (i_ >= n_) return false;
         QChar c = s_[i_];
         if (c == u'\'' || ((c == u'N' || c == u'n') && i_ + 1 < n_ && s_[i_ + 1] == u'\'')) {
             if (c != u'\'') ++i_;
-            ++i_;
+            const int start = ++i_;
             l.kind = Literal::Text;
             for (;;) {
                 const qsizetype quote = s_.indexOf(u'\'', i_);
-                if (quote < 0) return std::nullopt;
-                l.text += QStringView(s_).mid(i_, quote - i_);
+                if (quote < 0) return false;
                 i_ = static_cast<int>(quote) + 1;
                 if (i_ < n_ && s_[i_] == u'\'') {
-                    l.text += u'\'';
+                    l.doubled = true;
                     ++i_;
                     continue;
                 }
                 break;
             }
-            return l;
+            l.view = QStringView(s_).mid(start, i_ - 1 - start);
+            return true;
         }
-        if (keyword(QLatin1String("NULL"))) return l;
-        bool negative = false;
+        if (keyword(QLatin1String("NULL"))) return true;
         if (c == u'-') {
-            negative = true;
+            l.negative = true;
             l.single = false;
             ++i_;
             blanks();
-            if (i_ >= n_) return std::nullopt;
+            if (i_ >= n_) return false;
         }
         const int start = i_;
         while (i_ < n_ && isDigit(s_[i_])) ++i_;
         const int digits = i_ - start;
-        if (digits == 0) return std::nullopt;
-        int decimals = -1;
+        if (digits == 0) return false;
+        bool decimal = false;
         if (i_ < n_ && s_[i_] == u'.') {
             const int point = ++i_;
             while (i_ < n_ && isDigit(s_[i_])) ++i_;
-            decimals = i_ - point;
-            if (decimals == 0) return std::nullopt;
+            if (i_ == point) return false;
+            decimal = true;
         }
         // An exponent, a glued word or a second point read otherwise than here.
-        if (i_ < n_ && (isWordChar(s_[i_]) || s_[i_] == u'.')) return std::nullopt;
-        const QStringView number = QStringView(s_).mid(start, i_ - start);
-        if (decimals < 0) {
-            if (digits > 18) return std::nullopt;  // SQLite reads those as a real
-            l.kind = Literal::Integer;
-            l.number = number.toLongLong();
-            if (negative) l.number = -l.number;
-            l.text = number.toString();
-        } else {
+        if (i_ < n_ && (isWordChar(s_[i_]) || s_[i_] == u'.')) return false;
+        l.view = QStringView(s_).mid(start, i_ - start);
+        if (decimal) {
             l.kind = Literal::Decimal;
-            l.text = (negative ? QStringLiteral("-") : QString()) + number.toString();
+        } else {
+            if (digits > 18) return false;  // SQLite reads those as a real
+            l.kind = Literal::Integer;
+            l.number = l.view.toLongLong();
+            if (l.negative) l.number = -l.number;
         }
-        return l;
+        return true;
     }
 
     bool atEnd() {
@@ -2047,20 +2051,6 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
         names << *name;
     } while (r.mark(u','));
     if (!r.mark(u')') || !r.keyword(QLatin1String("VALUES"))) return std::nullopt;
-    std::vector<std::vector<Literal>> rows;
-    do {
-        if (!r.mark(u'(')) return std::nullopt;
-        std::vector<Literal> row;
-        do {
-            auto l = r.literal();
-            if (!l) return std::nullopt;
-            row.push_back(std::move(*l));
-        } while (r.mark(u','));
-        // A row of another length fails as the rewritten text would.
-        if (!r.mark(u')') || row.size() != static_cast<size_t>(names.size())) return std::nullopt;
-        rows.push_back(std::move(row));
-    } while (r.mark(u','));
-    if (!r.atEnd()) return std::nullopt;
 
     // The columns as the rewriting finds them: the last of a name that matches.
     const std::vector<TableColumn> known = columnsOf ? columnsOf(*table) : std::vector<TableColumn>();
@@ -2071,25 +2061,25 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
             if (k.name.compare(name, Qt::CaseInsensitive) == 0) c = &k;
         columns.push_back(c);
     }
-    QString head = QStringLiteral("INSERT INTO [") + *table + QStringLiteral("] (");
-    for (int k = 0; k < names.size(); ++k)
-        head += (k ? QStringLiteral(", [") : QStringLiteral("[")) + names[k] + u']';
-    head += QStringLiteral(") VALUES (");
 
     // How each value is written, one code per column; a row's codes name its statement, whose
     // text is made once.
     enum Code : char { Null, Bound, Real, MoneyOf = 2, FitOf = 4 };
     LiteralInsert out;
     QHash<QByteArray, int> forms;
-    QHash<QString, QByteArray> isoOf;  // a few dates come back on every row
+    // The few dates that come back on every row, by their quoted text.
+    std::vector<std::pair<QString, QByteArray>> isoOf;
     QByteArray codes(static_cast<qsizetype>(names.size()), Null);
-    for (std::vector<Literal>& row : rows) {
+    Literal l;
+    do {
+        if (!r.mark(u'(')) return std::nullopt;
         LiteralInsert::Row written;
-        written.values.reserve(row.size());
-        for (size_t k = 0; k < row.size(); ++k) {
-            Literal& l = row[k];
+        written.values.reserve(columns.size());
+        size_t k = 0;
+        do {
+            if (!r.literal(l) || k >= columns.size()) return std::nullopt;
             const TableColumn* c = columns[k];
-            char& code = codes[static_cast<qsizetype>(k)];
+            char& code = codes[static_cast<qsizetype>(k++)];
             if (l.kind == Literal::Null) {
                 code = Null;
                 continue;
@@ -2099,27 +2089,41 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
             if (l.kind == Literal::Integer) {
                 v.integer = true;
                 v.number = l.number;
+            } else if (l.kind == Literal::Decimal) {
+                v.text = (l.negative ? QStringLiteral("-") : QString()).toUtf8() + l.view.toUtf8();
+            } else if (c && c->type == TableColumn::Date) {
+                auto same = std::find_if(isoOf.begin(), isoOf.end(),
+                                         [&](const auto& d) { return QStringView(d.first) == l.view; });
+                if (same == isoOf.end()) {
+                    const QString text = l.unquoted();
+                    if (isoOf.size() >= 8) isoOf.erase(isoOf.begin());
+                    isoOf.emplace_back(l.view.toString(),
+                                       isoFromSqlServerDate(text).value_or(text).toUtf8());
+                    same = isoOf.end() - 1;
+                }
+                v.text = same->second;
+            } else {
+                v.text = l.doubled ? l.unquoted().toUtf8() : l.view.toUtf8();
             }
-            if (c && c->type == TableColumn::Date && l.kind == Literal::Text) {
-                auto known = isoOf.constFind(l.text);
-                if (known == isoOf.constEnd())
-                    known = isoOf.insert(l.text, isoFromSqlServerDate(l.text).value_or(l.text).toUtf8());
-                v.text = *known;
-            } else if (c && c->type == TableColumn::Money) {
-                if (!(l.single && l.kind != Literal::Text && isExactMoney(l.text))) code += MoneyOf;
+            if (c && c->type == TableColumn::Money) {
+                if (!(l.single && l.kind != Literal::Text && isExactMoney(l.view))) code += MoneyOf;
             } else if (c && c->type == TableColumn::Text && c->size > 0) {
-                if (!(l.kind == Literal::Text && l.text.size() <= c->size)) code += FitOf;
+                if (!(l.kind == Literal::Text && l.length() <= c->size)) code += FitOf;
             }
-            if (!v.integer && v.text.isNull()) v.text = l.text.toUtf8();
             written.values.push_back(std::move(v));
-        }
+        } while (r.mark(u','));
+        // A row of another length fails as the rewritten text would.
+        if (!r.mark(u')') || k != columns.size()) return std::nullopt;
         auto form = forms.constFind(codes);
         if (form == forms.constEnd()) {
-            QString sql = head;
+            QString sql = QStringLiteral("INSERT INTO [") + *table + QStringLiteral("] (");
+            for (qsizetype j = 0; j < names.size(); ++j)
+                sql += (j ? QStringLiteral(", [") : QStringLiteral("[")) + names[j] + u']';
+            sql += QStringLiteral(") VALUES (");
             int parameter = 0;
-            for (qsizetype k = 0; k < codes.size(); ++k) {
-                if (k) sql += QStringLiteral(", ");
-                const char code = codes[k];
+            for (qsizetype j = 0; j < codes.size(); ++j) {
+                if (j) sql += QStringLiteral(", ");
+                const char code = codes[j];
                 if (code == Null) {
                     sql += QStringLiteral("NULL");
                     continue;
@@ -2128,7 +2132,7 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
                 if ((code - Bound) % 2) e = QStringLiteral("CAST(") + e + QStringLiteral(" AS REAL)");
                 if (code >= Bound + FitOf)
                     e = QStringLiteral("kx_fit(") + e + QStringLiteral(", ") +
-                        QString::number(columns[static_cast<size_t>(k)]->size) + u')';
+                        QString::number(columns[static_cast<size_t>(j)]->size) + u')';
                 else if (code >= Bound + MoneyOf)
                     e = QStringLiteral("kx_money(") + e + u')';
                 sql += e;
@@ -2139,7 +2143,8 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
         }
         written.statement = *form;
         out.rows.push_back(std::move(written));
-    }
+    } while (r.mark(u','));
+    if (!r.atEnd()) return std::nullopt;
     return out;
 }
 

@@ -86,6 +86,9 @@ TEST_F(InsercionLiteral, StoresWhatTheRewrittenTextStores) {
         "(7, 20260301, 5, '', 'l', 1.0, 10, 'w')",
         "(8, NULL, NULL, NULL, NULL, NULL, NULL, '')",
         "(9, '2026-02-30', -0.00005, 'ab''c', 'Ω', 12, 0.30000000000000004, 'q')",
+        // doubled quotes: one stored text is the other's quoted form
+        "(11, 'x''''y', 1, 'x''''y', 'x''''y', 1, 1, 'x''y')",
+        "(12, 'x''y', 1, 'x''y', 'x''y', 1, 1, 'x')",
     };
     for (const char* fila : filas) {
         SCOPED_TRACE(fila);
