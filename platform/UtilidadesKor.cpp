@@ -122,6 +122,31 @@ QString UtilidadesKor::ValorATexto(const QVariant& valor) const {
 }
 
 kx::Moneda UtilidadesKor::TextoAMoneda(const QString& texto) const {
+    // The commonest shape (a sign, digits, at most one separator) is read without copies;
+    // whatever else takes the whole rule.
+    const QStringView v = QStringView(texto).trimmed();
+    if (!v.isEmpty() && v.size() <= 40) {
+        char16_t simple[41];
+        qsizetype n = 0;
+        int separadores = 0;
+        bool digitos = false, simpleOk = true;
+        for (qsizetype i = 0; i < v.size() && simpleOk; ++i) {
+            const char16_t c = v[i].unicode();
+            if (c >= u'0' && c <= u'9') {
+                digitos = true;
+                simple[n++] = c;
+            } else if ((c == u'.' || c == u',') && ++separadores == 1) {
+                simple[n++] = u'.';
+            } else if (i == 0 && (c == u'-' || c == u'+')) {
+                if (c == u'-') simple[n++] = c;
+            } else {
+                simpleOk = false;
+            }
+        }
+        if (simpleOk && digitos)
+            return kx::Moneda::desdeDiezMilesimos(
+                *kx::escalaTextoDecimal(QStringView(simple, n), 4, kx::Redondeo::MitadPar));
+    }
     const auto numero = normalizaNumero(texto);
     if (!numero) return {};
     return kx::Moneda::desdeDiezMilesimos(

@@ -282,6 +282,11 @@ TEST(UtilidadesKor, TextoAMonedaAceptaComaOPuntoDecimal) {
         {"1.234", "1.234"},
         {" -3,5 ", "-3.5"},
         {"+7", "7"},
+        {"5,", "5"},
+        {",5", "0.5"},
+        {"-,5", "-0.5"},
+        {"1 2", "0"},
+        {"+-5", "0"},
         {"1,23,4", "0"},  // grouping not in threes
         {"1.234.56", "0"},
         {"1,2.3,4", "0"},  // two decimal separators
