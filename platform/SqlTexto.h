@@ -106,8 +106,11 @@ inline bool palabraEn(const QString& sql, qsizetype i, QStringView palabra) {
 // From `desde` (see recorreFueraDeLiterales); with `entera`, only as a whole word.
 inline qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabra,
                                        qsizetype desde = 0, bool entera = false) {
+    // The first letter alone rules out nearly every place, as the whole comparison would.
+    const QChar primera = palabra.isEmpty() ? QChar() : palabra.front().toCaseFolded();
     return recorreFueraDeLiterales(sql, desde, [&](qsizetype i) {
         if (sql[i] == QLatin1Char('\'')) return false;
+        if (!palabra.isEmpty() && sql[i].toCaseFolded() != primera) return false;
         return entera ? palabraEn(sql, i, palabra)
                       : QStringView(sql).mid(i).startsWith(palabra, Qt::CaseInsensitive);
     });
