@@ -92,6 +92,12 @@ int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) 
     while (nb > 0 && b[nb - 1] == ' ') --nb;
     int ia = 0, ib = 0, secondary = 0;
     while (ia < na && ib < nb) {
+        // Equal ASCII bytes are equal characters: codes share long prefixes.
+        if (a[ia] == b[ib] && a[ia] < 0x80) {
+            ++ia;
+            ++ib;
+            continue;
+        }
         const char32_t ca = nextCodePoint(a, na, ia);
         const char32_t cb = nextCodePoint(b, nb, ib);
         if (ca == cb) continue;
