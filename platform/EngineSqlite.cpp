@@ -674,6 +674,9 @@ std::unique_ptr<Engine> openSqliteEngine(const QString& path) {
     engine->setTimeout(30);
     // Several copies of the program share one file.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // A day's summary reads the same movements three times (preview, check, stamp): with
+    // SQLite's 2 MB default they would be read from the file again each time.
+    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     // A file that is not a database shows up here rather than at the first query.
     int check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (check != SQLITE_OK) {
