@@ -157,16 +157,20 @@ std::optional<std::pair<QString, int>> hashDate(const QString& s, int i) {
     return std::make_pair(*iso, static_cast<int>(close) + 1);
 }
 
-// The tokens of `s`, at most `limit` of them (then `trailing` is not set).
-// `wordsOnly` keeps the text of words alone, and of the blanks only whether they break the
-// line: enough to cut a batch, without copying its literals.
-std::vector<Tok> tokenize(const QString& s, QString* trailing,
-                          size_t limit = std::numeric_limits<size_t>::max(), bool wordsOnly = false) {
-    std::vector<Tok> out;
-    out.reserve(std::min(limit, static_cast<size_t>(s.size() / 3 + 4)));
-    const int n = static_cast<int>(s.size());
-    int i = 0;
-    for (;;) {
+// Reads the tokens of `s` one at a time. `wordsOnly` keeps the text of words alone, and of
+// the blanks only whether they break the line: enough to cut a batch, without copying its
+// literals.
+class Lexer {
+  public:
+    explicit Lexer(const QString& s, bool wordsOnly = false)
+        : s_(s), n_(static_cast<int>(s.size())), wordsOnly_(wordsOnly) {}
+
+    // The next token into `t`; false at the end, `trailing` then holding what follows the last.
+    bool next(Tok& t, QString* trailing = nullptr) {
+        const QString& s = s_;
+        const int n = n_;
+        int& i = i_;
+        const bool wordsOnly = wordsOnly_;
         const int preStart = i;
         while (i < n) {
             const QChar c = s[i];
@@ -183,14 +187,14 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing,
         }
         if (i >= n) {
             if (trailing) *trailing = s.mid(preStart);
-            break;
+            return false;
         }
         // The commonest texts are shared rather than copied: a long VALUES list is
         // mostly single blanks, commas and parentheses.
         static const QString kBlank = QStringLiteral(" "), kOpen = QStringLiteral("("),
                              kClose = QStringLiteral(")"), kComma = QStringLiteral(","),
                              kBreak = QStringLiteral("\n");
-        Tok t{};
+        t = Tok{};
         if (wordsOnly) {
             for (int k = preStart; k < i; ++k)
                 if (s[k] == u'\n' || s[k] == u'\r') {
@@ -305,9 +309,24 @@ std::vector<Tok> tokenize(const QString& s, QString* trailing,
                                                : s.mid(t.pos, i - t.pos);
         }
         t.end = i;
-        out.push_back(std::move(t));
-        if (out.size() >= limit) break;
+        return true;
     }
+
+  private:
+    const QString& s_;
+    const int n_;
+    int i_ = 0;
+    const bool wordsOnly_;
+};
+
+// The tokens of `s`, at most `limit` of them (then `trailing` is not set).
+std::vector<Tok> tokenize(const QString& s, QString* trailing,
+                          size_t limit = std::numeric_limits<size_t>::max()) {
+    std::vector<Tok> out;
+    out.reserve(std::min(limit, static_cast<size_t>(s.size() / 3 + 4)));
+    Lexer lexer(s);
+    Tok t;
+    while (out.size() < limit && lexer.next(t, trailing)) out.push_back(std::move(t));
     return out;
 }
 
@@ -2192,23 +2211,25 @@ ColumnsOf columnsOfDatabase(sqlite3* db) {
 
 QStringList splitStatements(const QString& batch) {
     QStringList out;
-    const std::vector<Tok> toks = tokenize(batch, nullptr, std::numeric_limits<size_t>::max(), true);
-    int start = -1, last = -1, depth = 0;
+    // Read token by token: a batch may hold a VALUES list of thousands of rows.
+    Lexer lexer(batch, true);
+    Tok t;
+    int start = -1, end = -1, depth = 0;  // the statement being read: its first offset, its end
+    K lastKind = K::Semi;
+    QString lastWord;              // the statement's last token when a word
     QString first;                 // first word of the statement being read
     bool insertHasSource = false;  // an INSERT has reached its VALUES or SELECT
     auto flush = [&] {
         if (start >= 0) {
-            const QString s =
-                batch.mid(toks[start].pos, toks[last].end - toks[start].pos).trimmed();
+            const QString s = batch.mid(start, end - start).trimmed();
             if (!s.isEmpty()) out << s;
         }
-        start = last = -1;
+        start = end = -1;
         depth = 0;
         first.clear();
         insertHasSource = false;
     };
-    for (int i = 0; i < static_cast<int>(toks.size()); ++i) {
-        const Tok& t = toks[i];
+    while (lexer.next(t)) {
         if (t.kind == K::Semi) {
             flush();
             continue;
@@ -2217,14 +2238,13 @@ QStringList splitStatements(const QString& batch) {
             (t.pre.contains(u'\n') || t.pre.contains(u'\r'))) {
             static const QSet<QString> joiners{"UNION", "ALL", "EXCEPT", "INTERSECT", "AS",
                                                "ON",    "OF",  "FOR",    "INSTEAD"};
-            const bool joined =
-                toks[last].kind == K::Word && joiners.contains(toks[last].text.toUpper());
+            const bool joined = lastKind == K::Word && joiners.contains(lastWord.toUpper());
             const bool insertSource =
                 isWord(t, QLatin1String("SELECT")) && first == u"INSERT" && !insertHasSource;
             if (!joined && !insertSource) flush();
         }
         if (start < 0) {
-            start = i;
+            start = t.pos;
             if (t.kind == K::Word) first = t.text.toUpper();
         }
         if (t.kind == K::LParen) ++depth;
@@ -2233,7 +2253,9 @@ QStringList splitStatements(const QString& batch) {
             (isWord(t, QLatin1String("VALUES")) || isWord(t, QLatin1String("SELECT")) ||
              isWord(t, QLatin1String("DEFAULT"))))
             insertHasSource = true;
-        last = i;
+        end = t.end;
+        lastKind = t.kind;
+        if (t.kind == K::Word) lastWord = t.text;
     }
     flush();
     return out;
