@@ -3,6 +3,7 @@
 #include "ResumenPreview.h"
 
 #include <limits>
+#include <utility>
 
 #include "Ado.h"
 #include "ControlesKor.h"
@@ -32,6 +33,55 @@ QString fechaTexto(const QVariant& v) {
 
 // Fixed-width text field: left-aligned, blank-filled, cut.
 QString fijo(const QString& s, int ancho) { return s.left(ancho).leftJustified(ancho, u' '); }
+
+// A code as the collation tells codes apart at most: each character case-folded. Two
+// codes the collation takes as equal give the same text here.
+QString plegado(const QString& codigo) {
+    QString r;
+    r.reserve(codigo.size());
+    for (const char32_t c : codigo.toUcs4()) {
+        const char32_t p = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(p)) {
+            r += QChar(QChar::highSurrogate(p));
+            r += QChar(QChar::lowSurrogate(p));
+        } else {
+            r += QChar(static_cast<char16_t>(p));
+        }
+    }
+    return r;
+}
+
+// Every account's description by its trimmed code, as the lookup by trimmed code finds
+// it, in one read of the chart. A code that another row's could match (letter case,
+// blanks around) is left out, since the lookup takes whichever row comes first; so is a
+// blank description. A code found here is found exactly, so an account asked in another
+// letter case still goes to the lookup.
+QHash<QString, QString> leeDescripciones() {
+    struct Cuenta {
+        QString codigo, descripcion;
+        bool repetida = false;
+    };
+    QHash<QString, Cuenta> porPlegado;
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS")),
+            &gDB().gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adReadStreamed);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant codigo = rs.Fields(0).Value();
+        if (!codigo.isValid() || codigo.isNull()) continue;
+        const QString recortado = vb::Trim(codigo.toString());
+        const QString clave = plegado(recortado);
+        const auto it = porPlegado.find(clave);
+        if (it != porPlegado.end())
+            it->repetida = true;
+        else
+            porPlegado.insert(clave, {recortado, utilidadesKor().ValorATexto(rs.Fields(1))});
+    }
+    rs.Close();
+    QHash<QString, QString> porCodigo;
+    for (const Cuenta& c : std::as_const(porPlegado))
+        if (!c.repetida && !c.descripcion.isEmpty()) porCodigo.insert(c.codigo, c.descripcion);
+    return porCodigo;
+}
 
 }  // namespace
 
@@ -102,23 +152,31 @@ void AcumuladorCuentas::AcumulaCuenta(const QString& Cuenta, Moneda Importe,
         vb::lanzaError(errOverflow, QStringLiteral("AcumulaCuenta"));
     LineaResumen l;
     l.Cuenta = fijo(cuenta, 15);
-    QString desc;
-    if (conDescripcion_) {
-        const auto guardada = descripciones_ ? descripciones_->constFind(cuenta)
-                                             : QHash<QString, QString>::const_iterator();
-        if (descripciones_ && guardada != descripciones_->constEnd()) {
-            desc = *guardada;
-        } else {
-            desc = gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
-                                    QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"));
-            if (descripciones_ && !desc.isEmpty()) descripciones_->insert(cuenta, desc);
-        }
-    }
-    l.Descripcion = fijo(desc, 50);
+    l.Descripcion = fijo(conDescripcion_ ? descripcion(cuenta) : QString(), 50);
     lineas_.push_back(l);
     importes_.push_back(Importe);
     debes_.push_back(debe);
     indice_.insert(clave, static_cast<qsizetype>(lineas_.size() - 1));
+}
+
+QString AcumuladorCuentas::descripcion(const QString& cuenta) {
+    if (descripciones_) {
+        // Each lookup scans the chart: with nothing kept yet, the chart is read once.
+        if (descripciones_->isEmpty() && !leidas_) {
+            leidas_ = true;
+            try {
+                *descripciones_ = leeDescripciones();
+            } catch (const std::exception&) {
+                // Left to the lookups, which report a chart they cannot read.
+            }
+        }
+        const auto guardada = descripciones_->constFind(cuenta);
+        if (guardada != descripciones_->constEnd()) return *guardada;
+    }
+    const QString desc = gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
+                                          QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"));
+    if (descripciones_ && !desc.isEmpty()) descripciones_->insert(cuenta, desc);
+    return desc;
 }
 
 void AcumuladorCuentas::vuelca() {

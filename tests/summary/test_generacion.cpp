@@ -60,10 +60,34 @@ TEST_F(VentanaGeneracion, DescriptionsKeptForTheRunOnlyWhenFound) {
         return lineas[1].Descripcion.trimmed() + u'|' + lineas[2].Descripcion.trimmed();
     };
     EXPECT_EQ(dia(), "CAJA|");
-    EXPECT_EQ(descripciones, (QHash<QString, QString>{{"11101", "CAJA"}}));
+    EXPECT_EQ(descripciones.value("11101"), "CAJA");
+    EXPECT_FALSE(descripciones.contains("99999"));
     ejecuta("UPDATE MA_CUENTAS SET DESCRIPCION = 'CAJA CHICA' WHERE CODIGO = '11101'");
     ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('99999', 'NUEVA')");
     EXPECT_EQ(dia(), "CAJA|NUEVA");
+}
+
+// The chart read at once gives each account what the lookup by code gives it: a code
+// asked in another letter case, a trimmed code two rows share and a blank description
+// are left to the lookup.
+TEST_F(VentanaGeneracion, DescriptionsReadAtOnceAsTheLookupFindsThem) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('ABC12', 'LETRAS'),"
+            " (' 61101', 'PRIMERA'), ('61101', 'SEGUNDA'), (' xyz12', 'CON BLANCO'),"
+            " ('XYZ12', 'SIN BLANCO'), ('51101', ''), ('52101', NULL)");
+    QHash<QString, QString> descripciones;
+    LineasResumenArray lineas(1);
+    res::AcumuladorCuentas a(lineas, true, &descripciones);
+    const QStringList cuentas = {"41101", "abc12", "61101", "XYZ12", "51101", "52101", "11101"};
+    for (const QString& c : cuentas) a.AcumulaCuenta(c, kx::Moneda::desdeDiezMilesimos(10000), "D");
+    ASSERT_EQ(lineas.size(), size_t(cuentas.size() + 1));
+    for (qsizetype i = 0; i < cuentas.size(); ++i)
+        EXPECT_EQ(lineas[size_t(i + 1)].Descripcion.trimmed().toStdString(),
+                  gDB().DatosTabla("MA_CUENTAS", cuentas[i], "DESCRIPCION", "CODIGO").toStdString())
+            << cuentas[i].toStdString();
+    // Read at once: an account not asked yet is there, blank descriptions are not.
+    EXPECT_EQ(descripciones.value("21101"), "IVA DEBITO");
+    EXPECT_FALSE(descripciones.contains("51101"));
+    EXPECT_FALSE(descripciones.contains("52101"));
 }
 
 // The window's previews share what they read for one sub-journal until the window is
