@@ -2,6 +2,7 @@
 
 #include "ResumenPreview.h"
 
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -212,24 +213,32 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
 
     const QChar sep = separadorDecimal();
     AcumuladorCuentas acumulador(lineas, true, datos.descripciones);
-    QString clavePrevia, claveComparada;
-    QVariant fechaPrevia;  // made text only for a message
+    // A voucher is told by its key text in upper case. Most rows repeat the previous
+    // row's fields exactly, and so its key: the key is made only when a field differs.
+    constexpr int kCamposClave = 6;
+    std::array<QString, kCamposClave> campos, camposPrevios;
+    const auto claveDe = [](const std::array<QString, kCamposClave>& c) {
+        return c[0] + u' ' + c[1] + QStringLiteral("  ") + c[2] + u' ' + c[3] + u'-' + c[4] + c[5];
+    };
+    bool hayPrevio = false;
+    QString claveComparada;  // the previous row's key in upper case
+    QVariant fechaPrevia;    // made text only for a message
     Moneda debe, haber;
     const auto cierraComprobante = [&] {
         if (debe.redondear(2) != haber.redondear(2))
             avisa(QStringLiteral("El asiento del comprobante ") + fechaTexto(fechaPrevia) + u' ' +
-                  clavePrevia + QStringLiteral("\r\nNo balancea! \r\nDebe: ") + debe.texto(sep) +
-                  QStringLiteral(" Haber: ") + haber.texto(sep) + QStringLiteral(" Diferencia:") +
-                  (debe - haber).texto(sep));
+                  claveDe(camposPrevios) + QStringLiteral("\r\nNo balancea! \r\nDebe: ") +
+                  debe.texto(sep) + QStringLiteral(" Haber: ") + haber.texto(sep) +
+                  QStringLiteral(" Diferencia:") + (debe - haber).texto(sep));
         debe = haber = Moneda();
     };
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString clave = texto(rs.Fields(0).Value()) + u' ' + texto(rs.Fields(1).Value()) +
-                              QStringLiteral("  ") + texto(rs.Fields(2).Value()) + u' ' +
-                              texto(rs.Fields(3).Value()) + u'-' + texto(rs.Fields(4).Value()) +
-                              texto(rs.Fields(5).Value());
-        const QString comparada = clave.toUpper();
-        if (!claveComparada.isEmpty() && comparada != claveComparada) cierraComprobante();
+        for (int i = 0; i < kCamposClave; ++i) campos[size_t(i)] = texto(rs.Fields(i).Value());
+        if (!hayPrevio || campos != camposPrevios) {
+            QString comparada = claveDe(campos).toUpper();
+            if (!claveComparada.isEmpty() && comparada != claveComparada) cierraComprobante();
+            claveComparada = std::move(comparada);
+        }
 
         const QVariant valor = rs.Fields(9).Value();
         const Moneda importe = valor.isValid() && !valor.isNull()
@@ -240,7 +249,7 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
         // A movement without account or side would be stamped without a line.
         if (importe != Moneda() && (vb::Trim(cuenta).isEmpty() || vb::Trim(lado).isEmpty())) {
             r.mensaje = QStringLiteral("El movimiento del comprobante ") +
-                        fechaTexto(rs.Fields(6).Value()) + u' ' + clave +
+                        fechaTexto(rs.Fields(6).Value()) + u' ' + claveDe(campos) +
                         QStringLiteral(" no tiene cuenta o Debe/Haber.");
             rs.Close();
             lineas.assign(1, LineaResumen{});
@@ -253,8 +262,8 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
             haber += importe;
         acumulador.AcumulaCuenta(cuenta, importe, lado);
         fechaPrevia = rs.Fields(6).Value();
-        clavePrevia = clave;
-        claveComparada = comparada;
+        std::swap(campos, camposPrevios);
+        hayPrevio = true;
     }
     cierraComprobante();
     rs.Close();

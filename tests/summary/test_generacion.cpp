@@ -148,6 +148,21 @@ TEST_F(VentanaGeneracion, OneSetOfMovementsAndEveryUnbalancedVoucherOnce) {
     EXPECT_TRUE(r.sentencia.contains("(CONTABILIZADO IS NULL OR CONTABILIZADO = 0)"));
 }
 
+// A voucher is its key text: a number and letter that read the same run together are
+// one voucher, balanced together.
+TEST_F(VentanaGeneracion, VouchersWhoseKeysReadTheSameAreOne) {
+    mov("FAVE", "0000007", "2026-03-20", "'11101'", "'D'", "10", "0", "NULL", "A");
+    mov("FAVE", "0000007A", "2026-03-20", "'41101'", "'H'", "10", "0", "NULL", "");
+    mov("FAVE", "0000008", "2026-03-21", "'11101'", "'D'", "3");
+    QStringList avisos;
+    LineasResumenArray lineas;
+    res::LeeMovimientos({"VTAS", {}, QDate(2026, 3, 1), QDate(2026, 3, 31), "2026"}, lineas,
+                        [&](const QString& m) { avisos << m; });
+    EXPECT_EQ(avisos, QStringList{"El asiento del comprobante 21/03/2026 2026 VTAS  FAVE "
+                                  "0001-0000008A\r\nNo balancea! \r\nDebe: 3 Haber: 0 "
+                                  "Diferencia:3"});
+}
+
 TEST_F(VentanaGeneracion, AnAmountWithoutAccountOrSideStopsThePreview) {
     for (const char* caso : {"NULL|'D'", "'11101'|NULL", "'  '|'D'"}) {
         ejecuta("DELETE FROM MV_ASIENTOS");
