@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "ErrorVB.h"
@@ -211,15 +212,20 @@ void GrillaFlex::setSort(int orden) {
         std::vector<QTableWidgetItem*> celdas;
     };
     std::vector<Fila> filas(static_cast<size_t>(rowCount()));
-    for (int f = 0; f < rowCount(); ++f) {
-        Fila& fila = filas[static_cast<size_t>(f)];
-        fila.clave = claves[f];
-        for (int c = 0; c < Cols(); ++c) fila.celdas.push_back(takeItem(f, c));
+    {
+        // The views hear of the moves once, for the whole table, not twice per cell.
+        const QSignalBlocker callado(model());
+        for (int f = 0; f < rowCount(); ++f) {
+            Fila& fila = filas[static_cast<size_t>(f)];
+            fila.clave = claves[f];
+            for (int c = 0; c < Cols(); ++c) fila.celdas.push_back(takeItem(f, c));
+        }
+        std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+            return QString::compare(a.clave, b.clave, Qt::CaseSensitive) < 0;
+        });
+        for (int f = 0; f < rowCount(); ++f)
+            for (int c = 0; c < Cols(); ++c)
+                setItem(f, c, filas[static_cast<size_t>(f)].celdas[static_cast<size_t>(c)]);
     }
-    std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
-        return QString::compare(a.clave, b.clave, Qt::CaseSensitive) < 0;
-    });
-    for (int f = 0; f < rowCount(); ++f)
-        for (int c = 0; c < Cols(); ++c)
-            setItem(f, c, filas[static_cast<size_t>(f)].celdas[static_cast<size_t>(c)]);
+    emit model()->dataChanged(model()->index(0, 0), model()->index(rowCount() - 1, Cols() - 1));
 }
