@@ -153,6 +153,8 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
         if (columnWidth(columna) < minimo) setColumnWidth(columna, minimo);
         return;
     }
+    const QSignalBlocker callado(lotes_ > 0 ? model() : nullptr);
+    cambiosEnLote_ = cambiosEnLote_ || lotes_ > 0;
     QTableWidgetItem* it = item(fila - 1, columna);
     // A new cell is made whole before it enters the table: one change for the view, not three.
     const bool nueva = !it;
@@ -161,6 +163,18 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
     it->setTextAlignment(alineacionQt(ColAlignment(columna)));
     ajustaCelda(it, columna);
     if (nueva) setItem(fila - 1, columna, it);
+}
+
+GrillaFlex::Lote::~Lote() {
+    if (--grilla_.lotes_ > 0 || !grilla_.cambiosEnLote_) return;
+    grilla_.cambiosEnLote_ = false;
+    grilla_.todoCambiado();
+}
+
+void GrillaFlex::todoCambiado() {
+    if (rowCount() > 0 && columnCount() > 0)
+        emit model()->dataChanged(model()->index(0, 0),
+                                  model()->index(rowCount() - 1, columnCount() - 1));
 }
 
 void GrillaFlex::setRow(int fila) { mueveActual(fila, col_); }
@@ -227,5 +241,5 @@ void GrillaFlex::setSort(int orden) {
             for (int c = 0; c < Cols(); ++c)
                 setItem(f, c, filas[static_cast<size_t>(f)].celdas[static_cast<size_t>(c)]);
     }
-    emit model()->dataChanged(model()->index(0, 0), model()->index(rowCount() - 1, Cols() - 1));
+    todoCambiado();
 }

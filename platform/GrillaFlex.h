@@ -32,6 +32,19 @@ class GrillaFlex : public QTableWidget {
     QString TextMatrix(int fila, int columna) const;
     void setTextMatrix(int fila, int columna, const QString& texto);
 
+    // Cells under the header set while a Lote lives reach the views once, when it ends,
+    // as a change of the whole table, instead of one by one: for filling a grid.
+    class Lote {
+      public:
+        explicit Lote(GrillaFlex& grilla) : grilla_(grilla) { ++grilla_.lotes_; }
+        ~Lote();
+        Lote(const Lote&) = delete;
+        Lote& operator=(const Lote&) = delete;
+
+      private:
+        GrillaFlex& grilla_;
+    };
+
     // The current cell. Moving it, from code or by the user, raises LeaveCell first
     // while Row and Col still name the cell being left.
     int Row() const { return fila_; }
@@ -79,6 +92,8 @@ class GrillaFlex : public QTableWidget {
     void sincronizaActual();
     void ajustaCelda(QTableWidgetItem* celda, int columna) const;
     void marcaFijas();
+    // Tells the views that every cell may have changed.
+    void todoCambiado();
 
     int fila_ = 0;
     int col_ = 0;
@@ -86,6 +101,8 @@ class GrillaFlex : public QTableWidget {
     int filasFijas_ = 1;
     int colsFijas_ = 0;
     bool sincronizando_ = false;
+    int lotes_ = 0;              // Lote objects alive
+    bool cambiosEnLote_ = false;  // a cell was set under them
     QList<int> alineaciones_;
     QList<int> anchos_;  // twips as set, so they read back exactly
 };

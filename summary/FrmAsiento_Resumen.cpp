@@ -646,6 +646,7 @@ void FrmAsiento_Resumen::CargaGrilla() {
         if (t.isEmpty()) return QString();
         return utilidadesKor().TextoAMoneda(t).formatea(u"########0.00", sep);
     };
+    const GrillaFlex::Lote lote(*FgResumen);
     for (int j = 0; j <= superior; ++j) {
         const LineaResumen& l = LineasResumen[static_cast<size_t>(j)];
         if (utilidadesKor().EstaVacio(l.Cuenta) || Trim(l.Cuenta).isEmpty()) continue;
