@@ -1,5 +1,6 @@
 #include "GrillaFlex.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -149,7 +150,10 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
         encabezado->setTextAlignment(alineacionQt(ColAlignment(columna)));
         setHorizontalHeaderItem(columna, encabezado);
         // Never narrower than its caption.
-        const int minimo = fontMetrics().horizontalAdvance(texto) + 12;
+        auto ancho = anchosTexto_.constFind(texto);
+        if (ancho == anchosTexto_.constEnd())
+            ancho = anchosTexto_.insert(texto, fontMetrics().horizontalAdvance(texto));
+        const int minimo = *ancho + 12;
         if (columnWidth(columna) < minimo) setColumnWidth(columna, minimo);
         return;
     }
@@ -175,6 +179,11 @@ void GrillaFlex::todoCambiado() {
     if (rowCount() > 0 && columnCount() > 0)
         emit model()->dataChanged(model()->index(0, 0),
                                   model()->index(rowCount() - 1, columnCount() - 1));
+}
+
+void GrillaFlex::changeEvent(QEvent* evento) {
+    if (evento->type() == QEvent::FontChange) anchosTexto_.clear();
+    QTableWidget::changeEvent(evento);
 }
 
 void GrillaFlex::setRow(int fila) { mueveActual(fila, col_); }

@@ -5,6 +5,7 @@
 // a QTableWidget. A click on a column header selects that column's cells under
 // the header (Row 1 to the last row), as the suite's grid does, and raises Click.
 
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QTableWidget>
@@ -86,6 +87,9 @@ class GrillaFlex : public QTableWidget {
     void Click();
     void LeaveCell();
 
+  protected:
+    void changeEvent(QEvent* evento) override;
+
   private:
     void mueveActual(int fila, int columna);
     // The view's current cell placed on Row and Col without raising LeaveCell.
@@ -105,4 +109,7 @@ class GrillaFlex : public QTableWidget {
     bool cambiosEnLote_ = false;  // a cell was set under them
     QList<int> alineaciones_;
     QList<int> anchos_;  // twips as set, so they read back exactly
+    // Header captions measured in the grid's font; the same captions are set again
+    // each time a grid is formatted.
+    QHash<QString, int> anchosTexto_;
 };

@@ -45,3 +45,23 @@ TEST(GrillaFlex, BulkChangesReachTheViewsOnceForTheWholeTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column is never narrower than its caption, measured in the grid's current font.
+TEST(GrillaFlex, CaptionWidensItsColumnInTheCurrentFont) {
+    GrillaFlex g;
+    g.setCols(1);
+    g.setColWidth(0, 15);
+    const QString titulo = "Descripción de la cuenta";
+    g.setTextMatrix(0, 0, titulo);
+    EXPECT_EQ(g.columnWidth(0), g.fontMetrics().horizontalAdvance(titulo) + 12);
+    QFont grande = g.font();
+    grande.setPointSize(grande.pointSize() * 3);
+    g.setFont(grande);
+    g.setTextMatrix(0, 0, titulo);
+    EXPECT_EQ(g.columnWidth(0), g.fontMetrics().horizontalAdvance(titulo) + 12);
+    EXPECT_EQ(g.TextMatrix(0, 0), titulo);
+}
+
+}  // namespace
