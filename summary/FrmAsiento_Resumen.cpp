@@ -627,6 +627,7 @@ void FrmAsiento_Resumen::FormateaGrilla() {
         FgResumen->setTextMatrix(0, c, ColumnasGrilla[static_cast<size_t>(c)].Encabezado);
     // The description takes the width the window has beyond the designed columns.
     FgResumen->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    const GrillaFlex::Lote lote(*FgResumen);
     for (int r = 1; r < FgResumen->Rows(); ++r) FgResumen->setTextMatrix(r, 0, QString::number(r));
 }
 
