@@ -1,7 +1,9 @@
 #include "GrillaFlex.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "ErrorVB.h"
@@ -148,10 +150,15 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
         encabezado->setTextAlignment(alineacionQt(ColAlignment(columna)));
         setHorizontalHeaderItem(columna, encabezado);
         // Never narrower than its caption.
-        const int minimo = fontMetrics().horizontalAdvance(texto) + 12;
+        auto ancho = anchosTexto_.constFind(texto);
+        if (ancho == anchosTexto_.constEnd())
+            ancho = anchosTexto_.insert(texto, fontMetrics().horizontalAdvance(texto));
+        const int minimo = *ancho + 12;
         if (columnWidth(columna) < minimo) setColumnWidth(columna, minimo);
         return;
     }
+    const QSignalBlocker callado(lotes_ > 0 ? model() : nullptr);
+    cambiosEnLote_ = cambiosEnLote_ || lotes_ > 0;
     QTableWidgetItem* it = item(fila - 1, columna);
     // A new cell is made whole before it enters the table: one change for the view, not three.
     const bool nueva = !it;
@@ -160,6 +167,23 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
     it->setTextAlignment(alineacionQt(ColAlignment(columna)));
     ajustaCelda(it, columna);
     if (nueva) setItem(fila - 1, columna, it);
+}
+
+GrillaFlex::Lote::~Lote() {
+    if (--grilla_.lotes_ > 0 || !grilla_.cambiosEnLote_) return;
+    grilla_.cambiosEnLote_ = false;
+    grilla_.todoCambiado();
+}
+
+void GrillaFlex::todoCambiado() {
+    if (rowCount() > 0 && columnCount() > 0)
+        emit model()->dataChanged(model()->index(0, 0),
+                                  model()->index(rowCount() - 1, columnCount() - 1));
+}
+
+void GrillaFlex::changeEvent(QEvent* evento) {
+    if (evento->type() == QEvent::FontChange) anchosTexto_.clear();
+    QTableWidget::changeEvent(evento);
 }
 
 void GrillaFlex::setRow(int fila) { mueveActual(fila, col_); }
@@ -211,15 +235,20 @@ void GrillaFlex::setSort(int orden) {
         std::vector<QTableWidgetItem*> celdas;
     };
     std::vector<Fila> filas(static_cast<size_t>(rowCount()));
-    for (int f = 0; f < rowCount(); ++f) {
-        Fila& fila = filas[static_cast<size_t>(f)];
-        fila.clave = claves[f];
-        for (int c = 0; c < Cols(); ++c) fila.celdas.push_back(takeItem(f, c));
+    {
+        // The views hear of the moves once, for the whole table, not twice per cell.
+        const QSignalBlocker callado(model());
+        for (int f = 0; f < rowCount(); ++f) {
+            Fila& fila = filas[static_cast<size_t>(f)];
+            fila.clave = claves[f];
+            for (int c = 0; c < Cols(); ++c) fila.celdas.push_back(takeItem(f, c));
+        }
+        std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+            return QString::compare(a.clave, b.clave, Qt::CaseSensitive) < 0;
+        });
+        for (int f = 0; f < rowCount(); ++f)
+            for (int c = 0; c < Cols(); ++c)
+                setItem(f, c, filas[static_cast<size_t>(f)].celdas[static_cast<size_t>(c)]);
     }
-    std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
-        return QString::compare(a.clave, b.clave, Qt::CaseSensitive) < 0;
-    });
-    for (int f = 0; f < rowCount(); ++f)
-        for (int c = 0; c < Cols(); ++c)
-            setItem(f, c, filas[static_cast<size_t>(f)].celdas[static_cast<size_t>(c)]);
+    todoCambiado();
 }

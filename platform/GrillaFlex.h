@@ -5,6 +5,7 @@
 // a QTableWidget. A click on a column header selects that column's cells under
 // the header (Row 1 to the last row), as the suite's grid does, and raises Click.
 
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QTableWidget>
@@ -31,6 +32,19 @@ class GrillaFlex : public QTableWidget {
 
     QString TextMatrix(int fila, int columna) const;
     void setTextMatrix(int fila, int columna, const QString& texto);
+
+    // Cells under the header set while a Lote lives reach the views once, when it ends,
+    // as a change of the whole table, instead of one by one: for filling a grid.
+    class Lote {
+      public:
+        explicit Lote(GrillaFlex& grilla) : grilla_(grilla) { ++grilla_.lotes_; }
+        ~Lote();
+        Lote(const Lote&) = delete;
+        Lote& operator=(const Lote&) = delete;
+
+      private:
+        GrillaFlex& grilla_;
+    };
 
     // The current cell. Moving it, from code or by the user, raises LeaveCell first
     // while Row and Col still name the cell being left.
@@ -73,12 +87,17 @@ class GrillaFlex : public QTableWidget {
     void Click();
     void LeaveCell();
 
+  protected:
+    void changeEvent(QEvent* evento) override;
+
   private:
     void mueveActual(int fila, int columna);
     // The view's current cell placed on Row and Col without raising LeaveCell.
     void sincronizaActual();
     void ajustaCelda(QTableWidgetItem* celda, int columna) const;
     void marcaFijas();
+    // Tells the views that every cell may have changed.
+    void todoCambiado();
 
     int fila_ = 0;
     int col_ = 0;
@@ -86,6 +105,11 @@ class GrillaFlex : public QTableWidget {
     int filasFijas_ = 1;
     int colsFijas_ = 0;
     bool sincronizando_ = false;
+    int lotes_ = 0;              // Lote objects alive
+    bool cambiosEnLote_ = false;  // a cell was set under them
     QList<int> alineaciones_;
     QList<int> anchos_;  // twips as set, so they read back exactly
+    // Header captions measured in the grid's font; the same captions are set again
+    // each time a grid is formatted.
+    QHash<QString, int> anchosTexto_;
 };

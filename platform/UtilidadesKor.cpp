@@ -25,6 +25,21 @@ QChar separadorDecimal() {
 // A typed number rewritten with an optional "-", digits and "." as decimal point,
 // following the separator rule of TextoAMoneda; nullopt when it is no number.
 std::optional<QString> normalizaNumero(const QString& texto) {
+    // Already in that form (the amounts the program writes): given back without a copy.
+    {
+        qsizetype i = !texto.isEmpty() && texto.front() == u'-' ? 1 : 0;
+        bool digito = false, punto = false;
+        for (; i < texto.size(); ++i) {
+            const QChar c = texto[i];
+            if (c >= u'0' && c <= u'9')
+                digito = true;
+            else if (c == u'.' && !punto)
+                punto = true;
+            else
+                break;
+        }
+        if (i == texto.size() && digito) return texto;
+    }
     QString s = texto;
     s.remove(QChar(u'\0'));
     s = s.trimmed();

@@ -627,6 +627,7 @@ void FrmAsiento_Resumen::FormateaGrilla() {
         FgResumen->setTextMatrix(0, c, ColumnasGrilla[static_cast<size_t>(c)].Encabezado);
     // The description takes the width the window has beyond the designed columns.
     FgResumen->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    const GrillaFlex::Lote lote(*FgResumen);
     for (int r = 1; r < FgResumen->Rows(); ++r) FgResumen->setTextMatrix(r, 0, QString::number(r));
 }
 
@@ -646,6 +647,7 @@ void FrmAsiento_Resumen::CargaGrilla() {
         if (t.isEmpty()) return QString();
         return utilidadesKor().TextoAMoneda(t).formatea(u"########0.00", sep);
     };
+    const GrillaFlex::Lote lote(*FgResumen);
     for (int j = 0; j <= superior; ++j) {
         const LineaResumen& l = LineasResumen[static_cast<size_t>(j)];
         if (utilidadesKor().EstaVacio(l.Cuenta) || Trim(l.Cuenta).isEmpty()) continue;

@@ -153,10 +153,12 @@ bool VerificaAsientoResumen(const QDate& desde, const QDate& hasta, const QStrin
 std::optional<QDate> UltimoHastaDelMes(const QDate& fechaHasta, const QString& subdiario,
                                        const FiltroTipo& filtro) {
     // The month as a date range: a function on the column is evaluated for every
-    // control record of every year, at every day of an automatic run.
+    // control record of every year, at every day of an automatic run. Only the column
+    // read is asked for: each date of each row read is converted.
     const QDate primero(fechaHasta.year(), fechaHasta.month(), 1);
     const UtilidadesKor& u = utilidadesKor();
-    QString sentencia = QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE FECHA_HASTA >= ") +
+    QString sentencia = QStringLiteral("SELECT FECHA_HASTA FROM MV_CONTROL_AS_RES WHERE "
+                                       "FECHA_HASTA >= ") +
                         u.FechaSQL(primero) + QStringLiteral(" AND FECHA_HASTA < ") +
                         u.FechaSQL(primero.addMonths(1)) +
                         QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL) AND ") +

@@ -2,7 +2,9 @@
 
 #include "ResumenPreview.h"
 
+#include <array>
 #include <limits>
+#include <utility>
 
 #include "Ado.h"
 #include "ControlesKor.h"
@@ -32,6 +34,55 @@ QString fechaTexto(const QVariant& v) {
 
 // Fixed-width text field: left-aligned, blank-filled, cut.
 QString fijo(const QString& s, int ancho) { return s.left(ancho).leftJustified(ancho, u' '); }
+
+// A code as the collation tells codes apart at most: each character case-folded. Two
+// codes the collation takes as equal give the same text here.
+QString plegado(const QString& codigo) {
+    QString r;
+    r.reserve(codigo.size());
+    for (const char32_t c : codigo.toUcs4()) {
+        const char32_t p = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(p)) {
+            r += QChar(QChar::highSurrogate(p));
+            r += QChar(QChar::lowSurrogate(p));
+        } else {
+            r += QChar(static_cast<char16_t>(p));
+        }
+    }
+    return r;
+}
+
+// Every account's description by its trimmed code, as the lookup by trimmed code finds
+// it, in one read of the chart. A code that another row's could match (letter case,
+// blanks around) is left out, since the lookup takes whichever row comes first; so is a
+// blank description. A code found here is found exactly, so an account asked in another
+// letter case still goes to the lookup.
+QHash<QString, QString> leeDescripciones() {
+    struct Cuenta {
+        QString codigo, descripcion;
+        bool repetida = false;
+    };
+    QHash<QString, Cuenta> porPlegado;
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS")),
+            &gDB().gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adReadStreamed);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant codigo = rs.Fields(0).Value();
+        if (!codigo.isValid() || codigo.isNull()) continue;
+        const QString recortado = vb::Trim(codigo.toString());
+        const QString clave = plegado(recortado);
+        const auto it = porPlegado.find(clave);
+        if (it != porPlegado.end())
+            it->repetida = true;
+        else
+            porPlegado.insert(clave, {recortado, utilidadesKor().ValorATexto(rs.Fields(1))});
+    }
+    rs.Close();
+    QHash<QString, QString> porCodigo;
+    for (const Cuenta& c : std::as_const(porPlegado))
+        if (!c.repetida && !c.descripcion.isEmpty()) porCodigo.insert(c.codigo, c.descripcion);
+    return porCodigo;
+}
 
 }  // namespace
 
@@ -102,23 +153,31 @@ void AcumuladorCuentas::AcumulaCuenta(const QString& Cuenta, Moneda Importe,
         vb::lanzaError(errOverflow, QStringLiteral("AcumulaCuenta"));
     LineaResumen l;
     l.Cuenta = fijo(cuenta, 15);
-    QString desc;
-    if (conDescripcion_) {
-        const auto guardada = descripciones_ ? descripciones_->constFind(cuenta)
-                                             : QHash<QString, QString>::const_iterator();
-        if (descripciones_ && guardada != descripciones_->constEnd()) {
-            desc = *guardada;
-        } else {
-            desc = gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
-                                    QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"));
-            if (descripciones_ && !desc.isEmpty()) descripciones_->insert(cuenta, desc);
-        }
-    }
-    l.Descripcion = fijo(desc, 50);
+    l.Descripcion = fijo(conDescripcion_ ? descripcion(cuenta) : QString(), 50);
     lineas_.push_back(l);
     importes_.push_back(Importe);
     debes_.push_back(debe);
     indice_.insert(clave, static_cast<qsizetype>(lineas_.size() - 1));
+}
+
+QString AcumuladorCuentas::descripcion(const QString& cuenta) {
+    if (descripciones_) {
+        // Each lookup scans the chart: with nothing kept yet, the chart is read once.
+        if (descripciones_->isEmpty() && !leidas_) {
+            leidas_ = true;
+            try {
+                *descripciones_ = leeDescripciones();
+            } catch (const std::exception&) {
+                // Left to the lookups, which report a chart they cannot read.
+            }
+        }
+        const auto guardada = descripciones_->constFind(cuenta);
+        if (guardada != descripciones_->constEnd()) return *guardada;
+    }
+    const QString desc = gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
+                                          QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"));
+    if (descripciones_ && !desc.isEmpty()) descripciones_->insert(cuenta, desc);
+    return desc;
 }
 
 void AcumuladorCuentas::vuelca() {
@@ -154,24 +213,32 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
 
     const QChar sep = separadorDecimal();
     AcumuladorCuentas acumulador(lineas, true, datos.descripciones);
-    QString clavePrevia, claveComparada;
-    QVariant fechaPrevia;  // made text only for a message
+    // A voucher is told by its key text in upper case. Most rows repeat the previous
+    // row's fields exactly, and so its key: the key is made only when a field differs.
+    constexpr int kCamposClave = 6;
+    std::array<QString, kCamposClave> campos, camposPrevios;
+    const auto claveDe = [](const std::array<QString, kCamposClave>& c) {
+        return c[0] + u' ' + c[1] + QStringLiteral("  ") + c[2] + u' ' + c[3] + u'-' + c[4] + c[5];
+    };
+    bool hayPrevio = false;
+    QString claveComparada;  // the previous row's key in upper case
+    QVariant fechaPrevia;    // made text only for a message
     Moneda debe, haber;
     const auto cierraComprobante = [&] {
         if (debe.redondear(2) != haber.redondear(2))
             avisa(QStringLiteral("El asiento del comprobante ") + fechaTexto(fechaPrevia) + u' ' +
-                  clavePrevia + QStringLiteral("\r\nNo balancea! \r\nDebe: ") + debe.texto(sep) +
-                  QStringLiteral(" Haber: ") + haber.texto(sep) + QStringLiteral(" Diferencia:") +
-                  (debe - haber).texto(sep));
+                  claveDe(camposPrevios) + QStringLiteral("\r\nNo balancea! \r\nDebe: ") +
+                  debe.texto(sep) + QStringLiteral(" Haber: ") + haber.texto(sep) +
+                  QStringLiteral(" Diferencia:") + (debe - haber).texto(sep));
         debe = haber = Moneda();
     };
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString clave = texto(rs.Fields(0).Value()) + u' ' + texto(rs.Fields(1).Value()) +
-                              QStringLiteral("  ") + texto(rs.Fields(2).Value()) + u' ' +
-                              texto(rs.Fields(3).Value()) + u'-' + texto(rs.Fields(4).Value()) +
-                              texto(rs.Fields(5).Value());
-        const QString comparada = clave.toUpper();
-        if (!claveComparada.isEmpty() && comparada != claveComparada) cierraComprobante();
+        for (int i = 0; i < kCamposClave; ++i) campos[size_t(i)] = texto(rs.Fields(i).Value());
+        if (!hayPrevio || campos != camposPrevios) {
+            QString comparada = claveDe(campos).toUpper();
+            if (!claveComparada.isEmpty() && comparada != claveComparada) cierraComprobante();
+            claveComparada = std::move(comparada);
+        }
 
         const QVariant valor = rs.Fields(9).Value();
         const Moneda importe = valor.isValid() && !valor.isNull()
@@ -182,7 +249,7 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
         // A movement without account or side would be stamped without a line.
         if (importe != Moneda() && (vb::Trim(cuenta).isEmpty() || vb::Trim(lado).isEmpty())) {
             r.mensaje = QStringLiteral("El movimiento del comprobante ") +
-                        fechaTexto(rs.Fields(6).Value()) + u' ' + clave +
+                        fechaTexto(rs.Fields(6).Value()) + u' ' + claveDe(campos) +
                         QStringLiteral(" no tiene cuenta o Debe/Haber.");
             rs.Close();
             lineas.assign(1, LineaResumen{});
@@ -195,8 +262,8 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
             haber += importe;
         acumulador.AcumulaCuenta(cuenta, importe, lado);
         fechaPrevia = rs.Fields(6).Value();
-        clavePrevia = clave;
-        claveComparada = comparada;
+        std::swap(campos, camposPrevios);
+        hayPrevio = true;
     }
     cierraComprobante();
     rs.Close();

@@ -45,7 +45,8 @@ class AcumuladorCuentas {
   public:
     // `lineas` keeps its element 0; lines are appended after it. Without
     // `conDescripcion` the account descriptions are not read. With `descripciones`
-    // an account's description found there is not read again, and one read is kept.
+    // an account's description found there is not read again, and one read is kept;
+    // when it is empty, the first description asked fills it from the whole chart.
     explicit AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion = true,
                                QHash<QString, QString>* descripciones = nullptr);
 
@@ -54,9 +55,12 @@ class AcumuladorCuentas {
     void vuelca();
 
   private:
+    QString descripcion(const QString& cuenta);
+
     LineasResumenArray& lineas_;
     bool conDescripcion_;
     QHash<QString, QString>* descripciones_;
+    bool leidas_ = false;  // the chart was read into `descripciones_`
     std::vector<Moneda> importes_;     // per line, its side's amount
     std::vector<bool> debes_;          // per line, its side is the debit
     QHash<QString, qsizetype> indice_; // side + cut account (upper case) -> latest line

@@ -60,10 +60,34 @@ TEST_F(VentanaGeneracion, DescriptionsKeptForTheRunOnlyWhenFound) {
         return lineas[1].Descripcion.trimmed() + u'|' + lineas[2].Descripcion.trimmed();
     };
     EXPECT_EQ(dia(), "CAJA|");
-    EXPECT_EQ(descripciones, (QHash<QString, QString>{{"11101", "CAJA"}}));
+    EXPECT_EQ(descripciones.value("11101"), "CAJA");
+    EXPECT_FALSE(descripciones.contains("99999"));
     ejecuta("UPDATE MA_CUENTAS SET DESCRIPCION = 'CAJA CHICA' WHERE CODIGO = '11101'");
     ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('99999', 'NUEVA')");
     EXPECT_EQ(dia(), "CAJA|NUEVA");
+}
+
+// The chart read at once gives each account what the lookup by code gives it: a code
+// asked in another letter case, a trimmed code two rows share and a blank description
+// are left to the lookup.
+TEST_F(VentanaGeneracion, DescriptionsReadAtOnceAsTheLookupFindsThem) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('ABC12', 'LETRAS'),"
+            " (' 61101', 'PRIMERA'), ('61101', 'SEGUNDA'), (' xyz12', 'CON BLANCO'),"
+            " ('XYZ12', 'SIN BLANCO'), ('51101', ''), ('52101', NULL)");
+    QHash<QString, QString> descripciones;
+    LineasResumenArray lineas(1);
+    res::AcumuladorCuentas a(lineas, true, &descripciones);
+    const QStringList cuentas = {"41101", "abc12", "61101", "XYZ12", "51101", "52101", "11101"};
+    for (const QString& c : cuentas) a.AcumulaCuenta(c, kx::Moneda::desdeDiezMilesimos(10000), "D");
+    ASSERT_EQ(lineas.size(), size_t(cuentas.size() + 1));
+    for (qsizetype i = 0; i < cuentas.size(); ++i)
+        EXPECT_EQ(lineas[size_t(i + 1)].Descripcion.trimmed().toStdString(),
+                  gDB().DatosTabla("MA_CUENTAS", cuentas[i], "DESCRIPCION", "CODIGO").toStdString())
+            << cuentas[i].toStdString();
+    // Read at once: an account not asked yet is there, blank descriptions are not.
+    EXPECT_EQ(descripciones.value("21101"), "IVA DEBITO");
+    EXPECT_FALSE(descripciones.contains("51101"));
+    EXPECT_FALSE(descripciones.contains("52101"));
 }
 
 // The window's previews share what they read for one sub-journal until the window is
@@ -122,6 +146,21 @@ TEST_F(VentanaGeneracion, OneSetOfMovementsAndEveryUnbalancedVoucherOnce) {
     EXPECT_EQ(lineas[2].Cuenta.trimmed() + "=" + lineas[2].Haber, "41101=170");
     EXPECT_EQ(lineas[3].Cuenta.trimmed() + "=" + lineas[3].Haber, "21101=31.5");
     EXPECT_TRUE(r.sentencia.contains("(CONTABILIZADO IS NULL OR CONTABILIZADO = 0)"));
+}
+
+// A voucher is its key text: a number and letter that read the same run together are
+// one voucher, balanced together.
+TEST_F(VentanaGeneracion, VouchersWhoseKeysReadTheSameAreOne) {
+    mov("FAVE", "0000007", "2026-03-20", "'11101'", "'D'", "10", "0", "NULL", "A");
+    mov("FAVE", "0000007A", "2026-03-20", "'41101'", "'H'", "10", "0", "NULL", "");
+    mov("FAVE", "0000008", "2026-03-21", "'11101'", "'D'", "3");
+    QStringList avisos;
+    LineasResumenArray lineas;
+    res::LeeMovimientos({"VTAS", {}, QDate(2026, 3, 1), QDate(2026, 3, 31), "2026"}, lineas,
+                        [&](const QString& m) { avisos << m; });
+    EXPECT_EQ(avisos, QStringList{"El asiento del comprobante 21/03/2026 2026 VTAS  FAVE "
+                                  "0001-0000008A\r\nNo balancea! \r\nDebe: 3 Haber: 0 "
+                                  "Diferencia:3"});
 }
 
 TEST_F(VentanaGeneracion, AnAmountWithoutAccountOrSideStopsThePreview) {
