@@ -76,7 +76,8 @@ bool contieneFuera(const QString& s, const QString& buscado) {
 }
 
 QString quitaMarcaAdmin(const QString& s) {
-    if (!s.contains(kMarcaAdmin, Qt::CaseInsensitive)) return s;  // nothing to take out
+    // Nothing to take out (a long batch seldom holds an '@', which is quickly ruled out).
+    if (!s.contains(u'@') || !s.contains(kMarcaAdmin, Qt::CaseInsensitive)) return s;
     return fueraDeLiterales(s, [](QString& t) { t.remove(kMarcaAdmin, Qt::CaseInsensitive); });
 }
 

@@ -125,10 +125,20 @@ void EjecutaTransaccion(const QStringList& Sentencias, bool& HayError, long& Cod
                         bool IgnoraDuplicados) {
     HayError = false;
     CodigoError = 0;
-    QString cuerpo;
-    for (const QString& s : Sentencias)
-        if (!kx::vb::Trim(s).isEmpty()) cuerpo += kCR + s;
-    QString lote = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
+    // Made in place: a summary's batch holds a long INSERT.
+    qsizetype largo = 24;
+    for (const QString& s : Sentencias) largo += s.size() + 1;
+    QString lote;
+    lote.reserve(largo);
+    lote += QStringLiteral("BEGIN TRANSACTION ");
+    lote += kCR;
+    lote += kCR;
+    for (const QString& s : Sentencias) {
+        if (kx::vb::Trim(s).isEmpty()) continue;
+        lote += kCR;
+        lote += s;
+    }
+    lote += kCR;
 
     // Entries left by earlier statements are not this batch's: they would roll back a
     // sound batch and be reported as its failure.
