@@ -25,20 +25,34 @@ QChar separadorDecimal() {
 // A typed number rewritten with an optional "-", digits and "." as decimal point,
 // following the separator rule of TextoAMoneda; nullopt when it is no number.
 std::optional<QString> normalizaNumero(const QString& texto) {
-    // Already in that form (the amounts the program writes): given back without a copy.
+    // The commonest shape (a sign, digits, at most one separator) is read in one pass; when
+    // it is already in that form (the amounts the program writes) it is given back as it is.
     {
-        qsizetype i = !texto.isEmpty() && texto.front() == u'-' ? 1 : 0;
-        bool digito = false, punto = false;
-        for (; i < texto.size(); ++i) {
-            const QChar c = texto[i];
-            if (c >= u'0' && c <= u'9')
-                digito = true;
-            else if (c == u'.' && !punto)
-                punto = true;
-            else
-                break;
+        const QStringView v = QStringView(texto).trimmed();
+        bool digito = false, separador = false, normal = v.size() == texto.size();
+        qsizetype i = 0;
+        if (!v.isEmpty() && (v.front() == u'-' || v.front() == u'+')) {
+            normal = normal && v.front() == u'-';
+            i = 1;
         }
-        if (i == texto.size() && digito) return texto;
+        for (; i < v.size(); ++i) {
+            const QChar c = v[i];
+            if (c >= u'0' && c <= u'9') {
+                digito = true;
+            } else if ((c == u'.' || c == u',') && !separador) {
+                separador = true;
+                normal = normal && c == u'.';
+            } else {
+                break;
+            }
+        }
+        if (i == v.size() && digito) {
+            if (normal) return texto;
+            QString r = (v.front() == u'-' ? QStringLiteral("-") : QString()) +
+                        v.mid(v.front() == u'-' || v.front() == u'+' ? 1 : 0).toString();
+            r.replace(u',', u'.');
+            return r;
+        }
     }
     QString s = texto;
     s.remove(QChar(u'\0'));
@@ -137,31 +151,6 @@ QString UtilidadesKor::ValorATexto(const QVariant& valor) const {
 }
 
 kx::Moneda UtilidadesKor::TextoAMoneda(const QString& texto) const {
-    // The commonest shape (a sign, digits, at most one separator) is read without copies;
-    // whatever else takes the whole rule.
-    const QStringView v = QStringView(texto).trimmed();
-    if (!v.isEmpty() && v.size() <= 40) {
-        char16_t simple[41];
-        qsizetype n = 0;
-        int separadores = 0;
-        bool digitos = false, simpleOk = true;
-        for (qsizetype i = 0; i < v.size() && simpleOk; ++i) {
-            const char16_t c = v[i].unicode();
-            if (c >= u'0' && c <= u'9') {
-                digitos = true;
-                simple[n++] = c;
-            } else if ((c == u'.' || c == u',') && ++separadores == 1) {
-                simple[n++] = u'.';
-            } else if (i == 0 && (c == u'-' || c == u'+')) {
-                if (c == u'-') simple[n++] = c;
-            } else {
-                simpleOk = false;
-            }
-        }
-        if (simpleOk && digitos)
-            return kx::Moneda::desdeDiezMilesimos(
-                *kx::escalaTextoDecimal(QStringView(simple, n), 4, kx::Redondeo::MitadPar));
-    }
     const auto numero = normalizaNumero(texto);
     if (!numero) return {};
     return kx::Moneda::desdeDiezMilesimos(
