@@ -4,6 +4,9 @@
 // transaction, each on its own copy of the same file. Both results are compared
 // per day, account and side.
 //
+// Also printed, for reference: the same bare SQL committed once per day and voucher
+// type, as the window must commit, on a third copy (checked the same way).
+//
 //   bench_automatico [--benchmark_...]   KX_MOVIMIENTOS_DIA: movements a day (1000)
 
 #include <benchmark/benchmark.h>
@@ -28,7 +31,7 @@ namespace {
 
 int movimientosDia = 1000;  // 4 lines a voucher, half of the vouchers of each type
 std::map<std::string, double> segundos;
-QString rutaPrograma, rutaSql;
+QString rutaPrograma, rutaSql, rutaDiaria;
 kx::test::OperadorGuionado* operador = nullptr;
 
 // Widths 1,1,1,2,3,2: codes of 8 and 10 characters are cut to 5. 300 accounts; every
@@ -107,21 +110,20 @@ void BM_AutomaticoVentana(benchmark::State& state) {
     segundos["ventana"] = total;
 }
 
-// Per day and voucher type: the lines by cut account and side, numbered from 1 a month
-// in the order of the days and types; a control record each; the stamp.
-void BM_AutomaticoSQL(benchmark::State& state) {
-    abre(rutaSql);
+// The lines of the movements under `filtro` by day, voucher type, cut account and side,
+// numbered from `primero` a month in the order of the days and types; a control record
+// each; the stamp. One transaction.
+QString guionSql(const QString& filtro, int primero) {
     const QString corta = QStringLiteral(
         "CASE WHEN LENGTH(TRIM(CUENTA)) IN (8, 10) THEN SUBSTR(TRIM(CUENTA), 1, 5) ELSE TRIM(CUENTA) END");
     const QString movs = QStringLiteral(
-        "TIPO_REG = 'VTAS' AND TC IN ('FAVE', 'NCVE') AND FECHA >= '2026-01-01' AND FECHA <= "
-        "'2026-12-31' AND (ESRESUMEN = 0 OR ESRESUMEN IS NULL) AND PERIODO = '2026' AND "
-        "(CONTABILIZADO IS NULL OR CONTABILIZADO = 0)");
-    const QString script = QStringLiteral(R"(
+        "TIPO_REG = 'VTAS' AND %1 AND (ESRESUMEN = 0 OR ESRESUMEN IS NULL) AND PERIODO = '2026' AND "
+        "(CONTABILIZADO IS NULL OR CONTABILIZADO = 0)").arg(filtro);
+    return QStringLiteral(R"(
         BEGIN IMMEDIATE;
         CREATE TEMP TABLE RES AS
             SELECT d, TC AS tc, c, dh, s, cab, mes,
-                   DENSE_RANK() OVER (PARTITION BY mes ORDER BY d, TC) AS id
+                   %3 - 1 + DENSE_RANK() OVER (PARTITION BY mes ORDER BY d, TC) AS id
             FROM (SELECT date(FECHA) AS d, TC, %2 AS c, [DEBE-HABER] AS dh, SUM(IMPORTE) AS s,
                          CAST(strftime('%m', FECHA) AS INTEGER) AS mes,
                          SUM(SUM(IIF([DEBE-HABER] = 'D', IMPORTE, 0))) OVER (PARTITION BY date(FECHA), TC) AS cab
@@ -147,7 +149,13 @@ void BM_AutomaticoSQL(benchmark::State& state) {
         DROP TABLE NUM;
         COMMIT;
     )")
-                               .arg(movs, corta);
+        .arg(movs, corta, QString::number(primero));
+}
+
+void BM_AutomaticoSQL(benchmark::State& state) {
+    abre(rutaSql);
+    const QString script = guionSql(QStringLiteral(
+        "TC IN ('FAVE', 'NCVE') AND FECHA >= '2026-01-01' AND FECHA <= '2026-12-31'"), 1);
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer reloj;
@@ -158,8 +166,32 @@ void BM_AutomaticoSQL(benchmark::State& state) {
     segundos["sql"] = total;
 }
 
+// The same per day and voucher type, in the window's order: a month's days for one type,
+// then for the other.
+void BM_AutomaticoSQLDiario(benchmark::State& state) {
+    abre(rutaDiaria);
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer reloj;
+        reloj.start();
+        for (int mes = 1; mes <= 12; ++mes) {
+            int numero = 1;
+            const QDate primero(2026, mes, 1);
+            for (const char* tc : {"FAVE", "NCVE"})
+                for (QDate d = primero; d.month() == mes; d = d.addDays(1), ++numero)
+                    gDB().gCnn().ExecuteNativeScript(guionSql(
+                        QStringLiteral("TC = '%1' AND FECHA >= '%2' AND FECHA <= '%2 23:59:59'")
+                            .arg(QLatin1String(tc), d.toString(Qt::ISODate)),
+                        numero));
+        }
+        total += reloj.nsecsElapsed() / 1e9;
+    }
+    segundos["diario"] = total;
+}
+
 BENCHMARK(BM_AutomaticoVentana)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_AutomaticoSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutomaticoSQLDiario)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 long escalar(const QString& sql) {
     ado::Recordset rs;
@@ -167,10 +199,12 @@ long escalar(const QString& sql) {
     return rs.Fields(0).Value().toLongLong();
 }
 
-// The differences between the two files' summaries, stamps and control records
-// (0 when both wrote the same), on the SQL copy's connection with the other attached.
-long diferencias() {
-    gDB().gCnn().ExecuteNativeScript(QStringLiteral("ATTACH DATABASE '%1' AS P").arg(rutaPrograma));
+// The differences between the SQL copy's summaries, stamps and control records and those
+// of the file at `ruta` (0 when both wrote the same), on the SQL copy's connection with
+// the other attached; `quien` names the other in the counts printed.
+long diferencias(const QString& ruta, const char* quien) {
+    abre(rutaSql);
+    gDB().gCnn().ExecuteNativeScript(QStringLiteral("ATTACH DATABASE '%1' AS P").arg(ruta));
     const QString lineas = QStringLiteral(
         "SELECT date(FECHA), CUENTA, [DEBE-HABER], COUNT(*), ROUND(SUM(IMPORTE), 4) FROM %1MV_ASIENTOS "
         "WHERE ESRESUMEN = 1 GROUP BY 1, 2, 3");
@@ -185,13 +219,14 @@ long diferencias() {
         n += escalar("SELECT COUNT(*) FROM (SELECT * FROM (" + a + ") EXCEPT SELECT * FROM (" + b +
                      ") UNION ALL SELECT * FROM (" + b + ") EXCEPT SELECT * FROM (" + a + "))");
     }
-    std::printf("líneas %ld/%ld, controles %ld/%ld, sellados %ld/%ld (ventana/SQL)\n",
+    std::printf("líneas %ld/%ld, controles %ld/%ld, sellados %ld/%ld (%s/SQL)\n",
                 escalar("SELECT COUNT(*) FROM P.MV_ASIENTOS WHERE ESRESUMEN = 1"),
                 escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE ESRESUMEN = 1"),
                 escalar("SELECT COUNT(*) FROM P.MV_CONTROL_AS_RES"),
                 escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES"),
                 escalar("SELECT COUNT(*) FROM P.MV_ASIENTOS WHERE CONTABILIZADO > 0"),
-                escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CONTABILIZADO > 0"));
+                escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CONTABILIZADO > 0"), quien);
+    gDB().gCnn().Close();
     return n;
 }
 
@@ -210,18 +245,18 @@ int main(int argc, char** argv) {
     qputenv("TEMP", dir.path().toLocal8Bit());  // the run log
     rutaPrograma = dir.filePath(QStringLiteral("ventana.db"));
     rutaSql = dir.filePath(QStringLiteral("sql.db"));
+    rutaDiaria = dir.filePath(QStringLiteral("diario.db"));
     kx::bench::abreBase(rutaPrograma);
     KXStuffContable::gPeriodoActual = 2026;
     creaAnio();
     gDB().gCnn().Close();
-    if (!QFile::copy(rutaPrograma, rutaSql)) return 1;
+    if (!QFile::copy(rutaPrograma, rutaSql) || !QFile::copy(rutaPrograma, rutaDiaria)) return 1;
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     int salida = 0;
     if (segundos.count("ventana") && segundos.count("sql")) {
-        const long d = diferencias();
-        if (d) {
+        if (const long d = diferencias(rutaPrograma, "ventana")) {
             std::fprintf(stderr, "%ld grupos distintos entre ventana y SQL\n", d);
             salida = 1;
         }
@@ -229,7 +264,17 @@ int main(int argc, char** argv) {
                     movimientosDia, segundos["ventana"], segundos["sql"],
                     segundos["ventana"] / segundos["sql"]);
     }
-    gDB().gCnn().Close();
+    if (segundos.count("diario") && segundos.count("sql")) {
+        if (const long d = diferencias(rutaDiaria, "diario")) {
+            std::fprintf(stderr, "%ld grupos distintos entre SQL diario y SQL\n", d);
+            salida = 1;
+        }
+        std::printf("SQL con una transacción por día y tipo: %.3f s (%.2f veces la de una sola)",
+                    segundos["diario"], segundos["diario"] / segundos["sql"]);
+        if (segundos.count("ventana"))
+            std::printf("; ventana / SQL diario: %.2f", segundos["ventana"] / segundos["diario"]);
+        std::printf("\n");
+    }
     for (const auto& m : op->mensajes)
         if (!m.texto.startsWith(QStringLiteral("Proceso Finalizado!!!"))) {
             std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
