@@ -614,8 +614,7 @@ private:
                         sqlite3_bind_int64(st, i, v.number);
                     } else {
                         // The value outlives the step.
-                        sqlite3_bind_text(st, i, v.text.constData(), static_cast<int>(v.text.size()),
-                                          SQLITE_STATIC);
+                        sqlite3_bind_text(st, i, insert.text(v), static_cast<int>(v.size), SQLITE_STATIC);
                     }
                 }
                 const int rc = sqlite3_step(st);

@@ -2089,6 +2089,24 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
     // The few dates that come back on every row, by their quoted text.
     std::vector<std::pair<QString, QByteArray>> isoOf;
     QByteArray codes(static_cast<qsizetype>(names.size()), Null);
+    // The values' texts go to one buffer: a long VALUES list would otherwise cost an
+    // allocation per value.
+    out.texts.reserve(statement.size());
+    const auto keep = [&out](LiteralInsert::Value& v, QStringView text) {
+        v.offset = out.texts.size();
+        const qsizetype n = text.size();
+        const char16_t* p = text.utf16();
+        qsizetype k = 0;
+        while (k < n && p[k] < 0x80) ++k;
+        if (k == n) {
+            out.texts.resize(v.offset + n);
+            char* o = out.texts.data() + v.offset;
+            for (qsizetype j = 0; j < n; ++j) o[j] = static_cast<char>(p[j]);
+        } else {
+            out.texts += text.toUtf8();
+        }
+        v.size = out.texts.size() - v.offset;
+    };
     Literal l;
     do {
         if (!r.mark(u'(')) return std::nullopt;
@@ -2109,7 +2127,10 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
                 v.integer = true;
                 v.number = l.number;
             } else if (l.kind == Literal::Decimal) {
-                v.text = (l.negative ? QStringLiteral("-") : QString()).toUtf8() + l.view.toUtf8();
+                if (l.negative)
+                    keep(v, QChar(u'-') + l.view.toString());
+                else
+                    keep(v, l.view);
             } else if (c && c->type == TableColumn::Date) {
                 auto same = std::find_if(isoOf.begin(), isoOf.end(),
                                          [&](const auto& d) { return QStringView(d.first) == l.view; });
@@ -2120,9 +2141,13 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
                                        isoFromSqlServerDate(text).value_or(text).toUtf8());
                     same = isoOf.end() - 1;
                 }
-                v.text = same->second;
+                v.offset = out.texts.size();
+                out.texts += same->second;
+                v.size = same->second.size();
+            } else if (l.doubled) {
+                keep(v, l.unquoted());
             } else {
-                v.text = l.doubled ? l.unquoted().toUtf8() : l.view.toUtf8();
+                keep(v, l.view);
             }
             if (c && c->type == TableColumn::Money) {
                 if (!(l.single && l.kind != Literal::Text && isExactMoney(l.view))) code += MoneyOf;
@@ -2221,7 +2246,8 @@ QStringList splitStatements(const QString& batch) {
     bool insertHasSource = false;  // an INSERT has reached its VALUES or SELECT
     auto flush = [&] {
         if (start >= 0) {
-            const QString s = batch.mid(start, end - start).trimmed();
+            // One copy: a statement may be a VALUES list of thousands of rows.
+            const QString s = QStringView(batch).mid(start, end - start).trimmed().toString();
             if (!s.isEmpty()) out << s;
         }
         start = end = -1;

@@ -54,7 +54,7 @@ struct LiteralInsert {
     struct Value {
         bool integer = false;  // bound as a 64-bit integer, else as UTF-8 text
         qint64 number = 0;
-        QByteArray text;
+        qsizetype offset = 0, size = 0;  // the text's bytes in `texts`
     };
     struct Row {
         int statement = 0;  // index into statements
@@ -62,6 +62,8 @@ struct LiteralInsert {
     };
     QStringList statements;
     std::vector<Row> rows;
+    QByteArray texts;  // every text value's UTF-8 bytes, one after the other
+    const char* text(const Value& v) const { return texts.constData() + v.offset; }
 };
 std::optional<LiteralInsert> literalInsert(const QString& statement, const ColumnsOf& columnsOf);
 

@@ -110,7 +110,13 @@ inline qsizetype buscaFueraDeLiterales(const QString& sql, const QString& palabr
     const QChar primera = palabra.isEmpty() ? QChar() : palabra.front().toCaseFolded();
     return recorreFueraDeLiterales(sql, desde, [&](qsizetype i) {
         if (sql[i] == QLatin1Char('\'')) return false;
-        if (!palabra.isEmpty() && sql[i].toCaseFolded() != primera) return false;
+        if (!palabra.isEmpty()) {
+            // ASCII folds by its letters alone; a long batch is nearly all ASCII.
+            const char16_t u = sql[i].unicode();
+            if (u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? u + 32 : u) != primera
+                         : sql[i].toCaseFolded() != primera)
+                return false;
+        }
         return entera ? palabraEn(sql, i, palabra)
                       : QStringView(sql).mid(i).startsWith(palabra, Qt::CaseInsensitive);
     });

@@ -684,6 +684,10 @@ TEST(SqlTexto, WordsOutsideLiteralsPassOverCommentsAndApostrophesInNames) {
         {"SELECT A /* WHERE it's */ FROM T", "WHERE", -1},
         {"SELECT 'WHERE' FROM T", "WHERE", -1},
         {"SELECT [WHERE] FROM T", "WHERE", 8},
+        // letter case ignored, also where a character folds to an ASCII letter
+        {"select a from t wHeRe b = 1", "WHERE", 16},
+        {"SELECT a FROM t WHERE b = 1", "where", 16},
+        {"ſelect 1", "SELECT", 0},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(kx::sql::buscaFueraDeLiterales(QString::fromUtf8(c.sql), QString::fromUtf8(c.palabra)),
