@@ -113,6 +113,11 @@ Moneda Moneda::desdeDouble(double valor, Redondeo r) {
         const double escalado = std::nearbyint(valor * Escala);
         return Moneda(enRango(static_cast<i128>(escalado)));
     }
+    // Most amounts are decimals of at most four places: when the scaled value is whole
+    // and reads back as `valor`, it is the shortest decimal below, and already rounded.
+    const double escalado = valor * Escala;
+    if (std::fabs(escalado) < 1e14 && escalado == std::trunc(escalado) && escalado / Escala == valor)
+        return Moneda(static_cast<std::int64_t>(escalado));
     char buffer[512];  // room for the fixed form of the smallest doubles
     auto [fin, ec] = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::fixed);
     if (ec != std::errc()) desborde();

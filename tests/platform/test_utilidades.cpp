@@ -99,6 +99,11 @@ TEST(Moneda, DesdeDoubleConCadaRedondeo) {
         {0.00015, 2, 1, 2},
         {-1234.56789, -12345679, -12345679, -12345679},
         {0.1 + 0.2, 3000, 3000, 3000},
+        // Four places or fewer, as most amounts: taken as they read.
+        {10.25, 102500, 102500, 102500},
+        {-0.0001, -1, -1, -1},
+        {9999999999.9999, 99999999999999, 99999999999999, 99999999999999},
+        {936719.9400000001, 9367199400, 9367199400, 9367199400},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(Moneda::desdeDouble(c.valor, Redondeo::MitadPar).diezMilesimos(), c.mitadPar)
