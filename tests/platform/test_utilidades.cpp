@@ -160,6 +160,8 @@ TEST(Moneda, TextoLlanoYFormatos) {
     EXPECT_EQ(m("1234.5").texto(u','), "1234,5");
     EXPECT_EQ(m("-0.25").texto(), "-0.25");
     EXPECT_EQ(m("0").texto(), "0");
+    EXPECT_EQ(m("-0.0005").texto(), "-0.0005");
+    EXPECT_EQ(m("70.0602").texto(), "70.0602");
     EXPECT_EQ(m("0.0001").aSql(), "0.0001");
     EXPECT_EQ(m("-922337203685477.5808").aSql(), "-922337203685477.5808");
 
