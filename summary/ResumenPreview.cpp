@@ -182,7 +182,11 @@ void ClaveCuenta(QChar lado, const QString& cuenta, QString& clave) {
 }
 
 bool EsDebe(const QString& debeHaber) {
-    return vb::Trim(debeHaber).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    // Trim's blanks cut from a view: one call a movement.
+    QStringView v(debeHaber);
+    while (!v.isEmpty() && v.front() == u' ') v = v.sliced(1);
+    while (!v.isEmpty() && v.back() == u' ') v.chop(1);
+    return v.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
 }
 
 AcumuladorCuentas::AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion,

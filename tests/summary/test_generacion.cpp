@@ -57,7 +57,7 @@ TEST_F(VentanaGeneracion, AccountTextsShareTheLatestLineOfTheirKey) {
     a.AcumulaCuenta("abc12", m("5"), "D");
     a.AcumulaCuenta("ABC12 ", m("-5"), "D");  // the line is at 0 now
     a.AcumulaCuenta("abc12", m("2"), "H");
-    a.AcumulaCuenta("ABC12", m("3"), "D");    // a new line, as written here
+    a.AcumulaCuenta("ABC12", m("3"), " d ");  // a new line, as written here
     a.AcumulaCuenta("abc12", m("4"), "D");    // joins the latest line, not the first
     a.AcumulaCuenta(" ABC12", m("1"), "H");
     a.AcumulaCuenta(QStringLiteral("\u00f1a12"), m("1"), "D");  // beyond ASCII: upper case as toUpper's
