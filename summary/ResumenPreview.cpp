@@ -223,6 +223,7 @@ void AcumuladorCuentas::Acumula(const QString& Cuenta, Moneda Importe, bool debe
     lineas_.push_back(std::move(l));
     importes_.push_back(Importe);
     debes_.push_back(debe);
+    // A copy of its own, so that the key's storage is not shared and stays reused.
     indice_.insert(QString(clave_.constData(), clave_.size()),
                    static_cast<qsizetype>(lineas_.size() - 1));
 }
