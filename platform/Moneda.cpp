@@ -113,6 +113,11 @@ Moneda Moneda::desdeDouble(double valor, Redondeo r) {
         const double escalado = std::nearbyint(valor * Escala);
         return Moneda(enRango(static_cast<i128>(escalado)));
     }
+    // Most amounts are decimals of at most four places: when the scaled value is whole
+    // and reads back as `valor`, it is the shortest decimal below, and already rounded.
+    const double escalado = valor * Escala;
+    if (std::fabs(escalado) < 1e14 && escalado == std::trunc(escalado) && escalado / Escala == valor)
+        return Moneda(static_cast<std::int64_t>(escalado));
     char buffer[512];  // room for the fixed form of the smallest doubles
     auto [fin, ec] = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::fixed);
     if (ec != std::errc()) desborde();
@@ -145,12 +150,23 @@ QString Moneda::texto(QChar separador) const {
     const std::uint64_t magnitud = valor_ < 0
                                        ? std::uint64_t{0} - static_cast<std::uint64_t>(valor_)
                                        : static_cast<std::uint64_t>(valor_);
-    QString resultado = valor_ < 0 ? QStringLiteral("-") : QString();
-    resultado += QString::number(magnitud / Escala);
-    QString decimales = QString::number(magnitud % Escala).rightJustified(4, u'0');
-    while (decimales.endsWith(u'0')) decimales.chop(1);
-    if (!decimales.isEmpty()) resultado += separador + decimales;
-    return resultado;
+    // Made in place: a summary writes one per line.
+    char16_t texto[32];
+    int n = 0;
+    if (valor_ < 0) texto[n++] = u'-';
+    char enteros[24];
+    const auto fin = std::to_chars(enteros, enteros + sizeof enteros, magnitud / Escala).ptr;
+    for (const char* p = enteros; p != fin; ++p) texto[n++] = char16_t(*p);
+    std::uint64_t fraccion = magnitud % Escala;
+    if (fraccion != 0) {
+        texto[n++] = separador.unicode();
+        int cifras = 4;  // without the zeros at the end
+        for (; fraccion % 10 == 0; fraccion /= 10) --cifras;
+        for (int i = cifras - 1; i >= 0; --i, fraccion /= 10)
+            texto[n + i] = char16_t(u'0' + fraccion % 10);
+        n += cifras;
+    }
+    return QString(reinterpret_cast<const QChar*>(texto), n);
 }
 
 QString Moneda::formatea(QStringView patron, QChar separador) const {

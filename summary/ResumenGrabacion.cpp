@@ -71,13 +71,15 @@ Sumas sumasDeMovimientos(const QString& condicion) {
     rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
             ado::adLockReadOnly, ado::adReadStreamed);
     Sumas s;
+    QString clave;
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant v = rs.Fields(2).Value();
+        const QVariant& v = rs.Fields(2).Value();
         if (!v.isValid() || v.isNull()) continue;
         const Moneda importe = Moneda::desdeDiezMilesimos(std::llround(v.toDouble()));
         const QString lado = vb::Trim(rs.Fields(1).Value().toString());
         const QChar l = lado.isEmpty() ? u'?' : (EsDebe(lado) ? u'D' : u'H');
-        suma(s, l + CortaCuenta(rs.Fields(0).Value().toString()).toUpper(), importe);
+        ClaveCuenta(l, rs.Fields(0).Value().toString(), clave);
+        suma(s, clave, importe);
     }
     rs.Close();
     return s;

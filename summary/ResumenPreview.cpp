@@ -26,6 +26,27 @@ QChar separadorDecimal() {
 
 QString texto(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 
+// texto(v) without a copy when the cell holds a string; otherwise made in `aparte`. The
+// reference holds as long as the cell and `aparte` do.
+const QString& textoEn(const QVariant& v, QString& aparte) {
+    if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+    aparte = texto(v);
+    return aparte;
+}
+
+// `destino` made equal to `t` in its own storage, reusing it when it has room.
+void copiaTexto(QString& destino, const QString& t) {
+    destino.resize(0);
+    destino.append(t);
+}
+
+// Nothing but blanks, as Trim leaves it empty.
+bool esBlanco(const QString& s) {
+    for (const QChar c : s)
+        if (c != u' ') return false;
+    return true;
+}
+
 QString fechaTexto(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     const QDate d = v.toDate();
@@ -106,24 +127,66 @@ QString CondicionMovimientos(const QString& filtro, const QDate& desde, const QD
            QStringLiteral(" AND (CONTABILIZADO IS NULL OR CONTABILIZADO = 0) ");
 }
 
-QString CortaCuenta(const QString& cuenta) {
+namespace {
+
+// The length an account code of `largo` characters (trimmed) is cut back to.
+qsizetype largoCortado(qsizetype largo) {
     using namespace KXStuffContable;
-    QString c = vb::Trim(QString(cuenta).remove(QChar(0)));
+    // As QString::left: a length out of range keeps the whole.
+    const auto corta = [](qsizetype l, qsizetype n) { return size_t(n) >= size_t(l) ? l : n; };
     for (;;) {
-        const qsizetype l = c.size();
-        if (l == gFinSubrubro) break;
-        if (l == gFinCuenta)
-            c = c.left(gFinSubrubro);
-        else if (l == gFinSubcuenta)
-            c = c.left(gFinCuenta);
+        if (largo == gFinSubrubro) break;
+        if (largo == gFinCuenta)
+            largo = corta(largo, gFinSubrubro);
+        else if (largo == gFinSubcuenta)
+            largo = corta(largo, gFinCuenta);
         else
             break;
     }
-    return c;
+    return largo;
+}
+
+// ClaveCuenta for a code in ASCII, without allocating once `clave` has room. False, with
+// `clave` unusable, for a code beyond ASCII, whose upper case is left to toUpper.
+bool claveAscii(QChar lado, const QString& cuenta, QString& clave) {
+    clave.resize(1 + cuenta.size());
+    char16_t* o = reinterpret_cast<char16_t*>(clave.data());
+    qsizetype n = 0;
+    for (const QChar c : cuenta) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) return false;
+        if (u != 0) o[1 + n++] = u;
+    }
+    qsizetype desde = 0;
+    while (desde < n && o[1 + desde] == u' ') ++desde;
+    while (n > desde && o[n] == u' ') --n;
+    const qsizetype largo = largoCortado(n - desde);
+    o[0] = lado.unicode();
+    for (qsizetype i = 0; i < largo; ++i) {
+        const char16_t u = o[1 + desde + i];
+        o[1 + i] = u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+    }
+    clave.resize(1 + largo);
+    return true;
+}
+
+}  // namespace
+
+QString CortaCuenta(const QString& cuenta) {
+    const QString c = vb::Trim(QString(cuenta).remove(QChar(0)));
+    return c.left(largoCortado(c.size()));
+}
+
+void ClaveCuenta(QChar lado, const QString& cuenta, QString& clave) {
+    if (!claveAscii(lado, cuenta, clave)) clave = lado + CortaCuenta(cuenta).toUpper();
 }
 
 bool EsDebe(const QString& debeHaber) {
-    return vb::Trim(debeHaber).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    // Trim's blanks cut from a view: one call a movement.
+    QStringView v(debeHaber);
+    while (!v.isEmpty() && v.front() == u' ') v = v.sliced(1);
+    while (!v.isEmpty() && v.back() == u' ') v.chop(1);
+    return v.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
 }
 
 AcumuladorCuentas::AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion,
@@ -136,14 +199,16 @@ AcumuladorCuentas::AcumuladorCuentas(LineasResumenArray& lineas, bool conDescrip
 
 void AcumuladorCuentas::AcumulaCuenta(const QString& Cuenta, Moneda Importe,
                                       const QString& DebeHaber) {
+    Acumula(Cuenta, Importe, EsDebe(DebeHaber));
+}
+
+void AcumuladorCuentas::Acumula(const QString& Cuenta, Moneda Importe, bool debe) {
     if (Importe == Moneda()) return;
-    const QString cuenta = CortaCuenta(Cuenta);
-    const bool debe = EsDebe(DebeHaber);
-    const QString clave = (debe ? u'D' : u'H') + cuenta.toUpper();
+    ClaveCuenta(debe ? u'D' : u'H', Cuenta, clave_);
     // Only the latest line of an account and side can still take movements: an
     // earlier one was passed over because its amount was no longer positive, and
     // amounts change only by taking movements.
-    const auto it = indice_.constFind(clave);
+    const auto it = indice_.constFind(clave_);
     if (it != indice_.constEnd() && importes_[static_cast<size_t>(*it)] > Moneda()) {
         importes_[static_cast<size_t>(*it)] += Importe;
         return;
@@ -151,13 +216,16 @@ void AcumuladorCuentas::AcumulaCuenta(const QString& Cuenta, Moneda Importe,
     // Line indexes are 16-bit in the suite.
     if (lineas_.size() > static_cast<size_t>(std::numeric_limits<qint16>::max()))
         vb::lanzaError(errOverflow, QStringLiteral("AcumulaCuenta"));
+    const QString cuenta = CortaCuenta(Cuenta);
     LineaResumen l;
     l.Cuenta = fijo(cuenta, 15);
     l.Descripcion = fijo(conDescripcion_ ? descripcion(cuenta) : QString(), 50);
-    lineas_.push_back(l);
+    lineas_.push_back(std::move(l));
     importes_.push_back(Importe);
     debes_.push_back(debe);
-    indice_.insert(clave, static_cast<qsizetype>(lineas_.size() - 1));
+    // A copy of its own, so that the key's storage is not shared and stays reused.
+    indice_.insert(QString(clave_.constData(), clave_.size()),
+                   static_cast<qsizetype>(lineas_.size() - 1));
 }
 
 QString AcumuladorCuentas::descripcion(const QString& cuenta) {
@@ -214,14 +282,24 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
     const QChar sep = separadorDecimal();
     AcumuladorCuentas acumulador(lineas, true, datos.descripciones);
     // A voucher is told by its key text in upper case. Most rows repeat the previous
-    // row's fields exactly, and so its key: the key is made only when a field differs.
+    // row's fields exactly, and so its key: the fields are compared where the row holds
+    // them, and the key is made only when one differs.
     constexpr int kCamposClave = 6;
-    std::array<QString, kCamposClave> campos, camposPrevios;
-    const auto claveDe = [](const std::array<QString, kCamposClave>& c) {
-        return c[0] + u' ' + c[1] + QStringLiteral("  ") + c[2] + u' ' + c[3] + u'-' + c[4] + c[5];
+    std::array<QString, kCamposClave> campos, camposPrevios;  // of this row, of the one before
+    std::array<QString, kCamposClave> aparte;                 // a field not held as text
+    const auto escribeClave = [](QString& k, const std::array<QString, kCamposClave>& c) {
+        k.resize(0);
+        k.append(c[0]).append(u' ').append(c[1]).append(QLatin1String("  ")).append(c[2]);
+        k.append(u' ').append(c[3]).append(u'-').append(c[4]).append(c[5]);
+    };
+    const auto claveDe = [&](const std::array<QString, kCamposClave>& c) {
+        QString k;
+        escribeClave(k, c);
+        return k;
     };
     bool hayPrevio = false;
     QString claveComparada;  // the previous row's key in upper case
+    QString comparada;       // this row's, in storage kept from row to row
     QVariant fechaPrevia;    // made text only for a message
     Moneda debe, haber;
     const auto cierraComprobante = [&] {
@@ -232,37 +310,45 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
                   QStringLiteral(" Diferencia:") + (debe - haber).texto(sep));
         debe = haber = Moneda();
     };
+    QString cuentaAparte, ladoAparte;
     for (; !rs.Eof(); rs.MoveNext()) {
-        for (int i = 0; i < kCamposClave; ++i) campos[size_t(i)] = texto(rs.Fields(i).Value());
-        if (!hayPrevio || campos != camposPrevios) {
-            QString comparada = claveDe(campos).toUpper();
+        bool igual = hayPrevio;
+        for (int i = 0; igual && i < kCamposClave; ++i)
+            igual = textoEn(rs.Fields(i).Value(), aparte[size_t(i)]) == camposPrevios[size_t(i)];
+        if (!igual) {
+            // Copied, not shared, so that the row's strings can take the next row in place.
+            for (int i = 0; i < kCamposClave; ++i)
+                copiaTexto(campos[size_t(i)], textoEn(rs.Fields(i).Value(), aparte[size_t(i)]));
+            escribeClave(comparada, campos);
+            comparada = std::move(comparada).toUpper();
             if (!claveComparada.isEmpty() && comparada != claveComparada) cierraComprobante();
-            claveComparada = std::move(comparada);
+            std::swap(comparada, claveComparada);
+            std::swap(campos, camposPrevios);
         }
 
-        const QVariant valor = rs.Fields(9).Value();
+        const QVariant& valor = rs.Fields(9).Value();
         const Moneda importe = valor.isValid() && !valor.isNull()
                                    ? Moneda::desdeDouble(valor.toDouble(), Redondeo::MitadPar)
                                    : Moneda();
-        const QString cuenta = texto(rs.Fields(7).Value());
-        const QString lado = texto(rs.Fields(8).Value());
+        const QString& cuenta = textoEn(rs.Fields(7).Value(), cuentaAparte);
+        const QString& lado = textoEn(rs.Fields(8).Value(), ladoAparte);
         // A movement without account or side would be stamped without a line.
-        if (importe != Moneda() && (vb::Trim(cuenta).isEmpty() || vb::Trim(lado).isEmpty())) {
+        if (importe != Moneda() && (esBlanco(cuenta) || esBlanco(lado))) {
             r.mensaje = QStringLiteral("El movimiento del comprobante ") +
-                        fechaTexto(rs.Fields(6).Value()) + u' ' + claveDe(campos) +
+                        fechaTexto(rs.Fields(6).Value()) + u' ' + claveDe(camposPrevios) +
                         QStringLiteral(" no tiene cuenta o Debe/Haber.");
             rs.Close();
             lineas.assign(1, LineaResumen{});
             r.estado = Estado::MovimientoIncompleto;
             return r;
         }
-        if (EsDebe(lado))
+        const bool esDebe = EsDebe(lado);
+        if (esDebe)
             debe += importe;
         else
             haber += importe;
-        acumulador.AcumulaCuenta(cuenta, importe, lado);
+        acumulador.Acumula(cuenta, importe, esDebe);
         fechaPrevia = rs.Fields(6).Value();
-        std::swap(campos, camposPrevios);
         hayPrevio = true;
     }
     cierraComprobante();

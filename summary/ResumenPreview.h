@@ -36,6 +36,10 @@ QString CondicionMovimientos(const QString& filtro, const QDate& desde, const QD
 // whole. Blanks around and NUL characters are dropped.
 QString CortaCuenta(const QString& cuenta);
 
+// `lado` and CortaCuenta(cuenta) in upper case, the key of an account and side, written
+// into `clave`, whose storage is reused: reading many movements allocates no key.
+void ClaveCuenta(QChar lado, const QString& cuenta, QString& clave);
+
 // Accumulates movements into account lines, one per account and side: a movement
 // joins the first line of its (cut) account whose amount on its side is positive,
 // or opens a new line. Lines are found through an index, so a movement costs the
@@ -51,6 +55,8 @@ class AcumuladorCuentas {
                                QHash<QString, QString>* descripciones = nullptr);
 
     void AcumulaCuenta(const QString& Cuenta, Moneda Importe, const QString& DebeHaber);
+    // The same with the side already read (EsDebe).
+    void Acumula(const QString& Cuenta, Moneda Importe, bool debe);
     // The amounts as texts in the lines (locale's plain number form).
     void vuelca();
 
@@ -64,6 +70,7 @@ class AcumuladorCuentas {
     std::vector<Moneda> importes_;     // per line, its side's amount
     std::vector<bool> debes_;          // per line, its side is the debit
     QHash<QString, qsizetype> indice_; // side + cut account (upper case) -> latest line
+    QString clave_;                    // the key of the movement at hand, its storage reused
 };
 
 // A side read from a movement: true for "D" (any case).

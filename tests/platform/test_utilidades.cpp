@@ -99,6 +99,11 @@ TEST(Moneda, DesdeDoubleConCadaRedondeo) {
         {0.00015, 2, 1, 2},
         {-1234.56789, -12345679, -12345679, -12345679},
         {0.1 + 0.2, 3000, 3000, 3000},
+        // Four places or fewer, as most amounts: taken as they read.
+        {10.25, 102500, 102500, 102500},
+        {-0.0001, -1, -1, -1},
+        {9999999999.9999, 99999999999999, 99999999999999, 99999999999999},
+        {936719.9400000001, 9367199400, 9367199400, 9367199400},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(Moneda::desdeDouble(c.valor, Redondeo::MitadPar).diezMilesimos(), c.mitadPar)
@@ -155,6 +160,8 @@ TEST(Moneda, TextoLlanoYFormatos) {
     EXPECT_EQ(m("1234.5").texto(u','), "1234,5");
     EXPECT_EQ(m("-0.25").texto(), "-0.25");
     EXPECT_EQ(m("0").texto(), "0");
+    EXPECT_EQ(m("-0.0005").texto(), "-0.0005");
+    EXPECT_EQ(m("70.0602").texto(), "70.0602");
     EXPECT_EQ(m("0.0001").aSql(), "0.0001");
     EXPECT_EQ(m("-922337203685477.5808").aSql(), "-922337203685477.5808");
 

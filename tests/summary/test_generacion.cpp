@@ -48,6 +48,27 @@ TEST_F(VentanaGeneracion, AccountLinesOnePerAccountAndSide) {
     }
 }
 
+// Texts of one account and side (blanks, letter case) share its latest line; a line
+// that stops taking movements is followed by one in the text that opens it.
+TEST_F(VentanaGeneracion, AccountTextsShareTheLatestLineOfTheirKey) {
+    LineasResumenArray lineas(1);
+    res::AcumuladorCuentas a(lineas, false);
+    const auto m = [](const char* t) { return *kx::Moneda::desdeTexto(QString::fromLatin1(t)); };
+    a.AcumulaCuenta("abc12", m("5"), "D");
+    a.AcumulaCuenta("ABC12 ", m("-5"), "D");  // the line is at 0 now
+    a.AcumulaCuenta("abc12", m("2"), "H");
+    a.AcumulaCuenta("ABC12", m("3"), " d ");  // a new line, as written here
+    a.AcumulaCuenta("abc12", m("4"), "D");    // joins the latest line, not the first
+    a.AcumulaCuenta(" ABC12", m("1"), "H");
+    a.AcumulaCuenta(QStringLiteral("\u00f1a12"), m("1"), "D");  // beyond ASCII: upper case as toUpper's
+    a.AcumulaCuenta(QStringLiteral("\u00d1A12 "), m("1"), "D");
+    a.vuelca();
+    QStringList hechas;
+    for (size_t i = 1; i < lineas.size(); ++i)
+        hechas << lineas[i].Cuenta.trimmed() + u'|' + lineas[i].Debe + u'|' + lineas[i].Haber;
+    EXPECT_EQ(hechas, (QStringList{"abc12|0|", "abc12||3", "ABC12|7|", QStringLiteral("\u00f1a12|2|")}));
+}
+
 // The days of a run share the descriptions read: one found is kept and shown again
 // without reading, one not found is asked again the next day.
 TEST_F(VentanaGeneracion, DescriptionsKeptForTheRunOnlyWhenFound) {
@@ -167,6 +188,7 @@ TEST_F(VentanaGeneracion, AnAmountWithoutAccountOrSideStopsThePreview) {
     for (const char* caso : {"NULL|'D'", "'11101'|NULL", "'  '|'D'"}) {
         ejecuta("DELETE FROM MV_ASIENTOS");
         const QStringList p = QString(caso).split(u'|');
+        mov("FAVE", "00000000", "2026-03-05", "'11101'", "'D'", "0");  // a voucher read before
         mov("FAVE", "00000001", "2026-03-05", p[0], p[1], "5");
         mov("FAVE", "00000001", "2026-03-05", "NULL", "NULL", "NULL");  // reads 0: fine
         LineasResumenArray lineas;
