@@ -148,8 +148,13 @@ QRect GrillaFlex::RectanguloCelda() {
 }
 
 void GrillaFlex::Clear() {
-    for (int c = 0; c < columnCount(); ++c)
-        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    {
+        // The header hears of its captions once, not once per column.
+        const QSignalBlocker callado(model());
+        for (int c = 0; c < columnCount(); ++c)
+            setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    }
+    if (columnCount() > 0) emit model()->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     guardaCeldas(0, rowCount());
     clearContents();
 }
