@@ -178,6 +178,8 @@ TEST(Moneda, TextoLlanoYFormatos) {
         {"1.5", "0.##", u'.', "1.5"},
         {"1", "0.0000##", u'.', "1.0000"},
         {"123456789012", "########0.00", u'.', "123456789012.00"},
+        {"-5", "000.000000", u'.', "-005.000000"},
+        {"0.25", "#.####", u',', ",25"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(m(c.valor).formatea(QString::fromLatin1(c.patron), QChar(c.separador)),
