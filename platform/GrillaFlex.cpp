@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <numeric>
 #include <typeinfo>
 
 #include "ErrorVB.h"
@@ -292,25 +293,22 @@ void GrillaFlex::setSort(int orden) {
         ordenadaPor_ = col_;
         return;
     }
-    struct Fila {
-        QString clave;
-        std::vector<QTableWidgetItem*> celdas;
-    };
-    std::vector<Fila> filas(static_cast<size_t>(rowCount()));
+    // The rows' new order first, then every cell moved once to its place.
+    const int filas = rowCount(), cols = Cols();
+    std::vector<int> nuevo(static_cast<size_t>(filas));
+    std::iota(nuevo.begin(), nuevo.end(), 0);
+    std::stable_sort(nuevo.begin(), nuevo.end(), [&claves](int a, int b) {
+        return QString::compare(claves[a], claves[b], Qt::CaseSensitive) < 0;
+    });
+    std::vector<QTableWidgetItem*> celdas(static_cast<size_t>(filas) * static_cast<size_t>(cols));
     {
         // The views hear of the moves once, for the whole table, not twice per cell.
         const QSignalBlocker callado(model());
-        for (int f = 0; f < rowCount(); ++f) {
-            Fila& fila = filas[static_cast<size_t>(f)];
-            fila.clave = claves[f];
-            for (int c = 0; c < Cols(); ++c) fila.celdas.push_back(takeItem(f, c));
-        }
-        std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
-            return QString::compare(a.clave, b.clave, Qt::CaseSensitive) < 0;
-        });
-        for (int f = 0; f < rowCount(); ++f)
-            for (int c = 0; c < Cols(); ++c)
-                setItem(f, c, filas[static_cast<size_t>(f)].celdas[static_cast<size_t>(c)]);
+        for (int f = 0; f < filas; ++f)
+            for (int c = 0; c < cols; ++c) celdas[static_cast<size_t>(f * cols + c)] = takeItem(f, c);
+        for (int f = 0; f < filas; ++f)
+            for (int c = 0; c < cols; ++c)
+                setItem(f, c, celdas[static_cast<size_t>(nuevo[static_cast<size_t>(f)] * cols + c)]);
     }
     todoCambiado();
     ordenadaPor_ = col_;

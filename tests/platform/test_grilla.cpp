@@ -152,6 +152,13 @@ TEST(GrillaFlex, SortAgainAfterAnyChange) {
          {"b", "c", "z"}},
         {"la celda misma", [](GrillaFlex& g) { g.item(0, 0)->setText("z"); }, {"b", "c", "z"}},
         {"otra columna", [](GrillaFlex& g) { g.setCol(1); }, {"c", "b", "a"}},
+        {"claves iguales",
+         [](GrillaFlex& g) {
+             g.setTextMatrix(1, 1, "1");
+             g.setTextMatrix(3, 1, "1");
+             g.setCol(1);
+         },
+         {"a", "c", "b"}},
         {"filas nuevas",
          [](GrillaFlex& g) {
              g.setRows(6);
