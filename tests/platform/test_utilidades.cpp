@@ -364,6 +364,7 @@ TEST(UtilidadesKor, AyudantesDeTexto) {
     EXPECT_EQ(numeroDeError([&] { u.CortaTexto("a", -1); }), kx::errInvalidProcedureCall);
     EXPECT_TRUE(u.EstaVacio(""));
     EXPECT_TRUE(u.EstaVacio("   "));
+    EXPECT_TRUE(u.EstaVacio("\t\r\n "));
     EXPECT_FALSE(u.EstaVacio(" a "));
 
     struct Palabras {
