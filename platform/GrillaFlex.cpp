@@ -5,6 +5,8 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <numeric>
+#include <typeinfo>
 
 #include "ErrorVB.h"
 
@@ -16,6 +18,25 @@ Qt::Alignment alineacionQt(int a) {
     return a == GrillaFlex::DerechaAbajo ? (Qt::AlignRight | Qt::AlignBottom)
                                          : (Qt::AlignLeft | Qt::AlignVCenter);
 }
+
+// A cell made by setTextMatrix. While nothing but its text and alignment has been set,
+// by anyone, and its flags are still a new cell's, a new text and alignment make it
+// the same as a new cell: it can serve again.
+class Celda final : public QTableWidgetItem {
+  public:
+    void setData(int rol, const QVariant& valor) override {
+        if (rol != Qt::DisplayRole && rol != Qt::EditRole && rol != Qt::TextAlignmentRole)
+            soloTexto_ = false;
+        QTableWidgetItem::setData(rol, valor);
+    }
+    bool reutilizable() const {
+        static const Qt::ItemFlags nuevas = QTableWidgetItem().flags();
+        return soloTexto_ && flags() == nuevas;
+    }
+
+  private:
+    bool soloTexto_ = true;
+};
 }  // namespace
 
 GrillaFlex::GrillaFlex(QWidget* parent) : QTableWidget(parent) {
@@ -39,12 +60,24 @@ GrillaFlex::GrillaFlex(QWidget* parent) : QTableWidget(parent) {
         }
         emit Click();
     });
+    // Any change of the cells forgets the order they were left in.
+    const auto olvidaOrden = [this] { ordenadaPor_ = -1; };
+    connect(model(), &QAbstractItemModel::dataChanged, this, olvidaOrden);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, olvidaOrden);
+    connect(model(), &QAbstractItemModel::modelReset, this, olvidaOrden);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, olvidaOrden);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, olvidaOrden);
+    connect(model(), &QAbstractItemModel::rowsMoved, this, olvidaOrden);
+    connect(model(), &QAbstractItemModel::columnsInserted, this, olvidaOrden);
+    connect(model(), &QAbstractItemModel::columnsRemoved, this, olvidaOrden);
     // Arrow keys and clicks move the view's current cell: Row and Col follow.
     connect(this, &QTableWidget::currentCellChanged, this, [this](int fila, int columna) {
         if (sincronizando_ || fila < 0 || columna < 0) return;
         mueveActual(fila + 1, columna);
     });
 }
+
+GrillaFlex::~GrillaFlex() = default;
 
 void GrillaFlex::mueveActual(int fila, int columna) {
     if (fila != fila_ || columna != col_) emit LeaveCell();
@@ -116,13 +149,21 @@ QRect GrillaFlex::RectanguloCelda() {
 }
 
 void GrillaFlex::Clear() {
-    for (int c = 0; c < columnCount(); ++c)
-        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    {
+        // The header hears of its captions once, not once per column.
+        const QSignalBlocker callado(model());
+        for (int c = 0; c < columnCount(); ++c)
+            setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    }
+    if (columnCount() > 0) emit model()->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    guardaCeldas(0, rowCount());
     clearContents();
 }
 
 void GrillaFlex::setRows(int filas) {
-    setRowCount(std::max(0, filas - 1));
+    const int nuevas = std::max(0, filas - 1);
+    if (nuevas < rowCount()) guardaCeldas(nuevas, rowCount());
+    setRowCount(nuevas);
     if (colsFijas_ > 0) marcaFijas();
     sincronizaActual();
 }
@@ -158,11 +199,12 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
         return;
     }
     const QSignalBlocker callado(lotes_ > 0 ? model() : nullptr);
+    ordenadaPor_ = -1;
     cambiosEnLote_ = cambiosEnLote_ || lotes_ > 0;
     QTableWidgetItem* it = item(fila - 1, columna);
     // A new cell is made whole before it enters the table: one change for the view, not three.
     const bool nueva = !it;
-    if (nueva) it = new QTableWidgetItem();
+    if (nueva) it = celdaNueva();
     it->setText(texto);
     it->setTextAlignment(alineacionQt(ColAlignment(columna)));
     ajustaCelda(it, columna);
@@ -173,6 +215,24 @@ GrillaFlex::Lote::~Lote() {
     if (--grilla_.lotes_ > 0 || !grilla_.cambiosEnLote_) return;
     grilla_.cambiosEnLote_ = false;
     grilla_.todoCambiado();
+}
+
+void GrillaFlex::guardaCeldas(int desde, int hasta) {
+    const QSignalBlocker callado(model());
+    for (int f = desde; f < hasta; ++f)
+        for (int c = 0; c < columnCount(); ++c) {
+            // typeid, not dynamic_cast: a Celda is never subclassed, and this is per cell.
+            const QTableWidgetItem* it = item(f, c);
+            if (it && typeid(*it) == typeid(Celda) && static_cast<const Celda*>(it)->reutilizable())
+                reserva_.emplace_back(takeItem(f, c));
+        }
+}
+
+QTableWidgetItem* GrillaFlex::celdaNueva() {
+    if (reserva_.empty()) return new Celda;
+    QTableWidgetItem* celda = reserva_.back().release();
+    reserva_.pop_back();
+    return celda;
 }
 
 void GrillaFlex::todoCambiado() {
@@ -218,6 +278,7 @@ void GrillaFlex::setColAlignment(int columna, int alineacion) {
 
 void GrillaFlex::setSort(int orden) {
     if (orden != OrdenTextoAscendente || rowCount() < 2 || col_ < 0 || col_ >= Cols()) return;
+    if (ordenadaPor_ == col_) return;
     // Each row's key is read once, not at every comparison; rows already in order
     // (a grid sorted again before it is written) stay where they are.
     QStringList claves;
@@ -228,27 +289,27 @@ void GrillaFlex::setSort(int orden) {
     }
     if (std::is_sorted(claves.cbegin(), claves.cend(), [](const QString& a, const QString& b) {
             return QString::compare(a, b, Qt::CaseSensitive) < 0;
-        }))
+        })) {
+        ordenadaPor_ = col_;
         return;
-    struct Fila {
-        QString clave;
-        std::vector<QTableWidgetItem*> celdas;
-    };
-    std::vector<Fila> filas(static_cast<size_t>(rowCount()));
+    }
+    // The rows' new order first, then every cell moved once to its place.
+    const int filas = rowCount(), cols = Cols();
+    std::vector<int> nuevo(static_cast<size_t>(filas));
+    std::iota(nuevo.begin(), nuevo.end(), 0);
+    std::stable_sort(nuevo.begin(), nuevo.end(), [&claves](int a, int b) {
+        return QString::compare(claves[a], claves[b], Qt::CaseSensitive) < 0;
+    });
+    std::vector<QTableWidgetItem*> celdas(static_cast<size_t>(filas) * static_cast<size_t>(cols));
     {
         // The views hear of the moves once, for the whole table, not twice per cell.
         const QSignalBlocker callado(model());
-        for (int f = 0; f < rowCount(); ++f) {
-            Fila& fila = filas[static_cast<size_t>(f)];
-            fila.clave = claves[f];
-            for (int c = 0; c < Cols(); ++c) fila.celdas.push_back(takeItem(f, c));
-        }
-        std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
-            return QString::compare(a.clave, b.clave, Qt::CaseSensitive) < 0;
-        });
-        for (int f = 0; f < rowCount(); ++f)
-            for (int c = 0; c < Cols(); ++c)
-                setItem(f, c, filas[static_cast<size_t>(f)].celdas[static_cast<size_t>(c)]);
+        for (int f = 0; f < filas; ++f)
+            for (int c = 0; c < cols; ++c) celdas[static_cast<size_t>(f * cols + c)] = takeItem(f, c);
+        for (int f = 0; f < filas; ++f)
+            for (int c = 0; c < cols; ++c)
+                setItem(f, c, celdas[static_cast<size_t>(nuevo[static_cast<size_t>(f)] * cols + c)]);
     }
     todoCambiado();
+    ordenadaPor_ = col_;
 }

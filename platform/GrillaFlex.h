@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTableWidget>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 class GrillaFlex : public QTableWidget {
     Q_OBJECT
@@ -21,6 +23,7 @@ class GrillaFlex : public QTableWidget {
     static constexpr int OrdenTextoAscendente = 7;
 
     explicit GrillaFlex(QWidget* parent = nullptr);
+    ~GrillaFlex() override;
 
     // Every cell and header emptied; the size stays.
     void Clear();
@@ -98,6 +101,12 @@ class GrillaFlex : public QTableWidget {
     void marcaFijas();
     // Tells the views that every cell may have changed.
     void todoCambiado();
+    // The cells of rows [desde, hasta) that setTextMatrix made and nobody else touched
+    // are taken out of the table, unannounced (the rows are about to be emptied or
+    // removed), and kept for the next new cells.
+    void guardaCeldas(int desde, int hasta);
+    // A cell as new: a kept one if there is, else made.
+    QTableWidgetItem* celdaNueva();
 
     int fila_ = 0;
     int col_ = 0;
@@ -105,6 +114,7 @@ class GrillaFlex : public QTableWidget {
     int filasFijas_ = 1;
     int colsFijas_ = 0;
     bool sincronizando_ = false;
+    int ordenadaPor_ = -1;       // the column the rows are known to be in order by
     int lotes_ = 0;              // Lote objects alive
     bool cambiosEnLote_ = false;  // a cell was set under them
     QList<int> alineaciones_;
@@ -112,4 +122,7 @@ class GrillaFlex : public QTableWidget {
     // Header captions measured in the grid's font; the same captions are set again
     // each time a grid is formatted.
     QHash<QString, int> anchosTexto_;
+    // Cells kept by guardaCeldas: a grid emptied and filled again and again makes and
+    // frees no cells.
+    std::vector<std::unique_ptr<QTableWidgetItem>> reserva_;
 };

@@ -194,19 +194,33 @@ QString Moneda::formatea(QStringView patron, QChar separador) const {
         redondeado.valor_ < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(redondeado.valor_)
                               : static_cast<std::uint64_t>(redondeado.valor_);
 
-    QString parteEntera;
+    // Written in place, in one string: this runs for every amount a grid shows.
+    char16_t unidadesTexto[20];  // the units' digits, the last first
+    int digitos = 0;
     const std::uint64_t unidades = magnitud / Escala;
-    if (unidades != 0 || cerosEnteros > 0) parteEntera = QString::number(unidades);
-    parteEntera = parteEntera.rightJustified(cerosEnteros, u'0');
+    if (unidades != 0 || cerosEnteros > 0)
+        for (std::uint64_t u = unidades; digitos == 0 || u != 0; u /= 10)
+            unidadesTexto[digitos++] = static_cast<char16_t>(u'0' + u % 10);
+    char16_t fraccionaria[4];
+    for (std::uint64_t f = magnitud % Escala, i = 4; i-- > 0; f /= 10)
+        fraccionaria[i] = static_cast<char16_t>(u'0' + f % 10);
+    // Beyond the four kept decimals come zeros; trailing zeros go down to the required ones.
+    const auto decimal = [&](int i) { return i < 4 ? fraccionaria[i] : u'0'; };
+    int decimales = totalDecimales;
+    while (decimales > cerosDecimales && decimal(decimales - 1) == u'0') --decimales;
 
-    QString decimales = QString::number(magnitud % Escala).rightJustified(4, u'0');
-    decimales = totalDecimales <= 4 ? decimales.left(totalDecimales)
-                                    : decimales.leftJustified(totalDecimales, u'0');
-    while (decimales.size() > cerosDecimales && decimales.endsWith(u'0')) decimales.chop(1);
-
-    QString resultado = redondeado.valor_ < 0 ? QStringLiteral("-") : QString();
-    resultado += parteEntera;
-    if (punto >= 0) resultado += separador + decimales;
+    const bool negativo = redondeado.valor_ < 0;
+    const int anchoEntero = std::max(digitos, cerosEnteros);
+    QString resultado(qsizetype(negativo) + anchoEntero + (punto >= 0 ? 1 + decimales : 0),
+                      Qt::Uninitialized);
+    QChar* p = resultado.data();
+    if (negativo) *p++ = u'-';
+    for (int i = digitos; i < anchoEntero; ++i) *p++ = u'0';
+    while (digitos > 0) *p++ = unidadesTexto[--digitos];
+    if (punto >= 0) {
+        *p++ = separador;
+        for (int i = 0; i < decimales; ++i) *p++ = decimal(i);
+    }
     return resultado;
 }
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -185,7 +186,10 @@ bool UtilidadesKor::EsNumerico(const QString& texto) const {
     return normalizaNumero(texto).has_value();
 }
 
-bool UtilidadesKor::EstaVacio(const QString& texto) const { return texto.trimmed().isEmpty(); }
+// The blanks trimmed() would drop, looked at in place rather than in a trimmed copy.
+bool UtilidadesKor::EstaVacio(const QString& texto) const {
+    return std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isSpace(); });
+}
 
 QString UtilidadesKor::FormateaCodigo(const QString& codigo, int ancho) const {
     if (codigo.isEmpty() || ancho <= 0) return codigo;

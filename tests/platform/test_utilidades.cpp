@@ -185,6 +185,8 @@ TEST(Moneda, TextoLlanoYFormatos) {
         {"1.5", "0.##", u'.', "1.5"},
         {"1", "0.0000##", u'.', "1.0000"},
         {"123456789012", "########0.00", u'.', "123456789012.00"},
+        {"-5", "000.000000", u'.', "-005.000000"},
+        {"0.25", "#.####", u',', ",25"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(m(c.valor).formatea(QString::fromLatin1(c.patron), QChar(c.separador)),
@@ -369,6 +371,7 @@ TEST(UtilidadesKor, AyudantesDeTexto) {
     EXPECT_EQ(numeroDeError([&] { u.CortaTexto("a", -1); }), kx::errInvalidProcedureCall);
     EXPECT_TRUE(u.EstaVacio(""));
     EXPECT_TRUE(u.EstaVacio("   "));
+    EXPECT_TRUE(u.EstaVacio("\t\r\n "));
     EXPECT_FALSE(u.EstaVacio(" a "));
 
     struct Palabras {
