@@ -7,7 +7,15 @@
 // Also printed, for reference: the same bare SQL committed once per day and voucher
 // type, as the window must commit, on a third copy (checked the same way).
 //
+// Each iteration runs the three in turn on fresh copies; with KX_REPETICIONES=n there are
+// n iterations and the medians are printed: the host's speed drifts over minutes, and n
+// runs of one side followed by n of the other would put the drift into the ratio. Process
+// CPU time is printed beside the wall time; it leaves out waits for the disk, which the
+// window has more of.
+//
 //   bench_automatico [--benchmark_...]   KX_MOVIMIENTOS_DIA: movements a day (1000)
+//                                        KX_REPETICIONES: iterations (1)
+//                                        KX_LADOS: which of ventana,sql,diario to run (all)
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +27,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <algorithm>
+#include <ctime>
 #include <map>
+#include <vector>
 
 #include "BaseBench.h"
 #include "DB_Dll.h"
@@ -30,7 +41,29 @@
 namespace {
 
 int movimientosDia = 1000;  // 4 lines a voucher, half of the vouchers of each type
-std::map<std::string, double> segundos;
+// Per side ("ventana", "sql", "diario"), per repetition: wall and CPU seconds.
+struct Tiempo {
+    double pared = 0, cpu = 0;
+};
+std::map<std::string, std::vector<Tiempo>> tiempos;
+
+double cpuSegundos() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Times the work of one benchmark iteration for `lado`.
+class Cronometro {
+  public:
+    explicit Cronometro(const char* lado) : lado_(lado), cpu_(cpuSegundos()) { reloj_.start(); }
+    ~Cronometro() { tiempos[lado_].push_back({reloj_.nsecsElapsed() / 1e9, cpuSegundos() - cpu_}); }
+
+  private:
+    const char* lado_;
+    double cpu_;
+    QElapsedTimer reloj_;
+};
 QString rutaPrograma, rutaSql, rutaDiaria;
 kx::test::OperadorGuionado* operador = nullptr;
 
@@ -79,20 +112,19 @@ void abre(const QString& ruta) {
     db.gCnn().Open(db.gConnString);
 }
 
-void BM_AutomaticoVentana(benchmark::State& state) {
+// The window's run; false when the window did not load.
+bool ventana() {
     abre(rutaPrograma);
     KXStuffContable::gTablaConfiguracion.clear();
     KXStuffContable::CargaDigitosCuenta();
     KXStuffContable::CargaPosicionesCuenta();
     KXStuffContable::gCaja.clear();
     KXStuffContable::gUNegocio = QStringLiteral("2");
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer reloj;
-        reloj.start();
+    {
+        const Cronometro crono("ventana");
         FrmAsiento_Resumen w;
         w.terminaPrograma = [] {};
-        if (!w.Form_Load([] { return true; })) state.SkipWithError("la ventana no cargó");
+        if (!w.Form_Load([] { return true; })) return false;
         for (int mes = 1; mes <= 12; ++mes) {
             QLineEdit* periodo = w.campo(QStringLiteral("PERIODO"));
             periodo->clear();
@@ -105,9 +137,8 @@ void BM_AutomaticoVentana(benchmark::State& state) {
             operador->respuestas = {kx::resp::No};  // the end message: do not open the log
             w.cmdAutomatico->click();
         }
-        total += reloj.nsecsElapsed() / 1e9;
     }
-    segundos["ventana"] = total;
+    return true;
 }
 
 // The lines of the movements under `filtro` by day, voucher type, cut account and side,
@@ -152,28 +183,20 @@ QString guionSql(const QString& filtro, int primero) {
         .arg(movs, corta, QString::number(primero));
 }
 
-void BM_AutomaticoSQL(benchmark::State& state) {
+void sql() {
     abre(rutaSql);
     const QString script = guionSql(QStringLiteral(
         "TC IN ('FAVE', 'NCVE') AND FECHA >= '2026-01-01' AND FECHA <= '2026-12-31'"), 1);
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer reloj;
-        reloj.start();
-        gDB().gCnn().ExecuteNativeScript(script);
-        total += reloj.nsecsElapsed() / 1e9;
-    }
-    segundos["sql"] = total;
+    const Cronometro crono("sql");
+    gDB().gCnn().ExecuteNativeScript(script);
 }
 
 // The same per day and voucher type, in the window's order: a month's days for one type,
 // then for the other.
-void BM_AutomaticoSQLDiario(benchmark::State& state) {
+void sqlDiario() {
     abre(rutaDiaria);
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer reloj;
-        reloj.start();
+    {
+        const Cronometro crono("diario");
         for (int mes = 1; mes <= 12; ++mes) {
             int numero = 1;
             const QDate primero(2026, mes, 1);
@@ -184,14 +207,9 @@ void BM_AutomaticoSQLDiario(benchmark::State& state) {
                             .arg(QLatin1String(tc), d.toString(Qt::ISODate)),
                         numero));
         }
-        total += reloj.nsecsElapsed() / 1e9;
     }
-    segundos["diario"] = total;
 }
 
-BENCHMARK(BM_AutomaticoVentana)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_AutomaticoSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AutomaticoSQLDiario)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 long escalar(const QString& sql) {
     ado::Recordset rs;
@@ -246,35 +264,80 @@ int main(int argc, char** argv) {
     rutaPrograma = dir.filePath(QStringLiteral("ventana.db"));
     rutaSql = dir.filePath(QStringLiteral("sql.db"));
     rutaDiaria = dir.filePath(QStringLiteral("diario.db"));
-    kx::bench::abreBase(rutaPrograma);
+    const QString base = dir.filePath(QStringLiteral("base.db"));
+    kx::bench::abreBase(base);
     KXStuffContable::gPeriodoActual = 2026;
     creaAnio();
     gDB().gCnn().Close();
-    if (!QFile::copy(rutaPrograma, rutaSql) || !QFile::copy(rutaPrograma, rutaDiaria)) return 1;
+    const int repeticiones = std::max(1, qEnvironmentVariableIntValue("KX_REPETICIONES"));
 
+    const QString lados = qEnvironmentVariableIsSet("KX_LADOS")
+                              ? qEnvironmentVariable("KX_LADOS")
+                              : QStringLiteral("ventana,sql,diario");
+    const auto corre = [&](const char* lado) { return lados.split(u',').contains(QLatin1String(lado)); };
+
+    int salida = 0;
+    benchmark::RegisterBenchmark("BM_Automatico", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (const QString& ruta : {rutaPrograma, rutaSql, rutaDiaria}) {
+                for (const char* resto : {"", "-wal", "-shm"}) QFile::remove(ruta + QLatin1String(resto));
+                if (!QFile::copy(base, ruta)) state.SkipWithError("no se pudo copiar la base");
+            }
+            KXStuffContable::gPeriodoActual = 2026;
+            state.ResumeTiming();
+            if (corre("ventana") && !ventana()) state.SkipWithError("la ventana no cargó");
+            if (corre("sql")) sql();
+            if (corre("diario")) sqlDiario();
+            state.PauseTiming();
+            for (const auto& [lado, ruta] : {std::pair{"ventana", rutaPrograma}, {"diario", rutaDiaria}})
+                if (corre("sql") && corre(lado))
+                    if (const long d = diferencias(ruta, lado)) {
+                        std::fprintf(stderr, "%ld grupos distintos entre %s y SQL\n", d, lado);
+                        salida = 1;
+                    }
+            state.ResumeTiming();
+        }
+    })->Unit(benchmark::kSecond)->Iterations(repeticiones);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    int salida = 0;
-    if (segundos.count("ventana") && segundos.count("sql")) {
-        if (const long d = diferencias(rutaPrograma, "ventana")) {
-            std::fprintf(stderr, "%ld grupos distintos entre ventana y SQL\n", d);
-            salida = 1;
+
+    // Per repetition, then the medians of the ratios.
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const auto& sql = tiempos["sql"];
+    std::vector<double> razon, razonCpu, razonDiario, diarioSql;
+    for (size_t r = 0; r < sql.size(); ++r) {
+        std::printf("%zu: SQL %.3f s (CPU %.3f)", r + 1, sql[r].pared, sql[r].cpu);
+        if (tiempos["ventana"].size() > r) {
+            const Tiempo& v = tiempos["ventana"][r];
+            razon.push_back(v.pared / sql[r].pared);
+            razonCpu.push_back(v.cpu / sql[r].cpu);
+            std::printf(", ventana %.3f s (CPU %.3f), razón %.2f (CPU %.2f)", v.pared, v.cpu,
+                        razon.back(), razonCpu.back());
         }
-        std::printf("%d movimientos por día, 12 meses: ventana %.3f s, SQL %.3f s, razón %.2f\n",
-                    movimientosDia, segundos["ventana"], segundos["sql"],
-                    segundos["ventana"] / segundos["sql"]);
-    }
-    if (segundos.count("diario") && segundos.count("sql")) {
-        if (const long d = diferencias(rutaDiaria, "diario")) {
-            std::fprintf(stderr, "%ld grupos distintos entre SQL diario y SQL\n", d);
-            salida = 1;
+        if (tiempos["diario"].size() > r) {
+            const Tiempo& d = tiempos["diario"][r];
+            diarioSql.push_back(d.pared / sql[r].pared);
+            std::printf(", SQL diario %.3f s (CPU %.3f)", d.pared, d.cpu);
+            if (tiempos["ventana"].size() > r) {
+                razonDiario.push_back(tiempos["ventana"][r].pared / d.pared);
+                std::printf(", ventana / SQL diario %.2f", razonDiario.back());
+            }
         }
-        std::printf("SQL con una transacción por día y tipo: %.3f s (%.2f veces la de una sola)",
-                    segundos["diario"], segundos["diario"] / segundos["sql"]);
-        if (segundos.count("ventana"))
-            std::printf("; ventana / SQL diario: %.2f", segundos["ventana"] / segundos["diario"]);
         std::printf("\n");
     }
+    if (!razon.empty())
+        std::printf("%d movimientos por día, 12 meses, %zu veces: razón ventana / SQL, mediana %.2f "
+                    "(CPU %.2f)\n",
+                    movimientosDia, razon.size(), mediana(razon), mediana(razonCpu));
+    if (!razonDiario.empty())
+        std::printf("SQL con una transacción por día y tipo: %.2f veces la de una sola; ventana / SQL "
+                    "diario, mediana %.2f\n",
+                    mediana(diarioSql), mediana(razonDiario));
     for (const auto& m : op->mensajes)
         if (!m.texto.startsWith(QStringLiteral("Proceso Finalizado!!!"))) {
             std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
