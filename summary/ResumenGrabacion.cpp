@@ -3,7 +3,7 @@
 #include "ResumenGrabacion.h"
 
 #include <QDialog>
-#include <QMap>
+#include <QHash>
 #include <QPushButton>
 #include <cmath>
 #include <optional>
@@ -51,7 +51,7 @@ QString valorTexto(const QString& valor) {
 QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 // Sums per side and cut account, upper case; zero sums left out.
-using Sumas = QMap<QString, Moneda>;
+using Sumas = QHash<QString, Moneda>;
 
 void suma(Sumas& s, const QString& clave, Moneda importe) {
     Moneda& m = s[clave];
