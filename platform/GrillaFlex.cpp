@@ -62,14 +62,17 @@ GrillaFlex::GrillaFlex(QWidget* parent) : QTableWidget(parent) {
     });
     // Any change of the cells forgets the order they were left in.
     const auto olvidaOrden = [this] { ordenadaPor_ = -1; };
-    connect(model(), &QAbstractItemModel::dataChanged, this, olvidaOrden);
-    connect(model(), &QAbstractItemModel::layoutChanged, this, olvidaOrden);
-    connect(model(), &QAbstractItemModel::modelReset, this, olvidaOrden);
-    connect(model(), &QAbstractItemModel::rowsInserted, this, olvidaOrden);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, olvidaOrden);
-    connect(model(), &QAbstractItemModel::rowsMoved, this, olvidaOrden);
-    connect(model(), &QAbstractItemModel::columnsInserted, this, olvidaOrden);
-    connect(model(), &QAbstractItemModel::columnsRemoved, this, olvidaOrden);
+    const QAbstractItemModel* m = model();
+    avisosDelModelo_ = {
+        connect(m, &QAbstractItemModel::dataChanged, this, olvidaOrden),
+        connect(m, &QAbstractItemModel::layoutChanged, this, olvidaOrden),
+        connect(m, &QAbstractItemModel::modelReset, this, olvidaOrden),
+        connect(m, &QAbstractItemModel::rowsInserted, this, olvidaOrden),
+        connect(m, &QAbstractItemModel::rowsRemoved, this, olvidaOrden),
+        connect(m, &QAbstractItemModel::rowsMoved, this, olvidaOrden),
+        connect(m, &QAbstractItemModel::columnsInserted, this, olvidaOrden),
+        connect(m, &QAbstractItemModel::columnsRemoved, this, olvidaOrden),
+    };
     // Arrow keys and clicks move the view's current cell: Row and Col follow.
     connect(this, &QTableWidget::currentCellChanged, this, [this](int fila, int columna) {
         if (sincronizando_ || fila < 0 || columna < 0) return;
@@ -77,7 +80,11 @@ GrillaFlex::GrillaFlex(QWidget* parent) : QTableWidget(parent) {
     });
 }
 
-GrillaFlex::~GrillaFlex() = default;
+GrillaFlex::~GrillaFlex() {
+    // The table's own destruction empties the model, which would call them on a grid
+    // already gone.
+    for (const QMetaObject::Connection& c : avisosDelModelo_) disconnect(c);
+}
 
 void GrillaFlex::mueveActual(int fila, int columna) {
     if (fila != fila_ || columna != col_) emit LeaveCell();

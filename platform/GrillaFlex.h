@@ -115,6 +115,7 @@ class GrillaFlex : public QTableWidget {
     int colsFijas_ = 0;
     bool sincronizando_ = false;
     int ordenadaPor_ = -1;       // the column the rows are known to be in order by
+    std::vector<QMetaObject::Connection> avisosDelModelo_;  // that forget it
     int lotes_ = 0;              // Lote objects alive
     bool cambiosEnLote_ = false;  // a cell was set under them
     QList<int> alineaciones_;
