@@ -131,7 +131,16 @@ QString RTrim(const QString& texto) {
     return texto.left(n);
 }
 
-QString Trim(const QString& texto) { return LTrim(RTrim(texto)); }
+QStringView TrimVista(QStringView texto) {
+    while (!texto.isEmpty() && texto.front() == u' ') texto = texto.sliced(1);
+    while (!texto.isEmpty() && texto.back() == u' ') texto.chop(1);
+    return texto;
+}
+
+QString Trim(const QString& texto) {
+    const QStringView t = TrimVista(texto);
+    return t.size() == texto.size() ? texto : t.toString();
+}
 
 std::optional<QDate> LeeFecha(const QString& texto) {
     static const QRegularExpression patron(

@@ -29,6 +29,8 @@ qint32 CLng(double valor);
 QString LTrim(const QString& texto);
 QString RTrim(const QString& texto);
 QString Trim(const QString& texto);
+// The part of `texto` that Trim keeps, without a copy.
+QStringView TrimVista(QStringView texto);
 
 // Date recognition: day/month/year with "/", "-" or "." between and a two- or
 // four-digit year (00-29 read as 20xx, 30-99 as 19xx), or year-month-day with a

@@ -650,10 +650,9 @@ void FrmAsiento_Resumen::CargaGrilla() {
     const GrillaFlex::Lote lote(*FgResumen);
     for (int j = 0; j <= superior; ++j) {
         const LineaResumen& l = LineasResumen[static_cast<size_t>(j)];
+        // Blank here takes tabs and line breaks too, so a code kept never trims to nothing.
         if (utilidadesKor().EstaVacio(l.Cuenta)) continue;
-        const QString cuenta = Trim(l.Cuenta);
-        if (cuenta.isEmpty()) continue;
-        FgResumen->setTextMatrix(j, 1, cuenta);
+        FgResumen->setTextMatrix(j, 1, Trim(l.Cuenta));
         FgResumen->setTextMatrix(j, 2, Trim(l.Descripcion));
         FgResumen->setTextMatrix(j, 3, importe(l.Debe));
         FgResumen->setTextMatrix(j, 4, importe(l.Haber));

@@ -40,13 +40,6 @@ void copiaTexto(QString& destino, const QString& t) {
     destino.append(t);
 }
 
-// Nothing but blanks, as Trim leaves it empty.
-bool esBlanco(const QString& s) {
-    for (const QChar c : s)
-        if (c != u' ') return false;
-    return true;
-}
-
 QString fechaTexto(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     const QDate d = v.toDate();
@@ -157,10 +150,9 @@ bool claveAscii(QChar lado, const QString& cuenta, QString& clave) {
         if (u >= 0x80) return false;
         if (u != 0) o[1 + n++] = u;
     }
-    qsizetype desde = 0;
-    while (desde < n && o[1 + desde] == u' ') ++desde;
-    while (n > desde && o[n] == u' ') --n;
-    const qsizetype largo = largoCortado(n - desde);
+    const QStringView codigo = vb::TrimVista(QStringView(o + 1, n));
+    const qsizetype desde = codigo.data() - reinterpret_cast<const QChar*>(o + 1);
+    const qsizetype largo = largoCortado(codigo.size());
     o[0] = lado.unicode();
     for (qsizetype i = 0; i < largo; ++i) {
         const char16_t u = o[1 + desde + i];
@@ -182,11 +174,7 @@ void ClaveCuenta(QChar lado, const QString& cuenta, QString& clave) {
 }
 
 bool EsDebe(const QString& debeHaber) {
-    // Trim's blanks cut from a view: one call a movement.
-    QStringView v(debeHaber);
-    while (!v.isEmpty() && v.front() == u' ') v = v.sliced(1);
-    while (!v.isEmpty() && v.back() == u' ') v.chop(1);
-    return v.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    return vb::TrimVista(debeHaber).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
 }
 
 AcumuladorCuentas::AcumuladorCuentas(LineasResumenArray& lineas, bool conDescripcion,
@@ -333,7 +321,7 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
         const QString& cuenta = textoEn(rs.Fields(7).Value(), cuentaAparte);
         const QString& lado = textoEn(rs.Fields(8).Value(), ladoAparte);
         // A movement without account or side would be stamped without a line.
-        if (importe != Moneda() && (esBlanco(cuenta) || esBlanco(lado))) {
+        if (importe != Moneda() && (vb::TrimVista(cuenta).isEmpty() || vb::TrimVista(lado).isEmpty())) {
             r.mensaje = QStringLiteral("El movimiento del comprobante ") +
                         fechaTexto(rs.Fields(6).Value()) + u' ' + claveDe(camposPrevios) +
                         QStringLiteral(" no tiene cuenta o Debe/Haber.");
