@@ -237,6 +237,11 @@ void Connection::Close() {
 
 bool Connection::inTransaction() const { return engine_ && engine_->inTransaction(); }
 
+std::optional<DataVersion> Connection::dataVersion() {
+    if (!engine_) return std::nullopt;
+    return engine_->dataVersion();
+}
+
 ResultSet Connection::query(const QString& text, long* recordsAffected, const QVariantList& params) {
     requireOpen();
     try {

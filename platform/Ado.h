@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ErrorVB.h"
@@ -127,6 +128,15 @@ struct ColumnInfo {
     long definedSize = 0;
     QString baseTable;  // table the column comes from, when the engine knows it
 };
+// Where a connection's data stood: equal values mean that nothing the connection can read
+// changed between them (no other connection committed, this one wrote nothing).
+struct DataVersion {
+    quint64 engine = 0;     // which opening of the connection
+    qint64 committed = 0;   // the engine's count of other connections' commits
+    quint64 ownWrites = 0;  // statements of this connection that may have changed data
+    bool operator==(const DataVersion&) const = default;
+};
+
 struct ResultSet {
     std::vector<ColumnInfo> columns;
     std::vector<std::vector<QVariant>> rows;
@@ -171,6 +181,8 @@ public:
     void CommitTrans();
     void RollbackTrans();
     bool inTransaction() const;
+    // None where the engine cannot tell (SQL Server, Oracle) or the connection is closed.
+    std::optional<DataVersion> dataVersion();
 
     // Schema row sets: adSchemaTables gives TABLE_NAME, TABLE_TYPE; adSchemaColumns gives
     // TABLE_NAME, COLUMN_NAME, DATA_TYPE. Restrictions follow ADO's order

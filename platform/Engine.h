@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,7 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    virtual std::optional<DataVersion> dataVersion() { return std::nullopt; }
     virtual QVariant lastIdentity() = 0;
     // Runs one INSERT and gives the identity it generated (null when none). This default asks
     // lastIdentity(); an engine whose identity lives only in the statement's scope reads it there.

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -379,10 +380,13 @@ QVariant valueOf(sqlite3_stmt* s, int c, int storage, int type) {
 // One statement stepped row by row; the values are read as the recordset shows them.
 class SqliteStream : public RowStream {
 public:
+    // `writes` counts the statements that may change what the connection reads: all but
+    // queries that write nothing (a ROLLBACK counts, though SQLite calls it read-only).
     SqliteStream(sqlite3* db, const QString& sql, const QVariantList& params,
-                 std::shared_ptr<StatementCache> cache = nullptr)
+                 std::shared_ptr<StatementCache> cache = nullptr, quint64* writes = nullptr)
         : db_(db), st_(db, sql, std::move(cache)) {
         sqlite3_stmt* s = st_.get();
+        if (writes && (!sqlite3_stmt_readonly(s) || sqlite3_column_count(s) == 0)) ++*writes;
         for (int i = 0; i < params.size(); ++i) bindValue(s, i + 1, params[i]);
         const int n = sqlite3_column_count(s);
         inferred_.assign(static_cast<size_t>(n), false);
@@ -486,7 +490,10 @@ public:
     explicit SqliteEngine(sqlite3* db)
         : readColumns_(kx::dialect::columnsOfDatabase(db)),
           statements_(std::make_shared<StatementCache>(db)),
-          db_(db) {}
+          db_(db) {
+        static std::atomic<quint64> openings{0};
+        opening_ = ++openings;
+    }
     ~SqliteEngine() override {
         statements_->close();
         if (db_) sqlite3_close_v2(db_);
@@ -519,7 +526,7 @@ public:
     }
 
     ResultSet run(const QString& statement, const QVariantList& params, long* affected) override {
-        SqliteStream st(db_, statement, params, statements_);
+        SqliteStream st(db_, statement, params, statements_, &ownWrites_);
         ResultSet rs;
         rs.hasRows = !st.columns.empty();
         std::vector<QVariant> row;
@@ -532,15 +539,27 @@ public:
     }
 
     std::unique_ptr<RowStream> stream(const QString& statement) override {
-        return std::make_unique<SqliteStream>(db_, statement, QVariantList(), statements_);
+        return std::make_unique<SqliteStream>(db_, statement, QVariantList(), statements_,
+                                              &ownWrites_);
     }
 
     void begin() override { exec("BEGIN IMMEDIATE"); }
     void commit() override { exec("COMMIT"); }
     void rollback() override {
+        ++ownWrites_;
         if (inTransaction()) exec("ROLLBACK");
     }
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+
+    std::optional<DataVersion> dataVersion() override {
+        try {
+            Statement st(db_, QStringLiteral("PRAGMA data_version"), statements_);
+            if (sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+            return DataVersion{opening_, sqlite3_column_int64(st.get(), 0), ownWrites_};
+        } catch (const EngineFailure&) {
+            return std::nullopt;
+        }
+    }
     QVariant lastIdentity() override { return QVariant(static_cast<qlonglong>(sqlite3_last_insert_rowid(db_))); }
 
     std::vector<std::pair<QString, QString>> tables() override {
@@ -569,6 +588,7 @@ public:
 
     void nativeScript(const QString& script) override {
         QByteArray utf8 = script.toUtf8();
+        ++ownWrites_;
         columnCache_.clear();
         translated_.clear();
         statements_->forget();
@@ -599,6 +619,7 @@ private:
 
     // The rows of a literal INSERT one by one through prepared statements, all or none.
     ResultSet runLiteralInsert(const kx::dialect::LiteralInsert& insert, long* affected) {
+        ++ownWrites_;
         exec("SAVEPOINT kx_filas");
         long changed = 0;
         try {
@@ -637,6 +658,8 @@ private:
     static constexpr qsizetype kTranslationsKept = 512;
     mutable QHash<QString, QString> translated_;
     std::shared_ptr<StatementCache> statements_;
+    quint64 opening_ = 0;
+    quint64 ownWrites_ = 0;
 
     void exec(const char* sql) {
         int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
@@ -673,7 +696,7 @@ std::unique_ptr<Engine> openSqliteEngine(const QString& path) {
     engine->setTimeout(30);
     // Several copies of the program share one file.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    // A day's summary reads the same movements three times (preview, check, stamp): with
+    // A day's summary reads the same movements more than once (preview, stamp, the check): with
     // SQLite's 2 MB default they would be read from the file again each time.
     sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     // A file that is not a database shows up here rather than at the first query.

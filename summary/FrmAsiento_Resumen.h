@@ -19,6 +19,7 @@
 #include "LineaResumen.h"
 #include "ReglasResumen.h"
 #include "RegistroAutomatico.h"
+#include "ResumenPreview.h"
 
 class BarraEstado;
 class GrillaFlex;
@@ -210,6 +211,8 @@ class FrmAsiento_Resumen : public QWidget {
     // or a run ends; a run clears the window as it goes, so it keeps them to its end.
     QHash<QString, QString> descripciones_;
     QString descripcionesDe_;
+    // What the latest preview's movements added up to, and where the data stood then.
+    std::optional<kx::resumen::MovimientosLeidos> leidos_;
     void olvidaDescripciones();
     // The account-code structure is read once for the previews of a run.
     bool estructuraDelRun_ = false;

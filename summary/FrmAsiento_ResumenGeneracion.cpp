@@ -79,6 +79,7 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
             operador().MsgBox(m, mb::Information | mb::OK, kAvisoOperador);
         });
         SentenciaSQL = r.sentencia;
+        leidos_ = r.leidos;
         using Estado = resumen::ResultadoVistaPrevia::Estado;
         switch (r.estado) {
             case Estado::SinTipos:
@@ -152,6 +153,7 @@ void FrmAsiento_Resumen::GrabaAsientoResumen() {
     d.cabImporte = campo(QStringLiteral("CABIMPORTE"))->text();
     d.filtro = filtroTipo();
     d.periodo = KXStuffContable::gPeriodoActual.toString();
+    d.leidos = leidos_;
     if (CampoActual >= 0 && CampoActual < txtFields.Count()) {
         const QLineEdit* actual = txtFields[CampoActual];
         d.campoActual = Tag(actual) + u'/' + DataField(actual);

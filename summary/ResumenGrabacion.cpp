@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QHash>
 #include <QPushButton>
-#include <cmath>
 #include <optional>
 
 #include "Ado.h"
@@ -50,39 +49,19 @@ QString valorTexto(const QString& valor) {
 
 QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-// Sums per side and cut account, upper case; zero sums left out.
-using Sumas = QHash<QString, Moneda>;
-
-void suma(Sumas& s, const QString& clave, Moneda importe) {
+void suma(SumasMovimientos& s, const QString& clave, Moneda importe) {
     Moneda& m = s[clave];
     m += importe;
     if (m == Moneda()) s.remove(clave);
 }
 
-// The movements that the stamp would take, per side and cut account, read on the
-// connection inside the transaction. Exact: each amount is summed in whole
-// ten-thousandths. A movement with an amount and no side counts under "?".
-Sumas sumasDeMovimientos(const QString& condicion) {
-    QString sentencia = QStringLiteral(
-                            "SELECT CUENTA, [DEBE-HABER] AS LADO, SUM(ROUND(IMPORTE * 10000, 0)) "
-                            "AS DIEZMILESIMOS FROM MV_ASIENTOS WHERE ") +
-                        condicion + QStringLiteral("GROUP BY CUENTA, [DEBE-HABER]");
-    ado::Recordset rs;
-    rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
-            ado::adLockReadOnly, ado::adReadStreamed);
-    Sumas s;
-    QString clave;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant& v = rs.Fields(2).Value();
-        if (!v.isValid() || v.isNull()) continue;
-        const Moneda importe = Moneda::desdeDiezMilesimos(std::llround(v.toDouble()));
-        const QString lado = vb::Trim(rs.Fields(1).Value().toString());
-        const QChar l = lado.isEmpty() ? u'?' : (EsDebe(lado) ? u'D' : u'H');
-        ClaveCuenta(l, rs.Fields(0).Value().toString(), clave);
-        suma(s, clave, importe);
-    }
-    rs.Close();
-    return s;
+// What the movements of `condicion` add up to in the open transaction: a preview's sums
+// while the data stands where the preview read them, else read again.
+SumasMovimientos sumasActuales(const std::optional<MovimientosLeidos>& leidos,
+                               const QString& condicion, ado::Connection& cnn) {
+    if (leidos && leidos->condicion == condicion && cnn.dataVersion() == leidos->version)
+        return leidos->sumas;
+    return SumasDeMovimientos(condicion);
 }
 
 // One line to write: account, amount and side as read from the grid.
@@ -153,7 +132,7 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         r.ultimoAsiento = datos.id;
 
         std::vector<Renglon> renglones;
-        Sumas sumasLineas;
+        SumasMovimientos sumasLineas;
         for (const LineaGrilla& g : datos.lineas) {
             const QString cuenta = vb::Trim(g.cuenta);
             if (cuenta.isEmpty()) continue;
@@ -213,7 +192,7 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
                 rechazo = existe ? kMsgYaContrasentado : kMsgSinControl;
                 iconoRechazo = mb::Critical;
             }
-        } else if (sumasDeMovimientos(condicion) != sumasLineas) {
+        } else if (sumasActuales(datos.leidos, condicion, cnn) != sumasLineas) {
             rechazo = kMsgMovimientosCambiaron;
         }
         if (rechazo) {

@@ -9,9 +9,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "ReglasResumen.h"
+#include "ResumenPreview.h"
 
 class Lbc_Asiento;
 
@@ -50,6 +52,9 @@ struct DatosGrabacion {
     FiltroTipo filtro;  // per-voucher-type mode and its type
     QString periodo;    // fiscal year
     std::vector<LineaGrilla> lineas;
+    // The latest preview's sums, if it had them: spares reading the movements again
+    // while the data has not changed since.
+    std::optional<MovimientosLeidos> leidos;
     // The header field named by a conversion error: its Tag and bound column.
     QString campoActual;
 };

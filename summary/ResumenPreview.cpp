@@ -3,6 +3,7 @@
 #include "ResumenPreview.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -32,6 +33,12 @@ const QString& textoEn(const QVariant& v, QString& aparte) {
     if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
     aparte = texto(v);
     return aparte;
+}
+
+bool esAscii(const QString& t) {
+    for (const QChar c : t)
+        if (c.unicode() >= 0x80) return false;
+    return true;
 }
 
 // `destino` made equal to `t` in its own storage, reusing it when it has room.
@@ -164,6 +171,39 @@ bool claveAscii(QChar lado, const QString& cuenta, QString& clave) {
 
 }  // namespace
 
+void SumaMovimiento(SumasMovimientos& s, const QString& cuenta, const QString& lado,
+                    qint64 diezMilesimos, QString& clave) {
+    const QStringView l = vb::TrimVista(lado);
+    ClaveCuenta(l.isEmpty() ? u'?' : (EsDebe(lado) ? u'D' : u'H'), cuenta, clave);
+    const auto it = s.find(clave);
+    if (it == s.end()) {
+        if (diezMilesimos != 0)
+            s.insert(QString(clave.constData(), clave.size()), Moneda::desdeDiezMilesimos(diezMilesimos));
+        return;
+    }
+    *it += Moneda::desdeDiezMilesimos(diezMilesimos);
+    if (*it == Moneda()) s.erase(it);
+}
+
+SumasMovimientos SumasDeMovimientos(const QString& condicion) {
+    const QString sentencia = QStringLiteral("SELECT CUENTA, [DEBE-HABER] AS LADO, SUM(") +
+                              kDiezMilesimos + QStringLiteral(") AS DIEZMILESIMOS FROM MV_ASIENTOS WHERE ") +
+                              condicion + QStringLiteral("GROUP BY CUENTA, [DEBE-HABER]");
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
+            ado::adLockReadOnly, ado::adReadStreamed);
+    SumasMovimientos s;
+    QString clave;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant& v = rs.Fields(2).Value();
+        if (!v.isValid() || v.isNull()) continue;
+        SumaMovimiento(s, rs.Fields(0).Value().toString(), rs.Fields(1).Value().toString(),
+                       std::llround(v.toDouble()), clave);
+    }
+    rs.Close();
+    return s;
+}
+
 QString CortaCuenta(const QString& cuenta) {
     const QString c = vb::Trim(QString(cuenta).remove(QChar(0)));
     return c.left(largoCortado(c.size()));
@@ -252,16 +292,23 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
         r.estado = Estado::SinTipos;
         return r;
     }
-    r.sentencia = QStringLiteral(
-                      "SELECT PERIODO, TIPO_REG, TC, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, "
-                      "[DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE ") +
-                  CondicionMovimientos(filtro, datos.desde, datos.hasta, datos.periodo) +
-                  QStringLiteral("ORDER BY PERIODO, TIPO_REG , TC, SUCURSAL, NUMERO, LETRA, SECUENCIA");
+    const QString condicion = CondicionMovimientos(filtro, datos.desde, datos.hasta, datos.periodo);
+    const QString columnas = QStringLiteral(
+        "SELECT PERIODO, TIPO_REG, TC, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, [DEBE-HABER], IMPORTE");
+    const QString resto =
+        QStringLiteral(" FROM MV_ASIENTOS WHERE ") + condicion +
+        QStringLiteral("ORDER BY PERIODO, TIPO_REG , TC, SUCURSAL, NUMERO, LETRA, SECUENCIA");
+    r.sentencia = columnas + resto;
 
+    // Where the data stands is asked before reading: a change that comes between the
+    // two moves it, so the sums are never trusted for data newer than they are.
+    std::optional<MovimientosLeidos> leidos;
+    if (const auto version = gDB().gCnn().dataVersion())
+        leidos = MovimientosLeidos{condicion, *version, {}};
     // Forward-only and streamed: one movement is held at a time.
     ado::Recordset rs;
-    rs.Open(gDB().SS_TSinonimos(r.sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
-            ado::adLockReadOnly, ado::adReadStreamed);
+    rs.Open(gDB().SS_TSinonimos(leidos ? columnas + u',' + kDiezMilesimos + resto : r.sentencia),
+            &gDB().gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adReadStreamed);
     if (rs.Eof()) {
         rs.Close();
         return r;
@@ -299,6 +346,11 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
         debe = haber = Moneda();
     };
     QString cuentaAparte, ladoAparte;
+    // The engine's sum of whole ten-thousandths as doubles is exact while every partial
+    // sum stays below 2^53; the sum of the absolute values bounds them all.
+    constexpr double kExacto = 9007199254740992.0;
+    double absolutos = 0;
+    QString claveSuma;
     for (; !rs.Eof(); rs.MoveNext()) {
         bool igual = hayPrevio;
         for (int i = 0; igual && i < kCamposClave; ++i)
@@ -330,6 +382,17 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
             r.estado = Estado::MovimientoIncompleto;
             return r;
         }
+        if (leidos) {
+            // The engine groups codes equal but for letter case and trailing blanks, which
+            // share one key; beyond ASCII its equal letters and toUpper's could part.
+            const QVariant& d = rs.Fields(10).Value();
+            const double v = d.isValid() && !d.isNull() ? d.toDouble() : 0;
+            absolutos += std::fabs(v);
+            if (!esAscii(cuenta) || !esAscii(lado) || !(absolutos < kExacto))
+                leidos.reset();
+            else if (v != 0)
+                SumaMovimiento(leidos->sumas, cuenta, lado, std::llround(v), claveSuma);
+        }
         const bool esDebe = EsDebe(lado);
         if (esDebe)
             debe += importe;
@@ -343,6 +406,7 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
     rs.Close();
     acumulador.vuelca();
     r.estado = Estado::Lineas;
+    r.leidos = std::move(leidos);
     return r;
 }
 

@@ -8,8 +8,10 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "Ado.h"
 #include "LineaResumen.h"
 #include "Moneda.h"
 #include "ReglasResumen.h"
@@ -76,6 +78,31 @@ class AcumuladorCuentas {
 // A side read from a movement: true for "D" (any case).
 bool EsDebe(const QString& debeHaber);
 
+// What movements add up to per side and cut account: the key is "D", "H" or "?" (no side)
+// and the cut account in upper case. Summed exactly in whole ten-thousandths, each amount
+// rounded as the engine rounds kDiezMilesimos; zero sums are left out.
+using SumasMovimientos = QHash<QString, Moneda>;
+
+inline const QString kDiezMilesimos = QStringLiteral("ROUND(IMPORTE * 10000, 0)");
+
+// Adds to `s` what a movement, or movements of one account and side, add up to.
+// `clave` only lends its storage.
+void SumaMovimiento(SumasMovimientos& s, const QString& cuenta, const QString& lado,
+                    qint64 diezMilesimos, QString& clave);
+
+// The sums of the movements of `condicion` (CondicionMovimientos), read on the shared
+// connection, inside the caller's transaction if one is open. A failed query raises.
+SumasMovimientos SumasDeMovimientos(const QString& condicion);
+
+// The sums of the movements a preview read, and where the data stood before it read them:
+// while the connection's data still stands there, SumasDeMovimientos(condicion) gives
+// exactly these.
+struct MovimientosLeidos {
+    QString condicion;
+    ado::DataVersion version;
+    SumasMovimientos sumas;
+};
+
 struct DatosVistaPrevia {
     QString subdiario;
     FiltroTipo filtro;
@@ -92,6 +119,9 @@ struct ResultadoVistaPrevia {
     Estado estado = Estado::SinMovimientos;
     QString sentencia;  // the movements query
     QString mensaje;    // for MovimientoIncompleto: which voucher
+    // With Lineas, when the engine tells where its data stands and every movement could be
+    // summed as the engine sums them (codes in ASCII, totals exact in a double).
+    std::optional<MovimientosLeidos> leidos;
 };
 
 // Reads the movements of the summary, in voucher order, one row at a time, into

@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Ado.h"
 #include "BaseDePrueba.h"
@@ -450,3 +454,57 @@ TEST(ConnectionText, QuotedValuesKeepSeparatorsAndPasswordsAreMasked) {
 }
 
 }  // namespace
+
+// The data's version stands still while the connection only reads, and moves with anything
+// that may change what it reads: its own writes of every path, and another one's commit.
+TEST_F(Ado, DataVersionMovesWithEveryChangeAndOnlyThen) {
+    const std::optional<DataVersion> inicio = cnn.dataVersion();
+    ASSERT_TRUE(inicio.has_value());
+    {
+        Recordset rs;
+        rs.Open("SELECT * FROM T", &cnn, adOpenForwardOnly, adLockReadOnly, adReadStreamed);
+        for (; !rs.Eof(); rs.MoveNext()) {}
+        rs.Close();
+    }
+    EXPECT_EQ(count(), 2);
+    cnn.Execute("SELECT MAX(IMPORTE) FROM T");
+    cnn.BeginTrans();
+    cnn.CommitTrans();
+    EXPECT_EQ(cnn.dataVersion(), inicio);
+
+    Connection otra;
+    otra.Open(kx::test::textoConexion(path));
+    const std::vector<std::pair<const char*, std::function<void()>>> cambios = {
+        {"UPDATE", [&] { cnn.Execute("UPDATE T SET IMPORTE = 11 WHERE CODIGO = 'A'"); }},
+        {"literal INSERT", [&] { cnn.Execute("INSERT INTO T (CODIGO, IMPORTE) VALUES ('C', 1), ('D', 2)"); }},
+        {"DDL", [&] { cnn.Execute("CREATE TABLE U (X INT)"); }},
+        {"temporary table", [&] { cnn.Execute("CREATE TEMP TABLE V (X INT)"); }},
+        {"native script", [&] { cnn.ExecuteNativeScript("DELETE FROM T WHERE CODIGO = 'D'"); }},
+        {"recordset edit",
+         [&] {
+             Recordset rs;
+             rs.Open("SELECT * FROM T WHERE CODIGO = 'B'", &cnn, adOpenKeyset, adLockOptimistic);
+             rs.Fields("NOMBRE").setValue(QStringLiteral("Dos"));
+             rs.Update();
+         }},
+        {"rollback",
+         [&] {
+             cnn.BeginTrans();
+             cnn.RollbackTrans();
+         }},
+        {"another connection's commit", [&] { otra.Execute("UPDATE T SET IMPORTE = 12 WHERE CODIGO = 'A'"); }},
+        {"reopened", [&] {
+             cnn.Close();
+             cnn.Open(kx::test::textoConexion(path));
+         }},
+    };
+    for (const auto& [que, cambia] : cambios) {
+        const std::optional<DataVersion> antes = cnn.dataVersion();
+        ASSERT_TRUE(antes.has_value()) << que;
+        cambia();
+        EXPECT_NE(cnn.dataVersion(), antes) << que;
+        EXPECT_EQ(cnn.dataVersion(), cnn.dataVersion()) << que;
+    }
+    cnn.Close();
+    EXPECT_EQ(cnn.dataVersion(), std::nullopt);
+}

@@ -184,6 +184,42 @@ TEST_F(VentanaGeneracion, VouchersWhoseKeysReadTheSameAreOne) {
                                   "Diferencia:3"});
 }
 
+// The sums a preview hands to the write are the ones the write's own grouped query finds:
+// codes that differ in letter case or blanks, sides in either case, no side, amounts past
+// the fourth decimal, negative, whole and Null.
+TEST_F(VentanaGeneracion, APreviewSumsTheMovementsAsTheWritesCheckDoes) {
+    marzo();
+    mov("FAVE", "00000020", "2026-03-15", "'1a101'", "'d'", "1.23445");
+    mov("FAVE", "00000020", "2026-03-15", "'1A101  '", "'D '", "-2.5");
+    mov("FAVE", "00000020", "2026-03-15", "' 1a101'", "'d'", "100");
+    mov("FAVE", "00000020", "2026-03-15", "'41101'", "'h'", "0.00015");
+    // No side: the preview reads 0 and goes on; the engine's rounding may read 1.
+    mov("FAVE", "00000020", "2026-03-15", "'41101'", "NULL", "0.000049999999999999996");
+    mov("FAVE", "00000020", "2026-03-15", "'41101'", "' '", "NULL");
+    mov("FAVE", "00000020", "2026-03-15", "'21101'", "'H'", "-31.5");    // sums to 0
+    const res::DatosVistaPrevia datos{"VTAS", {}, QDate(2026, 3, 1), QDate(2026, 3, 31), "2026"};
+    LineasResumenArray lineas;
+    const auto r = res::LeeMovimientos(datos, lineas, [](const QString&) {});
+    ASSERT_EQ(r.estado, res::ResultadoVistaPrevia::Estado::Lineas);
+    ASSERT_TRUE(r.leidos.has_value());
+    EXPECT_EQ(gDB().gCnn().dataVersion(), r.leidos->version);
+    const res::SumasMovimientos leidas = r.leidos->sumas;
+    EXPECT_EQ(leidas, res::SumasDeMovimientos(r.leidos->condicion));
+    EXPECT_EQ(leidas.value("D1A101").texto(u'.'), "98.7345");
+    EXPECT_FALSE(leidas.contains("H21101"));
+
+    // Beyond ASCII, or past what a double sums exactly, the write reads them itself.
+    for (const char* caso : {"'1Ñ101'|1", "'11101'|1000000000000"}) {
+        const QStringList p = QString(caso).split(u'|');
+        mov("FAVE", "00000021", "2026-03-16", p[0], "'D'", p[1]);
+        mov("FAVE", "00000021", "2026-03-16", "'41101'", "'H'", p[1]);
+        const auto otra = res::LeeMovimientos(datos, lineas, [](const QString&) {});
+        EXPECT_EQ(otra.estado, res::ResultadoVistaPrevia::Estado::Lineas) << caso;
+        EXPECT_FALSE(otra.leidos.has_value()) << caso;
+        ejecuta("DELETE FROM MV_ASIENTOS WHERE NUMERO = '00000021'");
+    }
+}
+
 TEST_F(VentanaGeneracion, AnAmountWithoutAccountOrSideStopsThePreview) {
     for (const char* caso : {"NULL|'D'", "'11101'|NULL", "'  '|'D'"}) {
         ejecuta("DELETE FROM MV_ASIENTOS");

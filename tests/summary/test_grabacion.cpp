@@ -2,7 +2,10 @@
 // made inside the transaction.
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 #include "BaseGeneracion.h"
 #include "ResumenGrabacion.h"
@@ -139,6 +142,34 @@ TEST_F(Grabacion, AMovementAddedAfterThePreviewStopsTheWrite) {
     w->GrabaAsientoResumen();
     EXPECT_FALSE(w->HayError);
     EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CONTABILIZADO = 1").toInt(), 8);
+}
+
+// The program's own connection changing the movements after the preview stops the write
+// too, however the change went in.
+TEST_F(Grabacion, AChangeOnTheProgramsOwnConnectionStopsTheWrite) {
+    ado::Connection& propia = gDB().gCnn();
+    const std::vector<std::pair<const char*, std::function<void()>>> cambios = {
+        {"UPDATE", [&] { propia.Execute("UPDATE MV_ASIENTOS SET IMPORTE = 122 WHERE IMPORTE = 121"); }},
+        {"native script",
+         [&] { propia.ExecuteNativeScript("UPDATE MV_ASIENTOS SET CUENTA = '11102' WHERE IMPORTE = 121"); }},
+        {"literal INSERT",
+         [&] {
+             propia.Execute("INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, TIPO_REG, FECHA, TC,"
+                            " SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE)"
+                            " VALUES ('2026', 3, 'VTAS', '2026-03-06', 'FAVE', '0001', '00000030',"
+                            " 'A', 1, '11101', 'D', 1), ('2026', 3, 'VTAS', '2026-03-06', 'FAVE',"
+                            " '0001', '00000030', 'A', 2, '41101', 'H', 1)");
+         }},
+    };
+    for (const auto& [que, cambia] : cambios) {
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        previa();
+        cambia();
+        w->GrabaAsientoResumen();
+        EXPECT_TRUE(w->HayError) << que;
+        EXPECT_EQ(mensajes(), QStringList{res::kMsgMovimientosCambiaron}) << que;
+        EXPECT_EQ(escritas(), 0) << que;
+    }
 }
 
 TEST_F(Grabacion, ANumberTakenMeanwhileIsDrawnAgain) {
