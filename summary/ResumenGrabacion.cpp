@@ -3,7 +3,6 @@
 #include "ResumenGrabacion.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QPushButton>
 #include <optional>
 
@@ -48,12 +47,6 @@ QString valorTexto(const QString& valor) {
 }
 
 QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-
-void suma(SumasMovimientos& s, const QString& clave, Moneda importe) {
-    Moneda& m = s[clave];
-    m += importe;
-    if (m == Moneda()) s.remove(clave);
-}
 
 // What the movements of `condicion` add up to in the open transaction: a preview's sums
 // while the data stands where the preview read them, else read again.
@@ -133,6 +126,7 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
 
         std::vector<Renglon> renglones;
         SumasMovimientos sumasLineas;
+        QString clave;
         for (const LineaGrilla& g : datos.lineas) {
             const QString cuenta = vb::Trim(g.cuenta);
             if (cuenta.isEmpty()) continue;
@@ -141,7 +135,8 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
                 l.importe = utilidadesKor().TextoAMoneda(g.haber);
                 l.debe = false;
             }
-            suma(sumasLineas, (l.debe ? u'D' : u'H') + CortaCuenta(cuenta).toUpper(), l.importe);
+            ClaveCuenta(l.debe ? u'D' : u'H', cuenta, clave);
+            SumaEn(sumasLineas, clave, l.importe);
             renglones.push_back(l);
         }
         if (renglones.empty()) {

@@ -171,18 +171,22 @@ bool claveAscii(QChar lado, const QString& cuenta, QString& clave) {
 
 }  // namespace
 
+void SumaEn(SumasMovimientos& s, const QString& clave, Moneda importe) {
+    const auto it = s.find(clave);
+    if (it == s.end()) {
+        // A copy of its own, so that the caller's key storage stays unshared and reused.
+        if (importe != Moneda()) s.insert(QString(clave.constData(), clave.size()), importe);
+        return;
+    }
+    *it += importe;
+    if (*it == Moneda()) s.erase(it);
+}
+
 void SumaMovimiento(SumasMovimientos& s, const QString& cuenta, const QString& lado,
                     qint64 diezMilesimos, QString& clave) {
     const QStringView l = vb::TrimVista(lado);
     ClaveCuenta(l.isEmpty() ? u'?' : (EsDebe(lado) ? u'D' : u'H'), cuenta, clave);
-    const auto it = s.find(clave);
-    if (it == s.end()) {
-        if (diezMilesimos != 0)
-            s.insert(QString(clave.constData(), clave.size()), Moneda::desdeDiezMilesimos(diezMilesimos));
-        return;
-    }
-    *it += Moneda::desdeDiezMilesimos(diezMilesimos);
-    if (*it == Moneda()) s.erase(it);
+    SumaEn(s, clave, Moneda::desdeDiezMilesimos(diezMilesimos));
 }
 
 SumasMovimientos SumasDeMovimientos(const QString& condicion) {

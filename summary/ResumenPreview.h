@@ -85,6 +85,9 @@ using SumasMovimientos = QHash<QString, Moneda>;
 
 inline const QString kDiezMilesimos = QStringLiteral("ROUND(IMPORTE * 10000, 0)");
 
+// Adds `importe` to the sum under `clave` (a ClaveCuenta), leaving out a sum of zero.
+void SumaEn(SumasMovimientos& s, const QString& clave, Moneda importe);
+
 // Adds to `s` what a movement, or movements of one account and side, add up to.
 // `clave` only lends its storage.
 void SumaMovimiento(SumasMovimientos& s, const QString& cuenta, const QString& lado,
