@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -171,6 +172,14 @@ bool esBloqueo(const ado::Error& e) {
 // The buttons of a refused statement's message: a lock may be waited out.
 int botonesDeRechazo(const ado::Error& e, int icono) {
     return esBloqueo(e) ? kx::mb::RetryCancel | icono : icono;
+}
+
+// Runs a statement on the destination until it passes or the user lets its refusal
+// stand: `informa` reports each refusal and gives the answer; only a lock is retried.
+void ejecutaHastaQuePase(const QString& sentencia,
+                         const std::function<int(const ado::Error&)>& informa) {
+    while (const auto e = ejecutaEnDestino(sentencia))
+        if (informa(*e) != kx::resp::Retry || !esBloqueo(*e)) break;
 }
 
 // One call, kept while an earlier run is under way.
@@ -379,14 +388,13 @@ class Replicacion {
                                   QStringLiteral(") ") + QStringLiteral(" VALUES (") + valores +
                                   u')';
         h_.paso([&] {
-            while (const auto e = ejecutaEnDestino(insercion)) {
+            ejecutaHastaQuePase(insercion, [&](const ado::Error& e) {
                 progresoKor().CierraProgreso();
-                const int r = kx::operador().MsgBox(
-                    QStringLiteral("Error en base de datos ") + ado::maskPassword(e->Description) +
+                return kx::operador().MsgBox(
+                    QStringLiteral("Error en base de datos ") + ado::maskPassword(e.Description) +
                         enDestino(),
-                    botonesDeRechazo(*e, kx::mb::Information), QStringLiteral("Atencion"));
-                if (!esBloqueo(*e) || r != kx::resp::Retry) break;
-            }
+                    botonesDeRechazo(e, kx::mb::Information), QStringLiteral("Atencion"));
+            });
         });
     }
 
@@ -429,19 +437,18 @@ class Replicacion {
     // An UPDATE or DELETE the destination refused: an error row, then the message.
     void ejecutaConInforme(const QString& sentencia) {
         h_.paso([&] {
-            while (const auto e = ejecutaEnDestino(sentencia)) {
-                const QString descripcion = ado::maskPassword(e->Description);
+            ejecutaHastaQuePase(sentencia, [&](const ado::Error& e) {
+                const QString descripcion = ado::maskPassword(e.Description);
                 KXStuffContable::GrabaErrorAux(sentencia, KXStuffContable::NombreEjecutable(),
-                                               e->NativeError, descripcion);
+                                               e.NativeError, descripcion);
                 progresoKor().CierraProgreso();
                 DB_Dll& destino = DBDestino();
-                const int r = kx::operador().MsgBox(
+                return kx::operador().MsgBox(
                     descripcion + u'\n' + QStringLiteral("No se pudo actualizar la base de datos ") +
                         destino.gDBName + QStringLiteral(" Server: ") + destino.gServidor +
                         enDestino(),
-                    botonesDeRechazo(*e, kx::mb::Critical), QStringLiteral("Atención"));
-                if (!esBloqueo(*e) || r != kx::resp::Retry) break;
-            }
+                    botonesDeRechazo(e, kx::mb::Critical), QStringLiteral("Atención"));
+            });
         });
     }
 

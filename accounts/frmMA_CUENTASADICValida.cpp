@@ -130,7 +130,12 @@ bool frmMA_CUENTASADIC::validaCuenta(const QString& valor, QString& mensaje) {
         Modificacion = true;
         Alta = false;
         Baja = false;
-        if (!Grabando) MostrarRegistro();
+        if (!Grabando) {
+            MostrarRegistro();
+            // A stored code its table no longer holds shows "..." beside it; it is no
+            // fault of the account code, which would otherwise show an empty message.
+            HayError = false;
+        }
     }
     habilitaBorrar();
     DetalleOn(true);

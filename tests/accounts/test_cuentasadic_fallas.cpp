@@ -184,6 +184,16 @@ TEST_F(FallasCuentas, ARefusedCodeClearsTheDescriptionOfTheOldOne) {
     EXPECT_EQ(w.lblDetalle[3]->text(), "...");
     escribe("IVA", "4");
     EXPECT_EQ(w.lblDetalle[3]->text(), "EXENTO");
+
+    // Stored so: the account opens without a word (an empty message once), the code
+    // shows no description, and the save refuses it by name.
+    ejecuta("UPDATE MA_CUENTASADIC SET IVA = '   9' WHERE CODIGO = '11020101001'");
+    op->mensajes.clear();
+    abreCuenta("11020101001");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(ventana->lblDetalle[3]->text(), "...");
+    f9("CONTACTO");
+    EXPECT_EQ(textos(), QStringList{"CODIGO INCORRECTO"});
 }
 
 // The demo's PV02 is marked not connected: it receives nothing, and each save says so,
