@@ -1,4 +1,5 @@
 #include "Ado.h"
+#include "AdoFilas.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -734,6 +735,10 @@ QStringList rowCondition(const Connection& connection, const std::vector<ColumnI
     return where;
 }
 }  // namespace
+
+QVariant storedValue(Connection& connection, const ColumnInfo& column, const QVariant& value) {
+    return valueToStore(connection, column, convertedForColumn(column.type, value));
+}
 
 void Recordset::Update() {
     requireOpen();
