@@ -90,10 +90,12 @@ constexpr int kCuentaD = 10, kCuentaH = 14;
 
 // Rows of the report table kept until enough of them fill one statement. A statement that
 // fails leaves none of its rows, which are then written one by one, each through the error
-// dialog, as they were added.
+// dialog, as they were added. The statements stay short enough for the connection to keep
+// them prepared (the engine's text of a row, each value fitted to its column, is about
+// 190 characters).
 class Escritor {
   public:
-    static constexpr int kFilasPorSentencia = 32;
+    static constexpr int kFilasPorSentencia = 16;
 
     Escritor(ado::Connection& cnn, kx::ManejoErrores& h) : cnn_(cnn), h_(h) {}
 
