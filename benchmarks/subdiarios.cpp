@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "BaseBench.h"
-#include "Cronometro.h"
 #include "BaseDePrueba.h"
+#include "Cronometro.h"
 #include "DB_Dll.h"
 #include "KXStuffContable.h"
 #include "Lbc_Asiento.h"
@@ -120,8 +120,9 @@ long diferencias(int meses) {
         "FECHA, TC, SUCURSAL, NUMERO, LETRA, CABIMPORTE, CUENTA_D, DESCRIPCION_D, IMPORTE_D, "
         "CONCEPTO, CUENTA_H, DESCRIPCION_H, IMPORTE_H FROM AUX_SUBDIARIOS WHERE USUARIO = '%1'");
     const QString p = filas.arg(QStringLiteral("PROGRAMA")), s = filas.arg(QStringLiteral("SQL"));
-    const long n = escalar("SELECT COUNT(*) FROM (SELECT * FROM (" + p + ") EXCEPT SELECT * FROM (" + s +
-                           ") UNION ALL SELECT * FROM (" + s + ") EXCEPT SELECT * FROM (" + p + "))");
+    const long n =
+        escalar("SELECT COUNT(*) FROM (SELECT * FROM (" + p + ") EXCEPT SELECT * FROM (" + s +
+                ") UNION ALL SELECT * FROM (" + s + ") EXCEPT SELECT * FROM (" + p + "))");
     const long programa = escalar("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE USUARIO = 'PROGRAMA'");
     const long sql = escalar("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE USUARIO = 'SQL'");
     // 2+2 entries give 2 rows, 3+1 entries 3.
@@ -194,19 +195,21 @@ int main(int argc, char** argv) {
         for (size_t r = 0; r < p.size() && r < s.size(); ++r) {
             razon.push_back(p[r].pared / s[r].pared);
             razonCpu.push_back(p[r].cpu / s[r].cpu);
-            std::printf("%2d mes(es) %zu: programa %.3f s (CPU %.3f), SQL %.3f s (CPU %.3f), razón %.2f "
-                        "(CPU %.2f)\n",
-                        meses, r + 1, p[r].pared, p[r].cpu, s[r].pared, s[r].cpu, razon.back(),
-                        razonCpu.back());
+            std::printf(
+                "%2d mes(es) %zu: programa %.3f s (CPU %.3f), SQL %.3f s (CPU %.3f), razón %.2f "
+                "(CPU %.2f)\n",
+                meses, r + 1, p[r].pared, p[r].cpu, s[r].pared, s[r].cpu, razon.back(),
+                razonCpu.back());
         }
         if (razon.empty()) continue;
         std::vector<double> pp, pc, sp, sc;
         for (const auto& t : p) pp.push_back(t.pared), pc.push_back(t.cpu);
         for (const auto& t : s) sp.push_back(t.pared), sc.push_back(t.cpu);
-        std::printf("%2d mes(es), %5d asientos, %zu veces, medianas: programa %.3f s (CPU %.3f), SQL "
-                    "%.3f s (CPU %.3f), razón %.2f (CPU %.2f)\n",
-                    meses, meses * kEntradasPorMes, razon.size(), mediana(pp), mediana(pc),
-                    mediana(sp), mediana(sc), mediana(razon), mediana(razonCpu));
+        std::printf(
+            "%2d mes(es), %5d asientos, %zu veces, medianas: programa %.3f s (CPU %.3f), SQL "
+            "%.3f s (CPU %.3f), razón %.2f (CPU %.2f)\n",
+            meses, meses * kEntradasPorMes, razon.size(), mediana(pp), mediana(pc), mediana(sp),
+            mediana(sc), mediana(razon), mediana(razonCpu));
     }
     db.gCnn().Close();
     for (const auto& m : op->mensajes) {

@@ -1,5 +1,4 @@
 #include "Ado.h"
-#include "AdoFilas.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -7,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AdoFilas.h"
 #include "Engine.h"
 #include "SqlDialect.h"
 

@@ -82,8 +82,8 @@ std::optional<qint64> enteroDeClave(const QVariant& valor) {
 
 // The report table's columns in the order a row assigns them.
 const char* const kColumnasAux[] = {
-    "Usuario",   "Periodo",  "Mes_Operativo", "numero asiento", "Fecha",        "TC",
-    "Sucursal",  "Numero",   "Letra",         "Cabimporte",     "cuenta_D",     "descripcion_D",
+    "Usuario",   "Periodo",  "Mes_Operativo", "numero asiento", "Fecha",    "TC",
+    "Sucursal",  "Numero",   "Letra",         "Cabimporte",     "cuenta_D", "descripcion_D",
     "importe_D", "Concepto", "cuenta_H",      "descripcion_H",  "importe_H"};
 constexpr int kCamposFila = static_cast<int>(std::size(kColumnasAux));
 constexpr int kCuentaD = 10, kCuentaH = 14;
@@ -95,9 +95,11 @@ constexpr int kCuentaD = 10, kCuentaH = 14;
 // 190 characters).
 class Escritor {
   public:
-    static constexpr int kFilasPorSentencia = 16;
-
-    Escritor(ado::Connection& cnn, kx::ManejoErrores& h) : cnn_(cnn), h_(h) {}
+    // Oracle takes no list of rows after VALUES: one row a statement there.
+    Escritor(ado::Connection& cnn, kx::ManejoErrores& h)
+        : cnn_(cnn),
+          h_(h),
+          filasPorSentencia_(cnn.kind() == ado::Connection::Kind::Oracle ? 1 : 16) {}
 
     // The table's columns as a recordset opened on it describes them.
     void columnas(ado::Recordset& tabla) {
@@ -114,7 +116,7 @@ class Escritor {
 
     void agrega(std::vector<QVariant> fila) {
         pendientes_.push_back(std::move(fila));
-        if (static_cast<int>(pendientes_.size()) == kFilasPorSentencia) escribe();
+        if (pendientes_.size() == filasPorSentencia_) escribe();
     }
 
     // Writes what is kept; false when the procedure must leave.
@@ -138,7 +140,8 @@ class Escritor {
         QString& sentencia = sentencias_[cuantas];
         if (sentencia.isEmpty()) {
             QStringList nombres;
-            for (const auto& c : columnas_) nombres << QStringLiteral("[") + c.name + QStringLiteral("]");
+            for (const auto& c : columnas_)
+                nombres << QStringLiteral("[") + c.name + QStringLiteral("]");
             const QString marcas = QStringLiteral("(") +
                                    QStringList(kCamposFila, QStringLiteral("?")).join(u',') +
                                    QStringLiteral(")");
@@ -157,6 +160,7 @@ class Escritor {
     ado::Connection& cnn_;
     kx::ManejoErrores& h_;
     std::vector<ado::ColumnInfo> columnas_;
+    const size_t filasPorSentencia_;
     std::vector<std::vector<QVariant>> pendientes_;
     QHash<size_t, QString> sentencias_;
 };
@@ -242,8 +246,8 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
         h.paso([&] {
             for (; !entradas.Eof(); entradas.MoveNext()) {
                 // A month that cannot be read is reported when its entry comes.
-                const std::optional<qint64> mes = enteroDeClave(
-                    u.ValorATexto(entradas.Fields(QStringLiteral("MES_OPERATIVO"))));
+                const std::optional<qint64> mes =
+                    enteroDeClave(u.ValorATexto(entradas.Fields(QStringLiteral("MES_OPERATIVO"))));
                 if (mes) {
                     primerMes = std::min(primerMes, *mes);
                     ultimoMes = std::max(ultimoMes, *mes);
@@ -261,8 +265,9 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
                 texto(tipo) + QStringLiteral(" AND MES_OPERATIVO >= ") +
                 QString::number(primerMes) + QStringLiteral(" AND MES_OPERATIVO <= ") +
                 QString::number(ultimoMes) +
-                QStringLiteral(" AND [DEBE-HABER] IN ('D', 'H') ORDER BY MES_OPERATIVO, "
-                               "[NUMERO ASIENTO], CUENTA");
+                QStringLiteral(
+                    " AND [DEBE-HABER] IN ('D', 'H') ORDER BY MES_OPERATIVO, "
+                    "[NUMERO ASIENTO], CUENTA");
             db.AbrirRecordset(texto_lineas, lineas, &cnn, ado::adOpenForwardOnly,
                               ado::adLockReadOnly, ado::adReadStreamed, true);
         });
@@ -290,8 +295,8 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
         // Read back from the table but spliced unquoted: whole numbers only.
         const bool leida = h.paso([&] {
             constexpr qint64 maximo = std::numeric_limits<qint32>::max();
-            clave.periodo = enteroEnRango(
-                u.ValorATexto(entradas.Fields(QStringLiteral("Periodo"))), 0, maximo);
+            clave.periodo =
+                enteroEnRango(u.ValorATexto(entradas.Fields(QStringLiteral("Periodo"))), 0, maximo);
             clave.mes = enteroEnRango(
                 u.ValorATexto(entradas.Fields(QStringLiteral("MES_OPERATIVO"))), 0, maximo);
             clave.numero = enteroEnRango(

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
-
 #include <algorithm>
 #include <limits>
 
@@ -226,7 +225,6 @@ TEST_F(Subdiarios, LeavingTheErrorDialogUndoesTheRun) {
     EXPECT_FALSE(gDB().gCnn().inTransaction());
 }
 
-
 // ---- The table as the row-by-row path wrote it: two line queries per entry and each row
 // added through an editable recordset. Kept to prove that the program writes the same rows.
 
@@ -242,7 +240,6 @@ void abreLineas(kx::ManejoErrores& h, const QString& base, const char* lado, ado
                              -1, true);
     });
 }
-
 
 void generaFilaPorFila(QString& Fecha_Desde, QString& Fecha_Hasta, QString& TipoSub,
                        const QVariant& EsArchivoLegal = {}) {
@@ -456,10 +453,11 @@ class SubdiariosDemo : public kx::test::BaseReglas {
         };
         int secuencia = 0;
         for (const char* l : lineas)
-            ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], "
-                                   "TIPO_REG, FECHA, CUENTA, [DEBE-HABER], IMPORTE, DETALLE, TC, "
-                                   "SUCURSAL, NUMERO, LETRA, CABIMPORTE, SECUENCIA) VALUES (%1, 'FAVE', "
-                                   "'0001', '00009001', 'A', 60.25, %2)")
+            ejecuta(QStringLiteral(
+                        "INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], "
+                        "TIPO_REG, FECHA, CUENTA, [DEBE-HABER], IMPORTE, DETALLE, TC, "
+                        "SUCURSAL, NUMERO, LETRA, CABIMPORTE, SECUENCIA) VALUES (%1, 'FAVE', "
+                        "'0001', '00009001', 'A', 60.25, %2)")
                         .arg(QLatin1String(l))
                         .arg(++secuencia));
     }
