@@ -25,6 +25,11 @@ class Cierre : public VentanaGeneracion {
   protected:
     void boton(const QString& clave) { emit w->UtilKor1->ButtonClick(clave); }
     void ver() { w->CmdGenerar->click(); }
+    // Amount texts as the window shows them: with the system's decimal separator.
+    static QStringList enPantalla(QStringList textos) {
+        for (QString& t : textos) t.replace(u'.', controlesKor().SeparadorDecimal());
+        return textos;
+    }
     // A new summary of `sub` for March 2026, typed, previewed and written.
     void escribe(const QString& sub) {
         cabecera(sub);
@@ -87,10 +92,10 @@ TEST_F(Cierre, FourDecimalAmountsAreWrittenExactlyAndReversedExactly) {
     mensajes();
     ver();
     EXPECT_EQ(mensajes(), QStringList{});
-    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|10.46|", "21101|IVA DEBITO||3.06",
+    EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|10.46|", "21101|IVA DEBITO||3.06",
                                      "41101|VENTAS||7.40"}));
     EXPECT_EQ(numerosGrilla(), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(f("CABIMPORTE")->text(), "10.46");
+    EXPECT_EQ(f("CABIMPORTE")->text(), enPantalla({"10.46"}).value(0));
 
     boton("GRABAR");
     EXPECT_EQ(mensajes(), QStringList{});
@@ -111,7 +116,7 @@ TEST_F(Cierre, FourDecimalAmountsAreWrittenExactlyAndReversedExactly) {
     mes("03/2026");
     f("ID")->setText("03-0000001");
     enter(f("ID"));
-    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|10.46|0.00", "21101|IVA DEBITO|0.00|3.06",
+    EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|10.46|0.00", "21101|IVA DEBITO|0.00|3.06",
                                      "41101|VENTAS|0.00|7.40"}));
     mensajes();
     op->respuestas = {kx::resp::Yes};
@@ -183,7 +188,7 @@ TEST_F(Cierre, ADeletedDaysMovementsAreSummarisedAgain) {
     subdiario("CAJA");
     EXPECT_EQ(mensajes(), QStringList{"La fecha desde debe ser mayor a 01/03/26"});
     w->cmdSiguiente->click();
-    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|10.01|", "41101|VENTAS||10.01"}));
+    EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|10.01|", "41101|VENTAS||10.01"}));
     boton("GRABAR");
     boton("GRABAR");
     EXPECT_EQ(mensajes(), QStringList{});
@@ -225,7 +230,7 @@ TEST_F(Cierre, EachVoucherTypeOfAMonthOnceAndNoMore) {
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_TRUE(w->CmdGenerar->isEnabled());
     ver();
-    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA||4.00", "41101|VENTAS|4.00|"}));
+    EXPECT_EQ(grilla(), enPantalla({"11101|CAJA||4.00", "41101|VENTAS|4.00|"}));
     boton("GRABAR");
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_EQ(controles(), (QStringList{"CPRA|1|2026-03-01 00:00:00|FACO",
