@@ -148,9 +148,8 @@ void ControlesKor::AnchoMinimo(QLineEdit& campo, const QString& muestra) const {
     opcion.initFrom(&campo);
     opcion.rect = campo.rect();
     opcion.lineWidth =
-        campo.hasFrame()
-            ? campo.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &campo)
-            : 0;
+        campo.hasFrame() ? campo.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &campo)
+                         : 0;
     const QMargins m = campo.textMargins();
     // A text box keeps two pixels each side of its text and one for the caret.
     const QSize texto(campo.fontMetrics().horizontalAdvance(muestra) + m.left() + m.right() + 6,

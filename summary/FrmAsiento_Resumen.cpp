@@ -246,8 +246,9 @@ void FrmAsiento_Resumen::fijaTamanoMinimo() {
         const char* columna;
         const char* muestra;
     } muestras[] = {
-        {"PERIODO", "00/0000"},       {"FECHA_DESDE", "00/00/0000"}, {"FECHA_HASTA", "00/00/0000"},
-        {"SUBDIARIO", "WWWWWW"},      {"ID", "00-0000000"},          {"RESPONSABLE", "CONTADOR GENERAL"},
+        {"PERIODO", "00/0000"},         {"FECHA_DESDE", "00/00/0000"},
+        {"FECHA_HASTA", "00/00/0000"},  {"SUBDIARIO", "WWWWWW"},
+        {"ID", "00-0000000"},           {"RESPONSABLE", "CONTADOR GENERAL"},
         {"CABIMPORTE", "000000000.00"},
     };
     for (const auto& m : muestras)
@@ -672,7 +673,8 @@ void FrmAsiento_Resumen::FormateaGrilla() {
     // A caption wider than its designed column widens it on screen, so it shows whole.
     for (int c = 0; c < FgResumen->Cols(); ++c)
         if (cabecera->sectionResizeMode(c) != QHeaderView::Stretch)
-            FgResumen->setColumnWidth(c, std::max(FgResumen->columnWidth(c), cabecera->sectionSizeHint(c)));
+            FgResumen->setColumnWidth(
+                c, std::max(FgResumen->columnWidth(c), cabecera->sectionSizeHint(c)));
     const GrillaFlex::Lote lote(*FgResumen);
     for (int r = 1; r < FgResumen->Rows(); ++r) FgResumen->setTextMatrix(r, 0, QString::number(r));
 }

@@ -151,7 +151,8 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
         kx::mb::YesNo | kx::mb::Question, QStringLiteral("Aviso al Usuario"));
     if (r == kx::resp::Yes &&
         !sistemaKor().AbreArchivo(this, QStringLiteral("Open"), registro_->Ruta(), {}, {}, 1))
-        kx::operador().MsgBox(QStringLiteral("El archivo ") + registro_->Ruta() +
-                                  QStringLiteral(" se generó, pero no hay un programa que lo abra."),
-                              kx::mb::Exclamation | kx::mb::OK, QStringLiteral("Aviso al Usuario"));
+        kx::operador().MsgBox(
+            QStringLiteral("El archivo ") + registro_->Ruta() +
+                QStringLiteral(" se generó, pero no hay un programa que lo abra."),
+            kx::mb::Exclamation | kx::mb::OK, QStringLiteral("Aviso al Usuario"));
 }

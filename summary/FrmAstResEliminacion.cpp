@@ -74,7 +74,8 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     filtros->addWidget(desde, 1, 1);
     filtros->addWidget(lblLabels3, 1, 2);
     filtros->addWidget(hasta, 1, 3);
-    for (QLineEdit* fecha : {desde, hasta}) controlesKor().AnchoMinimo(*fecha, QStringLiteral("00/00/0000"));
+    for (QLineEdit* fecha : {desde, hasta})
+        controlesKor().AnchoMinimo(*fecha, QStringLiteral("00/00/0000"));
     auto boton = [&](const QString& texto) {
         // Picture above the caption, as on the suite's command buttons.
         auto* b = new QToolButton(Frame1);
@@ -104,10 +105,10 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     const int margenes = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, LstV) +
                          style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LstV) +
                          4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LstV);
-    LstV->setMinimumSize(
-        std::max(tw(7365), columnas + margenes +
-                               LstV->fontMetrics().horizontalAdvance(QStringLiteral("CONTADOR GENERAL"))),
-        tw(3960));
+    LstV->setMinimumSize(std::max(tw(7365), columnas + margenes +
+                                                LstV->fontMetrics().horizontalAdvance(
+                                                    QStringLiteral("CONTADOR GENERAL"))),
+                         tw(3960));
     LstV->setHeaderHidden(false);
     LstV->setColumnCount(0);
     LstV->installEventFilter(this);
@@ -136,7 +137,8 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     setTabOrder(LstV, cmdTodo);
     setTabOrder(cmdTodo, cmdNada);
     for (QPushButton* b : {cmdTodo, cmdNada}) b->setAutoDefault(false);
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{cmdCargar, cmdEliminar, cmdSalir, cmdTodo, cmdNada})
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{cmdCargar, cmdEliminar,
+                                                                      cmdSalir, cmdTodo, cmdNada})
         b->installEventFilter(this);
 
     // During a deletion run the window lets events through: its commands then do nothing.

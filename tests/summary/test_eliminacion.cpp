@@ -3,10 +3,10 @@
 
 #include <QImage>
 #include <QLabel>
-#include <QScrollBar>
-#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>

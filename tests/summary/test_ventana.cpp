@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "BaseResumen.h"
@@ -209,11 +209,13 @@ TEST_F(VentanaResumen, AtItsSmallestEveryCaptionFieldAndTheGridHeaderShowWhole) 
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->isVisible()) rotulados << b;
         for (QWidget* r : rotulados) {
-            EXPECT_GE(r->width(), r->sizeHint().width()) << modo << " " << r->objectName().toStdString();
+            EXPECT_GE(r->width(), r->sizeHint().width())
+                << modo << " " << r->objectName().toStdString();
         }
         GrillaFlex* g = w->FgResumen;
         QHeaderView* h = g->horizontalHeader();
-        for (int c = 0; c < g->Cols(); ++c) EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << modo << " " << c;
+        for (int c = 0; c < g->Cols(); ++c)
+            EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << modo << " " << c;
         EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << modo;
         const int fila = g->verticalHeader()->defaultSectionSize();
         EXPECT_EQ(g->viewport()->height() % fila, 0) << modo;
@@ -224,9 +226,9 @@ TEST_F(VentanaResumen, AtItsSmallestEveryCaptionFieldAndTheGridHeaderShowWhole) 
     const struct {
         const char* columna;
         const char* texto;
-    } textos[] = {{"PERIODO", "12/2026"},  {"FECHA_DESDE", "28/02/2026"},
+    } textos[] = {{"PERIODO", "12/2026"},        {"FECHA_DESDE", "28/02/2026"},
                   {"FECHA_HASTA", "28/02/2026"}, {"SUBDIARIO", "VTAS"},
-                  {"ID", "03-0000012"},    {"RESPONSABLE", "CONTADOR GENERAL"},
+                  {"ID", "03-0000012"},          {"RESPONSABLE", "CONTADOR GENERAL"},
                   {"CABIMPORTE", "123456789.00"}};
     for (const auto& t : textos) EXPECT_TRUE(muestraEntero(f(t.columna), t.texto)) << t.columna;
     for (QLineEdit* t : w->txtTotal) EXPECT_TRUE(muestraEntero(t, "123456789.00"));
