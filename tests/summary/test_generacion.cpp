@@ -2,6 +2,7 @@
 // voucher checks, alone and through the window.
 
 #include <QComboBox>
+#include <QLocale>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -328,9 +329,12 @@ TEST_F(VentanaGeneracion, EnterFromTheMonthToThePreview) {
     EXPECT_TRUE(grilla().isEmpty());
     escribe("");  // presses "Ver Asiento Resumen"
     EXPECT_EQ(mensajes(), QStringList{});
-    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|181.50|", "21101|IVA DEBITO||31.50",
-                                     "41101|VENTAS||150.00"}));
-    EXPECT_EQ(f("CABIMPORTE")->text(), "181.50");
+    // Amounts in the locale's decimal separator.
+    const auto enLocale = [](QString t) { return t.replace(u'.', QLocale().decimalPoint()); };
+    EXPECT_EQ(grilla(), (QStringList{enLocale("11101|CAJA|181.50|"),
+                                     enLocale("21101|IVA DEBITO||31.50"),
+                                     enLocale("41101|VENTAS||150.00")}));
+    EXPECT_EQ(f("CABIMPORTE")->text(), enLocale("181.50"));
 }
 
 TEST_F(VentanaGeneracion, PerVoucherTypeReadsTheChosenTypeOnly) {
