@@ -185,12 +185,22 @@ void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
     // The toolbar takes no focus: a value still in the editor would be lost.
     if (QLineEdit* editor = editorDe(MSFlexGrid1))
         protegido(QStringLiteral("GrabarPersonalizados"), [&] { confirma(MSFlexGrid1, *editor); });
-    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("GrabarPersonalizados"));
+    QString nombre, valor;  // the custom field being written
+    // The user hears which custom field refused which value before choosing.
+    auto h = kx::ManejoErrores::con([&](const kx::ErrorVB& e) {
+        const kx::ErrorVB nombrado(e.Number(),
+                                   e.Description() + QStringLiteral("\n\nCampo personalizado: ") +
+                                       nombre + QStringLiteral("\nValor ingresado: ") + valor,
+                                   e.Source());
+        return kx::accionDeRespuesta(
+            utilidadesKor().ReportaError(nombrado, QStringLiteral("GrabarPersonalizados")));
+    });
     if (MSFlexGrid1.Rows() <= 1) return;
     for (int i = 1; i < MSFlexGrid1.Rows() && !h.debeSalir(); ++i) {
+        nombre = MSFlexGrid1.TextMatrix(i, 0);
+        valor = MSFlexGrid1.TextMatrix(i, 1);
         h.paso([&] {
-            ado::Field& campo = Lrcs.Fields(MSFlexGrid1.TextMatrix(i, 0));
-            const QString valor = MSFlexGrid1.TextMatrix(i, 1);
+            ado::Field& campo = Lrcs.Fields(nombre);
             // An empty text is no number and no date: the column is cleared.
             const bool vacio = Trim(valor).isEmpty();
             if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type())))

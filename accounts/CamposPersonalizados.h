@@ -22,7 +22,8 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 // Copies every grid value into the recordset's column of the same name, after
 // taking in a value still being edited. An empty value clears a number or date
 // column (Null) and empties a text one. A value its column cannot take is
-// reported and the next one follows. The caller updates the row.
+// reported with the field's name and the value, and the user's answer decides
+// whether the next one follows. The caller updates the row.
 void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 
 // Opens the editor over the grid's current cell. A control key, Enter or a space

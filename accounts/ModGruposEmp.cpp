@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,15 @@ namespace {
 using KXStuffContable::Cfg;
 
 const QString kMarcaAdmin = QStringLiteral("@ADMIN_");
+
+// How long a statement waits for a destination that another program holds locked:
+// the user waits at the window meanwhile.
+constexpr int kEsperaDestinoSegundos = 3;
+
+QStringList& omitidos() {
+    static QStringList puntos;
+    return puntos;
+}
 
 QStringList& traza() {
     static QStringList texto;
@@ -140,27 +150,36 @@ const ado::Error* errorDesde(DB_Dll& db, int antes) {
     return &errores.Item(antes);
 }
 
-// Runs a statement on the destination; the first error it added, if any.
+// Runs a statement on the destination; its first error, if it recorded any. A
+// failure replaces the list, so a count would miss the second of two alike.
 std::optional<ado::Error> ejecutaEnDestino(QString sentencia) {
     anota(sentencia);
     DB_Dll& destino = DBDestino();
-    const int antes = destino.gCnn().errors().Count();
+    const ado::Errors& errores = destino.gCnn().errors();
+    const long antes = errores.Generation();
     long filas = 0;
     destino.EjecutaConsultaSQL(sentencia, filas);
-    if (const ado::Error* e = errorDesde(destino, antes)) return *e;
+    if (errores.Generation() != antes && errores.Count() > 0) return errores.Item(0);
     return std::nullopt;
 }
 
-// An UPDATE or DELETE the destination refused: an error row, then the message.
-void informaRechazo(const QString& sentencia, const ado::Error& e) {
-    const QString descripcion = ado::maskPassword(e.Description);
-    KXStuffContable::GrabaErrorAux(sentencia, KXStuffContable::NombreEjecutable(), e.NativeError,
-                                   descripcion);
-    progresoKor().CierraProgreso();
-    DB_Dll& destino = DBDestino();
-    kx::operador().MsgBox(descripcion + u'\n' + QStringLiteral("No se pudo actualizar la base de datos ") +
-                              destino.gDBName + QStringLiteral(" Server: ") + destino.gServidor,
-                          kx::mb::Critical, QStringLiteral("Atención"));
+// A destination busy with another program's write (SQL Server's lock time-out,
+// SQLite's busy file): once that program lets go the statement can run.
+bool esBloqueo(const ado::Error& e) {
+    return e.NativeError == 1222 || e.SQLState == QLatin1String("HYT00");
+}
+
+// The buttons of a refused statement's message: a lock may be waited out.
+int botonesDeRechazo(const ado::Error& e, int icono) {
+    return esBloqueo(e) ? kx::mb::RetryCancel | icono : icono;
+}
+
+// Runs a statement on the destination until it passes or the user lets its refusal
+// stand: `informa` reports each refusal and gives the answer; only a lock is retried.
+void ejecutaHastaQuePase(const QString& sentencia,
+                         const std::function<int(const ado::Error&)>& informa) {
+    while (const auto e = ejecutaEnDestino(sentencia))
+        if (informa(*e) != kx::resp::Retry || !esBloqueo(*e)) break;
 }
 
 // One call, kept while an earlier run is under way.
@@ -198,6 +217,8 @@ class Replicacion {
                                  ado::adLockReadOnly, -1, true);
         });
         const QString bandera = banderaDeExclusion(p_.tabla);
+        omitidos().clear();
+        h_.paso([&] { anotaOmitidos(bandera); });
         while (quedaFila(pvs)) {
             puntoDeVenta(pvs, bandera);
             if (!h_.paso([&] { pvs.MoveNext(); })) return;
@@ -212,10 +233,31 @@ class Replicacion {
             servidor = Cfg(QStringLiteral("GRP_Server"));
             base = Cfg(QStringLiteral("GRP_Base"));
         });
+        destino_ = QStringLiteral("Base de datos del grupo ") + kx::vb::Trim(base);
         replicaEnDestino(servidor, base);
     }
 
   private:
+    // The points of sale marked not connected that would have received the table:
+    // the run passes them over without a word, so the caller names them.
+    void anotaOmitidos(const QString& bandera) {
+        ado::Recordset rs;
+        QString sentencia = QStringLiteral(
+            "SELECT * FROM V_TA_TPV  with(nolock)  WHERE ISNULL(CONECTADO, 0) <> 1 ORDER BY CODIGO ");
+        anota(sentencia);
+        gDB().AbrirRecordset(sentencia, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly,
+                             -1, true);
+        for (; rs.State() != ado::adStateClosed && !rs.Eof(); rs.MoveNext()) {
+            if (!bandera.isEmpty() && verdadero(rs.Fields(bandera).Value())) continue;
+            omitidos() << kx::vb::Trim(
+                utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("Descripcion")).Value()));
+        }
+        gDB().CierraRecordset(rs);
+    }
+
+    // The destination being written, as the user knows it: "\n" and its name.
+    QString enDestino() const { return u'\n' + destino_; }
+
     // True on a row. A recordset that failed to open is an error of the run; when
     // that error is passed over the walk ends.
     bool quedaFila(ado::Recordset& rs) {
@@ -261,6 +303,7 @@ class Replicacion {
             prueba.gOpenFlag = false;
         });
         permisos_ = QStringLiteral("111");
+        destino_ = QStringLiteral("Punto de ventas ") + kx::vb::Trim(descripcion);
         replicaEnDestino(KXStuffContable::TextoDespuesDeBarra(kx::vb::Trim(servidor)), base);
     }
 
@@ -345,12 +388,13 @@ class Replicacion {
                                   QStringLiteral(") ") + QStringLiteral(" VALUES (") + valores +
                                   u')';
         h_.paso([&] {
-            if (const auto e = ejecutaEnDestino(insercion)) {
+            ejecutaHastaQuePase(insercion, [&](const ado::Error& e) {
                 progresoKor().CierraProgreso();
-                kx::operador().MsgBox(QStringLiteral("Error en base de datos ") +
-                                          ado::maskPassword(e->Description),
-                                      kx::mb::Information, QStringLiteral("Atencion"));
-            }
+                return kx::operador().MsgBox(
+                    QStringLiteral("Error en base de datos ") + ado::maskPassword(e.Description) +
+                        enDestino(),
+                    botonesDeRechazo(e, kx::mb::Information), QStringLiteral("Atencion"));
+            });
         });
     }
 
@@ -390,9 +434,21 @@ class Replicacion {
         ejecutaConInforme(QStringLiteral("DELETE ") + p_.tabla + condicion_);
     }
 
+    // An UPDATE or DELETE the destination refused: an error row, then the message.
     void ejecutaConInforme(const QString& sentencia) {
         h_.paso([&] {
-            if (const auto e = ejecutaEnDestino(sentencia)) informaRechazo(sentencia, *e);
+            ejecutaHastaQuePase(sentencia, [&](const ado::Error& e) {
+                const QString descripcion = ado::maskPassword(e.Description);
+                KXStuffContable::GrabaErrorAux(sentencia, KXStuffContable::NombreEjecutable(),
+                                               e.NativeError, descripcion);
+                progresoKor().CierraProgreso();
+                DB_Dll& destino = DBDestino();
+                return kx::operador().MsgBox(
+                    descripcion + u'\n' + QStringLiteral("No se pudo actualizar la base de datos ") +
+                        destino.gDBName + QStringLiteral(" Server: ") + destino.gServidor +
+                        enDestino(),
+                    botonesDeRechazo(e, kx::mb::Critical), QStringLiteral("Atención"));
+            });
         });
     }
 
@@ -402,6 +458,7 @@ class Replicacion {
     Claves claves_;
     QString columnas_;
     QString condicion_;
+    QString destino_;
 };
 
 }  // namespace
@@ -417,6 +474,8 @@ ado::Recordset& rsPuntosVenta() {
 }
 
 bool ReplicacionEnCurso() { return enCurso(); }
+
+QStringList PuntosDeVentaOmitidos() { return omitidos(); }
 
 QStringList detail::sentenciasDeLaCorrida() { return traza(); }
 
@@ -507,6 +566,7 @@ void ConectaDestino(const QString& Servidor, const QString& Base) {
     destino.gDBName = KXStuffContable::RutaBaseDestino(destino.gServidor, base);
     destino.gUsuario = base;
     destino.gUserPassWord = base;
+    destino.gCnn().setCommandTimeout(kEsperaDestinoSegundos);
     destino.OpenServerADODB(false, ado::adUseClient, {}, true, true);
 }
 

@@ -41,6 +41,9 @@ void ReplicaRegistro(const QString& Tabla, long Operacion, const QString& Valor1
                      const QString& NoUsado1 = {}, bool NoUsado2 = false);
 // True while a replication runs: callers that change master rows wait for its end.
 bool ReplicacionEnCurso();
+// The points of sale (their descriptions, in code order) that the last run left out
+// because they are marked not connected, and that would have received the table.
+QStringList PuntosDeVentaOmitidos();
 
 // Whether `Tabla` is replicated to the group database.
 bool TablaEnGrupo(const QString& Tabla);
@@ -55,7 +58,8 @@ QString VerificaCampos(const QString& Tabla, DB_Dll& BaseDatos, const QString& E
 // Opens DBDestino() on a server and database, the database name being the login
 // user and password. An empty server with a database name is a SQLite file (a
 // relative name lies beside the master database); both empty take the group's.
-// Errors reach the caller.
+// A statement waits a few seconds at most for a destination that another program
+// holds locked. Errors reach the caller.
 void ConectaDestino(const QString& Servidor, const QString& Base);
 
 // The destination connection, created on first use; it stays open after a run.

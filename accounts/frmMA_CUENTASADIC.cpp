@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "Ado.h"
+#include "BarraEstado.h"
 #include "ConsultaLista.h"
 #include "DB_Dll.h"
 #include "CamposPersonalizados.h"
@@ -259,6 +260,10 @@ void frmMA_CUENTASADIC::construye() {
     SSTab1->addTab(construyeMasDatos(), QStringLiteral("&Más Datos"));
     SSTab1->addTab(construyeGrilla(), QStringLiteral("Campos &Personalizados"));
     raiz->addWidget(SSTab1, 1);
+    barraEstado = new BarraEstado(this);
+    barraEstado->setObjectName(QStringLiteral("barraEstado"));
+    barraEstado->AgregaPanel(QStringLiteral("MENSAJE"), true);
+    raiz->addWidget(barraEstado);
 
     // Tab order as the fields are typed.
     static const int orden[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 11, 12, 13, 14,
@@ -368,6 +373,10 @@ void frmMA_CUENTASADIC::MostrarRegistro() {
     auto h = kx::ManejoErrores::conDialogo(QStringLiteral("MostrarRegistro"));
     h.paso([&] { Modificacion = true; });
     h.paso([&] { controlesKor().CargaControles(txtFields, *rsDatos); });
+    // A row stored padded by earlier saves shows, and is saved again, as typed.
+    h.paso([&] {
+        for (QLineEdit* e : txtFields.elementos()) e->setText(Trim(e->text()));
+    });
     h.paso([&] {
         QList<int> indices = txtFields.indices();
         std::sort(indices.begin(), indices.end());
@@ -487,7 +496,9 @@ void frmMA_CUENTASADIC::UtilKor1_ButtonClick(QString& Clave) {
 
 // ---------------------------------------------------------------- field events
 
-void frmMA_CUENTASADIC::Form_KeyDown(int KeyCode, int) { UtilKor1->ProcesaTecla(KeyCode); }
+void frmMA_CUENTASADIC::Form_KeyDown(int KeyCode, int) {
+    teclaDeBarra_ = UtilKor1->ProcesaTecla(KeyCode);
+}
 
 void frmMA_CUENTASADIC::txtFields_GotFocus(int Index) {
     CampoActivo = static_cast<qint16>(Index);
@@ -526,9 +537,13 @@ bool frmMA_CUENTASADIC::eventFilter(QObject* objeto, QEvent* evento) {
             const int shift = static_cast<int>(k->modifiers());
             QPointer<frmMA_CUENTASADIC> yo(this);
             // Esc in the cell editor drops the edit; it does not clear the window.
+            teclaDeBarra_ = false;
             if (!(objeto == TxtEdit && k->key() == Qt::Key_Escape))
                 reportaSiFalla("Form_KeyDown", [&] { Form_KeyDown(k->key(), shift); });
             if (!yo || !cargada_) return true;  // the key unloaded the window
+            // Taken by the toolbar, the key goes no further: passed on to the field's
+            // parents it would reach this filter again and run the command twice.
+            if (teclaDeBarra_) return true;
             if (index < 0) return false;
             reportaSiFalla("txtFields_KeyDown",
                     [&] { txtFields_KeyDown(index, kx::lista::codigoTecla(k->key(), k->modifiers()), shift); });

@@ -20,6 +20,7 @@
 
 #include "ControlesKor.h"
 
+class BarraEstado;
 class GrillaFlex;
 class Lbc_Asiento;
 class QGroupBox;
@@ -79,6 +80,8 @@ class frmMA_CUENTASADIC : public QDialog {
     std::array<QLabel*, 10> lblDetalle{};
     std::array<QLabel*, 7> Label1{};          // captions of page 1
     std::array<QLabel*, 16> lblLabels{};      // captions of page 0, by field index - 1
+    // Its "MENSAJE" panel tells, after each save, which points of sale got nothing.
+    BarraEstado* barraEstado = nullptr;
 
     // The field bound to a column (without regard to case).
     QLineEdit* campo(const QString& dataField) const;
@@ -143,10 +146,13 @@ class frmMA_CUENTASADIC : public QDialog {
     // The custom-field grid from rsDatos's row (or no row), and back into it.
     void asignaGrilla();
     void grabaGrilla();
+    // Names the points of sale the last replication left out as marked not connected.
+    void informaOmitidos();
 
     bool cargada_ = false;
     bool enComando_ = false;
     bool reenviando_ = false;
+    bool teclaDeBarra_ = false;  // the last key reached the toolbar and ran its command
     QLineEdit* escribiendo_ = nullptr;  // the field ActualizarDatos is writing
 };
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "Ado.h"
+#include "BarraEstado.h"
 #include "DB_Dll.h"
 #include "KXStuffContable.h"
 #include "ManejoErrores.h"
@@ -39,6 +40,21 @@ void replica(long operacion, const QString& codigo) {
 
 }  // namespace
 
+void frmMA_CUENTASADIC::informaOmitidos() {
+    const QStringList omitidos = ModGruposEmp::PuntosDeVentaOmitidos();
+    const QString texto =
+        omitidos.isEmpty()
+            ? QString()
+            : QStringLiteral("No recibieron los datos los puntos de venta marcados como no "
+                             "conectados: ") +
+                  omitidos.join(QStringLiteral(", "));
+    barraEstado->setTextoPanel(QStringLiteral("MENSAJE"), texto);
+    // The window returns to its caller after the save: a status line would go unseen.
+    if (!FormaIndependiente && !texto.isEmpty())
+        kx::operador().MsgBox(texto, kx::mb::OK | kx::mb::Information,
+                              QStringLiteral("Aviso al operador..."));
+}
+
 void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
     const QString columna = kx::DataField(e);
     ado::Field& f = rsDatos->Fields(columna);
@@ -58,7 +74,14 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
     const QString texto = u.ValorATexto(e->text());
     DB_Dll& db = gDB();
     if (db.ADOText(f.Type())) {
-        f.setValue(u.FormateaCodigo(texto, static_cast<int>(f.DefinedSize())));
+        // Saving an untouched row changes none of its bytes: an empty field leaves a
+        // column that holds nothing (Null or blanks) as it is.
+        if (Trim(texto).isEmpty() && Trim(u.ValorATexto(f.Value())).isEmpty()) return;
+        // A code of a lookup table is stored right-aligned, the way the suite's other
+        // programs compare codes; names, streets, mails and notes are stored as typed.
+        const bool esCodigo = !Trim(kx::Tag(e)).isEmpty();
+        f.setValue(esCodigo ? u.FormateaCodigo(texto, static_cast<int>(f.DefinedSize()))
+                            : kx::vb::RTrim(texto));
     } else if (db.ADOCurrency(f.Type()) || db.ADONumeric(f.Type())) {
         // Letters would read as 0: they are refused as the column refuses them.
         if (!Trim(texto).isEmpty() && !u.EsNumerico(texto))
@@ -79,7 +102,9 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
     bool hecho = false;  // the row was stored or deleted
     QString codigo;
     auto h = kx::ManejoErrores::con([this](const kx::ErrorVB& e) {
+        utilidadesKor().PunteroEspera(false);
         if (e.Number() == kErrConversion) {
+            HayError = true;
             const QString tag = escribiendo_ ? kx::Tag(escribiendo_) : QString();
             const QString columna = escribiendo_ ? kx::DataField(escribiendo_) : QString();
             kx::operador().MsgBox(
@@ -91,9 +116,12 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
                 kx::mb::OK | kx::mb::Critical, QStringLiteral("Error en conversion de datos"));
             return kx::Accion::Salir;
         }
-        utilidadesKor().PunteroEspera(false);
-        return kx::accionDeRespuesta(
+        // Going on past the failure or leaving, this save has failed: the window keeps
+        // what was typed. Only a retry that then succeeds undoes the failure.
+        const kx::Accion accion = kx::accionDeRespuesta(
             utilidadesKor().ReportaError(e, QStringLiteral("ActualizarDatos")));
+        if (accion != kx::Accion::Reintentar) HayError = true;
+        return accion;
     });
 
     const auto termina = [&](long operacion) {
@@ -105,7 +133,8 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
             return;
         }
         h.paso([&] { replica(operacion, codigo); });
-        LimpiarFormulario();
+        h.paso([&] { informaOmitidos(); });
+        if (!HayError) LimpiarFormulario();
     };
 
     if (Alta) {
@@ -148,7 +177,9 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
                 .setValue(KXStuffContable::Cfg(QStringLiteral("ClaseDePrecioDefaultCompras")));
     });
     h.paso([&] { grabaGrilla(); });
-    if (Alta || Modificacion) {
+    // A row that lacks a field the user typed is not stored, nor repeated elsewhere,
+    // even when the user chose to go on past the failure: the save as a whole failed.
+    if ((Alta || Modificacion) && !HayError) {
         h.paso([&] {
             rsDatos->Update();
             hecho = true;

@@ -130,7 +130,12 @@ bool frmMA_CUENTASADIC::validaCuenta(const QString& valor, QString& mensaje) {
         Modificacion = true;
         Alta = false;
         Baja = false;
-        if (!Grabando) MostrarRegistro();
+        if (!Grabando) {
+            MostrarRegistro();
+            // A stored code its table no longer holds shows "..." beside it; it is no
+            // fault of the account code, which would otherwise show an empty message.
+            HayError = false;
+        }
     }
     habilitaBorrar();
     DetalleOn(true);
@@ -139,7 +144,9 @@ bool frmMA_CUENTASADIC::validaCuenta(const QString& valor, QString& mensaje) {
 }
 
 void frmMA_CUENTASADIC::MostrarDetalle(const QString& Campo, QString& Mensaje) {
-    // Any failure here counts as a refused code; the caller shows the message.
+    // Any failure here counts as a refused code; the caller shows the message. A
+    // refused code keeps no description of the code it replaced.
+    QLabel* actual = nullptr;
     try {
         for (QLabel* etiqueta : lblDetalle) {
             const QString t = Trim(etiqueta->property("Tag").toString());
@@ -147,6 +154,7 @@ void frmMA_CUENTASADIC::MostrarDetalle(const QString& Campo, QString& Mensaje) {
             if (!empieza(t, "TA_") && !deVista) continue;
             QLineEdit* e = campo(Campo);
             if (kx::Tag(e).compare(t, Qt::CaseInsensitive) != 0) continue;
+            actual = etiqueta;
             const QString valor = Trim(e->text());
             const QString clave = deVista ? Trim(kx::DataField(e)) : QStringLiteral("CODIGO");
             if (valor.isEmpty()) {
@@ -162,6 +170,7 @@ void frmMA_CUENTASADIC::MostrarDetalle(const QString& Campo, QString& Mensaje) {
                 true);
             if (!existe) {
                 db.CierraRecordset(rs);
+                etiqueta->setText(QStringLiteral("..."));
                 Mensaje = QStringLiteral("CODIGO INCORRECTO");
                 HayError = true;
                 return;
@@ -175,6 +184,7 @@ void frmMA_CUENTASADIC::MostrarDetalle(const QString& Campo, QString& Mensaje) {
             etiqueta->setText(descripcion.toString());
         }
     } catch (const std::exception&) {
+        if (actual) actual->setText(QStringLiteral("..."));
         HayError = true;
     }
 }

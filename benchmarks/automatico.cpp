@@ -28,11 +28,11 @@
 #include <QTest>
 #include <cstdio>
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <vector>
 
 #include "BaseBench.h"
+#include "Cronometro.h"
 #include "DB_Dll.h"
 #include "FrmAsiento_Resumen.h"
 #include "KXStuffContable.h"
@@ -42,27 +42,13 @@ namespace {
 
 int movimientosDia = 1000;  // 4 lines a voucher, half of the vouchers of each type
 // Per side ("ventana", "sql", "diario"), per repetition: wall and CPU seconds.
-struct Tiempo {
-    double pared = 0, cpu = 0;
-};
+using kx::bench::Tiempo;
 std::map<std::string, std::vector<Tiempo>> tiempos;
 
-double cpuSegundos() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 // Times the work of one benchmark iteration for `lado`.
-class Cronometro {
+class Cronometro : public kx::bench::Cronometro {
   public:
-    explicit Cronometro(const char* lado) : lado_(lado), cpu_(cpuSegundos()) { reloj_.start(); }
-    ~Cronometro() { tiempos[lado_].push_back({reloj_.nsecsElapsed() / 1e9, cpuSegundos() - cpu_}); }
-
-  private:
-    const char* lado_;
-    double cpu_;
-    QElapsedTimer reloj_;
+    explicit Cronometro(const char* lado) : kx::bench::Cronometro(tiempos[lado]) {}
 };
 QString rutaPrograma, rutaSql, rutaDiaria;
 kx::test::OperadorGuionado* operador = nullptr;
@@ -303,11 +289,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     // Per repetition, then the medians of the ratios.
-    const auto mediana = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    };
+    using kx::bench::mediana;
     const auto& sql = tiempos["sql"];
     std::vector<double> razon, razonCpu, razonDiario, diarioSql;
     for (size_t r = 0; r < sql.size(); ++r) {

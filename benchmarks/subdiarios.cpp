@@ -1,19 +1,26 @@
 // The sub-journal report table built by the entry rules against the bare SQL that
 // builds the same rows in one INSERT ... SELECT, on the same journal in the same run:
 // 192,000 lines, of which a busy sub-journal holds 1,000 entries of 4 lines a month.
+// Both sides' rows are compared first (EXCEPT both ways, with each row's place); then the
+// two take turns, KX_REPETICIONES times (1), and the medians of wall and CPU time and of
+// their ratios are printed: the host's speed drifts, and runs of one side followed by runs
+// of the other would put the drift into the ratio.
 //
-//   bench_subdiarios --benchmark_filter=Subdiarios
+//   bench_subdiarios [--benchmark_filter=Subdiarios/12]   KX_REPETICIONES: turns (1)
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "BaseBench.h"
 #include "BaseDePrueba.h"
+#include "Cronometro.h"
 #include "DB_Dll.h"
 #include "KXStuffContable.h"
 #include "Lbc_Asiento.h"
@@ -22,9 +29,6 @@
 namespace {
 
 constexpr int kEntradasPorMes = 1000;
-
-// Seconds per run of each benchmark and month count, for the ratio printed at the end.
-std::map<std::pair<std::string, int>, double> segundos;
 
 // 4,000 lines a month in VTAS (entries of 2+2 or 3+1 lines) and 12,000 in three other
 // sub-journals numbered in the same ranges; 200 accounts with descriptions.
@@ -55,47 +59,21 @@ QString hasta(int meses) {
         .arg(meses, 2, 10, QChar(u'0'));
 }
 
-void registra(benchmark::State& state, const char* nombre, double total) {
-    const int meses = static_cast<int>(state.range(0));
-    segundos[{nombre, meses}] = total / static_cast<double>(state.iterations());
-    state.counters["asientos"] = meses * kEntradasPorMes;
-}
-
-int filasDelUsuario() {
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE USUARIO = 'CONTADOR'"),
-            &gDB().gCnn());
-    return rs.Fields(0).Value().toInt();
-}
-
-// The program's own code: two line queries per entry, one row added per line pair.
-void BM_SubdiariosPrograma(benchmark::State& state) {
-    const int meses = static_cast<int>(state.range(0));
-    Lbc_Asiento reglas;
-    double total = 0;
-    for (auto _ : state) {
-        QString desde = QStringLiteral("01/01/2026"), fin = hasta(meses),
-                tipo = QStringLiteral("VTAS");
-        QElapsedTimer reloj;
-        reloj.start();
-        reglas.GeneraAuxiliarSubdiarios(desde, fin, tipo);
-        total += reloj.nsecsElapsed() / 1e9;
-    }
-    // 2+2 entries give 2 rows, 3+1 entries 3.
-    if (filasDelUsuario() != meses * kEntradasPorMes * 5 / 2)
-        state.SkipWithError("filas de más o de menos");
-    registra(state, "programa", total);
+// The program's own code, for `usuario`.
+void programa(int meses, const QString& usuario) {
+    KXStuffContable::gUsuarioLogeado = usuario;
+    QString desde = QStringLiteral("01/01/2026"), fin = hasta(meses), tipo = QStringLiteral("VTAS");
+    Lbc_Asiento().GeneraAuxiliarSubdiarios(desde, fin, tipo);
 }
 
 // The same rows from one statement: lines numbered per entry and side, the driving
 // side joined with the other by position.
-void BM_SubdiariosSQL(benchmark::State& state) {
-    const int meses = static_cast<int>(state.range(0));
+QString guionSql(int meses, const QString& usuario) {
     const QString fin = QDate::fromString(hasta(meses), QStringLiteral("dd/MM/yyyy"))
                             .toString(QStringLiteral("yyyy-MM-dd"));
-    const QString script = QStringLiteral(R"(
+    return QStringLiteral(R"(
         BEGIN IMMEDIATE;
-        DELETE FROM AUX_SUBDIARIOS WHERE TRIM(USUARIO) = 'CONTADOR';
+        DELETE FROM AUX_SUBDIARIOS WHERE TRIM(USUARIO) = '%2';
         INSERT INTO AUX_SUBDIARIOS (USUARIO, PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], FECHA, TC,
                 SUCURSAL, NUMERO, LETRA, CABIMPORTE, CUENTA_D, DESCRIPCION_D, IMPORTE_D, CONCEPTO,
                 CUENTA_H, DESCRIPCION_H, IMPORTE_H)
@@ -114,7 +92,7 @@ void BM_SubdiariosSQL(benchmark::State& state) {
                    ON o.PERIODO = g.PERIODO AND o.MES_OPERATIVO = g.MES_OPERATIVO
                       AND o.[NUMERO ASIENTO] = g.[NUMERO ASIENTO] AND o.n = g.n
                       AND o.[DEBE-HABER] <> g.[DEBE-HABER])
-        SELECT 'CONTADOR', p.PERIODO, p.MES_OPERATIVO, p.[NUMERO ASIENTO], p.FECHA, p.TC, p.SUCURSAL,
+        SELECT '%2', p.PERIODO, p.MES_OPERATIVO, p.[NUMERO ASIENTO], p.FECHA, p.TC, p.SUCURSAL,
                p.NUMERO, p.LETRA, p.CABIMPORTE,
                IIF(p.[DEBE-HABER] = 'D', p.CUENTA, p.OCUENTA), cd.DESCRIPCION,
                IIF(p.[DEBE-HABER] = 'D', p.IMPORTE, p.OIMPORTE), p.DETALLE,
@@ -125,21 +103,63 @@ void BM_SubdiariosSQL(benchmark::State& state) {
         ORDER BY p.MES_OPERATIVO, p.[NUMERO ASIENTO], p.n;
         COMMIT;
     )")
-                               .arg(fin);
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer reloj;
-        reloj.start();
-        gDB().gCnn().ExecuteNativeScript(script);
-        total += reloj.nsecsElapsed() / 1e9;
-    }
-    if (filasDelUsuario() != meses * kEntradasPorMes * 5 / 2)
-        state.SkipWithError("filas de más o de menos");
-    registra(state, "sql", total);
+        .arg(fin, usuario);
 }
 
-BENCHMARK(BM_SubdiariosPrograma)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SubdiariosSQL)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1);
+long escalar(const QString& sql) {
+    ado::Recordset rs;
+    rs.Open(sql, &gDB().gCnn());
+    return rs.Fields(0).Value().toLongLong();
+}
+
+// The rows that one user's table holds and the other's not, both ways: every column but
+// the user, with each row's place in the order written. Also checks the number of rows.
+long diferencias(int meses) {
+    const QString filas = QStringLiteral(
+        "SELECT ROW_NUMBER() OVER (ORDER BY rowid), PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], "
+        "FECHA, TC, SUCURSAL, NUMERO, LETRA, CABIMPORTE, CUENTA_D, DESCRIPCION_D, IMPORTE_D, "
+        "CONCEPTO, CUENTA_H, DESCRIPCION_H, IMPORTE_H FROM AUX_SUBDIARIOS WHERE USUARIO = '%1'");
+    const QString p = filas.arg(QStringLiteral("PROGRAMA")), s = filas.arg(QStringLiteral("SQL"));
+    const long n =
+        escalar("SELECT COUNT(*) FROM (SELECT * FROM (" + p + ") EXCEPT SELECT * FROM (" + s +
+                ") UNION ALL SELECT * FROM (" + s + ") EXCEPT SELECT * FROM (" + p + "))");
+    const long programa = escalar("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE USUARIO = 'PROGRAMA'");
+    const long sql = escalar("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE USUARIO = 'SQL'");
+    // 2+2 entries give 2 rows, 3+1 entries 3.
+    const long esperadas = static_cast<long>(meses) * kEntradasPorMes * 5 / 2;
+    std::printf("%2d mes(es): filas programa %ld, SQL %ld, esperadas %ld, distintas %ld\n", meses,
+                programa, sql, esperadas, n);
+    return n + (programa != esperadas) + (sql != esperadas);
+}
+
+// Per month count and side ("programa", "sql"), per repetition.
+std::map<std::pair<int, std::string>, std::vector<kx::bench::Tiempo>> tiempos;
+int salida = 0;
+
+// Both sides write the same rows (checked first, each under its own user; benchmark's own
+// time includes it), then take turns, each writing its rows over the other's under one
+// user, so that each deletes as many.
+void BM_Subdiarios(benchmark::State& state) {
+    const int meses = static_cast<int>(state.range(0));
+    programa(meses, QStringLiteral("PROGRAMA"));
+    gDB().gCnn().ExecuteNativeScript(guionSql(meses, QStringLiteral("SQL")));
+    if (diferencias(meses) != 0) {
+        salida = 1;
+        state.SkipWithError("el programa y el SQL escriben filas distintas");
+    }
+    gDB().gCnn().ExecuteNativeScript(
+        QStringLiteral("DELETE FROM AUX_SUBDIARIOS WHERE USUARIO IN ('PROGRAMA', 'SQL')"));
+    const QString guion = guionSql(meses, QStringLiteral("CONTADOR"));
+    for (auto _ : state) {
+        {
+            const kx::bench::Cronometro crono(tiempos[{meses, "programa"}]);
+            programa(meses, QStringLiteral("CONTADOR"));
+        }
+        const kx::bench::Cronometro crono(tiempos[{meses, "sql"}]);
+        gDB().gCnn().ExecuteNativeScript(guion);
+    }
+    state.counters["asientos"] = meses * kEntradasPorMes;
+}
 
 }  // namespace
 
@@ -155,20 +175,46 @@ int main(int argc, char** argv) {
     const QString ruta = dir.filePath(QStringLiteral("subdiarios.db"));
     kx::bench::abreBase(ruta);
     DB_Dll& db = gDB();
-    KXStuffContable::gUsuarioLogeado = QStringLiteral("CONTADOR");
     creaDiario();
 
+    const int repeticiones = std::max(1, qEnvironmentVariableIntValue("KX_REPETICIONES"));
+    benchmark::RegisterBenchmark("BM_Subdiarios", BM_Subdiarios)
+        ->Arg(1)
+        ->Arg(12)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(repeticiones);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    // Per repetition, then the medians.
+    using kx::bench::mediana;
     for (const int meses : {1, 12}) {
-        const auto p = segundos.find({"programa", meses});
-        const auto s = segundos.find({"sql", meses});
-        if (p != segundos.end() && s != segundos.end() && s->second > 0)
-            std::printf("%2d mes(es), %5d asientos: programa %.3f s, SQL %.3f s, razón %.1f\n",
-                        meses, meses * kEntradasPorMes, p->second, s->second,
-                        p->second / s->second);
+        const auto& p = tiempos[{meses, "programa"}];
+        const auto& s = tiempos[{meses, "sql"}];
+        std::vector<double> pared, cpu, razon, razonCpu;
+        for (size_t r = 0; r < p.size() && r < s.size(); ++r) {
+            razon.push_back(p[r].pared / s[r].pared);
+            razonCpu.push_back(p[r].cpu / s[r].cpu);
+            std::printf(
+                "%2d mes(es) %zu: programa %.3f s (CPU %.3f), SQL %.3f s (CPU %.3f), razón %.2f "
+                "(CPU %.2f)\n",
+                meses, r + 1, p[r].pared, p[r].cpu, s[r].pared, s[r].cpu, razon.back(),
+                razonCpu.back());
+        }
+        if (razon.empty()) continue;
+        std::vector<double> pp, pc, sp, sc;
+        for (const auto& t : p) pp.push_back(t.pared), pc.push_back(t.cpu);
+        for (const auto& t : s) sp.push_back(t.pared), sc.push_back(t.cpu);
+        std::printf(
+            "%2d mes(es), %5d asientos, %zu veces, medianas: programa %.3f s (CPU %.3f), SQL "
+            "%.3f s (CPU %.3f), razón %.2f (CPU %.2f)\n",
+            meses, meses * kEntradasPorMes, razon.size(), mediana(pp), mediana(pc), mediana(sp),
+            mediana(sc), mediana(razon), mediana(razonCpu));
     }
     db.gCnn().Close();
-    for (const auto& m : op->mensajes) std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
-    return op->mensajes.empty() ? 0 : 1;
+    for (const auto& m : op->mensajes) {
+        std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
+        salida = 1;
+    }
+    return salida;
 }

@@ -630,12 +630,14 @@ INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES
 INSERT INTO V_MA_PRECIOSCAB (IDLISTA, TIPOLISTA, DESCRIPCION) VALUES
     ('1', 'V', 'LISTA MINORISTA'), ('2', 'V', 'LISTA MAYORISTA'), ('3', 'C', 'LISTA DE COMPRAS');
 
+-- Codes of lookup tables are stored right-aligned in four places, as the account window
+-- and the suite's other programs store them; free texts as typed.
 INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA, PAIS,
         TELEFONO, DOCUMENTO_TIPO, NUMERO_DOCUMENTO, IVA, MAIL, IDCOND_CPRA_VTA, LIMITE_CREDITO,
         IDCATEGORIA, IDVENDEDOR, IDLISTA, CLASE, FECHAHORA_GRABACION, P_RUBRO, P_CUPO, P_ALTA) VALUES
-    ('11020101001', 'ANA LOPEZ', 'AV. CORRIENTES', '1234', 'C1043', 'CABA', 'C', 'AR',
-        '011-4321-0000', '80', '30-71234567-9', '1', 'ventas@cliente.ar', '2', 150000,
-        'A', '1', '2', '1', '05/01/26 10:30', 'ALMACEN', 50000, '2024-03-01'),
-    ('21010101001', 'CARLOS DIAZ', 'SAN MARTIN', '850', 'S2000', 'ROSARIO', 'S', 'AR',
-        '0341-420-0000', '80', '30-70987654-1', '1', 'info@proveedor.ar', '3', NULL,
+    ('11020101001', 'ANA LOPEZ', 'AV. CORRIENTES', '1234', 'C1043', 'CABA', '   C', '  AR',
+        '011-4321-0000', '  80', '30-71234567-9', '   1', 'ventas@cliente.ar', '   2', 150000,
+        '   A', '   1', '   2', '1', '05/01/26 10:30', 'ALMACEN', 50000, '2024-03-01'),
+    ('21010101001', 'CARLOS DIAZ', 'SAN MARTIN', '850', 'S2000', 'ROSARIO', '   S', '  AR',
+        '0341-420-0000', '  80', '30-70987654-1', '   1', 'info@proveedor.ar', '   3', NULL,
         NULL, NULL, NULL, '2', '05/01/26 10:45', 'MAYORISTA', NULL, '2023-08-15');

@@ -420,6 +420,10 @@ CREATE TABLE MV_CONTROL_AS_RES (
 CREATE UNIQUE INDEX UX_MV_CONTROL_AS_RES ON MV_CONTROL_AS_RES
     (SUBDIARIO, PERIODO, MES_OPERATIVO, ID);
 
+-- A movement's stamp names its summary by number, month and fiscal year: one seek tells
+-- whether that summary still exists.
+CREATE INDEX IX_MV_CONTROL_AS_RES_NUMERO ON MV_CONTROL_AS_RES (ID, MES_OPERATIVO, PERIODO);
+
 -- Work table of the sub-journal report, rows of all users (each run replaces only its
 -- user's rows). Row n pairs an entry's n-th debit line (_D) with its n-th credit (_H).
 CREATE TABLE AUX_SUBDIARIOS (

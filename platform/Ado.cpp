@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AdoFilas.h"
 #include "Engine.h"
 #include "SqlDialect.h"
 
@@ -734,6 +735,10 @@ QStringList rowCondition(const Connection& connection, const std::vector<ColumnI
     return where;
 }
 }  // namespace
+
+QVariant storedValue(Connection& connection, const ColumnInfo& column, const QVariant& value) {
+    return valueToStore(connection, column, convertedForColumn(column.type, value));
+}
 
 void Recordset::Update() {
     requireOpen();

@@ -19,13 +19,18 @@ Qt::Alignment alineacionQt(int a) {
                                          : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-// A cell made by setTextMatrix. While nothing but its text and alignment has been set,
-// by anyone, and its flags are still a new cell's, a new text and alignment make it
-// the same as a new cell: it can serve again.
+// The role of the value a cell keeps beside its text.
+constexpr int kRolValor = Qt::UserRole;
+
+// A cell made by setTextMatrix. While nothing but its text, alignment and kept value
+// has been set, by anyone, and its flags are still a new cell's, a new text, alignment
+// and value make it the same as a new cell: it can serve again.
 class Celda final : public QTableWidgetItem {
   public:
     void setData(int rol, const QVariant& valor) override {
-        if (rol != Qt::DisplayRole && rol != Qt::EditRole && rol != Qt::TextAlignmentRole)
+        if (rol == kRolValor)
+            conValor_ = valor.isValid();
+        else if (rol != Qt::DisplayRole && rol != Qt::EditRole && rol != Qt::TextAlignmentRole)
             soloTexto_ = false;
         QTableWidgetItem::setData(rol, valor);
     }
@@ -33,10 +38,20 @@ class Celda final : public QTableWidgetItem {
         static const Qt::ItemFlags nuevas = QTableWidgetItem().flags();
         return soloTexto_ && flags() == nuevas;
     }
+    bool conValor() const { return conValor_; }
 
   private:
     bool soloTexto_ = true;
+    bool conValor_ = false;
 };
+
+// The value kept with `celda`, set or dropped; asked only of a cell that may have one, so
+// that a grid of texts alone never pays for it.
+void fijaValor(QTableWidgetItem* celda, const QVariant& valor) {
+    const bool celdaPropia = typeid(*celda) == typeid(Celda);
+    if (!valor.isValid() && celdaPropia && !static_cast<const Celda*>(celda)->conValor()) return;
+    celda->setData(kRolValor, valor);
+}
 }  // namespace
 
 GrillaFlex::GrillaFlex(QWidget* parent) : QTableWidget(parent) {
@@ -191,6 +206,16 @@ QString GrillaFlex::TextMatrix(int fila, int columna) const {
 }
 
 void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
+    setTextMatrix(fila, columna, texto, QVariant());
+}
+
+QVariant GrillaFlex::ValorCelda(int fila, int columna) const {
+    if (fila < 1 || fila >= Rows() || columna < 0 || columna >= Cols()) return {};
+    const QTableWidgetItem* it = item(fila - 1, columna);
+    return it ? it->data(kRolValor) : QVariant();
+}
+
+void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto, const QVariant& valor) {
     if (fila < 0 || fila >= Rows() || columna < 0 || columna >= Cols())
         throw kx::ErrorVB(381, QStringLiteral("Índice de la matriz de filas/columnas no válido"));
     if (fila == 0) {
@@ -213,6 +238,7 @@ void GrillaFlex::setTextMatrix(int fila, int columna, const QString& texto) {
     const bool nueva = !it;
     if (nueva) it = celdaNueva();
     it->setText(texto);
+    fijaValor(it, valor);
     it->setTextAlignment(alineacionQt(ColAlignment(columna)));
     ajustaCelda(it, columna);
     if (nueva) setItem(fila - 1, columna, it);

@@ -34,7 +34,13 @@ class GrillaFlex : public QTableWidget {
     void setCols(int columnas);
 
     QString TextMatrix(int fila, int columna) const;
+    // A text set alone leaves the cell without a value.
     void setTextMatrix(int fila, int columna, const QString& texto);
+    // A cell that shows `texto` and keeps `valor` beside it (an amount shown rounded and
+    // kept exact): the value travels with its cell when the rows are sorted.
+    void setTextMatrix(int fila, int columna, const QString& texto, const QVariant& valor);
+    // The value kept with a cell under the header; invalid when it has none.
+    QVariant ValorCelda(int fila, int columna) const;
 
     // Cells under the header set while a Lote lives reach the views once, when it ends,
     // as a change of the whole table, instead of one by one: for filling a grid.

@@ -11,12 +11,13 @@
 #include "Moneda.h"
 #include "Operador.h"
 #include "SistemaKor.h"
+#include "ZipParte.h"
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Aviso al Operador");
 
-enum class Clase { Texto, Numero, Fecha, Logico };
+enum class Clase { Texto, Numero, Importe, Fecha, Logico };
 
 Clase claseDe(int tipo) {
     switch (tipo) {
@@ -24,12 +25,12 @@ Clase claseDe(int tipo) {
         case ado::adInteger:
         case ado::adSingle:
         case ado::adDouble:
-        case ado::adCurrency:
         case ado::adDecimal:
         case ado::adTinyInt:
         case ado::adUnsignedTinyInt:
         case ado::adBigInt:
         case ado::adNumeric: return Clase::Numero;
+        case ado::adCurrency: return Clase::Importe;
         case ado::adDate:
         case ado::adDBDate:
         case ado::adDBTimeStamp: return Clase::Fecha;
@@ -68,6 +69,39 @@ std::optional<QDateTime> comoFecha(const QVariant& v) {
 }
 
 QByteArray utf8(const QString& t) { return t.toUtf8(); }
+
+// An amount as its four decimals say, whatever floating value held it.
+kx::Moneda comoImporte(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<kx::Moneda>()) return v.value<kx::Moneda>();
+    return kx::Moneda::desdeDouble(v.toDouble(), kx::Redondeo::MitadPar);
+}
+
+// An amount cell's value as written into the sheet: its reference ("I3") and its exact text.
+struct ValorExacto {
+    QByteArray celda;
+    QByteArray texto;
+};
+
+// The library writes a number with sixteen significant digits, so the double nearest to
+// 619835.56 reads 619835.5600000001: each amount cell gets back its exact text. The cells
+// come in the order they were written, which is the sheet's order.
+QByteArray conValoresExactos(const QByteArray& hoja, const std::vector<ValorExacto>& valores) {
+    QByteArray r;
+    r.reserve(hoja.size());
+    qsizetype desde = 0;
+    for (const ValorExacto& v : valores) {
+        const qsizetype celda = hoja.indexOf("<c r=\"" + v.celda + '"', desde);
+        if (celda < 0) break;
+        const qsizetype abre = hoja.indexOf("<v>", celda);
+        const qsizetype cierra = abre < 0 ? -1 : hoja.indexOf("</v>", abre);
+        if (cierra < 0) break;
+        r += QByteArrayView(hoja).sliced(desde, abre + 3 - desde);
+        r += v.texto;
+        desde = cierra;
+    }
+    r += QByteArrayView(hoja).sliced(desde);
+    return r;
+}
 
 }  // namespace
 
@@ -110,12 +144,16 @@ QString PlanillaKor::ExportaConsulta(const QString& sql, const QString& texto1,
     lxw_worksheet* hoja = nullptr;
     lxw_format* formatoFecha = nullptr;
     lxw_format* formatoTitulo = nullptr;
+    lxw_format* formatoImporte = nullptr;
+    std::vector<ValorExacto> importes;
     if (falla.isEmpty()) {
         hoja = workbook_add_worksheet(libro, utf8(nombreHoja(titulo)).constData());
         formatoFecha = workbook_add_format(libro);
         format_set_num_format(formatoFecha, "dd/mm/yyyy");
         formatoTitulo = workbook_add_format(libro);
         format_set_bold(formatoTitulo);
+        formatoImporte = workbook_add_format(libro);
+        format_set_num_format(formatoImporte, "0.00");
         if (!hoja) falla = QStringLiteral("no se pudo crear la hoja");
     }
 
@@ -149,6 +187,14 @@ QString PlanillaKor::ExportaConsulta(const QString& sql, const QString& texto1,
                         case Clase::Numero:
                             anota(worksheet_write_number(hoja, r, col, comoNumero(v), nullptr));
                             break;
+                        case Clase::Importe: {
+                            const kx::Moneda m = comoImporte(v);
+                            anota(worksheet_write_number(hoja, r, col, m.aDouble(), formatoImporte));
+                            char celda[LXW_MAX_CELL_NAME_LENGTH];
+                            lxw_rowcol_to_cell(celda, r, col);
+                            importes.push_back({QByteArray(celda), m.aSql().toLatin1()});
+                            break;
+                        }
                         case Clase::Logico:
                             anota(worksheet_write_boolean(hoja, r, col, v.toBool() ? 1 : 0, nullptr));
                             break;
@@ -174,6 +220,12 @@ QString PlanillaKor::ExportaConsulta(const QString& sql, const QString& texto1,
     }
     if (libro) anota(workbook_close(libro));
     rs.Close();
+    if (falla.isEmpty() && !importes.empty())
+        kx::ReescribeParteZip(ruta, QByteArrayLiteral("xl/worksheets/sheet1.xml"),
+                              [&importes](const QByteArray& xml) {
+                                  return conValoresExactos(xml, importes);
+                              },
+                              falla);
 
     if (!falla.isEmpty()) {
         QFile::remove(ruta);

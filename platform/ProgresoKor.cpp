@@ -74,6 +74,9 @@ void ProgresoKor::AbreProgreso(const QString& titulo, bool vigilaCancelar) {
         CierraProgreso();
         construye();
     }
+    texto1_.clear();
+    texto2_.clear();
+    ultimosTextos_.invalidate();
     cancelado_ = false;
     vigilaCancelar_ = vigilaCancelar;
     ventana_->setWindowTitle(titulo);
@@ -84,8 +87,14 @@ void ProgresoKor::AbreProgreso(const QString& titulo, bool vigilaCancelar) {
 }
 
 void ProgresoKor::ActualizaProgreso(bool& cancelado, const QString& texto1, const QString& texto2) {
-    if (linea1_) linea1_->setText(texto1);
-    if (linea2_) linea2_->setText(texto2);
+    texto1_ = texto1;
+    texto2_ = texto2;
+    // The texts reach the window a few times a second: laying it out and painting it anew
+    // at each step of a quick loop would cost more than the step itself.
+    if (!ultimosTextos_.isValid() || ultimosTextos_.elapsed() >= kIntervaloEventosMs) {
+        muestraTextos();
+        ultimosTextos_.start();
+    }
     // Without Cancel the events only repaint: a loop of quick updates lets them in a few
     // times a second rather than at each step, which would cost more than the work shown.
     if (vigilaCancelar_ || !ultimosEventos_.isValid() ||
@@ -96,7 +105,13 @@ void ProgresoKor::ActualizaProgreso(bool& cancelado, const QString& texto1, cons
     cancelado = cancelado_;
 }
 
+void ProgresoKor::muestraTextos() {
+    if (linea1_) linea1_->setText(texto1_);
+    if (linea2_) linea2_->setText(texto2_);
+}
+
 void ProgresoKor::MuestraProgreso(bool visible) {
+    if (visible) muestraTextos();
     if (ventana_) ventana_->setVisible(visible);
     QCoreApplication::processEvents();
 }
@@ -128,8 +143,8 @@ ProgresoKor::Retencion::~Retencion() {
     if (--progreso_.retenciones_ == 0) progreso_.borraGuardada();
 }
 
-QString ProgresoKor::texto1() const { return linea1_ ? linea1_->text() : QString(); }
-QString ProgresoKor::texto2() const { return linea2_ ? linea2_->text() : QString(); }
+QString ProgresoKor::texto1() const { return linea1_ ? texto1_ : QString(); }
+QString ProgresoKor::texto2() const { return linea2_ ? texto2_ : QString(); }
 
 ProgresoKor& progresoKor() {
     static ProgresoKor instancia;

@@ -22,7 +22,8 @@ class ProgresoKor {
     void AbreProgreso(const QString& titulo, bool vigilaCancelar);
     // Shows the two texts, lets pending events run (so a Cancel press is seen)
     // and sets `cancelado`: true once Cancel has been pressed in this opening.
-    // Without the Cancel button, events run at most every kIntervaloEventosMs.
+    // Without the Cancel button, events run at most every kIntervaloEventosMs; the
+    // window shows the texts at most as often (texto1 and texto2 tell the latest).
     void ActualizaProgreso(bool& cancelado, const QString& texto1, const QString& texto2 = {});
     void MuestraProgreso(bool visible);
     void CierraProgreso();
@@ -53,6 +54,7 @@ class ProgresoKor {
   private:
     void construye();
     void borraGuardada();
+    void muestraTextos();
 
     QPointer<QDialog> ventana_;
     QPointer<QLabel> linea1_;
@@ -61,6 +63,8 @@ class ProgresoKor {
     bool cancelado_ = false;
     bool vigilaCancelar_ = false;
     QElapsedTimer ultimosEventos_;  // since events were last let through
+    QString texto1_, texto2_;       // the latest update's texts
+    QElapsedTimer ultimosTextos_;   // since the window last took them
     int retenciones_ = 0;
     // The closed window kept hidden by a retention, with its parts.
     struct Partes {

@@ -1,13 +1,23 @@
 // The sub-journal report table: each entry's debit and credit lines side by side in
 // AUX_SUBDIARIOS, rebuilt for the logged user in one transaction.
+//
+// The entries' lines are read in one ordered pass and grouped by entry, and the rows go in
+// by multi-row inserts prepared once, with each value stored as a recordset's Update would
+// store it: two line queries per entry and a row added and read back through an editable
+// recordset cost several times the SQL that writes the same rows.
 
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "Ado.h"
+#include "AdoFilas.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "KXStuffContable.h"
@@ -25,15 +35,135 @@ using kx::sql::texto;
 
 namespace {
 
-// One entry's lines of one side, in account order.
-void abreLineas(kx::ManejoErrores& h, const QString& base, const char* lado, ado::Recordset& rs) {
-    h.paso([&] {
-        QString sentencia = base + QStringLiteral(" AND [DEBE-HABER] = '") + QLatin1String(lado) +
-                            QStringLiteral("' ORDER BY CUENTA");
-        gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenDynamic, ado::adLockReadOnly,
-                             -1, true);
-    });
+// An entry: fiscal year, operative month and number, as they are spliced into the line
+// statement and compared there.
+struct Clave {
+    qint64 periodo = 0, mes = 0, numero = 0;
+    bool operator==(const Clave&) const = default;
+};
+size_t qHash(const Clave& c, size_t semilla = 0) {
+    return qHashMulti(semilla, c.periodo, c.mes, c.numero);
 }
+
+// The columns of a line that the report reads, in the order of the line statement.
+enum Columna {
+    cPeriodo,
+    cMes,
+    cNumeroAsiento,
+    cDebeHaber,
+    cFecha,
+    cTC,
+    cSucursal,
+    cNumero,
+    cLetra,
+    cCabimporte,
+    cCuenta,
+    cImporte,
+    cDetalle,
+    cColumnas
+};
+using Linea = std::vector<QVariant>;
+
+struct Lineas {
+    std::vector<Linea> debe, haber;  // each in CUENTA order
+};
+
+// The whole number a line's key column compares equal to: the column, or its text with
+// blanks trimmed, read as a number. A value that equals no whole number matches no entry.
+std::optional<qint64> enteroDeClave(const QVariant& valor) {
+    if (esNulo(valor)) return std::nullopt;
+    bool ok = false;
+    const double d = valor.typeId() == QMetaType::QString
+                         ? QLocale::c().toDouble(valor.toString().trimmed(), &ok)
+                         : valor.toDouble(&ok);
+    if (!ok || d != static_cast<double>(static_cast<qint64>(d))) return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+// The report table's columns in the order a row assigns them.
+const char* const kColumnasAux[] = {
+    "Usuario",   "Periodo",  "Mes_Operativo", "numero asiento", "Fecha",    "TC",
+    "Sucursal",  "Numero",   "Letra",         "Cabimporte",     "cuenta_D", "descripcion_D",
+    "importe_D", "Concepto", "cuenta_H",      "descripcion_H",  "importe_H"};
+constexpr int kCamposFila = static_cast<int>(std::size(kColumnasAux));
+constexpr int kCuentaD = 10, kCuentaH = 14;
+
+// Rows of the report table kept until enough of them fill one statement. A statement that
+// fails leaves none of its rows, which are then written one by one, each through the error
+// dialog, as they were added. The statements stay short enough for the connection to keep
+// them prepared (the engine's text of a row, each value fitted to its column, is about
+// 190 characters).
+class Escritor {
+  public:
+    // Oracle takes no list of rows after VALUES: one row a statement there.
+    Escritor(ado::Connection& cnn, kx::ManejoErrores& h)
+        : cnn_(cnn),
+          h_(h),
+          filasPorSentencia_(cnn.kind() == ado::Connection::Kind::Oracle ? 1 : 16) {}
+
+    // The table's columns as a recordset opened on it describes them.
+    void columnas(ado::Recordset& tabla) {
+        for (const char* nombre : kColumnasAux) {
+            ado::Field& f = tabla.Fields(QLatin1String(nombre));
+            columnas_.push_back({f.Name(), f.Type(), f.DefinedSize(), {}});
+        }
+    }
+
+    // The value of column `i` as the table stores it.
+    QVariant valor(int i, const QVariant& v) {
+        return ado::storedValue(cnn_, columnas_[static_cast<size_t>(i)], v);
+    }
+
+    void agrega(std::vector<QVariant> fila) {
+        pendientes_.push_back(std::move(fila));
+        if (pendientes_.size() == filasPorSentencia_) escribe();
+    }
+
+    // Writes what is kept; false when the procedure must leave.
+    bool escribe() {
+        // Leaving, the rows kept go with the rest of the run.
+        if (h_.debeSalir()) pendientes_.clear();
+        if (pendientes_.empty()) return !h_.debeSalir();
+        std::vector<std::vector<QVariant>> filas;
+        filas.swap(pendientes_);
+        try {
+            inserta(filas, 0, filas.size());
+        } catch (const kx::ErrorVB&) {
+            for (size_t i = 0; i < filas.size() && !h_.debeSalir(); ++i)
+                h_.paso([&] { inserta(filas, i, 1); });
+        }
+        return !h_.debeSalir();
+    }
+
+  private:
+    void inserta(const std::vector<std::vector<QVariant>>& filas, size_t desde, size_t cuantas) {
+        QString& sentencia = sentencias_[cuantas];
+        if (sentencia.isEmpty()) {
+            QStringList nombres;
+            for (const auto& c : columnas_)
+                nombres << QStringLiteral("[") + c.name + QStringLiteral("]");
+            const QString marcas = QStringLiteral("(") +
+                                   QStringList(kCamposFila, QStringLiteral("?")).join(u',') +
+                                   QStringLiteral(")");
+            sentencia = QStringLiteral("INSERT INTO AUX_SUBDIARIOS (") + nombres.join(u',') +
+                        QStringLiteral(") VALUES ") +
+                        QStringList(static_cast<qsizetype>(cuantas), marcas).join(u',');
+        }
+        QVariantList valores;
+        valores.reserve(static_cast<qsizetype>(cuantas) * kCamposFila);
+        for (size_t f = desde; f < desde + cuantas; ++f)
+            for (const QVariant& v : filas[f]) valores << v;
+        long afectadas = 0;
+        cnn_.query(sentencia, &afectadas, valores);
+    }
+
+    ado::Connection& cnn_;
+    kx::ManejoErrores& h_;
+    std::vector<ado::ColumnInfo> columnas_;
+    const size_t filasPorSentencia_;
+    std::vector<std::vector<QVariant>> pendientes_;
+    QHash<size_t, QString> sentencias_;
+};
 
 }  // namespace
 
@@ -46,7 +176,8 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
     auto h = kx::ManejoErrores::conDialogo(QStringLiteral("GeneraAuxiliarSubdiarios"));
     const QString tipo = kx::vb::Trim(TipoSub);
     bool enTransaccion = false;
-    ado::Recordset entradas, aux, debe, haber;
+    ado::Recordset entradas, aux, lineas;
+    Escritor escritor(cnn, h);
     // Each account's description is looked up once per run.
     QHash<QString, QString> descripciones;
     const auto descripcion = [&](const QString& cuenta) {
@@ -83,9 +214,14 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
             db.AbrirRecordset(sentencia, entradas, &cnn, ado::adOpenDynamic, ado::adLockReadOnly,
                               -1, true);
     });
+    // Rows are written by statement; the table is opened for its columns only.
     h.paso([&] {
-        QString tabla = QStringLiteral("SELECT * FROM AUX_SUBDIARIOS");
-        db.AbrirRecordset(tabla, aux, &cnn, ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+        QString tabla = QStringLiteral("SELECT * FROM AUX_SUBDIARIOS WHERE 1 = 0");
+        db.AbrirRecordset(tabla, aux, &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    });
+    h.paso([&] {
+        exigeAbierto(aux);
+        escritor.columnas(aux);
     });
     bool hayEntradas = false;
     h.paso([&] {
@@ -101,17 +237,73 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
         progreso.AbreProgreso(titulo, true);
         u.PunteroEspera(true);
     }
+
+    // Every line of the entries' months, grouped by entry and side in CUENTA order: the
+    // lines an entry's two statements (no date condition) would read.
+    QHash<Clave, Lineas> porEntrada;
+    if (conVentana) {
+        qint64 primerMes = std::numeric_limits<qint64>::max(), ultimoMes = -1;
+        h.paso([&] {
+            for (; !entradas.Eof(); entradas.MoveNext()) {
+                // A month that cannot be read is reported when its entry comes.
+                const std::optional<qint64> mes =
+                    enteroDeClave(u.ValorATexto(entradas.Fields(QStringLiteral("MES_OPERATIVO"))));
+                if (mes) {
+                    primerMes = std::min(primerMes, *mes);
+                    ultimoMes = std::max(ultimoMes, *mes);
+                }
+            }
+            entradas.MoveFirst();
+        });
+        h.paso([&] {
+            if (ultimoMes < 0) return;
+            QString texto_lineas =
+                QStringLiteral(
+                    "SELECT PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], [DEBE-HABER], FECHA, TC, "
+                    "SUCURSAL, NUMERO, LETRA, CABIMPORTE, CUENTA, IMPORTE, DETALLE FROM "
+                    "MV_ASIENTOS WHERE RTRIM(LTRIM(TIPO_REG)) = ") +
+                texto(tipo) + QStringLiteral(" AND MES_OPERATIVO >= ") +
+                QString::number(primerMes) + QStringLiteral(" AND MES_OPERATIVO <= ") +
+                QString::number(ultimoMes) +
+                QStringLiteral(
+                    " AND [DEBE-HABER] IN ('D', 'H') ORDER BY MES_OPERATIVO, "
+                    "[NUMERO ASIENTO], CUENTA");
+            db.AbrirRecordset(texto_lineas, lineas, &cnn, ado::adOpenForwardOnly,
+                              ado::adLockReadOnly, ado::adReadStreamed, true);
+        });
+        h.paso([&] {
+            if (ultimoMes < 0) return;
+            exigeAbierto(lineas);
+            for (; !lineas.Eof(); lineas.MoveNext()) {
+                const auto periodo = enteroDeClave(lineas.Fields(cPeriodo).Value());
+                const auto mes = enteroDeClave(lineas.Fields(cMes).Value());
+                const auto numero = enteroDeClave(lineas.Fields(cNumeroAsiento).Value());
+                if (!periodo || !mes || !numero) continue;
+                Linea linea(cColumnas);
+                for (int c = 0; c < cColumnas; ++c) linea[c] = lineas.Fields(c).Value();
+                const QString lado = kx::vb::Trim(linea[cDebeHaber].toString()).toUpper();
+                Lineas& de = porEntrada[Clave{*periodo, *mes, *numero}];
+                (lado == QLatin1String("D") ? de.debe : de.haber).push_back(std::move(linea));
+            }
+        });
+    }
+
+    const Lineas ninguna{};
     for (; conVentana && !h.debeSalir() && !entradas.Eof(); entradas.MoveNext()) {
         QString periodo, mes, numero, textoAsiento;
+        Clave clave;
         // Read back from the table but spliced unquoted: whole numbers only.
         const bool leida = h.paso([&] {
             constexpr qint64 maximo = std::numeric_limits<qint32>::max();
-            periodo = QString::number(enteroEnRango(
-                u.ValorATexto(entradas.Fields(QStringLiteral("Periodo"))), 0, maximo));
-            mes = QString::number(enteroEnRango(
-                u.ValorATexto(entradas.Fields(QStringLiteral("MES_OPERATIVO"))), 0, maximo));
-            numero = QString::number(enteroEnRango(
-                u.ValorATexto(entradas.Fields(QStringLiteral("NUMERO ASIENTO"))), 0, maximo));
+            clave.periodo =
+                enteroEnRango(u.ValorATexto(entradas.Fields(QStringLiteral("Periodo"))), 0, maximo);
+            clave.mes = enteroEnRango(
+                u.ValorATexto(entradas.Fields(QStringLiteral("MES_OPERATIVO"))), 0, maximo);
+            clave.numero = enteroEnRango(
+                u.ValorATexto(entradas.Fields(QStringLiteral("NUMERO ASIENTO"))), 0, maximo);
+            periodo = QString::number(clave.periodo);
+            mes = QString::number(clave.mes);
+            numero = QString::number(clave.numero);
             textoAsiento = mes.rightJustified(4, u'0') + u'-' + numero.rightJustified(7, u'0');
         });
         if (!leida || numero.isEmpty()) continue;
@@ -119,6 +311,9 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
         bool cancelado = false;
         progreso.ActualizaProgreso(cancelado, QStringLiteral("Generando el Reporte"), textoAsiento);
         if (cancelado) {
+            // The rows of the entries before this one are written, and their errors
+            // answered, before the question.
+            if (!escritor.escribe()) break;
             progreso.MuestraProgreso(false);
             // Yes is no failure: what was written so far is kept.
             if (kx::operador().MsgBox(QStringLiteral("¿Realmente desea abortar el proceso?"),
@@ -131,71 +326,49 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
             progreso.MuestraProgreso(true);
         }
 
-        const QString base =
-            QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE RTRIM(LTRIM(TIPO_REG)) = ") +
-            texto(tipo) + QStringLiteral(" AND [NUMERO ASIENTO] = ") + numero +
-            QStringLiteral(" AND MES_OPERATIVO = ") + mes +
-            QStringLiteral(" AND RTRIM(LTRIM(PERIODO)) = ") + periodo;
-        abreLineas(h, base, "D", debe);
-        abreLineas(h, base, "H", haber);
-        bool porDebe = true;
-        if (!h.paso([&] {
-                exigeAbierto(debe);
-                exigeAbierto(haber);
-                porDebe = debe.RecordCount() >= haber.RecordCount();
-                if (!debe.Eof()) debe.MoveFirst();
-                if (!haber.Eof()) haber.MoveFirst();
-            }))
-            break;
-        if (debe.State() == ado::adStateClosed || haber.State() == ado::adStateClosed) continue;
-
-        ado::Recordset& guia = porDebe ? debe : haber;
-        ado::Recordset& otra = porDebe ? haber : debe;
-        const QString ladoGuia = porDebe ? QStringLiteral("_D") : QStringLiteral("_H");
-        const QString ladoOtra = porDebe ? QStringLiteral("_H") : QStringLiteral("_D");
-        const auto asignaLado = [&](ado::Recordset& linea, const QString& lado) {
-            const QString cuenta = u.ValorATexto(linea.Fields(QStringLiteral("Cuenta")));
-            aux.Fields(QStringLiteral("cuenta") + lado).setValue(cuenta);
-            aux.Fields(QStringLiteral("descripcion") + lado).setValue(descripcion(cuenta));
-            aux.Fields(QStringLiteral("importe") + lado)
-                .setValue(linea.Fields(QStringLiteral("Importe")).Value());
-        };
-        for (; !h.debeSalir() && !guia.Eof(); guia.MoveNext()) {
+        const auto it = porEntrada.constFind(clave);
+        const Lineas& de = it == porEntrada.constEnd() ? ninguna : *it;
+        // Ties go to the debit lines.
+        const bool porDebe = de.debe.size() >= de.haber.size();
+        const std::vector<Linea>& guia = porDebe ? de.debe : de.haber;
+        const std::vector<Linea>& otra = porDebe ? de.haber : de.debe;
+        const int ladoGuia = porDebe ? kCuentaD : kCuentaH;
+        const int ladoOtra = porDebe ? kCuentaH : kCuentaD;
+        for (size_t n = 0; n < guia.size() && !h.debeSalir(); ++n) {
             h.paso([&] {
-                // A row retried or passed over after an error starts afresh.
-                if (aux.EditMode() != ado::adEditNone) aux.CancelUpdate();
-                aux.AddNew();
-                const auto valor = [&](const char* campo) {
-                    return guia.Fields(QLatin1String(campo)).Value();
+                const Linea& linea = guia[n];
+                std::vector<QVariant> fila(kCamposFila);
+                const auto pon = [&](int i, const QVariant& v) { fila[i] = escritor.valor(i, v); };
+                const auto comoTexto = [&](int c) { return u.ValorATexto(linea[c]); };
+                const auto asignaLado = [&](const Linea& l, int lado) {
+                    const QString cuenta = u.ValorATexto(l[cCuenta]);
+                    pon(lado, cuenta);
+                    pon(lado + 1, descripcion(cuenta));
+                    pon(lado + 2, l[cImporte]);
                 };
-                const auto comoTexto = [&](const char* campo) {
-                    return u.ValorATexto(valor(campo));
-                };
-                aux.Fields(QStringLiteral("Usuario")).setValue(KXStuffContable::gUsuarioLogeado);
-                aux.Fields(QStringLiteral("Periodo")).setValue(kx::vb::Val(comoTexto("Periodo")));
-                aux.Fields(QStringLiteral("Mes_Operativo"))
-                    .setValue(kx::vb::Val(comoTexto("MES_OPERATIVO")));
-                aux.Fields(QStringLiteral("numero asiento")).setValue(valor("NUMERO ASIENTO"));
+                pon(0, KXStuffContable::gUsuarioLogeado);
+                pon(1, kx::vb::Val(comoTexto(cPeriodo)));
+                pon(2, kx::vb::Val(comoTexto(cMes)));
+                pon(3, linea[cNumeroAsiento]);
                 // FECHA is a date column: the line's date, whichever side drives.
-                const QVariant fecha = valor("FECHA");
-                aux.Fields(QStringLiteral("Fecha"))
-                    .setValue(esNulo(fecha) ? QVariant() : QVariant(fechaDeValor(fecha)));
-                for (const char* campo : {"TC", "Sucursal", "Numero", "Letra"})
-                    aux.Fields(QLatin1String(campo)).setValue(comoTexto(campo));
-                aux.Fields(QStringLiteral("Cabimporte")).setValue(valor("Cabimporte"));
-                asignaLado(guia, ladoGuia);
-                aux.Fields(QStringLiteral("Concepto")).setValue(comoTexto("Detalle"));
-                const bool conOtra = !otra.Eof();
-                if (conOtra) asignaLado(otra, ladoOtra);
-                aux.Update();
-                if (conOtra) otra.MoveNext();
+                const QVariant& fecha = linea[cFecha];
+                pon(4, esNulo(fecha) ? QVariant() : QVariant(fechaDeValor(fecha)));
+                pon(5, comoTexto(cTC));
+                pon(6, comoTexto(cSucursal));
+                pon(7, comoTexto(cNumero));
+                pon(8, comoTexto(cLetra));
+                pon(9, linea[cCabimporte]);
+                asignaLado(linea, ladoGuia);
+                pon(13, comoTexto(cDetalle));
+                if (n < otra.size()) asignaLado(otra[n], ladoOtra);
+                escritor.agrega(std::move(fila));
             });
         }
     }
+    escritor.escribe();
 
     if (h.debeSalir()) {
         // Left through the error dialog: nothing of this run stays.
-        if (aux.State() != ado::adStateClosed) aux.CancelUpdate();
         if (enTransaccion && cnn.inTransaction()) {
             try {
                 cnn.RollbackTrans();
@@ -209,7 +382,6 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
         }
         return;
     }
-    if (aux.State() != ado::adStateClosed) aux.CancelUpdate();
     if (conVentana) {
         u.PunteroEspera(false);
         progreso.CierraProgreso();

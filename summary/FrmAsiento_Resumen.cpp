@@ -229,6 +229,8 @@ void FrmAsiento_Resumen::construye() {
     connect(cmdAutomatico, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { cmdAutomatico_Click(); }); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    // Only a type the user picks: the window's own changes of the list raise nothing.
+    connect(cmbTCs, &QComboBox::activated, this, [this] { unoPorVez([this] { cmbTCs_Click(); }); });
     connect(FgResumen, &GrillaFlex::Click, this, [this] { FgResumen_Click(); });
     connect(UtilKor1, &UtilKor::ButtonClick, this, [this](const QString& clave) {
         unoPorVez([this, clave] {
@@ -328,6 +330,7 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     // Clearing goes on past any failing step.
     auto h = kx::ManejoErrores::seguirSiempre();
     h.paso([&] { Grabar = Anular = Consulta = false; });
+    cabImporte_.reset();
     periodoRechazado_.clear();
     if (!enAutomatico_) olvidaDescripciones();
     h.paso([&] {
@@ -570,16 +573,49 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     if (!n) return rechaza({});  // the drawing has reported its failure
     id->setText(ReglasAsiento().FormatDisplayNroAsiento(*n, *fechaHasta));
 
-    if (Modo.diario) {
-        const auto ultimo = kx::resumen::UltimoHastaDelMes(*fechaHasta, codigo, filtroTipo());
-        if (ultimo && fechaDesde <= *ultimo)
-            return rechaza(QStringLiteral("La fecha desde debe ser mayor a ") +
-                           ultimo->toString(QStringLiteral("dd/MM/yy")));
-    } else if (!VerificaAsientoResumen(fechaDesde, *fechaHasta, codigo)) {
-        return rechaza(kx::resumen::kMsgSolapa);
-    }
+    if (const QString m = rechazoDeFechas(codigo, filtroTipo(), fechaDesde, *fechaHasta);
+        !m.isEmpty())
+        return rechaza(m);
     HabilitaCampos(true);
     CargaEnCurso = true;
+}
+
+QString FrmAsiento_Resumen::rechazoDeFechas(const QString& codigo,
+                                            const kx::resumen::FiltroTipo& filtro,
+                                            const QDate& desde, const QDate& hasta) {
+    if (Modo.diario) {
+        const auto ultimo = kx::resumen::UltimoHastaDelMes(hasta, codigo, filtro);
+        if (ultimo && desde <= *ultimo)
+            return QStringLiteral("La fecha desde debe ser mayor a ") +
+                   ultimo->toString(QStringLiteral("dd/MM/yy"));
+        return {};
+    }
+    if (!kx::resumen::VerificaAsientoResumen(desde, hasta, codigo, filtro))
+        return kx::resumen::kMsgSolapa;
+    return {};
+}
+
+void FrmAsiento_Resumen::cmbTCs_Click() {
+    if (!Modo.porComprobantes || Consulta || enAutomatico_) return;
+    // The lines on screen, if any, are another type's.
+    UtilKor1->setGrabarenabled(false);
+    const auto desde = kx::vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_DESDE"))->text()));
+    const auto hasta = kx::vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_HASTA"))->text()));
+    if (!desde || !hasta) return;
+    HayError = false;
+    QString mensaje;
+    try {
+        mensaje = rechazoDeFechas(Trim(campo(QStringLiteral("SUBDIARIO"))->text()), filtroTipo(),
+                                  *desde, *hasta);
+    } catch (const std::exception& e) {
+        utilidadesKor().ReportaError(kx::comoErrorVB(e), QStringLiteral("cmbTCs_Click"));
+        HayError = true;
+    }
+    if (!mensaje.isEmpty()) {
+        HayError = true;
+        kx::operador().MsgBox(mensaje, kx::mb::Exclamation | kx::mb::OK, kAviso);
+    }
+    CmdGenerar->setEnabled(!HayError);
 }
 
 void FrmAsiento_Resumen::reglaPeriodo(QLineEdit* Campo, QString& mensaje) {
@@ -607,7 +643,8 @@ void FrmAsiento_Resumen::reglaPeriodo(QLineEdit* Campo, QString& mensaje) {
 }
 
 void FrmAsiento_Resumen::reglaResponsable(QString& mensaje, bool& saltaCierre) {
-    if (campo(QStringLiteral("RESPONSABLE"))->text().isEmpty()) {
+    // Blanks name nobody.
+    if (Trim(campo(QStringLiteral("RESPONSABLE"))->text()).isEmpty()) {
         mensaje = QStringLiteral("Debe ingresar un responsable");
         HayError = true;
         return;
@@ -629,16 +666,34 @@ bool FrmAsiento_Resumen::VerificaAsientoResumen(const QDate& desde, const QDate&
 }
 
 void FrmAsiento_Resumen::CargaComprobantes() {
-    const QString elegido = Trim(cmbTCs->currentText());
+    const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
+    // A type chosen for this sub-journal before stays; a new sub-journal starts afresh.
+    const QString elegido =
+        codigo.compare(tiposDe_, Qt::CaseInsensitive) == 0 ? Trim(cmbTCs->currentText()) : QString();
+    tiposDe_ = codigo;
     cmbTCs->clear();
     QStringList tipos;
     // Loading the list passes over every failure: the list then stays empty.
     auto h = kx::ManejoErrores::seguirSiempre();
-    h.paso([&] { tipos = kx::resumen::TiposDelSubdiario(campo(QStringLiteral("SUBDIARIO"))->text()); });
+    h.paso([&] { tipos = kx::resumen::TiposDelSubdiario(codigo); });
     cmbTCs->addItems(tipos);
-    int indice = tipos.isEmpty() ? -1 : 0;
-    for (int i = 0; i < tipos.size() && !elegido.isEmpty(); ++i)
-        if (Trim(tipos[i]).compare(elegido, Qt::CaseInsensitive) == 0) indice = i;
+    // A type already summarised for the period is passed over: the first still free is
+    // offered, or the one chosen while it is still free. None free: the first, which the
+    // sub-journal rule then refuses.
+    const auto desde = kx::vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_DESDE"))->text()));
+    const auto hasta = kx::vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_HASTA"))->text()));
+    const auto libre = [&](const QString& tc) {
+        if (!desde || !hasta) return true;
+        bool ok = true;
+        h.paso([&] { ok = rechazoDeFechas(codigo, {true, tc}, *desde, *hasta).isEmpty(); });
+        return ok;
+    };
+    int indice = -1;
+    for (int i = 0; i < tipos.size() && !elegido.isEmpty() && indice < 0; ++i)
+        if (Trim(tipos[i]).compare(elegido, Qt::CaseInsensitive) == 0 && libre(tipos[i])) indice = i;
+    for (int i = 0; i < tipos.size() && indice < 0; ++i)
+        if (libre(tipos[i])) indice = i;
+    if (indice < 0 && !tipos.isEmpty()) indice = 0;
     cmbTCs->setCurrentIndex(indice);
 }
 
@@ -690,10 +745,13 @@ void FrmAsiento_Resumen::CargaGrilla() {
     const int superior = static_cast<int>(LineasResumen.size()) - 1;
     if (superior > 1) FgResumen->setRows(superior + 1);
     const QChar sep = controlesKor().SeparadorDecimal().at(0);
-    const auto importe = [&](const QString& texto) {
+    // Shown at two decimals; the exact amount stays with the cell for the write.
+    const auto importe = [&](int fila, int columna, const QString& texto) {
         const QString t = Trim(texto);
-        if (t.isEmpty()) return QString();
-        return utilidadesKor().TextoAMoneda(t).formatea(u"########0.00", sep);
+        if (t.isEmpty()) return FgResumen->setTextMatrix(fila, columna, QString());
+        const kx::Moneda m = utilidadesKor().TextoAMoneda(t);
+        FgResumen->setTextMatrix(fila, columna, m.formatea(u"########0.00", sep),
+                                 QVariant::fromValue(m));
     };
     const GrillaFlex::Lote lote(*FgResumen);
     for (int j = 0; j <= superior; ++j) {
@@ -702,13 +760,47 @@ void FrmAsiento_Resumen::CargaGrilla() {
         if (utilidadesKor().EstaVacio(l.Cuenta)) continue;
         FgResumen->setTextMatrix(j, 1, Trim(l.Cuenta));
         FgResumen->setTextMatrix(j, 2, Trim(l.Descripcion));
-        FgResumen->setTextMatrix(j, 3, importe(l.Debe));
-        FgResumen->setTextMatrix(j, 4, importe(l.Haber));
+        importe(j, 3, l.Debe);
+        importe(j, 4, l.Haber);
     }
+}
+
+void FrmAsiento_Resumen::OrdenaGrilla() {
+    FgResumen->setCol(1);
+    FgResumen->setSort(GrillaFlex::OrdenTextoAscendente);
+    NumeraGrilla();
+}
+
+void FrmAsiento_Resumen::NumeraGrilla() {
+    // The numbers travel with their rows in a sort: the rows that had one are numbered
+    // again from the top.
+    const GrillaFlex::Lote lote(*FgResumen);
+    for (int r = 1; r < FgResumen->Rows() && r < 20; ++r)
+        FgResumen->setTextMatrix(r, 0, QString::number(r));
+}
+
+kx::Moneda FrmAsiento_Resumen::ImporteCelda(int fila, int columna) const {
+    const QVariant v = FgResumen->ValorCelda(fila, columna);
+    if (v.metaType() == QMetaType::fromType<kx::Moneda>())
+        return v.value<kx::Moneda>();
+    return utilidadesKor().TextoAMoneda(FgResumen->TextMatrix(fila, columna));
+}
+
+void FrmAsiento_Resumen::MuestraCabImporte(const QString& texto, std::optional<kx::Moneda> exacto) {
+    QLineEdit* cab = campo(QStringLiteral("CABIMPORTE"));
+    cab->setText(texto);
+    cabImporte_ = exacto ? std::optional<CabImporte>(CabImporte{texto, *exacto}) : std::nullopt;
+}
+
+kx::Moneda FrmAsiento_Resumen::ImporteCabecera() const {
+    const QString texto = campo(QStringLiteral("CABIMPORTE"))->text();
+    if (cabImporte_ && cabImporte_->texto == texto) return cabImporte_->exacto;
+    return utilidadesKor().TextoAMoneda(texto);
 }
 
 void FrmAsiento_Resumen::SumaTotales(kx::Moneda& debe, kx::Moneda& haber) {
     const kx::resumen::Totales t = kx::resumen::SumaTotales(LineasResumen);
+    totales_ = t;
     debe = t.debe;
     haber = t.haber;
     txtTotal[0]->setText(kx::resumen::TextoTotal(debe));
@@ -766,8 +858,10 @@ void FrmAsiento_Resumen::CmdCerrar_Click() {
 }
 
 void FrmAsiento_Resumen::FgResumen_Click() {
-    if (FgResumen->Row() == 1 && FgResumen->Rows() == FgResumen->RowSel() + 1)
+    if (FgResumen->Row() == 1 && FgResumen->Rows() == FgResumen->RowSel() + 1) {
         FgResumen->setSort(GrillaFlex::OrdenTextoAscendente);
+        NumeraGrilla();
+    }
 }
 
 void FrmAsiento_Resumen::txtFields_GotFocus(int Index) {

@@ -132,6 +132,14 @@ class FrmAsiento_Resumen : public QWidget {
 
     void FormateaGrilla();
     void CargaGrilla();
+    // Sorts the lines by account and numbers the rows from the top again.
+    void OrdenaGrilla();
+    void NumeraGrilla();
+    // The exact amount of an amount cell: the one kept with it, else its text's.
+    kx::Moneda ImporteCelda(int fila, int columna) const;
+    // CABIMPORTE shows `texto`; the write takes `exacto` while the field shows that text.
+    void MuestraCabImporte(const QString& texto, std::optional<kx::Moneda> exacto = std::nullopt);
+    kx::Moneda ImporteCabecera() const;
     void SumaTotales(kx::Moneda& debe, kx::Moneda& haber);
     void ActualizaTotales();
     bool ValidaDatos();
@@ -165,6 +173,8 @@ class FrmAsiento_Resumen : public QWidget {
     void cmdSiguiente_Click();
     void cmdAutomatico_Click();
     void CmdCancelar_Click();
+    // A voucher type picked in cmbTCs: checked at once against the summaries of the period.
+    void cmbTCs_Click();
 
     // Draws a percentage bar with its text on `caja`, anew at every call; `color` is
     // the platform's 00BBGGRR value. Public: the deletion window draws with it too.
@@ -186,6 +196,11 @@ class FrmAsiento_Resumen : public QWidget {
     void reglaNumero(QLineEdit* Campo, QString& mensaje);
     void reglaResponsable(QString& mensaje, bool& saltaCierre);
     kx::resumen::FiltroTipo filtroTipo() const;
+    // Why the dates cannot take a summary of the sub-journal (and type): the message, or
+    // empty when they can. A failed query raises (the daily check) or is reported.
+    QString rechazoDeFechas(const QString& codigo, const kx::resumen::FiltroTipo& filtro,
+                            const QDate& desde, const QDate& hasta);
+    QString tiposDe_;  // the sub-journal whose voucher types cmbTCs holds
     // What the sub-journal rule reads and leaves, joined: while it is unchanged within one
     // ValidaDatos, a second pass of the rule (from the responsible field) would find the same.
     QString huellaSubdiario() const;
@@ -237,6 +252,13 @@ class FrmAsiento_Resumen : public QWidget {
         bool conLineas = false;
     };
     std::optional<ResumenCargado> cargado_;
+    struct CabImporte {
+        QString texto;
+        kx::Moneda exacto;
+    };
+    std::optional<CabImporte> cabImporte_;
+    // The exact totals of the lines last summed.
+    kx::resumen::Totales totales_;
     void anulaResumen();
     void grabaResumen();
 };

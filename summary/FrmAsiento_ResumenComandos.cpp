@@ -254,14 +254,12 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
     HabilitaCampos(true);
 
     LineasResumen.assign(1, LineaResumen{});
-    QLineEdit* importe = campo(QStringLiteral("CABIMPORTE"));
     if (!rsTabla->Eof()) {
         rsTabla->MoveFirst();
         const QChar sep = controlesKor().SeparadorDecimal().at(0);
-        importe->setText(utilidadesKor()
-                             .TextoAMoneda(utilidadesKor().ValorATexto(
-                                 rsTabla->Fields(QStringLiteral("Cabimporte"))))
-                             .formatea(u"#######0.00", sep));
+        const Moneda cab = utilidadesKor().TextoAMoneda(
+            utilidadesKor().ValorATexto(rsTabla->Fields(QStringLiteral("Cabimporte"))));
+        MuestraCabImporte(cab.formatea(u"#######0.00", sep), cab);
         LineasResumen.assign(2, LineaResumen{});
         for (; !rsTabla->Eof(); rsTabla->MoveNext()) {
             LineaResumen& l = LineasResumen.back();
@@ -271,10 +269,11 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
                                           8, QString(), true);
             const QString lado =
                 utilidadesKor().ValorATexto(rsTabla->Fields(QStringLiteral("DEBE-HABER")));
+            // Decimals past the second are kept: a counter-entry reverses the amount exactly.
             const QString monto = utilidadesKor()
                                       .TextoAMoneda(utilidadesKor().ValorATexto(
                                           rsTabla->Fields(QStringLiteral("IMPORTE"))))
-                                      .formatea(u"#########.00", sep);
+                                      .formatea(u"#########.00##", sep);
             if (lado.compare(u"D", Qt::CaseInsensitive) == 0) {
                 l.Debe = monto;
                 l.Haber = QStringLiteral("0.0");
@@ -294,7 +293,7 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
         // A header without its lines shows no lines of another summary.
         FormateaGrilla();
         ActualizaTotales();
-        importe->clear();
+        MuestraCabImporte(QString());
     }
     UtilKor1->setReporteenabled(true);
 }

@@ -20,6 +20,7 @@
 #include "Vb.h"
 
 using namespace kx;
+using vb::Trim;
 
 namespace {
 const QString kAvisoOperador = QStringLiteral("Aviso al operador");
@@ -32,7 +33,8 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
     const QString cero = KXStuffContable::FmtMoneda(0);
     txtTotal[0]->setText(cero);
     txtTotal[1]->setText(cero);
-    campo(QStringLiteral("CABIMPORTE"))->setText(cero);
+    MuestraCabImporte(cero);
+    totales_ = {};
 
     const auto valida = [this](const char* columna, QString& copia) {
         const int i = controlesKor().IndiceCampo(QString::fromLatin1(columna), txtFields);
@@ -121,12 +123,10 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
         UtilKor1->setGrabarenabled(false);
     }
 
-    const Moneda debe = utilidadesKor().TextoAMoneda(txtTotal[0]->text());
-    const Moneda haber = utilidadesKor().TextoAMoneda(txtTotal[1]->text());
-    if ((debe - haber).abs() <= Moneda::desdeDiezMilesimos(5000))
-        campo(QStringLiteral("CABIMPORTE"))->setText(txtTotal[0]->text());
-    FgResumen->setCol(1);
-    FgResumen->setSort(GrillaFlex::OrdenTextoAscendente);
+    // The exact sums decide and are written; the header shows the debit total as the totals do.
+    if ((totales_.debe - totales_.haber).abs() <= Moneda::desdeDiezMilesimos(5000))
+        MuestraCabImporte(txtTotal[0]->text(), totales_.debe);
+    OrdenaGrilla();
 }
 
 bool FrmAsiento_Resumen::EjercicioCerrado(const QString& Periodo) const {
@@ -135,8 +135,7 @@ bool FrmAsiento_Resumen::EjercicioCerrado(const QString& Periodo) const {
 
 void FrmAsiento_Resumen::GrabaAsientoResumen() {
     // Written in account order.
-    FgResumen->setCol(1);
-    FgResumen->setSort(GrillaFlex::OrdenTextoAscendente);
+    OrdenaGrilla();
     FechaDesde = campo(QStringLiteral("FECHA_DESDE"))->text();
     FechaHasta = campo(QStringLiteral("FECHA_HASTA"))->text();
     Subdiario = campo(QStringLiteral("SUBDIARIO"))->text();
@@ -150,7 +149,7 @@ void FrmAsiento_Resumen::GrabaAsientoResumen() {
     d.subdiario = Subdiario;
     d.responsable = campo(QStringLiteral("RESPONSABLE"))->text();
     d.concepto = ConceptoAnulacion;
-    d.cabImporte = campo(QStringLiteral("CABIMPORTE"))->text();
+    d.cabImporte = ImporteCabecera().aSql();
     d.filtro = filtroTipo();
     d.periodo = KXStuffContable::gPeriodoActual.toString();
     d.leidos = leidos_;
@@ -158,9 +157,14 @@ void FrmAsiento_Resumen::GrabaAsientoResumen() {
         const QLineEdit* actual = txtFields[CampoActual];
         d.campoActual = Tag(actual) + u'/' + DataField(actual);
     }
+    // The amounts as kept, not as shown.
+    const auto importe = [this](int fila, int columna) {
+        return Trim(FgResumen->TextMatrix(fila, columna)).isEmpty()
+                   ? QString()
+                   : ImporteCelda(fila, columna).aSql();
+    };
     for (int fila = 1; fila < FgResumen->Rows(); ++fila)
-        d.lineas.push_back({fila, FgResumen->TextMatrix(fila, 1), FgResumen->TextMatrix(fila, 3),
-                            FgResumen->TextMatrix(fila, 4)});
+        d.lineas.push_back({fila, FgResumen->TextMatrix(fila, 1), importe(fila, 3), importe(fila, 4)});
 
     const resumen::ResultadoGrabacion r = resumen::GrabaAsientoResumen(d, ReglasAsiento());
     HayError = r.hayError;

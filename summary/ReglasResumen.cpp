@@ -125,29 +125,48 @@ QStringList TiposDelSubdiario(const QString& subdiario) {
     return tipos;
 }
 
+namespace {
+
+QString sentenciaControles(const QString& subdiario, const FiltroTipo& filtro) {
+    return QStringLiteral("SELECT ANULADO, FECHA_DESDE, FECHA_HASTA FROM MV_CONTROL_AS_RES WHERE ") +
+           condicionSubdiario(subdiario) + condicionTipo(filtro);
+}
+
+// True when a control record read into `rs` is live and shares a day with desde..hasta.
+bool solapaVivo(ado::Recordset& rs, const QDate& desde, const QDate& hasta) {
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant anulado = rs.Fields(0).Value();
+        const QDate d = fechaDe(rs.Fields(1).Value());
+        const QDate a = fechaDe(rs.Fields(2).Value());
+        if (!d.isValid() || !a.isValid()) continue;
+        const bool vivo = nulo(anulado) || !anulado.toBool();
+        if (vivo && d <= hasta && desde <= a) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool VerificaAsientoResumen(const QDate& desde, const QDate& hasta, const QString& subdiario,
                             const FiltroTipo& filtro) {
     auto h = ManejoErrores::conDialogo(QStringLiteral("VerificaAsientoResumen"));
-    QString sentencia = QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE ") +
-                        condicionSubdiario(subdiario) + condicionTipo(filtro);
+    QString sentencia = sentenciaControles(subdiario, filtro);
     ado::Recordset rs;
     bool libre = true;
     h.paso([&] { abreLectura(sentencia, rs); });
-    h.paso([&] {
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QVariant anulado = rs.Fields(QStringLiteral("ANULADO")).Value();
-            const QDate d = fechaDe(rs.Fields(QStringLiteral("FECHA_DESDE")).Value());
-            const QDate a = fechaDe(rs.Fields(QStringLiteral("FECHA_HASTA")).Value());
-            if (!d.isValid() || !a.isValid()) continue;
-            const bool vivo = nulo(anulado) || !anulado.toBool();
-            if (vivo && d <= hasta && desde <= a) {
-                libre = false;
-                return;
-            }
-        }
-    });
+    h.paso([&] { libre = !solapaVivo(rs, desde, hasta); });
     gDB().CierraRecordset(rs);
     return h.debeSalir() ? false : libre;
+}
+
+bool HayResumenVivo(const QDate& desde, const QDate& hasta, const QString& subdiario,
+                    const FiltroTipo& filtro) {
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(sentenciaControles(subdiario, filtro)), &gDB().gCnn(),
+            ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const bool hay = solapaVivo(rs, desde, hasta);
+    rs.Close();
+    return hay;
 }
 
 std::optional<QDate> UltimoHastaDelMes(const QDate& fechaHasta, const QString& subdiario,

@@ -74,6 +74,10 @@ struct FiltroTipo {
 // passed over. Errors go to the error dialog; leaving it answers false.
 bool VerificaAsientoResumen(const QDate& desde, const QDate& hasta, const QString& subdiario,
                             const FiltroTipo& filtro = {});
+// The same answer the other way round, for a check inside a transaction: true when a
+// live summary shares a day; read on the shared connection, a failed query raises.
+bool HayResumenVivo(const QDate& desde, const QDate& hasta, const QString& subdiario,
+                    const FiltroTipo& filtro = {});
 
 // The end date of the live summary of the month of `fechaHasta` with the latest
 // start date, for a daily sub-journal; nullopt when the month has none. A failed

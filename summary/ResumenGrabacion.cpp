@@ -59,7 +59,6 @@ SumasMovimientos sumasActuales(const std::optional<MovimientosLeidos>& leidos,
 
 // One line to write: account, amount and side as read from the grid.
 struct Renglon {
-    int fila = 0;
     QString cuenta;
     Moneda importe;
     bool debe = false;  // the amount came from the debit column
@@ -130,7 +129,7 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         for (const LineaGrilla& g : datos.lineas) {
             const QString cuenta = vb::Trim(g.cuenta);
             if (cuenta.isEmpty()) continue;
-            Renglon l{g.fila, cuenta, utilidadesKor().TextoAMoneda(g.debe), true};
+            Renglon l{cuenta, utilidadesKor().TextoAMoneda(g.debe), true};
             if (l.importe == Moneda()) {
                 l.importe = utilidadesKor().TextoAMoneda(g.haber);
                 l.debe = false;
@@ -187,6 +186,10 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
                 rechazo = existe ? kMsgYaContrasentado : kMsgSinControl;
                 iconoRechazo = mb::Critical;
             }
+        } else if (HayResumenVivo(*desde, *hasta, datos.subdiario, datos.filtro)) {
+            // Another writer's summary of these days, committed since the header's check: in
+            // a closed year no stamp would tell.
+            rechazo = kMsgSolapa;
         } else if (sumasActuales(datos.leidos, condicion, cnn) != sumasLineas) {
             rechazo = kMsgMovimientosCambiaron;
         }
@@ -257,10 +260,12 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         const QString ladoHaber = valorTexto(QStringLiteral("H"));
         std::vector<std::vector<CampoSentencia>> filas;
         filas.reserve(renglones.size());
+        // Lines are numbered 1..n in the order written, whatever rows the grid left empty.
+        int secuencia = 0;
         for (const Renglon& l : renglones) {
             std::vector<CampoSentencia>& fila = filas.emplace_back(comunes);
             fila[iCuenta].Valor = valorTexto(l.cuenta);
-            fila[iCuenta + 1].Valor = QString::number(l.fila);
+            fila[iCuenta + 1].Valor = QString::number(++secuencia);
             fila[iImporte].Valor = l.importe.aSql();
             fila[iImporte + 1].Valor = l.debe != datos.contraAsiento ? ladoDebe : ladoHaber;
         }

@@ -123,8 +123,8 @@ QString CondicionMovimientos(const QString& filtro, const QDate& desde, const QD
     return filtro + QStringLiteral(" AND FECHA >= ") + u.FechaSQL(desde) +
            QStringLiteral(" AND FECHA <= ") + u.FechaSQL(hasta) +
            QStringLiteral(" AND (ESRESUMEN = 0 OR ESRESUMEN IS NULL) AND PERIODO = ") +
-           sql::texto(vb::Trim(periodo)) +
-           QStringLiteral(" AND (CONTABILIZADO IS NULL OR CONTABILIZADO = 0) ");
+           sql::texto(vb::Trim(periodo)) + QStringLiteral(" AND ") + kSinResumenVivo +
+           u' ';
 }
 
 namespace {

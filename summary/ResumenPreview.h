@@ -27,9 +27,17 @@ inline const QString kMsgSinTipos =
 // value passes the quoting helper. A failed query raises.
 QString FiltroComprobantes(const QString& subdiario, const FiltroTipo& filtro);
 
+// A movement no summary holds: never stamped (CONTABILIZADO Null or 0), or stamped by a
+// summary deleted since (no control record of that number in the month of the movement's
+// date and its fiscal year). A stamp of a live or annulled summary still holds it.
+inline const QString kSinResumenVivo = QStringLiteral(
+    "(CONTABILIZADO IS NULL OR CONTABILIZADO = 0 OR NOT EXISTS (SELECT 1 FROM MV_CONTROL_AS_RES"
+    " CR WHERE CR.ID = MV_ASIENTOS.CONTABILIZADO AND CR.MES_OPERATIVO = MONTH(MV_ASIENTOS.FECHA)"
+    " AND CR.PERIODO = MV_ASIENTOS.PERIODO))");
+
 // The movements a summary of these voucher types, dates and fiscal year condenses:
-// not summary lines (ESRESUMEN 0 or Null) and not stamped by a summary yet
-// (CONTABILIZADO Null or 0). `filtro` must not be empty.
+// not summary lines (ESRESUMEN 0 or Null) and held by no summary (kSinResumenVivo).
+// `filtro` must not be empty.
 QString CondicionMovimientos(const QString& filtro, const QDate& desde, const QDate& hasta,
                              const QString& periodo);
 

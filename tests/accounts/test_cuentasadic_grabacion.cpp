@@ -10,6 +10,9 @@ namespace {
 using kx::test::BaseCuentasAdic;
 
 const QRegularExpression kSello(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$"));
+// What a save in the given-account mode says of the demo's point of sale PV02.
+const QString kPV02Omitido = QStringLiteral(
+    "No recibieron los datos los puntos de venta marcados como no conectados: PUNTO DE VENTA 02");
 
 class GrabacionCuentas : public BaseCuentasAdic {
   protected:
@@ -42,15 +45,17 @@ TEST_F(GrabacionCuentas, GivenAccountSaveAddsTheRowReplicatesItAndReturnsToTheCa
     campo("DOCUMENTO_TIPO")->setText("80");
     boton("GRABAR");
 
-    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    // Only the demo's point of sale that is marked not connected is named.
+    EXPECT_EQ(textos(), QStringList{kPV02Omitido});
     EXPECT_FALSE(w.hayError());
     EXPECT_TRUE(descargada);
     EXPECT_TRUE(w.isHidden());
     EXPECT_FALSE(fin.has_value());
     const QString c = QStringLiteral("11020101002");
-    // Texts right-aligned in their column's width, codes in four places.
-    EXPECT_EQ(columna(c, "CONTACTO"), QString(26, u' ') + "Luis");
-    EXPECT_EQ(columna(c, "CALLE"), QString(25, u' ') + "MITRE");
+    // Texts as typed, codes right-aligned in four places.
+    EXPECT_EQ(columna(c, "CONTACTO"), "Luis");
+    EXPECT_EQ(columna(c, "CALLE"), "MITRE");
+    EXPECT_EQ(columna(c, "PROVINCIA"), "   B");
     EXPECT_EQ(columna(c, "IDCATEGORIA"), "   b");
     EXPECT_EQ(columna(c, "DOCUMENTO_TIPO"), "  80");
     EXPECT_EQ(columna(c, "NUMERO_DOCUMENTO"), "30-11111111-1");
@@ -61,7 +66,7 @@ TEST_F(GrabacionCuentas, GivenAccountSaveAddsTheRowReplicatesItAndReturnsToTheCa
     // The point of sale and the group database have the same row.
     for (const char* destino : {"pv01.db", "grupo.db"}) {
         const QString ruta = carpeta.filePath(QLatin1String(destino));
-        EXPECT_EQ(columna(ruta, c, "CONTACTO"), QString(26, u' ') + "Luis") << destino;
+        EXPECT_EQ(columna(ruta, c, "CONTACTO"), "Luis") << destino;
         EXPECT_EQ(columna(ruta, c, "CLASE"), "1") << destino;
     }
 }
@@ -74,9 +79,9 @@ TEST_F(GrabacionCuentas, StandaloneUpdateStampsTheModificationAndClearsForTheNex
     const QString c = QStringLiteral("21010101001");
     EXPECT_EQ(columna(c, "FECHAHORA_GRABACION"), "05/01/26 10:45");
     EXPECT_TRUE(kSello.match(columna(c, "FECHAHORA_MODIFICACION")).hasMatch());
-    EXPECT_EQ(columna(c, "TELEFONO"), QString(17, u' ') + "555");
+    EXPECT_EQ(columna(c, "TELEFONO"), "555");
     EXPECT_EQ(columna(c, "CLASE"), "2");
-    EXPECT_EQ(columna(pv01(), c, "TELEFONO"), QString(17, u' ') + "555");
+    EXPECT_EQ(columna(pv01(), c, "TELEFONO"), "555");
     EXPECT_FALSE(fin.has_value());
     EXPECT_TRUE(w.txtFields[0]->isEnabled());
     EXPECT_EQ(w.txtFields[0]->text(), "");
@@ -159,7 +164,7 @@ TEST_F(GrabacionCuentas, ATextThatIsNoNumberNamesTheFieldAndKeepsTheWindow) {
         campo(k.columna)->clear();
         boton("GRABAR");
         EXPECT_FALSE(w.hayError()) << textos().join('\n').toStdString();
-        EXPECT_EQ(columna("11020101002", "CALLE"), QString(25, u' ') + "MITRE");
+        EXPECT_EQ(columna("11020101002", "CALLE"), "MITRE");
         ejecuta("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '11020101002'");
     }
 }
@@ -253,11 +258,12 @@ TEST_F(GrabacionCuentas, ARetryThatSucceedsIsASuccessfulSave) {
         ejecuta("UPDATE MA_CUENTASADIC SET CONTACTO = 'ANA LOPEZ' WHERE CODIGO = '11020101001'");
     };
     boton("GRABAR");
-    EXPECT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+    ASSERT_EQ(op->mensajes.size(), 2u) << textos().join('\n').toStdString();
+    EXPECT_EQ(op->mensajes[1].texto, kPV02Omitido);
     EXPECT_FALSE(w.hayError());
     EXPECT_FALSE(w.cargada());  // saved: back to the caller
-    EXPECT_EQ(columna("11020101001", "TELEFONO"), QString(17, u' ') + "999");
-    EXPECT_EQ(columna(pv01(), "11020101001", "TELEFONO"), QString(17, u' ') + "999");
+    EXPECT_EQ(columna("11020101001", "TELEFONO"), "999");
+    EXPECT_EQ(columna(pv01(), "11020101001", "TELEFONO"), "999");
 }
 
 TEST_F(GrabacionCuentas, ARequiredFieldStopsTheSaveAtTheFirstFailingField) {
@@ -278,8 +284,8 @@ TEST_F(GrabacionCuentas, ACodeWithAQuoteReachesTheReplicationAsOneLiteral) {
     abre(QStringLiteral("11020101'9"));
     llenaObligatorios();
     boton("GRABAR");
-    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
-    EXPECT_EQ(columna(pv01(), "11020101''9", "CALLE"), QString(25, u' ') + "MITRE");
+    EXPECT_EQ(textos(), QStringList{kPV02Omitido});
+    EXPECT_EQ(columna(pv01(), "11020101''9", "CALLE"), "MITRE");
 }
 
 }  // namespace

@@ -296,7 +296,8 @@ TEST_F(Replica, KeyConditionWithFilters) {
     ASSERT_FALSE(op->mensajes.empty());
     const kx::test::Mensaje& m = op->mensajes.back();
     EXPECT_EQ(m.titulo, "Atención");
-    EXPECT_TRUE(m.texto.endsWith("\nNo se pudo actualizar la base de datos " + pv1 + " Server: "))
+    EXPECT_TRUE(m.texto.endsWith("\nNo se pudo actualizar la base de datos " + pv1 +
+                                 " Server: \nPunto de ventas SUCURSAL UNO"))
         << m.texto.toStdString();
 }
 

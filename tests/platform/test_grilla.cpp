@@ -186,3 +186,34 @@ TEST(GrillaFlex, SortAgainAfterAnyChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value kept with a cell travels with it in a sort, and goes when the cell's text is
+// set alone or the cell serves again after the grid was emptied.
+TEST(GrillaFlex, AKeptValueGoesWithItsCellOnly) {
+    GrillaFlex g;
+    g.setCols(2);
+    g.setRows(4);
+    g.setTextMatrix(1, 0, "b");
+    g.setTextMatrix(1, 1, "1.00", 1.004);
+    g.setTextMatrix(2, 0, "a");
+    g.setTextMatrix(2, 1, "2.00", 2.004);
+    g.setTextMatrix(3, 0, "c");
+    g.setTextMatrix(3, 1, "3.00");
+    g.setCol(0);
+    g.setSort(GrillaFlex::OrdenTextoAscendente);
+    EXPECT_EQ(g.TextMatrix(1, 1), "2.00");
+    EXPECT_EQ(g.ValorCelda(1, 1).toDouble(), 2.004);
+    EXPECT_EQ(g.ValorCelda(2, 1).toDouble(), 1.004);
+    EXPECT_FALSE(g.ValorCelda(3, 1).isValid());
+    EXPECT_FALSE(g.ValorCelda(0, 1).isValid());  // the header keeps none
+
+    g.setTextMatrix(1, 1, "9.00");
+    EXPECT_FALSE(g.ValorCelda(1, 1).isValid());
+    g.Clear();
+    for (int f = 1; f < g.Rows(); ++f) g.setTextMatrix(f, 1, "x");
+    for (int f = 1; f < g.Rows(); ++f) EXPECT_FALSE(g.ValorCelda(f, 1).isValid()) << f;
+}
+
+}  // namespace

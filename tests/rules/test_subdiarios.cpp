@@ -8,11 +8,19 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "Ado.h"
 #include "BaseReglas.h"
+#include "ErrorVB.h"
+#include "Lbc_AsientoInterno.h"
+#include "ManejoErrores.h"
+#include "Operador.h"
 #include "ProgresoKor.h"
+#include "SqlTexto.h"
 #include "UtilidadesKor.h"
+#include "Vb.h"
 
 namespace {
 
@@ -215,6 +223,293 @@ TEST_F(Subdiarios, LeavingTheErrorDialogUndoesTheRun) {
     sinBanco.removeAt(1);
     EXPECT_EQ(filas(), junta(sinBanco));
     EXPECT_FALSE(gDB().gCnn().inTransaction());
+}
+
+// ---- The table as the row-by-row path wrote it: two line queries per entry and each row
+// added through an editable recordset. Kept to prove that the program writes the same rows.
+
+using namespace kx::reglas;
+using kx::sql::texto;
+
+// One entry's lines of one side, in account order.
+void abreLineas(kx::ManejoErrores& h, const QString& base, const char* lado, ado::Recordset& rs) {
+    h.paso([&] {
+        QString sentencia = base + QStringLiteral(" AND [DEBE-HABER] = '") + QLatin1String(lado) +
+                            QStringLiteral("' ORDER BY CUENTA");
+        gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenDynamic, ado::adLockReadOnly,
+                             -1, true);
+    });
+}
+
+void generaFilaPorFila(QString& Fecha_Desde, QString& Fecha_Hasta, QString& TipoSub,
+                       const QVariant& EsArchivoLegal = {}) {
+    DB_Dll& db = gDB();
+    ado::Connection& cnn = db.gCnn();
+    UtilidadesKor& u = utilidadesKor();
+    ProgresoKor& progreso = progresoKor();
+    auto h = kx::ManejoErrores::conDialogo(QStringLiteral("GeneraAuxiliarSubdiarios"));
+    const QString tipo = kx::vb::Trim(TipoSub);
+    bool enTransaccion = false;
+    ado::Recordset entradas, aux, debe, haber;
+    // Each account's description is looked up once per run.
+    QHash<QString, QString> descripciones;
+    const auto descripcion = [&](const QString& cuenta) {
+        auto it = descripciones.find(cuenta);
+        if (it == descripciones.end())
+            it = descripciones.insert(
+                cuenta,
+                db.DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta, QStringLiteral("DESCRIPCION"),
+                              QStringLiteral("CODIGO"), 8, {}, true, false));
+        return *it;
+    };
+
+    h.paso([&] {
+        cnn.BeginTrans();
+        enTransaccion = true;
+    });
+    h.paso([&] {
+        cnn.Execute(QStringLiteral("DELETE AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) = ") +
+                        texto(kx::vb::Trim(KXStuffContable::gUsuarioLogeado)),
+                    nullptr, -1);
+    });
+    if (kx::vb::Trim(Fecha_Desde).isEmpty()) Fecha_Desde = QStringLiteral("01/01/1990");
+    QString sentencia;
+    h.paso([&] {
+        sentencia = QStringLiteral(
+                        "SELECT DISTINCT Periodo,[MES_OPERATIVO],[NUMERO ASIENTO] FROM MV_ASIENTOS "
+                        "WHERE RTRIM(LTRIM(TIPO_REG)) = ") +
+                    texto(tipo) + QStringLiteral(" AND FECHA >= ") + u.FechaSQL(Fecha_Desde) +
+                    QStringLiteral(" AND FECHA <= ") + u.FechaSQL(Fecha_Hasta) +
+                    QStringLiteral(" ORDER BY [MES_OPERATIVO],[NUMERO ASIENTO]");
+    });
+    h.paso([&] {
+        if (!sentencia.isEmpty())
+            db.AbrirRecordset(sentencia, entradas, &cnn, ado::adOpenDynamic, ado::adLockReadOnly,
+                              -1, true);
+    });
+    h.paso([&] {
+        QString tabla = QStringLiteral("SELECT * FROM AUX_SUBDIARIOS");
+        db.AbrirRecordset(tabla, aux, &cnn, ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+    });
+    bool hayEntradas = false;
+    h.paso([&] {
+        exigeAbierto(entradas);
+        hayEntradas = !entradas.Eof();
+    });
+
+    const QString titulo = EsArchivoLegal.isValid() && EsArchivoLegal.toBool()
+                               ? QStringLiteral("Archivo Legal de Información")
+                               : QStringLiteral("Generando Reporte de Subdiarios");
+    const bool conVentana = hayEntradas && !h.debeSalir();
+    if (conVentana) {
+        progreso.AbreProgreso(titulo, true);
+        u.PunteroEspera(true);
+    }
+    for (; conVentana && !h.debeSalir() && !entradas.Eof(); entradas.MoveNext()) {
+        QString periodo, mes, numero, textoAsiento;
+        // Read back from the table but spliced unquoted: whole numbers only.
+        const bool leida = h.paso([&] {
+            constexpr qint64 maximo = std::numeric_limits<qint32>::max();
+            periodo = QString::number(enteroEnRango(
+                u.ValorATexto(entradas.Fields(QStringLiteral("Periodo"))), 0, maximo));
+            mes = QString::number(enteroEnRango(
+                u.ValorATexto(entradas.Fields(QStringLiteral("MES_OPERATIVO"))), 0, maximo));
+            numero = QString::number(enteroEnRango(
+                u.ValorATexto(entradas.Fields(QStringLiteral("NUMERO ASIENTO"))), 0, maximo));
+            textoAsiento = mes.rightJustified(4, u'0') + u'-' + numero.rightJustified(7, u'0');
+        });
+        if (!leida || numero.isEmpty()) continue;
+
+        bool cancelado = false;
+        progreso.ActualizaProgreso(cancelado, QStringLiteral("Generando el Reporte"), textoAsiento);
+        if (cancelado) {
+            progreso.MuestraProgreso(false);
+            // Yes is no failure: what was written so far is kept.
+            if (kx::operador().MsgBox(QStringLiteral("¿Realmente desea abortar el proceso?"),
+                                      kx::mb::YesNo | kx::mb::Question, QString()) == kx::resp::Yes)
+                break;
+            progreso.CierraProgreso();
+            progreso.AbreProgreso(titulo, true);
+            progreso.ActualizaProgreso(cancelado, QStringLiteral("Generando el Reporte "),
+                                       textoAsiento);
+            progreso.MuestraProgreso(true);
+        }
+
+        const QString base =
+            QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE RTRIM(LTRIM(TIPO_REG)) = ") +
+            texto(tipo) + QStringLiteral(" AND [NUMERO ASIENTO] = ") + numero +
+            QStringLiteral(" AND MES_OPERATIVO = ") + mes +
+            QStringLiteral(" AND RTRIM(LTRIM(PERIODO)) = ") + periodo;
+        abreLineas(h, base, "D", debe);
+        abreLineas(h, base, "H", haber);
+        bool porDebe = true;
+        if (!h.paso([&] {
+                exigeAbierto(debe);
+                exigeAbierto(haber);
+                porDebe = debe.RecordCount() >= haber.RecordCount();
+                if (!debe.Eof()) debe.MoveFirst();
+                if (!haber.Eof()) haber.MoveFirst();
+            }))
+            break;
+        if (debe.State() == ado::adStateClosed || haber.State() == ado::adStateClosed) continue;
+
+        ado::Recordset& guia = porDebe ? debe : haber;
+        ado::Recordset& otra = porDebe ? haber : debe;
+        const QString ladoGuia = porDebe ? QStringLiteral("_D") : QStringLiteral("_H");
+        const QString ladoOtra = porDebe ? QStringLiteral("_H") : QStringLiteral("_D");
+        const auto asignaLado = [&](ado::Recordset& linea, const QString& lado) {
+            const QString cuenta = u.ValorATexto(linea.Fields(QStringLiteral("Cuenta")));
+            aux.Fields(QStringLiteral("cuenta") + lado).setValue(cuenta);
+            aux.Fields(QStringLiteral("descripcion") + lado).setValue(descripcion(cuenta));
+            aux.Fields(QStringLiteral("importe") + lado)
+                .setValue(linea.Fields(QStringLiteral("Importe")).Value());
+        };
+        for (; !h.debeSalir() && !guia.Eof(); guia.MoveNext()) {
+            h.paso([&] {
+                // A row retried or passed over after an error starts afresh.
+                if (aux.EditMode() != ado::adEditNone) aux.CancelUpdate();
+                aux.AddNew();
+                const auto valor = [&](const char* campo) {
+                    return guia.Fields(QLatin1String(campo)).Value();
+                };
+                const auto comoTexto = [&](const char* campo) {
+                    return u.ValorATexto(valor(campo));
+                };
+                aux.Fields(QStringLiteral("Usuario")).setValue(KXStuffContable::gUsuarioLogeado);
+                aux.Fields(QStringLiteral("Periodo")).setValue(kx::vb::Val(comoTexto("Periodo")));
+                aux.Fields(QStringLiteral("Mes_Operativo"))
+                    .setValue(kx::vb::Val(comoTexto("MES_OPERATIVO")));
+                aux.Fields(QStringLiteral("numero asiento")).setValue(valor("NUMERO ASIENTO"));
+                // FECHA is a date column: the line's date, whichever side drives.
+                const QVariant fecha = valor("FECHA");
+                aux.Fields(QStringLiteral("Fecha"))
+                    .setValue(esNulo(fecha) ? QVariant() : QVariant(fechaDeValor(fecha)));
+                for (const char* campo : {"TC", "Sucursal", "Numero", "Letra"})
+                    aux.Fields(QLatin1String(campo)).setValue(comoTexto(campo));
+                aux.Fields(QStringLiteral("Cabimporte")).setValue(valor("Cabimporte"));
+                asignaLado(guia, ladoGuia);
+                aux.Fields(QStringLiteral("Concepto")).setValue(comoTexto("Detalle"));
+                const bool conOtra = !otra.Eof();
+                if (conOtra) asignaLado(otra, ladoOtra);
+                aux.Update();
+                if (conOtra) otra.MoveNext();
+            });
+        }
+    }
+
+    if (h.debeSalir()) {
+        // Left through the error dialog: nothing of this run stays.
+        if (aux.State() != ado::adStateClosed) aux.CancelUpdate();
+        if (enTransaccion && cnn.inTransaction()) {
+            try {
+                cnn.RollbackTrans();
+            } catch (const kx::ErrorVB&) {
+                // The failed transaction may already have been undone by the engine.
+            }
+        }
+        if (conVentana) {
+            u.PunteroEspera(false);
+            progreso.CierraProgreso();
+        }
+        return;
+    }
+    if (aux.State() != ado::adStateClosed) aux.CancelUpdate();
+    if (conVentana) {
+        u.PunteroEspera(false);
+        progreso.CierraProgreso();
+    }
+    h.paso([&] {
+        if (enTransaccion) cnn.CommitTrans();
+    });
+    if (h.debeSalir() && enTransaccion && cnn.inTransaction()) {
+        try {
+            cnn.RollbackTrans();
+        } catch (const kx::ErrorVB&) {
+            // Nothing more can be undone.
+        }
+    }
+}
+
+// The demo journal with entries that try the pairing: ties of accounts on one side, sides
+// in lower case or with a blank, a line of neither side, an entry's line dated out of the
+// range, the same month and number in two fiscal years, a driving line without date.
+class SubdiariosDemo : public kx::test::BaseReglas {
+  protected:
+    bool conDemo() const override { return true; }
+
+    void SetUp() override {
+        BaseReglas::SetUp();
+        const char* lineas[] = {
+            "'2026', 2, 9001, 'VTAS', '2026-02-10', '1101', 'D', 10, 'empate a'",
+            "'2026', 2, 9001, 'VTAS', '2026-02-10', '1101', 'D', 20, 'empate b'",
+            "'2026', 2, 9001, 'VTAS', '2026-02-10', 'caja', 'd', 30, 'minuscula'",
+            "'2026', 2, 9001, 'VTAS', '2027-01-05', '4101', 'h ', 55, 'fuera de rango'",
+            "'2026', 2, 9001, 'VTAS', '2026-02-10', '4102', 'X', 5, 'ningun lado'",
+            "'2025', 2, 9001, 'VTAS', '2026-02-11', '2101', 'H', 7, 'otro ejercicio'",
+            "'2025', 2, 9001, 'VTAS', '2026-02-11', '2102', 'H', 8, 'otro ejercicio'",
+            "'2026', 3, 9002, 'VTAS', '2026-03-02', '1101', 'D', 1, 'uno'",
+            "'2026', 3, 9002, 'VTAS', NULL, '4101', 'H', 1, 'sin fecha'",
+            "'2026', 3, 9002, 'VTAS', '2026-03-02', '4102', 'H', 0.5, 'medio'",
+        };
+        int secuencia = 0;
+        for (const char* l : lineas)
+            ejecuta(QStringLiteral(
+                        "INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], "
+                        "TIPO_REG, FECHA, CUENTA, [DEBE-HABER], IMPORTE, DETALLE, TC, "
+                        "SUCURSAL, NUMERO, LETRA, CABIMPORTE, SECUENCIA) VALUES (%1, 'FAVE', "
+                        "'0001', '00009001', 'A', 60.25, %2)")
+                        .arg(QLatin1String(l))
+                        .arg(++secuencia));
+    }
+
+    // Every column of a user's rows but the user, with its stored type, in the order written.
+    QStringList tabla(const QString& usuario) {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral(
+                    "SELECT quote(PERIODO), quote(MES_OPERATIVO), quote([NUMERO ASIENTO]), "
+                    "quote(FECHA), quote(TC), quote(SUCURSAL), quote(NUMERO), quote(LETRA), "
+                    "quote(CABIMPORTE), quote(CUENTA_D), quote(DESCRIPCION_D), quote(IMPORTE_D), "
+                    "quote(CONCEPTO), quote(CUENTA_H), quote(DESCRIPCION_H), quote(IMPORTE_H) "
+                    "FROM AUX_SUBDIARIOS WHERE USUARIO = '%1' ORDER BY rowid")
+                    .arg(usuario),
+                &cnn);
+        QStringList filas;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList campos;
+            for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.Fields(i).Value().toString();
+            filas << campos.join(u'|');
+        }
+        return filas;
+    }
+};
+
+TEST_F(SubdiariosDemo, AYearWritesWhatTheRowByRowPathWrote) {
+    const QString marca = QChar(0xFF) + QStringLiteral("RS");
+    for (const QString& sub : {QStringLiteral("VTAS"), QStringLiteral("CPRA"),
+                               QStringLiteral("CAJA"), QStringLiteral("BANC"), marca}) {
+        SCOPED_TRACE(sub.toStdString());
+        QString desde = QStringLiteral("01/01/2026"), hasta = QStringLiteral("31/12/2026"),
+                tipo = sub;
+        KXStuffContable::gUsuarioLogeado = QStringLiteral("FILAPORFILA");
+        generaFilaPorFila(desde, hasta, tipo);
+        KXStuffContable::gUsuarioLogeado = QStringLiteral("PROGRAMA");
+        reglas().GeneraAuxiliarSubdiarios(desde, hasta, tipo);
+        const QStringList viejas = tabla(QStringLiteral("FILAPORFILA")),
+                          nuevas = tabla(QStringLiteral("PROGRAMA"));
+        EXPECT_FALSE(viejas.isEmpty());
+        // Row for row, so that the first difference shows.
+        for (qsizetype i = 0; i < std::max(viejas.size(), nuevas.size()); ++i)
+            ASSERT_EQ(nuevas.value(i).toStdString(), viejas.value(i).toStdString()) << "fila " << i;
+        // The pairing cases were there to compare.
+        if (sub == QLatin1String("VTAS")) {
+            EXPECT_EQ(escalar("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE USUARIO = 'PROGRAMA' AND "
+                              "[NUMERO ASIENTO] IN (9001, 9002)")
+                          .toInt(),
+                      7);
+        }
+    }
+    EXPECT_TRUE(op->mensajes.empty());
+    KXStuffContable::gUsuarioLogeado.clear();
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class VentanaGeneracion : public VentanaResumen {
 
     // A March of FAVE: two balanced invoices at the account and sub-account level,
     // a stamped movement, a Null-marked one, and noise of other months and types.
+    // Its summary's control record is of sub-journal OTRO, which the counts leave out.
     void marzo() {
         mov("FAVE", "00000001", "2026-03-05", "'11101001'", "'D'", "121");
         mov("FAVE", "00000001", "2026-03-05", "'41101'", "'H'", "100");
@@ -49,6 +50,9 @@ class VentanaGeneracion : public VentanaResumen {
         mov("FAVE", "00000002", "2026-03-10", "'41101'", "'H'", "50", "NULL");
         mov("FAVE", "00000002", "2026-03-10", "'21101'", "'H'", "10.5", "NULL", "0");
         mov("FAVE", "00000003", "2026-03-11", "'11101'", "'D'", "999", "0", "7");  // stamped
+        // ... by a summary that still exists (of a sub-journal no test writes).
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES WHERE SUBDIARIO = 'OTRO'");
+        control("OTRO", "2026-03-11", "2026-03-11", "0", "NULL", 7);
         mov("FAVE", "00000004", "2026-04-01", "'11101'", "'D'", "5");              // April
         mov("FACO", "00000005", "2026-03-12", "'11101'", "'D'", "5");              // other type
         mov("FAVE", "00000006", "2026-03-12", "'11101'", "'D'", "5", "1");         // a summary

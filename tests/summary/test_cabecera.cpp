@@ -242,20 +242,21 @@ TEST_F(VentanaResumen, PerVoucherTypeChecksCountOnlyTheChosenTypeAndUntyped) {
     mes("03/2026");
     subdiario("CPRA");
     ASSERT_EQ(w->cmbTCs->count(), 2);
-    EXPECT_EQ(w->cmbTCs->currentText(), "FACO");
-    EXPECT_EQ(mensajes(), QStringList{r::kMsgSolapa});
+    // The type summarised already is passed over: the month's second one is offered.
+    EXPECT_EQ(w->cmbTCs->currentText(), "NCCO");
+    EXPECT_FALSE(w->HayError);
+    EXPECT_EQ(mensajes(), QStringList{});
 
-    // The month's second voucher type passes; the reload keeps the chosen type.
-    w->cmbTCs->setCurrentIndex(1);
+    // The reload keeps the chosen type.
     subdiario("CPRA");
     EXPECT_EQ(w->cmbTCs->currentText(), "NCCO");
     EXPECT_FALSE(w->HayError);
     EXPECT_EQ(mensajes(), QStringList{});
 
-    // A record without a type counts for every type.
+    // A record without a type counts for every type: none is free, the first is refused.
     control("CPRA", "2026-03-10", "2026-03-10", "0", "NULL");
     subdiario("CPRA");
-    EXPECT_EQ(w->cmbTCs->currentText(), "NCCO");
+    EXPECT_EQ(w->cmbTCs->currentText(), "FACO");
     EXPECT_EQ(mensajes(), QStringList{r::kMsgSolapa});
     EXPECT_EQ(f("ID")->text(), "03-0000001");
 }

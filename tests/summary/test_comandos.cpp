@@ -87,7 +87,9 @@ class Comandos : public VentanaGeneracion {
         return escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TIPO_REG = " + marcaResumen())
             .toInt();
     }
-    int controlesEscritos() { return escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES").toInt(); }
+    int controlesEscritos() {
+        return escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES WHERE SUBDIARIO <> 'OTRO'").toInt();
+    }
     QString anulado(int periodo, int id) {
         return escalar(QStringLiteral("SELECT ANULADO FROM MV_CONTROL_AS_RES WHERE PERIODO = %1 AND"
                                       " ID = %2")

@@ -167,7 +167,7 @@ TEST_F(VentanaGeneracion, OneSetOfMovementsAndEveryUnbalancedVoucherOnce) {
     EXPECT_EQ(lineas[1].Cuenta.trimmed() + "=" + lineas[1].Debe, "11101=202.75");
     EXPECT_EQ(lineas[2].Cuenta.trimmed() + "=" + lineas[2].Haber, "41101=170");
     EXPECT_EQ(lineas[3].Cuenta.trimmed() + "=" + lineas[3].Haber, "21101=31.5");
-    EXPECT_TRUE(r.sentencia.contains("(CONTABILIZADO IS NULL OR CONTABILIZADO = 0)"));
+    EXPECT_TRUE(r.sentencia.contains(res::kSinResumenVivo));
 }
 
 // A voucher is its key text: a number and letter that read the same run together are

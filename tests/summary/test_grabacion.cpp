@@ -36,7 +36,7 @@ class Grabacion : public VentanaGeneracion {
     }
     QStringList controles() {
         return filas("SELECT SUBDIARIO, MES_OPERATIVO, PERIODO, ID, FECHA_DESDE, FECHA_HASTA, RESPONSABLE,"
-                     " TC, ANULADO FROM MV_CONTROL_AS_RES ORDER BY ID");
+                     " TC, ANULADO FROM MV_CONTROL_AS_RES WHERE SUBDIARIO <> 'OTRO' ORDER BY ID");
     }
     // CONTABILIZADO of the movements, in the order they were entered.
     QStringList sellos() {
@@ -44,7 +44,7 @@ class Grabacion : public VentanaGeneracion {
     }
     int escritas() {
         return escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TIPO_REG <> 'VTAS'").toInt() +
-               escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES").toInt();
+               escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES WHERE SUBDIARIO <> 'OTRO'").toInt();
     }
     // The written summary on screen again, to be cancelled.
     void anula(const QString& concepto) {
@@ -72,7 +72,7 @@ TEST_F(Grabacion, WritesTheLinesTheControlRecordAndTheStamp) {
     EXPECT_EQ(controles(), QStringList{"VTAS|3|2026|1|2026-03-01 00:00:00|2026-03-31 00:00:00|ANA|NULL|false"});
     EXPECT_EQ(sellos(), selladoCon1);
     // Written now, with its time.
-    const QDateTime alta = escalar("SELECT FECHA_ALTA FROM MV_CONTROL_AS_RES").toDateTime();
+    const QDateTime alta = escalar("SELECT FECHA_ALTA FROM MV_CONTROL_AS_RES WHERE ID = 1").toDateTime();
     EXPECT_LT(qAbs(alta.secsTo(QDateTime::currentDateTime())), 120);
     const QDateTime grabada =
         escalar("SELECT MAX(FECHAHORA_GRABACION) FROM MV_ASIENTOS").toDateTime();
@@ -202,7 +202,7 @@ TEST_F(Grabacion, QuotesAreStoredAsTyped) {
     previa("O'BRIEN; DROP TABLE MV_ASIENTOS --");
     w->GrabaAsientoResumen();
     EXPECT_FALSE(w->HayError);
-    EXPECT_EQ(escalar("SELECT RESPONSABLE FROM MV_CONTROL_AS_RES").toString(),
+    EXPECT_EQ(escalar("SELECT RESPONSABLE FROM MV_CONTROL_AS_RES WHERE ID = 1").toString(),
               "O'BRIEN; DROP TABLE MV_ASIENTOS --");
     anula("it's");
     EXPECT_FALSE(w->HayError);

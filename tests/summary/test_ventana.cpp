@@ -251,7 +251,9 @@ TEST_F(VentanaResumen, HeaderClickSortsTheGridAndARowClickDoesNot) {
     // Every row under the header, in ascending text order: the empty rows first.
     EXPECT_EQ(g->TextMatrix(1, 1), "");
     EXPECT_EQ(g->TextMatrix(19, 1), "52");
-    EXPECT_EQ(g->TextMatrix(19, 0), "1");
+    // The rows are numbered again from the top.
+    EXPECT_EQ(g->TextMatrix(19, 0), "19");
+    EXPECT_EQ(g->TextMatrix(1, 0), "1");
 
     // Several lines: case-sensitive text order, equal texts keep their order.
     w->LineasResumen = {{}, {"52", "B", "1", ""}, {"11", "A", "", "2"}, {"3", "C", "4", ""},

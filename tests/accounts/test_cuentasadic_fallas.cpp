@@ -1,0 +1,289 @@
+// What a save leaves in the master, PV01 and group files, and how each of its
+// failures reaches the user: once, naming what failed, with the window kept as typed.
+
+#include <QElapsedTimer>
+
+#include "BarraEstado.h"
+#include "GrillaFlex.h"
+
+#include "BaseCuentasAdic.h"
+
+namespace {
+
+using kx::test::BaseCuentasAdic;
+
+const QString kOmitidos = QStringLiteral(
+    "No recibieron los datos los puntos de venta marcados como no conectados: ");
+
+class FallasCuentas : public BaseCuentasAdic {
+  protected:
+    QString grupo() const { return carpeta.filePath(QStringLiteral("grupo.db")); }
+
+    // Every column of the account's row in a file, as SQLite's quote() writes it
+    // (type and bytes), except the modification stamp; empty without a row.
+    static QStringList crudo(const QString& ruta, const QString& cuenta) {
+        ado::Connection c;
+        c.Open(kx::test::textoConexion(ruta));
+        ado::Recordset nombres;
+        nombres.Open(QStringLiteral("SELECT * FROM MA_CUENTASADIC WHERE 1 = 0"), &c);
+        QStringList columnas;
+        for (int i = 0; i < nombres.FieldCount(); ++i)
+            if (nombres.Fields(i).Name().compare("FECHAHORA_MODIFICACION", Qt::CaseInsensitive))
+                columnas << QStringLiteral("'%1=' || quote(%1)").arg(nombres.Fields(i).Name());
+        nombres.Close();
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT ") + columnas.join(u',') +
+                    QStringLiteral(" FROM MA_CUENTASADIC WHERE CODIGO = '") + cuenta + u'\'',
+                &c);
+        QStringList valores;
+        if (!rs.Eof())
+            for (int i = 0; i < rs.FieldCount(); ++i) valores << rs.Fields(i).Value().toString();
+        rs.Close();
+        c.Close();
+        return valores;
+    }
+
+    QString barra() const { return ventana->barraEstado->TextoPanel(QStringLiteral("MENSAJE")); }
+
+    // The custom-field grid's row of a column.
+    int filaDe(const char* columna) const {
+        for (int f = 1; f < ventana->MSFlexGrid1->Rows(); ++f)
+            if (ventana->MSFlexGrid1->TextMatrix(f, 0) == QLatin1String(columna)) return f;
+        return -1;
+    }
+
+    void f9(const char* columna) { QTest::keyClick(campo(columna), Qt::Key_F9); }
+};
+
+TEST_F(FallasCuentas, AnUntouchedAccountSavedLeavesEveryColumnAsItWasInAllThreeFiles) {
+    const QString c = QStringLiteral("11020101001");
+    const QStringList antes = crudo(rutaBase, c);
+    ASSERT_TRUE(antes.contains("CONTACTO='ANA LOPEZ'"));
+    ASSERT_TRUE(antes.contains("PROVINCIA='   C'"));
+    auto& w = abreCuenta(c);
+    EXPECT_EQ(campo("CONTACTO")->text(), "ANA LOPEZ");
+    f9("CONTACTO");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_FALSE(w.hayError());
+    for (const QString& ruta : {rutaBase, pv01(), grupo()})
+        EXPECT_EQ(crudo(ruta, c), antes) << ruta.toStdString();
+}
+
+TEST_F(FallasCuentas, FreeTextIsStoredAsTypedAndCodesRightAligned) {
+    const QString c = QStringLiteral("11020101001");
+    // Stored padded by an earlier save: shown trimmed, saved as typed.
+    ejecuta("UPDATE MA_CUENTASADIC SET CALLE = '                AV. CORRIENTES', "
+            "MAIL = '   ventas@cliente.ar' WHERE CODIGO = '11020101001'");
+    abreCuenta(c);
+    EXPECT_EQ(campo("CALLE")->text(), "AV. CORRIENTES");
+    campo("CONTACTO")->setText("Ana  Lopez  ");  // inner blanks kept, trailing ones not
+    campo("OBSERVACIONES")->setText("Paga los viernes");
+    campo("IVA")->setText("4");
+    campo("PAIS")->setText("UY");
+    boton("GRABAR");
+    ASSERT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    for (const QString& ruta : {rutaBase, pv01(), grupo()}) {
+        const QStringList fila = crudo(ruta, c);
+        for (const char* esperado :
+             {"CONTACTO='Ana  Lopez'", "CALLE='AV. CORRIENTES'", "MAIL='ventas@cliente.ar'",
+              "OBSERVACIONES='Paga los viernes'", "IVA='   4'", "PAIS='  UY'", "PROVINCIA='   C'",
+              "IDCATEGORIA='   A'", "DOCUMENTO_TIPO='  80'", "FAX=NULL"})
+            EXPECT_TRUE(fila.contains(QLatin1String(esperado)))
+                << ruta.toStdString() << " " << esperado << "\n" << fila.join('\n').toStdString();
+    }
+}
+
+// The data layer's own sentence comes from the connection; the window adds the field
+// and the value the user typed, and the save goes on without that field.
+TEST_F(FallasCuentas, ACustomValueItsColumnRefusesIsReportedOnceByFieldAndValue) {
+    const QString c = QStringLiteral("11020101001");
+    auto& w = abreCuenta(c);
+    const int fila = filaDe("P_CUPO");
+    ASSERT_GT(fila, 0);
+    w.MSFlexGrid1->setTextMatrix(fila, 1, "ABC");
+    op->respuestas = {kx::resp::Ignore};
+    f9("CONTACTO");
+    ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+    const kx::test::Mensaje& m = op->mensajes[0];
+    EXPECT_EQ(m.titulo, "Error en GrabarPersonalizados");
+    EXPECT_EQ(m.botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
+    EXPECT_TRUE(m.texto.startsWith("Error 3421: ")) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.contains("\n\nCampo personalizado: P_CUPO\nValor ingresado: ABC"))
+        << m.texto.toStdString();
+    // Ignored, as the user chose: the rest is saved and P_CUPO keeps its value.
+    EXPECT_FALSE(w.hayError());
+    for (const QString& ruta : {rutaBase, pv01(), grupo()})
+        EXPECT_TRUE(crudo(ruta, c).contains("P_CUPO=50000")) << ruta.toStdString();
+}
+
+// A column the table lacks fails the save's own write: whatever the answer, the
+// save has failed, nothing is stored or replicated and the window stays as typed.
+TEST_F(FallasCuentas, AFailureInTheSavesOwnFieldsKeepsTheWindowWhateverTheAnswer) {
+    ejecuta("ALTER TABLE MA_CUENTASADIC RENAME COLUMN TELEFONO TO TELEFONO_VIEJO");
+    const QString c = QStringLiteral("11020101001");
+    const QStringList antes = crudo(rutaBase, c);
+    for (const bool independiente : {true, false}) {
+        SCOPED_TRACE(independiente ? "standalone" : "given account");
+        op->mensajes.clear();
+        auto& w = independiente ? abreCuenta(c) : abre(c);
+        bool descargada = false;
+        QObject::connect(&w, &frmMA_CUENTASADIC::descargada, [&] { descargada = true; });
+        campo("CONTACTO")->setText("OTRO CONTACTO");
+        op->respuestas = {kx::resp::Retry, kx::resp::Ignore};
+        f9("CONTACTO");
+        ASSERT_EQ(op->mensajes.size(), 2u) << textos().join('\n').toStdString();
+        for (const kx::test::Mensaje& m : op->mensajes) {
+            EXPECT_EQ(m.titulo, "Error en ActualizarDatos");
+            EXPECT_EQ(m.botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
+        }
+        EXPECT_TRUE(w.hayError());
+        EXPECT_FALSE(descargada);
+        EXPECT_TRUE(w.cargada());
+        EXPECT_EQ(campo("CONTACTO")->text(), "OTRO CONTACTO");
+        EXPECT_EQ(w.txtFields[0]->text(), c);
+        EXPECT_EQ(w.LblTitulo->text(), "CLIENTES CAPITAL");
+        EXPECT_TRUE(w.modificacion());
+        EXPECT_EQ(w.datos()->EditMode(), ado::adEditNone);
+        EXPECT_EQ(crudo(rutaBase, c), antes);
+        EXPECT_TRUE(crudo(pv01(), c).isEmpty());
+        EXPECT_TRUE(crudo(grupo(), c).isEmpty());
+    }
+}
+
+TEST_F(FallasCuentas, EachRequiredFieldLeftEmptyIsOneMessageWithTheFocusOnIt) {
+    auto& w = abreCuenta("11020101001");
+    activa(w);
+    const struct {
+        const char* columna;
+        const char* mensaje;
+    } casos[] = {
+        {"CALLE", "Debe ingresar el campo : Calle"},
+        {"CPOSTAL", "Debe ingresar el campo : Código Postal"},
+        {"PAIS", "Debe ingresar el campo : Pais"},
+        {"NUMERO_DOCUMENTO", "Debe ingresar el campo : Número de Documento"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.columna);
+        op->mensajes.clear();
+        const QString antes = campo(k.columna)->text();
+        campo(k.columna)->clear();
+        campo(k.columna)->setFocus();
+        f9(k.columna);
+        EXPECT_EQ(textos(), QStringList{QString::fromUtf8(k.mensaje)});
+        EXPECT_EQ(QApplication::focusWidget(), campo(k.columna));
+        EXPECT_TRUE(w.hayError());
+        campo(k.columna)->setText(antes);
+    }
+}
+
+TEST_F(FallasCuentas, ARefusedCodeClearsTheDescriptionOfTheOldOne) {
+    auto& w = abreCuenta("11020101001");
+    ASSERT_EQ(w.lblDetalle[3]->text(), "RESPONSABLE INSCRIPTO");
+    escribe("IVA", "9");
+    EXPECT_EQ(textos(), QStringList{"CODIGO INCORRECTO"});
+    EXPECT_EQ(w.lblDetalle[3]->text(), "...");
+    escribe("IVA", "4");
+    EXPECT_EQ(w.lblDetalle[3]->text(), "EXENTO");
+
+    // Stored so: the account opens without a word (an empty message once), the code
+    // shows no description, and the save refuses it by name.
+    ejecuta("UPDATE MA_CUENTASADIC SET IVA = '   9' WHERE CODIGO = '11020101001'");
+    op->mensajes.clear();
+    abreCuenta("11020101001");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(ventana->lblDetalle[3]->text(), "...");
+    f9("CONTACTO");
+    EXPECT_EQ(textos(), QStringList{"CODIGO INCORRECTO"});
+}
+
+// The demo's PV02 is marked not connected: it receives nothing, and each save says so,
+// on the status line of the standalone window and, as the given-account window closes
+// with the save, in one message.
+TEST_F(FallasCuentas, EachSaveNamesThePointsOfSaleMarkedNotConnected) {
+    ejecuta("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, DBNAME, CONECTADO) VALUES "
+            "('PV03', 'PUNTO DE VENTA 03', '', 'pv03.db', NULL)");
+    const QString nombres = kOmitidos + "PUNTO DE VENTA 02, PUNTO DE VENTA 03";
+    auto& w = abreCuenta("11020101001");
+    boton("GRABAR");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(barra(), nombres);
+    escribe(w.txtFields[0], "21010101001");
+    boton("GRABAR");
+    EXPECT_EQ(barra(), nombres);  // again at the next save
+
+    abre(QStringLiteral("11020101001"));
+    boton("GRABAR");
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].texto, nombres);
+    EXPECT_EQ(op->mensajes[0].titulo, "Aviso al operador...");
+    EXPECT_EQ(op->mensajes[0].botones, kx::mb::OK | kx::mb::Information);
+
+    // With every point of sale connected there is nothing to say.
+    ejecuta("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = 'PV01'");
+    ejecuta("DELETE FROM V_TA_TPV WHERE CODIGO <> 'PV01'");
+    op->mensajes.clear();
+    abreCuenta("11020101001");
+    ventana->barraEstado->setTextoPanel(QStringLiteral("MENSAJE"), "antes");
+    boton("GRABAR");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(barra(), "");
+}
+
+// Another program holds a write transaction on a destination: the statement gives up
+// after a few seconds, the message names the destination and offers to try again,
+// and trying again once the lock is gone replicates.
+TEST_F(FallasCuentas, ALockedDestinationIsNamedAndRetriedOnceReleased) {
+    const struct {
+        const char* nombre;
+        const char* archivo;
+        bool conFila;  // the destination holds the row: the UPDATE is what waits
+        const char* titulo;
+        int icono;
+        const char* destino;
+    } casos[] = {
+        {"point of sale, insert", "pv01.db", false, "Atencion", kx::mb::Information,
+         "\nPunto de ventas PUNTO DE VENTA 01"},
+        {"group, update", "grupo.db", true, "Atención", kx::mb::Critical,
+         "\nBase de datos del grupo grupo.db"},
+    };
+    const QString c = QStringLiteral("11020101001");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString ruta = carpeta.filePath(QLatin1String(k.archivo));
+        ado::Connection otro;
+        otro.Open(kx::test::textoConexion(ruta));
+        otro.Execute(QStringLiteral("DELETE FROM MA_CUENTASADIC"));
+        if (k.conFila) otro.Execute(QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO) VALUES ('") + c + "')");
+        otro.BeginTrans();
+        otro.Execute("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('OTRO PROGRAMA', '1')");
+
+        op->mensajes.clear();
+        abreCuenta(c);
+        campo("CONTACTO")->setText(QLatin1String(k.nombre));
+        op->respuestas = {kx::resp::Retry};
+        qint64 espera = -1;
+        QElapsedTimer reloj;
+        op->alMostrar = [&](const QString&) {
+            if (espera >= 0) return;
+            espera = reloj.elapsed();
+            otro.RollbackTrans();  // the other program lets go while the message shows
+        };
+        reloj.start();
+        boton("GRABAR");
+        op->alMostrar = nullptr;
+        otro.Close();
+
+        ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+        const kx::test::Mensaje& m = op->mensajes[0];
+        EXPECT_EQ(m.titulo, QString::fromUtf8(k.titulo));
+        EXPECT_EQ(m.botones, kx::mb::RetryCancel | k.icono);
+        EXPECT_TRUE(m.texto.endsWith(QString::fromUtf8(k.destino))) << m.texto.toStdString();
+        EXPECT_GE(espera, 1000);
+        EXPECT_LT(espera, 10000);
+        EXPECT_TRUE(crudo(ruta, c).contains(QStringLiteral("CONTACTO='%1'").arg(k.nombre)))
+            << crudo(ruta, c).join('\n').toStdString();
+        EXPECT_FALSE(ventana->hayError());
+    }
+}
+
+}  // namespace
