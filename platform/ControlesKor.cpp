@@ -1,9 +1,12 @@
 #include "ControlesKor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QVariant>
 
@@ -123,12 +126,37 @@ void ControlesKor::AvanzaFoco(int, QWidget* desde) const {
                  p = p->parentWidget())
                 if (p->isHidden() || !p->isEnabled()) visible = false;
             if (visible) {
+                // Moved by a key, as by Tab: the style then shows where the focus is.
+                siguiente->window()->setAttribute(Qt::WA_KeyboardFocusChange);
                 siguiente->setFocus(Qt::TabFocusReason);
                 return;
             }
         }
         siguiente = siguiente->nextInFocusChain();
     }
+}
+
+bool ControlesKor::PulsaConEnter(QObject* control, int keyCode) const {
+    auto* boton = qobject_cast<QAbstractButton*>(control);
+    if (!boton || !EsTeclaAvance(keyCode) || !boton->isEnabled()) return false;
+    boton->click();
+    return true;
+}
+
+void ControlesKor::AnchoMinimo(QLineEdit& campo, const QString& muestra) const {
+    QStyleOptionFrame opcion;
+    opcion.initFrom(&campo);
+    opcion.rect = campo.rect();
+    opcion.lineWidth =
+        campo.hasFrame() ? campo.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &campo)
+                         : 0;
+    const QMargins m = campo.textMargins();
+    // A text box keeps two pixels each side of its text and one for the caret.
+    const QSize texto(campo.fontMetrics().horizontalAdvance(muestra) + m.left() + m.right() + 6,
+                      campo.fontMetrics().height());
+    const QSize ancho =
+        campo.style()->sizeFromContents(QStyle::CT_LineEdit, &opcion, texto, &campo);
+    campo.setMinimumWidth(std::max(campo.minimumWidth(), ancho.width()));
 }
 
 void ControlesKor::FiltraTecla(QWidget& control, int& keyAscii) const {

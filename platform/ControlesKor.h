@@ -83,6 +83,12 @@ public:
     // take it (enabled, not hidden). `desde` stands for the focused widget when the
     // caller knows it better than the application does (offscreen tests).
     void AvanzaFoco(int keyCode, QWidget* desde = nullptr) const;
+    // Enter on a focused button presses it, as Space does. True when it was pressed
+    // (the key is then spent).
+    bool PulsaConEnter(QObject* control, int keyCode) const;
+
+    // Widens a text box so that `muestra` (a date, an amount, a usual name) shows whole.
+    void AnchoMinimo(QLineEdit& campo, const QString& muestra) const;
 
     // First filter of a typed character (VB's KeyAscii, 0 drops it). A text box whose
     // "Filtro" property is "numero" takes digits, sign and decimal separators; one

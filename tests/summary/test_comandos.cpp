@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -475,6 +476,9 @@ TEST_F(Comandos, DayCommandsAndTheDailyWrite) {
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_EQ(controlesEscritos(), 2);
     EXPECT_TRUE(vacia());
+    // No frame of the last day is left behind.
+    EXPECT_TRUE(w->FrmDiario->isHidden());
+    EXPECT_TRUE(w->FrmPorCptes->isHidden());
 
     // ">" while disabled clears; without a start date neither command does anything.
     mes("03/2026");

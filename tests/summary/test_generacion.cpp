@@ -2,6 +2,7 @@
 // voucher checks, alone and through the window.
 
 #include <QComboBox>
+#include <QLocale>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -302,7 +303,38 @@ TEST_F(VentanaGeneracion, EmptyDaysAndSubJournalsWithoutTypes) {
     w->CmdGenerar_Click();
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_FALSE(w->UtilKor1->grabarenabled());
+    // A zero total in the totals' format, and the amount takes the debit total's text.
     EXPECT_EQ(w->txtTotal[0]->text(), ".00");
+    EXPECT_EQ(w->txtTotal[1]->text(), ".00");
+    EXPECT_EQ(f("CABIMPORTE")->text(), ".00");
+}
+
+// A user who never takes the mouse: Enter after Enter from the month to the preview.
+TEST_F(VentanaGeneracion, EnterFromTheMonthToThePreview) {
+    marzo();
+    activa();
+    f("PERIODO")->setFocus();
+    const auto escribe = [](const QString& texto) {
+        QTest::keyClicks(QApplication::focusWidget(), texto);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    escribe("032026");
+    EXPECT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
+    escribe("VTAS");
+    EXPECT_EQ(QApplication::focusWidget(), f("ID"));
+    escribe("");
+    EXPECT_EQ(QApplication::focusWidget(), f("RESPONSABLE"));
+    escribe("ANA");
+    ASSERT_EQ(QApplication::focusWidget(), w->CmdGenerar);
+    EXPECT_TRUE(grilla().isEmpty());
+    escribe("");  // presses "Ver Asiento Resumen"
+    EXPECT_EQ(mensajes(), QStringList{});
+    // Amounts in the locale's decimal separator.
+    const auto enLocale = [](QString t) { return t.replace(u'.', QLocale().decimalPoint()); };
+    EXPECT_EQ(grilla(), (QStringList{enLocale("11101|CAJA|181.50|"),
+                                     enLocale("21101|IVA DEBITO||31.50"),
+                                     enLocale("41101|VENTAS||150.00")}));
+    EXPECT_EQ(f("CABIMPORTE")->text(), enLocale("181.50"));
 }
 
 TEST_F(VentanaGeneracion, PerVoucherTypeReadsTheChosenTypeOnly) {

@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "BaseResumen.h"
@@ -149,6 +151,92 @@ TEST_F(VentanaResumen, FocusSetsTheLookupButtonAndLeavingTheMonthValidatesIt) {
     f("PERIODO")->setText("05/2026");
     enter(f("PERIODO"));
     EXPECT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
+}
+
+// A month without a fiscal year is told on Enter, and leaving it never costs a command
+// its click: nothing more is shown for that text, and a button clicked shows nothing.
+TEST_F(VentanaResumen, ARefusedMonthNeverTakesACommandsClick) {
+    activa();
+    QLineEdit* p = f("PERIODO");
+    p->setFocus();
+    QTest::keyClicks(p, "012030");
+    enter(p);
+    EXPECT_EQ(mensajes(), QStringList{kx::resumen::kMsgSinEjercicio});
+    EXPECT_EQ(QApplication::focusWidget(), p);
+    w->CancelarProceso = false;
+    QTest::mouseClick(w->CmdCancelar, Qt::LeftButton);
+    EXPECT_TRUE(w->CancelarProceso);
+    QTest::mouseClick(p, Qt::LeftButton);
+    QTest::mouseClick(f("SUBDIARIO"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
+    EXPECT_EQ(mensajes(), QStringList{});
+
+    // Another refused month: a button clicked takes its click silently; the way on to
+    // another field tells it once.
+    QTest::mouseClick(p, Qt::LeftButton);
+    p->setText("02/2030");
+    w->CancelarProceso = false;
+    QTest::mouseClick(w->CmdCancelar, Qt::LeftButton);
+    EXPECT_TRUE(w->CancelarProceso);
+    EXPECT_EQ(mensajes(), QStringList{});
+    for (int vez = 0; vez < 2; ++vez) {
+        QTest::mouseClick(p, Qt::LeftButton);
+        QTest::mouseClick(f("SUBDIARIO"), Qt::LeftButton);
+    }
+    EXPECT_EQ(mensajes(), QStringList{kx::resumen::kMsgSinEjercicio});
+
+    // "Nuevo" clears it, Enter still refuses it, and closing still ends the program.
+    QTest::mouseClick(w->UtilKor1->Boton("NUEVO"), Qt::LeftButton);
+    EXPECT_TRUE(p->text().isEmpty());
+    p->setText("02/2030");
+    enter(p);
+    EXPECT_EQ(mensajes(), QStringList{kx::resumen::kMsgSinEjercicio});
+    w->close();
+    EXPECT_EQ(terminado, 1);
+}
+
+// At the window's smallest size, in both modes: every caption and button whole, the
+// grid's header whole with whole rows under it, and the fields' usual texts whole.
+TEST_F(VentanaResumen, AtItsSmallestEveryCaptionFieldAndTheGridHeaderShowWhole) {
+    activa();
+    const auto alMinimo = [&](const char* modo) {
+        QApplication::processEvents();
+        w->resize(1, 1);
+        QApplication::processEvents();
+        QList<QWidget*> rotulados;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) rotulados << l;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible()) rotulados << b;
+        for (QWidget* r : rotulados) {
+            EXPECT_GE(r->width(), r->sizeHint().width())
+                << modo << " " << r->objectName().toStdString();
+        }
+        GrillaFlex* g = w->FgResumen;
+        QHeaderView* h = g->horizontalHeader();
+        for (int c = 0; c < g->Cols(); ++c)
+            EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << modo << " " << c;
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << modo;
+        const int fila = g->verticalHeader()->defaultSectionSize();
+        EXPECT_EQ(g->viewport()->height() % fila, 0) << modo;
+        EXPECT_GE(g->viewport()->height() / fila, 5) << modo;
+    };
+    alMinimo("mensual");
+    w->FgResumen->setFocus();
+    const struct {
+        const char* columna;
+        const char* texto;
+    } textos[] = {{"PERIODO", "12/2026"},        {"FECHA_DESDE", "28/02/2026"},
+                  {"FECHA_HASTA", "28/02/2026"}, {"SUBDIARIO", "VTAS"},
+                  {"ID", "03-0000012"},          {"RESPONSABLE", "CONTADOR GENERAL"},
+                  {"CABIMPORTE", "123456789.00"}};
+    for (const auto& t : textos) EXPECT_TRUE(muestraEntero(f(t.columna), t.texto)) << t.columna;
+    for (QLineEdit* t : w->txtTotal) EXPECT_TRUE(muestraEntero(t, "123456789.00"));
+
+    mes("03/2026");
+    subdiario("CAJA");  // daily: its frame beside the header
+    ASSERT_FALSE(w->FrmDiario->isHidden());
+    alMinimo("diario");
 }
 
 TEST_F(VentanaResumen, HeaderClickSortsTheGridAndARowClickDoesNot) {
