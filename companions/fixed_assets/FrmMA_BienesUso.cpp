@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -228,13 +230,12 @@ void FrmMA_BienesUso::construyeBien() {
         marco(QStringLiteral("Planilla de Cálculo: Depreciación Bienes de Uso"), kAltoCalculo);
     marcos_ = {frmBusoCabecera, FrmBusoDatosCompra, FrmBusoDatosAdic, frmBusoNovedades,
                FrmCalculo};
+    // A caption sits on its frame's top line, as the suite's frames show it, not above
+    // the frame as some platform styles draw it; the fields keep the window's style.
+    QStyle* estiloMarcos = QStyleFactory::create(QStringLiteral("Windows"));
+    if (estiloMarcos) estiloMarcos->setParent(this);
     for (QGroupBox* g : marcos_) {
-        // A caption sits on its frame's top line, as the suite's frames show it, not
-        // above the frame.
-        g->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 7px; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-            " left: 8px; padding: 0px 3px; }"));
+        if (estiloMarcos) g->setStyle(estiloMarcos);
         g->installEventFilter(this);
     }
 
