@@ -199,6 +199,10 @@ bool ControlesKor::PasaKeyPress(QObject* destino, const QKeyEvent& k,
                                 const std::function<void(int&)>& filtro, bool& reenviando) const {
     const QString texto = k.text();
     if (texto.size() != 1 || texto[0].unicode() < 32) return false;
+    // A locked field takes no typing: a key the filter changed would otherwise be
+    // inserted past the lock.
+    if (const auto* e = qobject_cast<const QLineEdit*>(destino); e && e->isReadOnly())
+        return true;
     int ascii = texto[0].unicode();
     filtro(ascii);
     if (ascii == 0) return true;

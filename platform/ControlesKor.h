@@ -97,7 +97,8 @@ public:
     void FiltraTecla(QWidget& control, int& keyAscii) const;
 
     // A window's KeyPress step on a typed key: `filtro` gets the character as KeyAscii
-    // and may change it or drop it (0). True when the original event must be dropped;
+    // and may change it or drop it (0); a read-only line edit takes no character at
+    // all (the filter does not run). True when the original event must be dropped;
     // a changed character is sent to `destino` anew, with `reenviando` set meanwhile
     // so that the window's filter lets the copy pass.
     bool PasaKeyPress(QObject* destino, const QKeyEvent& k, const std::function<void(int&)>& filtro,

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -102,6 +103,28 @@ TEST_F(AnfitrionBienes, NewAssetOnTheDebitSideComesBackInTheRecords) {
     EXPECT_EQ(gBienDeUsoMov.DebeHaber.limpio(), QStringLiteral("D"));
     // The host reopens the line's asset next time.
     EXPECT_TRUE(gBienDeUsoCargado);
+}
+
+// A rate of 100 / 3 is sixteen characters long: the host gets it whole.
+TEST_F(AnfitrionBienes, ALongRateReachesTheHostWhole) {
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("1500"),
+          QStringLiteral("10/03/2026"));
+    registro([](FrmMA_BienesUso& v) {
+        v.CmdAlta->click();
+        pon(v, "serie", "MU-2026-10");
+        pon(v, "vida_util", "3");
+        pon(v, "ubicacion", "DEPOSITO");
+        pon(v, "afecta", "ARCHIVO");
+        pon(v, "descripcion", "ESTANTERIA");
+        v.CmdBusoAceptar->click();
+    });
+    const QString r = abre();
+    for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
+    const QString tasa = QStringLiteral("33") + QLocale().decimalPoint() +
+                         QStringLiteral("3333333333333");
+    ASSERT_EQ(tasa.size(), 16);
+    EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), tasa);
+    EXPECT_TRUE(r.contains(QStringLiteral("PORCENTAJE: [") + tasa + u']')) << r.toStdString();
 }
 
 TEST_F(AnfitrionBienes, RejectedAcceptanceLeavesTheLineWithoutAnAsset) {

@@ -1,6 +1,7 @@
 // The control-array services on real widgets and a real SQLite recordset.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -89,6 +90,25 @@ TEST_F(ControlesKorVentana, AvanzaFocoSkipsDisabledAndHiddenControls) {
     boton->show();
     controlesKor().AvanzaFoco(13, txt[5]);
     EXPECT_EQ(QApplication::focusWidget(), boton);
+}
+
+// A KeyPress filter that writes in capitals: the changed key reaches an editable box
+// and never a read-only one, where the filter does not even run.
+TEST_F(ControlesKorVentana, PasaKeyPressSendsAChangedKeyOnlyToAnEditableBox) {
+    int vistas = 0;
+    bool reenviando = false;
+    auto mayuscula = [&](int& ascii) {
+        ++vistas;
+        ascii = QChar(ascii).toUpper().unicode();
+    };
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_TRUE(controlesKor().PasaKeyPress(otro, a, mayuscula, reenviando));
+    EXPECT_EQ(otro->text(), "A");
+    EXPECT_FALSE(reenviando);
+    otro->setReadOnly(true);
+    EXPECT_TRUE(controlesKor().PasaKeyPress(otro, a, mayuscula, reenviando));
+    EXPECT_EQ(otro->text(), "A");
+    EXPECT_EQ(vistas, 1);
 }
 
 TEST(ControlesKor, KeysFiltersAndSeparator) {

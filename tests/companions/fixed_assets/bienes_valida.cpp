@@ -323,6 +323,24 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
     }
 }
 
+// With no fiscal year at all no purchase year can be right, and the message says why.
+TEST_F(ValidaBienes, WithoutFiscalYearsThePurchaseYearSaysSo) {
+    auto v = ventana(true);
+    ejecuta("DELETE FROM MV_EJERCICIOS");
+    for (const char* anio : {"2026", "1"}) {
+        SCOPED_TRACE(anio);
+        op->mensajes.clear();
+        v->campo(QStringLiteral("PERIODO"))->setText(QString::fromLatin1(anio));
+        enter(*v, QStringLiteral("PERIODO"));
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto,
+                  QStringLiteral("No se han creado Ejercicios!!!\nPara crear un Ejercicio debe "
+                                 "hacerlo desde la configuración del sistema"));
+        EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Aviso al Operador..."));
+        EXPECT_TRUE(v->HayError);
+    }
+}
+
 // The year's depreciation on the sheet, from the opening cost's Enter.
 TEST_F(ValidaBienes, YearsDepreciation) {
     const struct {
