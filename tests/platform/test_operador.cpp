@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "Captura.h"
 #include "Idioma.h"
 #include "LocaleDePrueba.h"
 #include "Operador.h"
@@ -93,6 +94,7 @@ TEST(OperadorQt, ElCalendarioNombraMesesYDiasEnCastellano) {
     QString mes, lunes;
     conDialogo([&] { op.Calendario(QDate(2026, 12, 7)); },
                [&](QDialog& d) {
+                   kx::test::captura(QStringLiteral("calendario"), d);
                    if (auto* boton = d.findChild<QToolButton*>("qt_calendar_monthbutton"))
                        mes = boton->text();
                    if (auto* vista = d.findChild<QTableView*>("qt_calendar_calendarview")) {
@@ -111,12 +113,13 @@ TEST(OperadorQt, ElCalendarioNombraMesesYDiasEnCastellano) {
 // A short message does not cut its title: the box is at least as wide as the title.
 TEST(OperadorQt, LaCajaDeMensajeMuestraTodoElTitulo) {
     kx::OperadorQt op;
-    for (const QString titulo : {QStringLiteral("Asiento Resumen de Subdiarios"),
-                                 QStringLiteral("Aviso al operador!!! ")}) {
+    for (const QString& titulo : {QStringLiteral("Asiento Resumen de Subdiarios"),
+                                  QStringLiteral("Aviso al operador!!! ")}) {
         SCOPED_TRACE(titulo.toStdString());
         int ancho = 0, necesario = 0;
         conDialogo([&] { op.MsgBox("Listo", kx::mb::OK, titulo); },
                    [&](QDialog& d) {
+                       kx::test::captura(QStringLiteral("mensaje-") + titulo.left(5).trimmed(), d);
                        ancho = d.width();
                        QFont negrita = d.font();
                        negrita.setBold(true);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BaseGeneracion.h"
+#include "Captura.h"
 #include "LocaleDePrueba.h"
 #include "ResumenGrabacion.h"
 #include "UtilKor.h"
@@ -93,6 +94,10 @@ TEST_F(Grabacion, UnderADecimalCommaThePreviewShowsCommasAndTheWriteStoresExactl
     EXPECT_EQ(w->txtTotal[0]->text(), "1000181,75");
     EXPECT_EQ(w->txtTotal[1]->text(), "1000181,75");
     EXPECT_EQ(f("CABIMPORTE")->text(), "1000181,75");
+    if (!qEnvironmentVariable("KX_CAPTURAS").isEmpty()) {
+        w->show();
+        captura(QStringLiteral("resumen-vista-previa"), *w);
+    }
     w->GrabaAsientoResumen();
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_EQ(filas(QStringLiteral("SELECT CABIMPORTE, IMPORTE, [DEBE-HABER] FROM MV_ASIENTOS "
