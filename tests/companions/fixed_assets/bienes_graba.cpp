@@ -519,7 +519,7 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(k("PERIODO_CALCULO"), "12");
     teclea(k("COSTO_INICIO"), "1200");
     teclea(k("FECHA_CIERRE"), "31/12/2025");
-    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("200.00"));
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("199.90"));  // (1200 - 200.50) / 5
     teclea(k("dep_acumulada"), "400");
     sinMensajes();
     if (const QByteArray carpeta = qgetenv("KX_CAPTURAS"); !carpeta.isEmpty())
@@ -557,8 +557,8 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(k("PERIODO_CALCULO"), "6");
     teclea(k("COSTO_INICIO"), "500");
     teclea(k("FECHA_CIERRE"), "31/12/2025");
-    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("62.50"));
-    teclea(k("dep_acumulada"), decimal("62.50"));
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("62.56"));  // 500.50 / 4 over 6 months
+    teclea(k("dep_acumulada"), decimal("62.56"));
     sinMensajes();
     QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
     sinMensajes();
