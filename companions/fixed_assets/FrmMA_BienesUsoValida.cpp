@@ -348,7 +348,7 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
                                               : QStringLiteral("Mensual"));
     } else if (es(nombre, "COEFICIENTE")) {
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Coeficiente"));
-        if (kx::vb::Val(texto) <= 0) PasosValida::falla(QStringLiteral("El Campo Mayor a cero"));
+        if (u.TextoADoble(texto) <= 0) PasosValida::falla(QStringLiteral("El Campo Mayor a cero"));
     } else if (es(nombre, "COSTO_INICIO")) {
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Costo"));
         if (u.TextoAMoneda(texto) <= kx::Moneda())

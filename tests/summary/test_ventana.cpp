@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "LocaleDePrueba.h"
+
 #include "BaseResumen.h"
 #include "GrillaFlex.h"
 #include "UtilKor.h"
@@ -286,9 +288,9 @@ TEST_F(VentanaResumen, GridShowsTheLinesAndGrowsPastNineteen) {
     EXPECT_EQ(g->Rows(), 32);
     EXPECT_EQ(g->TextMatrix(1, 1), "1101001");
     EXPECT_EQ(g->TextMatrix(1, 2), "CAJA");
-    EXPECT_EQ(g->TextMatrix(1, 3), "1234.50");
+    EXPECT_EQ(g->TextMatrix(1, 3), decimal("1234.50"));
     EXPECT_EQ(g->TextMatrix(1, 4), "");
-    EXPECT_EQ(g->TextMatrix(2, 4), "10.00");
+    EXPECT_EQ(g->TextMatrix(2, 4), decimal("10.00"));
     EXPECT_EQ(g->TextMatrix(19, 0), "19");
     EXPECT_EQ(g->TextMatrix(20, 0), "");  // rows added later carry no number
     EXPECT_EQ(g->TextMatrix(30, 1), "1101030");
@@ -303,12 +305,12 @@ TEST_F(VentanaResumen, TotalsKeepOneSidePerLine) {
     EXPECT_EQ(haber.texto(), "1234.5");
     EXPECT_EQ(w->LineasResumen[1].Haber, "0");
     EXPECT_EQ(w->LineasResumen[2].Debe, "0");
-    EXPECT_EQ(w->txtTotal[0]->text(), "10.00");
-    EXPECT_EQ(w->txtTotal[1]->text(), "1234.50");
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal("10.00"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal("1234.50"));
     w->LineasResumen.assign(1, {});
     w->ActualizaTotales();
-    EXPECT_EQ(w->txtTotal[0]->text(), ".00");
-    EXPECT_EQ(w->txtTotal[1]->text(), ".00");
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal(".00"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal(".00"));
 }
 
 TEST_F(VentanaResumen, TotalsChecksBeforeAWriteAndInTheHeader) {

@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "BaseBienes.h"
+#include "LocaleDePrueba.h"
 #include "Lib_FrmCons3.h"
 #include "UtilidadesKor.h"
 #include "VistaLista.h"
@@ -146,12 +148,14 @@ TEST_F(GrabaBienes, SavesTheRulesLetThroughWriteTheRuleRows) {
 }
 
 TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
-    const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));  // decimal comma
+    std::optional<LocaleDePrueba> coma(localeArgentino());
     auto v = nuevo(QStringLiteral("2004"));
     v->campo(QStringLiteral("porcentaje"))->setText(QStringLiteral("5"));
+    // As the field checks leave them on a machine with a decimal comma.
+    v->campo(QStringLiteral("Valor_Recupero"))->setText(QStringLiteral("200,50"));
+    v->campoCalculo(QStringLiteral("COEFICIENTE"))->setText(QStringLiteral("1,5"));
     const bool grabado = v->Actualizar_Datos();
-    QLocale::setDefault(antes);
+    coma.reset();
     ASSERT_TRUE(grabado);
     auto rs = cnn.Execute(QStringLiteral("SELECT * FROM MA_BIENES WHERE CODIGO = 3"));
     ASSERT_FALSE(rs->Eof());
@@ -162,6 +166,7 @@ TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COSTO")).Value().toDouble(), 1200);
     EXPECT_EQ(rs->Fields(QStringLiteral("PERIODO")).Value().toInt(), 2004);
     EXPECT_EQ(rs->Fields(QStringLiteral("PERIODO_TIEMPO")).Value().toInt(), 0);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("VALOR_RECUPERO")).Value().toDouble(), 200.5);
     EXPECT_TRUE(rs->Fields(QStringLiteral("FECHA_BAJA")).isNull());
 
     rs = cnn.Execute(QStringLiteral("SELECT * FROM MV_CALCULO_BIENES WHERE CODIGO = 3 AND ID = 0"));
@@ -170,7 +175,7 @@ TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COSTO")).Value().toDouble(), 1000);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COEFICIENTE")).Value().toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("PORCENTAJE_DEP")).Value().toDouble(), 2.5);
-    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("VALOR_RECUPERO")).Value().toDouble(), 200);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("VALOR_RECUPERO")).Value().toDouble(), 200.5);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("DEP_EJERCICIO")).Value().toDouble(), 100);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("DEP_ACUMULADA")).Value().toDouble(), 300);
     EXPECT_EQ(rs->Fields(QStringLiteral("FECHA_CIERRE")).Value().toDate(), QDate(2004, 12, 31));
@@ -185,6 +190,7 @@ TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
 }
 
 TEST_F(GrabaBienes, ImprovementUnderItsOwnIdWithItsOwnRate) {
+    LocaleDePrueba coma(localeArgentino());
     auto v = cargaInicial();  // active year 2026; asset 1 has no improvement yet
     pon(*v, {{"CODIGO", "1"},
              {"Cuenta_Contable", "12010101001"},
@@ -193,7 +199,7 @@ TEST_F(GrabaBienes, ImprovementUnderItsOwnIdWithItsOwnRate) {
              {"porcentaje", "20.00"},
              {"Novedad_iD", "1"},
              {"Novedad_Fecha", "10/06/2024"},
-             {"Novedad_Importe", "900.50"},
+             {"Novedad_Importe", "900,50"},
              {"Novedad_Detalle", "  MOTOR NUEVO "},
              {"Novedad_Vida_Util", "4"},
              {"Novedad_porcentaje", "5"}});
@@ -503,7 +509,9 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(c("Periodo"), "2024");
     teclea(c("vida_util"), "5");
     EXPECT_EQ(c("porcentaje")->text(), QStringLiteral("20"));
-    teclea(c("Valor_Recupero"), "200");
+    // Typed with a point: read as the amount it is under any locale.
+    teclea(c("Valor_Recupero"), "200.50");
+    EXPECT_EQ(c("Valor_Recupero")->text(), decimal("200.50"));
     teclea(c("ubicacion"), "TALLER");
     teclea(c("afecta"), "PRODUCCION");
     teclea(c("descripcion"), "TORNO PARALELO");
@@ -511,7 +519,7 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(k("PERIODO_CALCULO"), "12");
     teclea(k("COSTO_INICIO"), "1200");
     teclea(k("FECHA_CIERRE"), "31/12/2025");
-    EXPECT_EQ(k("DEP_EJERCICIO")->text(), QStringLiteral("200.00"));
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("199.90"));  // (1200 - 200.50) / 5
     teclea(k("dep_acumulada"), "400");
     sinMensajes();
     if (const QByteArray carpeta = qgetenv("KX_CAPTURAS"); !carpeta.isEmpty())
@@ -523,6 +531,8 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
               QStringLiteral("TORNO PARALELO"));
     EXPECT_EQ(escalar("SELECT PORCENTAJE FROM MA_BIENES WHERE CODIGO = 3").toString(),
               QStringLiteral("20.00"));
+    EXPECT_DOUBLE_EQ(escalar("SELECT VALOR_RECUPERO FROM MA_BIENES WHERE CODIGO = 3").toDouble(),
+                     200.5);
     EXPECT_EQ(filas(3, 0), (P{{2024, 0}, {2025, 12}}));
     EXPECT_DOUBLE_EQ(escalar("SELECT DEP_ACUMULADA FROM MV_CALCULO_BIENES WHERE "
                              "CODIGO = 3 AND PERIODO = 2025")
@@ -539,7 +549,7 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     EXPECT_EQ(c("Novedad_iD")->text(), QStringLiteral("1"));
     teclea(c("UNEGOCIO"), "1");
     teclea(c("Novedad_Fecha"), "10/06/2025");
-    teclea(c("Novedad_Importe"), "500");
+    teclea(c("Novedad_Importe"), "500,50");  // the decimal comma, read as such anywhere
     teclea(c("Novedad_Detalle"), "CABEZAL NUEVO");
     teclea(c("Novedad_Vida_Util"), "4");
     EXPECT_EQ(c("Novedad_porcentaje")->text(), QStringLiteral("25"));
@@ -547,7 +557,8 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(k("PERIODO_CALCULO"), "6");
     teclea(k("COSTO_INICIO"), "500");
     teclea(k("FECHA_CIERRE"), "31/12/2025");
-    teclea(k("dep_acumulada"), "100");
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("62.56"));  // 500.50 / 4 over 6 months
+    teclea(k("dep_acumulada"), decimal("62.56"));
     sinMensajes();
     QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
     sinMensajes();
@@ -555,6 +566,9 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
                       "= 3 AND ID = 1")
                   .toString(),
               QStringLiteral("CABEZAL NUEVO"));
+    EXPECT_DOUBLE_EQ(
+        escalar("SELECT COSTO FROM MA_BIENES_NOVEDADES WHERE CODIGO = 3 AND ID = 1").toDouble(),
+        500.5);
     EXPECT_EQ(filas(3, 1), (P{{2024, 0}, {2025, 6}}));
     EXPECT_DOUBLE_EQ(escalar("SELECT PORCENTAJE_DEP FROM MV_CALCULO_BIENES WHERE "
                              "CODIGO = 3 AND ID = 1 AND PERIODO = 2025")
