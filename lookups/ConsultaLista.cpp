@@ -1,5 +1,7 @@
 #include "ConsultaLista.h"
 
+#include <QKeyEvent>
+
 #include "DB_Dll.h"
 #include "SqlTexto.h"
 #include "UtilidadesKor.h"
@@ -310,6 +312,32 @@ int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores) {
     }
 }
 
+int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores, quint32 codigoNativo,
+                quint32 teclaVirtual) {
+    const bool esDigito = teclaQt >= Qt::Key_0 && teclaQt <= Qt::Key_9;
+    const int codigo = codigoTecla(teclaQt, modificadores);
+    int fila = -1;  // the digit of the key's place in the digit row
+#if defined(Q_OS_WIN)
+    Q_UNUSED(codigoNativo);
+    if (teclaVirtual >= 0x30 && teclaVirtual <= 0x39) fila = static_cast<int>(teclaVirtual - 0x30);
+    const bool conPosicion = teclaVirtual != 0;
+#else
+    Q_UNUSED(teclaVirtual);
+    // Key codes 10 to 18 are the keys 1 to 9, 19 the 0 (evdev's order, plus 8).
+    if (codigoNativo >= 10 && codigoNativo <= 19) fila = static_cast<int>(codigoNativo - 9) % 10;
+    const bool conPosicion = codigoNativo != 0;
+#endif
+    if (modificadores.testFlag(Qt::KeypadModifier) || !conPosicion) return codigo;
+    if (fila >= 0 && (esDigito || modificadores.testFlag(Qt::ShiftModifier))) return 48 + fila;
+    if (!esDigito && codigo >= 48 && codigo <= 57) return 0;
+    return codigo;
+}
+
+int codigoTecla(const QKeyEvent& tecla) {
+    return codigoTecla(tecla.key(), tecla.modifiers(), tecla.nativeScanCode(),
+                       tecla.nativeVirtualKey());
+}
+
 int estadoShift(Qt::KeyboardModifiers modificadores) {
     int estado = 0;
     if (modificadores.testFlag(Qt::ShiftModifier)) estado |= 1;
@@ -324,6 +352,8 @@ Tecleo tecleoEnLista(int codigo, const QString& texto, bool conCasillas) {
         return conCasillas ? Tecleo{} : Tecleo{Tecleo::Tipo::Agrega, QStringLiteral(" ")};
     if (codigo >= kTeclaF1 && codigo <= kTeclaF24) return {};
     if (texto.isEmpty()) return {};
+    // Shift+digit searches the digit, not the symbol the layout puts over it.
+    if (codigo >= 48 && codigo <= 57) return {Tecleo::Tipo::Agrega, QString(QChar(codigo))};
     for (const QChar c : texto)
         if (!c.isPrint()) return {};
     return {Tecleo::Tipo::Agrega, texto};

@@ -15,6 +15,8 @@
 #include "Ado.h"
 #include "Moneda.h"
 
+class QKeyEvent;
+
 namespace kx::lista {
 
 
@@ -84,11 +86,19 @@ QString sentenciaFaltante(const QDateTime& momento, ado::Connection::Kind motor,
 // operators 106-111, F1.. 112.., editing and navigation keys as on Windows; 0 for a key
 // with no code that the window uses. Shifted digit symbols read as their digit key.
 int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores);
+// The same for a key as the platform reports it. A key of the digit row held with Shift
+// reads as its digit in any layout, told by its position (`codigoNativo`, the X11 or
+// Wayland key code; `teclaVirtual`, the Windows virtual key); with the position known, a
+// symbol typed elsewhere (AltGr+2, a layout's own parenthesis) is no digit.
+int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores, quint32 codigoNativo,
+                quint32 teclaVirtual);
+int codigoTecla(const QKeyEvent& tecla);
 // VB's Shift argument: 1 Shift, 2 Ctrl, 4 Alt.
 int estadoShift(Qt::KeyboardModifiers modificadores);
 
 inline constexpr int kTeclaBackspace = 8;
 inline constexpr int kTeclaEnter = 13;
+inline constexpr int kTeclaEscape = 27;
 inline constexpr int kTeclaEspacio = 32;
 inline constexpr int kTeclaRePag = 33;
 inline constexpr int kTeclaAvPag = 34;
@@ -101,10 +111,24 @@ inline constexpr int kTeclaF5 = 116;
 inline constexpr int kTeclaF12 = 123;
 inline constexpr int kTeclaF24 = 135;
 
+// Enter and Esc in a search box: the window's accept or cancel, as its buttons give them
+// (the row or node the search found is taken where the user types). True when taken.
+template <typename Acepta, typename Cancela>
+bool aceptaOCancela(int codigo, Acepta&& acepta, Cancela&& cancela) {
+    if (codigo == kTeclaEnter)
+        acepta();
+    else if (codigo == kTeclaEscape)
+        cancela();
+    else
+        return false;
+    return true;
+}
+
 // What a key typed in the list does to the search box: `texto` is what the key
 // produces (QKeyEvent::text()), so the keypad types digits and every layout its own
-// symbols. Backspace deletes the last character; function keys and keys that produce
-// no printable text add nothing; Space adds only while the list has no check boxes.
+// symbols, except that a digit key (codes 48-57) types its digit whatever the shift state.
+// Backspace deletes the last character; function keys and keys that produce no printable
+// text add nothing; Space adds only while the list has no check boxes.
 struct Tecleo {
     enum class Tipo { Nada, Agrega, Borra } tipo = Tipo::Nada;
     QString texto;
