@@ -382,10 +382,87 @@ bool isExactMoney(QStringView number) {
     return digits <= 15;
 }
 
+// The bounds of a whole-number type, by SQL Server's name for it.
+std::pair<qint64, qint64> wholeRange(QStringView type) {
+    if (type == u"tinyint") return {0, 255};
+    if (type == u"smallint") return {INT16_MIN, INT16_MAX};
+    if (type == u"int") return {INT32_MIN, INT32_MAX};
+    return {INT64_MIN, INT64_MAX};
+}
+
+// A whole-number literal's value, when it is one that fits in 64 bits.
+std::optional<qint64> wholeLiteral(QStringView digits, bool negative = false) {
+    if (digits.isEmpty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), isDigit))
+        return std::nullopt;
+    const qint64 v = digits.toLongLong();
+    return negative ? -v : v;
+}
+
+// Whether SQL Server converts the text of a literal compared with a number column to the
+// column's type; a text it cannot convert fails the statement.
+bool convertsTo(const TableColumn& column, QStringView text) {
+    const QStringView t = text.trimmed();
+    if (column.type == TableColumn::Money)
+        return t.isEmpty() || kx::Moneda::desdeTexto(t.toString(), kx::Redondeo::MitadArriba).has_value();
+    if (column.numeric == TableColumn::Whole || column.numeric == TableColumn::Bit) {
+        if (column.numeric == TableColumn::Bit &&
+            (t.compare(u"TRUE", Qt::CaseInsensitive) == 0 || t.compare(u"FALSE", Qt::CaseInsensitive) == 0))
+            return true;
+        const QStringView digits = !t.isEmpty() && (t[0] == u'-' || t[0] == u'+') ? t.mid(1) : t;
+        return t.isEmpty() || (!digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isDigit));
+    }
+    bool ok = false;
+    (void)t.toDouble(&ok);
+    return ok || (t.isEmpty() && column.numeric == TableColumn::Real);
+}
+
+// The call around a value that converts it to a number column's type as SQL Server does,
+// failing as SQL Server fails: whole numbers within their type's range, decimals within
+// their digits (a precision of 0 stands for a float), money.
+std::pair<QString, QString> convertingCall(const TableColumn& column) {
+    if (column.type == TableColumn::Money) return {QStringLiteral("kx_money("), QStringLiteral(")")};
+    switch (column.numeric) {
+        case TableColumn::Whole:
+            return {QStringLiteral("kx_int("), QStringLiteral(", '%1')").arg(column.numberType)};
+        case TableColumn::Bit:
+            return {QStringLiteral("kx_int("), QStringLiteral(", 'bit')")};
+        case TableColumn::Decimal:
+            return {QStringLiteral("kx_decimal("), QStringLiteral(", %1, %2)").arg(column.size).arg(column.scale)};
+        case TableColumn::Real:
+            break;
+    }
+    return {QStringLiteral("kx_decimal("), QStringLiteral(", 0, 0)")};
+}
+
+// Whether a number column stores values otherwise than SQLite would: whole numbers and
+// decimals are bounded by their types.
+bool boundedOnStoring(const TableColumn& column) {
+    return column.type == TableColumn::Number &&
+           (column.numeric == TableColumn::Whole || column.numeric == TableColumn::Decimal);
+}
+
+// Whether a number literal is stored in a number column as SQL Server stores it.
+bool storedAsWritten(const TableColumn& column, QStringView number, bool negative = false) {
+    if (column.numeric == TableColumn::Whole) {
+        const auto v = wholeLiteral(number, negative);
+        const auto [lo, hi] = wholeRange(column.numberType);
+        return v && *v >= lo && *v <= hi;
+    }
+    if (column.numeric == TableColumn::Decimal) {
+        const qsizetype point = number.indexOf(u'.');
+        const qsizetype whole = point < 0 ? number.size() : point;
+        const qsizetype decimals = point < 0 ? 0 : number.size() - point - 1;
+        return std::all_of(number.begin(), number.end(), [](QChar c) { return isDigit(c) || c == u'.'; }) &&
+               whole <= column.size - column.scale && number.size() - decimals <= 15;
+    }
+    return true;
+}
+
 class Rewriter {
   public:
-    explicit Rewriter(std::vector<Tok>& toks, const ColumnsOf* columnsOf = nullptr)
-        : t_(toks), n_(static_cast<int>(toks.size())), columnsOf_(columnsOf) {}
+    explicit Rewriter(std::vector<Tok>& toks, const Schema* schema = nullptr)
+        : t_(toks), n_(static_cast<int>(toks.size())),
+          columnsOf_(schema && schema->columnsOf ? &schema->columnsOf : nullptr), schema_(schema) {}
 
     void run() {
         textColumnCollation();
@@ -397,6 +474,32 @@ class Rewriter {
         comparisons();
         concatenations();
         tops();
+        writesThroughViews();
+    }
+
+    // The result columns of a SELECT that are dates by their expression alone, by position;
+    // the count stops at a '*', whose columns the statement does not tell.
+    std::vector<int> dateResults() {
+        std::vector<int> out;
+        const int select = next(-1);
+        if (!isW(select, "SELECT")) return out;
+        int item = next(select);
+        if (isW(item, "DISTINCT") || isW(item, "ALL")) item = next(item);
+        for (int position = 0; item >= 0; ++position) {
+            if (is(item, K::Op) && t_[item].text == u"*") break;
+            const int end = operandEnd(item);
+            if (end < 0) break;
+            const int after = next(end);
+            if (is(after, K::Dot)) break;  // T.*
+            if (end != lastNamePart(item) && sideOf(item, end) == Side::Date) out.push_back(position);
+            // Past the alias, if any, to the comma that starts the next item.
+            int j = after;
+            if (isW(j, "AS")) j = next(j);
+            if (isName(j) && !isKeyword(t_[j])) j = next(j);
+            if (!is(j, K::Comma)) break;
+            item = next(j);
+        }
+        return out;
     }
 
     // Text columns that a statement creates compare as the schema's columns do.
@@ -757,6 +860,11 @@ class Rewriter {
                 return;
             t_[from].prefix.prepend(QStringLiteral("kx_fit("));
             t_[to].suffix += QStringLiteral(", %1)").arg(column.size);
+        } else if (boundedOnStoring(column)) {
+            if (from == to && is(from, K::Number) && storedAsWritten(column, t_[from].text)) return;
+            const auto [open, close] = convertingCall(column);
+            t_[from].prefix.prepend(open);
+            t_[to].suffix += close;
         }
     }
 
@@ -860,6 +968,12 @@ class Rewriter {
 
     enum class Side { Unknown, Date, NotDate };
 
+    // The column that the operand from `first` to `last` is, when it is one alone.
+    const TableColumn* plainColumn(int first, int last) {
+        if (first < 0 || last < 0 || is(first, K::String) || last != lastNamePart(first)) return nullptr;
+        return columnAt(last);
+    }
+
     // Whether the operand from `first` to `last` is a date.
     Side sideOf(int first, int last) {
         if (first < 0 || last < 0) return Side::Unknown;
@@ -891,10 +1005,20 @@ class Rewriter {
     // A text literal compared with anything but a date compares as SQL Server's collation
     // does. Compared with a date it reads as a date and carries no collation, so that an
     // index on the date column serves the comparison.
-    void literalInComparison(int i, Side other) {
+    void literalInComparison(int i, Side other, const TableColumn* column = nullptr) {
         if (i < 0 || t_[i].kind != K::String || t_[i].collated) return;
         Tok& t = t_[i];
         t.collated = true;
+        if (column && (column->type == TableColumn::Number || column->type == TableColumn::Money)) {
+            // A text that is no number of the column's type fails the statement, as on SQL
+            // Server, rather than finding nothing.
+            if (!convertsTo(*column, QStringView(t.text).mid(1, t.text.size() - 2))) {
+                const auto [open, close] = convertingCall(*column);
+                t.prefix.prepend(open);
+                t.suffix += close;
+                return;
+            }
+        }
         if (other == Side::Date) {
             if (auto iso = isoOfLiteral(i)) t.text = u'\'' + *iso + u'\'';
             return;
@@ -947,17 +1071,19 @@ class Rewriter {
             if (isWord(t, QLatin1String("BETWEEN"))) {
                 const int l = prev(i);
                 const Side side = sideOf(operandStart(l), l);
+                const TableColumn* column = plainColumn(operandStart(l), l);
                 const int lo = next(i);
-                literalInComparison(lo, side);
+                literalInComparison(lo, side, column);
                 const int andWord = next(lo);
-                if (isW(andWord, "AND")) literalInComparison(next(andWord), side);
+                if (isW(andWord, "AND")) literalInComparison(next(andWord), side, column);
                 continue;
             }
             if (!isComparison(t)) continue;
             if (depth == setDepth && t.text == u"=") continue;
             const int l = prev(i), r = next(i);
-            literalInComparison(l, r >= 0 ? sideOf(r, operandEnd(r)) : Side::Unknown);
-            literalInComparison(r, l >= 0 ? sideOf(operandStart(l), l) : Side::Unknown);
+            const int rEnd = r >= 0 ? operandEnd(r) : -1, lStart = l >= 0 ? operandStart(l) : -1;
+            literalInComparison(l, r >= 0 ? sideOf(r, rEnd) : Side::Unknown, plainColumn(r, rEnd));
+            literalInComparison(r, l >= 0 ? sideOf(lStart, l) : Side::Unknown, plainColumn(lStart, l));
             if (isNumberAt(r) && is(l, K::RParen) && match_[l] >= 0) {
                 const int name = prev(match_[l]);
                 if (isTextCall(name)) wrapNumber(name, l);
@@ -1221,9 +1347,46 @@ class Rewriter {
         finish(levels.size() - 1, false);
     }
 
+    // INSERT INTO, UPDATE and DELETE FROM a view that shows one table whole write to that
+    // table, which SQLite's views would refuse; the view's name stays as the alias of an
+    // UPDATE or DELETE, for the columns the statement qualifies with it.
+    void writesThroughViews() {
+        if (!schema_ || !schema_->tableOfView) return;
+        const int first = next(-1);
+        int target = -1;
+        bool alias = true;
+        if (isW(first, "INSERT")) {
+            target = next(first);
+            if (isW(target, "INTO")) target = next(target);
+            alias = false;
+        } else if (isW(first, "UPDATE")) {
+            target = next(first);
+        } else if (isW(first, "DELETE")) {
+            target = next(first);
+            if (isW(target, "FROM")) target = next(target);
+        }
+        const int last = lastNamePart(target);
+        if (last < 0 || isKeyword(t_[last])) return;
+        const QString view = nameOf(last);
+        const QString table = schema_->tableOfView(view);
+        if (table.isEmpty()) return;
+        t_[target].text = quotedName(table);
+        if (alias) t_[target].text += QStringLiteral(" AS ") + quotedName(view);
+        if (last > target) drop(next(target), last);
+        t_[target].prefix.clear();
+        t_[target].suffix = t_[last].suffix;
+    }
+
+    static QString quotedName(const QString& name) {
+        if (!name.isEmpty() && std::all_of(name.begin(), name.end(), isWordChar) && !isDigit(name.front()))
+            return name;
+        return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+    }
+
     std::vector<Tok>& t_;
     const int n_;
     const ColumnsOf* columnsOf_;
+    const Schema* schema_;
     std::vector<int> match_;
     QHash<QString, TableColumn> columns_;
     bool columnsRead_ = false;
@@ -1766,6 +1929,91 @@ void fnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, static_cast<double>(*units) / 10000.0);
 }
 
+// A value stored in (or compared with) a whole-number column of SQL Server's type named by
+// the second argument: a fraction is cut off, as SQL Server converts it; beyond the type's
+// range, or a text that is no whole number, fails the statement with SQL Server's error.
+void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const QString type = argText(argv[1]);
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const auto overflow = [&](const QString& value, bool whole) {
+        // A whole number beyond a smaller type is error 220; anything else 8115.
+        const QString text = whole && type != u"int" && type != u"bigint"
+                                 ? QStringLiteral("Arithmetic overflow error for data type %1, value = %2.").arg(type, value)
+                                 : QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(type);
+        resultError(ctx, text);
+    };
+    qint64 whole = 0;
+    double number = 0;
+    bool isWhole = true;
+    if (storage == SQLITE_INTEGER) {
+        whole = sqlite3_value_int64(v);
+    } else if (storage == SQLITE_FLOAT) {
+        number = sqlite3_value_double(v);
+        isWhole = false;
+    } else {
+        const QString text = argText(v);
+        const QString t = text.trimmed();
+        if (type == u"bit" && (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+                               t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0))
+            return sqlite3_result_int(ctx, t.size() == 4 ? 1 : 0);
+        bool ok = t.isEmpty();
+        if (!ok) {
+            const QStringView digits = t.front() == u'-' || t.front() == u'+' ? QStringView(t).mid(1) : QStringView(t);
+            ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isDigit);
+        }
+        if (!ok)
+            return resultError(ctx, QStringLiteral("Conversion failed when converting the varchar value '%1' "
+                                                   "to data type %2.")
+                                        .arg(text, type));
+        whole = t.isEmpty() ? 0 : t.toLongLong(&ok);
+        if (!ok) return overflow(t, false);
+    }
+    if (!isWhole) {
+        const double cut = std::trunc(number);
+        if (!(cut > -9.2e18 && cut < 9.2e18)) return overflow(QString(), false);
+        whole = static_cast<qint64>(cut);
+    }
+    if (type == u"bit") return sqlite3_result_int(ctx, whole != 0 ? 1 : 0);
+    const auto [lo, hi] = wholeRange(type);
+    if (whole < lo || whole > hi)
+        return overflow(QString::number(whole), isWhole && whole >= INT32_MIN && whole <= INT32_MAX);
+    sqlite3_result_int64(ctx, whole);
+}
+
+// A value stored in (or compared with) a decimal column of `precision` digits, `scale` of
+// them decimals: refused when, rounded to its scale, it needs more digits. The value keeps
+// its decimals, as SQLite keeps them. A precision of 0 is a float's column: the value is
+// only read as a number.
+void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    const QLatin1String type(precision ? "numeric" : "float");
+    double d = 0;
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            return sqlite3_result_null(ctx);
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            d = sqlite3_value_double(v);
+            break;
+        default: {
+            const auto n = parseNumber(argText(v));
+            if (!n) return resultError(ctx, QStringLiteral("Error converting data type varchar to %1.").arg(type));
+            d = n->toDouble();
+        }
+    }
+    if (!precision) return sqlite3_result_double(ctx, d);
+    const double f = std::pow(10.0, scale);
+    const double r = std::round(d * f) / f;
+    if (!std::isfinite(r) || std::fabs(r) >= std::pow(10.0, precision - scale))
+        return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type numeric."));
+    if (d == std::trunc(d) && std::fabs(d) < 9.2e18) return sqlite3_result_int64(ctx, static_cast<qint64>(d));
+    sqlite3_result_double(ctx, d);
+}
+
 // The divisor of '/' and '%': zero fails the statement, as on SQL Server.
 void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
@@ -1908,14 +2156,21 @@ bool isStatementKeyword(const Tok& t) {
 
 }  // namespace
 
-QString toSqlite(const QString& sqlServerStatement) { return toSqlite(sqlServerStatement, {}); }
+QString toSqlite(const QString& sqlServerStatement) { return toSqlite(sqlServerStatement, ColumnsOf()); }
 
 QString toSqlite(const QString& sqlServerStatement, const ColumnsOf& columnsOf) {
+    return translate(sqlServerStatement, Schema{columnsOf, {}}).text;
+}
+
+Translation translate(const QString& sqlServerStatement, const Schema& schema) {
     QString trailing;
     std::vector<Tok> toks = tokenize(sqlServerStatement, &trailing);
-    Rewriter r(toks, &columnsOf);
+    Rewriter r(toks, &schema);
     r.run();
-    return r.render(trailing);
+    Translation out;
+    out.dateResults = r.dateResults();
+    out.text = r.render(trailing);
+    return out;
 }
 
 std::optional<QString> isoOfTypedDate(QStringView text, bool twoDigitYears) {
@@ -2058,10 +2313,15 @@ class LiteralInsertReader {
 }  // namespace
 
 std::optional<LiteralInsert> literalInsert(const QString& statement, const ColumnsOf& columnsOf) {
+    return literalInsert(statement, Schema{columnsOf, {}});
+}
+
+std::optional<LiteralInsert> literalInsert(const QString& statement, const Schema& schema) {
     using Literal = LiteralInsertReader::Literal;
+    const ColumnsOf& columnsOf = schema.columnsOf;
     LiteralInsertReader r(statement);
     if (!r.keyword(QLatin1String("INSERT")) || !r.keyword(QLatin1String("INTO"))) return std::nullopt;
-    const auto table = r.name();
+    auto table = r.name();
     if (!table || !r.mark(u'(')) return std::nullopt;
     QStringList names;
     do {
@@ -2081,9 +2341,14 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
         columns.push_back(c);
     }
 
-    // How each value is written, one code per column; a row's codes name its statement, whose
-    // text is made once.
-    enum Code : char { Null, Bound, Real, MoneyOf = 2, FitOf = 4 };
+    // A view over one table is written through to it.
+    if (schema.tableOfView)
+        if (QString written = schema.tableOfView(*table); !written.isEmpty()) table = written;
+
+    // How each value is written, one code per column: bound as it is or as a real, and
+    // what converts it for its column; a row's codes name its statement, whose text is
+    // made once.
+    enum Code : char { Null, Bound, Real, MoneyOf = 2, FitOf = 4, NumberOf = 6 };
     LiteralInsert out;
     QHash<QByteArray, int> forms;
     // The few dates that come back on every row, by their quoted text.
@@ -2153,6 +2418,8 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
                 if (!(l.single && l.kind != Literal::Text && isExactMoney(l.view))) code += MoneyOf;
             } else if (c && c->type == TableColumn::Text && c->size > 0) {
                 if (!(l.kind == Literal::Text && l.length() <= c->size)) code += FitOf;
+            } else if (c && boundedOnStoring(*c)) {
+                if (!(l.kind != Literal::Text && storedAsWritten(*c, l.view, l.negative))) code += NumberOf;
             }
             written.values.push_back(std::move(v));
         } while (r.mark(u','));
@@ -2174,11 +2441,15 @@ std::optional<LiteralInsert> literalInsert(const QString& statement, const Colum
                 }
                 QString e = u'?' + QString::number(++parameter);
                 if ((code - Bound) % 2) e = QStringLiteral("CAST(") + e + QStringLiteral(" AS REAL)");
-                if (code >= Bound + FitOf)
-                    e = QStringLiteral("kx_fit(") + e + QStringLiteral(", ") +
-                        QString::number(columns[static_cast<size_t>(j)]->size) + u')';
-                else if (code >= Bound + MoneyOf)
+                const TableColumn* column = columns[static_cast<size_t>(j)];
+                if (code >= Bound + NumberOf) {
+                    const auto [open, close] = convertingCall(*column);
+                    e = open + e + close;
+                } else if (code >= Bound + FitOf) {
+                    e = QStringLiteral("kx_fit(") + e + QStringLiteral(", ") + QString::number(column->size) + u')';
+                } else if (code >= Bound + MoneyOf) {
                     e = QStringLiteral("kx_money(") + e + u')';
+                }
                 sql += e;
             }
             sql += u')';
@@ -2211,6 +2482,58 @@ TableColumn::Type typeOfDeclared(const QString& declared, int* size) {
     return TableColumn::Other;
 }
 
+TableColumn columnOfDeclared(const QString& name, const QString& declared) {
+    TableColumn c;
+    c.name = name;
+    c.type = typeOfDeclared(declared, &c.size);
+    if (c.type != TableColumn::Number) return c;
+    const QString d = declared.trimmed().toUpper();
+    const qsizetype open = d.indexOf(u'(');
+    const QString base = (open < 0 ? d : d.left(open)).trimmed();
+    if (base == u"BIT") {
+        c.numeric = TableColumn::Bit;
+    } else if (base == u"TINYINT" || base == u"SMALLINT" || base == u"INT" || base == u"BIGINT" ||
+               base == u"INTEGER") {
+        c.numeric = TableColumn::Whole;
+        // INTEGER is the schema's word for a SQLite row key, a 64-bit number.
+        c.numberType = base == u"INTEGER" ? QStringLiteral("bigint") : base.toLower();
+    } else if (base == u"DECIMAL" || base == u"NUMERIC" || base == u"DEC") {
+        c.numeric = TableColumn::Decimal;
+        c.size = 18;
+        c.scale = 0;
+        if (open >= 0) {
+            const QStringList parts = d.mid(open + 1, d.indexOf(u')', open) - open - 1).split(u',');
+            c.size = std::clamp(parts.value(0).trimmed().toInt(), 1, 38);
+            c.scale = std::clamp(parts.value(1).trimmed().toInt(), 0, c.size);
+        }
+    }
+    return c;
+}
+
+std::function<QString(const QString&)> tableOfViewOfDatabase(sqlite3* db) {
+    return [db](const QString& view) {
+        QString table;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE",
+                               -1, &st, nullptr) != SQLITE_OK)
+            return table;
+        const QByteArray name = view.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            // Only a view that shows every row and column of one table writes through to it.
+            static const QRegularExpression whole(
+                QStringLiteral("^\\s*CREATE\\s+VIEW\\s+\\S+\\s+AS\\s+SELECT\\s+\\*\\s+FROM\\s+"
+                               "(\\w+|\\[[^\\]]+\\])\\s*;?\\s*$"),
+                QRegularExpression::CaseInsensitiveOption);
+            const auto m = whole.match(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+            if (m.hasMatch()) table = m.captured(1).remove(u'[').remove(u']');
+        }
+        sqlite3_finalize(st);
+        return table;
+    };
+}
+
 ColumnsOf columnsOfDatabase(sqlite3* db) {
     return [db](const QString& table) {
         std::vector<TableColumn> out;
@@ -2224,10 +2547,7 @@ ColumnsOf columnsOfDatabase(sqlite3* db) {
             auto text = [&](int c) {
                 return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
             };
-            TableColumn c;
-            c.name = text(0);
-            c.type = typeOfDeclared(text(1), &c.size);
-            out.push_back(std::move(c));
+            out.push_back(columnOfDeclared(text(0), text(1)));
         }
         sqlite3_finalize(st);
         return out;
@@ -2338,6 +2658,8 @@ void registerOn(sqlite3* db) {
         {"kx_divisor", 1, fnDivisor, true},
         {"kx_fit", 2, fnFit, true},
         {"kx_convert", 4, fnConvert, true},
+        {"kx_int", 2, fnInt, true},
+        {"kx_decimal", 3, fnDecimal, true},
     };
     int rc = sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collationCallback,
                                          nullptr);
