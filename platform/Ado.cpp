@@ -809,7 +809,8 @@ void Recordset::Update() {
             try {
                 Engine* engine = connection_->engine();
                 ResultSet back = engine->run(
-                    sqlite ? QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(engine->translate(table))
+                    sqlite ? QStringLiteral("SELECT * FROM %1 WHERE rowid = ?")
+                                 .arg(engine->translate(engine->writtenTable(table)))
                            : QStringLiteral("SELECT * FROM %1 WHERE $IDENTITY = ?").arg(table),
                     {id}, nullptr);
                 if (back.rows.size() == 1)

@@ -8,7 +8,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <QValidator>
 #include <QVariant>
+#include <algorithm>
 
 #include "ErrorVB.h"
 #include "UtilidadesKor.h"
@@ -194,6 +196,56 @@ ControlesKor& controlesKor() {
     static ControlesKor instancia;
     return instancia;
 }
+
+namespace kx {
+namespace {
+
+// What a text box never holds: control characters (C0, DEL and C1).
+bool esCaracterDeControl(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
+
+// Takes out of what a text box is given (typed, pasted, dropped or set) the characters
+// it cannot hold: a NUL ends an SQLite statement that carries it.
+class SinControles : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int& posicion) const override {
+        if (std::none_of(texto.cbegin(), texto.cend(), esCaracterDeControl)) return Acceptable;
+        posicion -= static_cast<int>(std::count_if(texto.cbegin(), texto.cbegin() + std::min<qsizetype>(posicion, texto.size()),
+                                                   esCaracterDeControl));
+        texto.removeIf(esCaracterDeControl);
+        return Acceptable;
+    }
+};
+
+// Every text box of the program takes the guard when it is first polished, whichever
+// window made it: a grid's editor and a combo box's text as much as a window's fields.
+class GuardaTextos : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        if (e->type() == QEvent::Polish)
+            if (auto* caja = qobject_cast<QLineEdit*>(objeto); caja && !caja->validator())
+                caja->setValidator(&validador_);
+        return false;
+    }
+
+  private:
+    SinControles validador_;
+};
+
+}  // namespace
+}  // namespace kx
+
+namespace {
+void instalaGuardaTextos() {
+    QCoreApplication::instance()->installEventFilter(new kx::GuardaTextos(QCoreApplication::instance()));
+}
+}  // namespace
+
+// Installed as the application object is made, before any window exists.
+Q_COREAPP_STARTUP_FUNCTION(instalaGuardaTextos)
 
 bool ControlesKor::PasaKeyPress(QObject* destino, const QKeyEvent& k,
                                 const std::function<void(int&)>& filtro, bool& reenviando) const {

@@ -107,6 +107,21 @@ TEST_F(Grabacion, UnderADecimalCommaThePreviewShowsCommasAndTheWriteStoresExactl
                            "1000181.75|1000150.25|H"}));
 }
 
+// An ordinary user with confidentiality on reads through the secured views and writes the
+// same summary.
+TEST_F(Grabacion, AnOrdinaryUserWithConfidentialityWritesTheSameSummary) {
+    KXStuffContable::gConfidencialidad = true;
+    gDB().gEsAdmin = false;
+    previa();
+    w->GrabaAsientoResumen();
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_FALSE(w->HayError);
+    EXPECT_EQ(w->UltimoAsiento, "03-0000001");
+    EXPECT_EQ(lineas(1).size(), 3);
+    EXPECT_EQ(controles().size(), 1);
+    EXPECT_EQ(sellos(), selladoCon1);
+}
+
 TEST_F(Grabacion, CounterEntryReversesMarksAndReleasesOnce) {
     previa();
     w->GrabaAsientoResumen();
