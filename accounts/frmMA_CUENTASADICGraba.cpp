@@ -86,8 +86,8 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
         // Letters would read as 0: they are refused as the column refuses them.
         if (!Trim(texto).isEmpty() && !u.EsNumerico(texto))
             throw kx::ErrorVB(kErrConversion,
-                              QStringLiteral("Application uses a value of the wrong type for "
-                                             "the current operation."),
+                              QStringLiteral("La aplicación usa un valor de tipo incorrecto "
+                                             "para la operación actual."),
                               QStringLiteral("ADODB"));
         f.setValue(QVariant::fromValue(u.TextoAMoneda(texto)));
     } else {

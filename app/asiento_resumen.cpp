@@ -5,10 +5,12 @@
 #include <QLocale>
 
 #include "FrmAsiento_Resumen.h"
+#include "IconoDelSistema.h"
 #include "KXStuffContable.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(KXStuffContable::IconoDelSistema());
     QApplication::setApplicationName(QStringLiteral("Asiento Resumen de Subdiarios"));
     FrmAsiento_Resumen ventana;
     if (!ventana.Form_Load([] { return KXStuffContable::InicioPrograma(); })) return 1;

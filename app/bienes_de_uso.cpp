@@ -3,12 +3,14 @@
 
 #include <QApplication>
 
+#include "IconoDelSistema.h"
 #include "ManejoErrores.h"
 #include "UtilidadesKor.h"
 #include "fixed_assets/FrmMA_BienesUso.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(KXStuffContable::IconoDelSistema());
     FrmMA_BienesUso& ventana = frmMA_BienesUso();
     try {
         ventana.Form_Load();  // start-up with this program's command line

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "IconoDelSistema.h"
 #include "KXStuffContable.h"
 #include "ManejoErrores.h"
 #include "UtilidadesKor.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(KXStuffContable::IconoDelSistema());
     QApplication::setApplicationName(QStringLiteral("Plan General de Cuentas - Datos Adicionales"));
     const QString linea = QCoreApplication::arguments().mid(1).join(u' ');
     if (!KXStuffContable::InicioPrograma(linea)) return 1;

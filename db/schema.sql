@@ -403,9 +403,10 @@ CREATE INDEX IX_MV_ASIENTOS_ULTIMO_NUMERO ON MV_ASIENTOS
 
 -- One row per written summary entry (a counter-entry has none). ANULADO is left to
 -- its default 0 on writing and set to 1 by the counter-entry. TC only for sub-journals
--- summarised per voucher type.
+-- summarised per voucher type. SUBDIARIO holds a code of MA_SUBDIARIOS, declared as wide
+-- (the number lookup sizes its column by it).
 CREATE TABLE MV_CONTROL_AS_RES (
-    SUBDIARIO       VARCHAR(50)  COLLATE LATIN_CI NOT NULL,
+    SUBDIARIO       VARCHAR(4)   COLLATE LATIN_CI NOT NULL,
     MES_OPERATIVO   TINYINT NOT NULL,
     PERIODO         SMALLINT NOT NULL,
     ID              INT NOT NULL,

@@ -184,7 +184,9 @@ QString fechas(const QString& s) {
         const bool envuelta = s.left(q).endsWith(QLatin1String("TO_DATE("), Qt::CaseInsensitive);
         out += QStringView(s).mid(desde, q - desde);
         if (!fecha.isEmpty() && !envuelta)
-            out += QStringLiteral("TO_DATE('") + fecha + QStringLiteral("','DD/MM/YYYY')");
+            out += QStringLiteral("TO_DATE('") + fecha +
+                   (fecha.size() > 10 ? QStringLiteral("','DD/MM/YYYY HH24:MI:SS')")
+                                      : QStringLiteral("','DD/MM/YYYY')"));
         else
             out += QStringView(s).mid(q, fin - q);
         desde = fin;
@@ -285,19 +287,29 @@ bool proveedorOracle(const QString& textoConexion) {
 QString fechaDeLiteral(const QString& contenido) {
     if (contenido.isEmpty() || contenido != contenido.trimmed()) return {};
     QDate fecha;
+    QTime hora(0, 0);
     if (contenido.contains(u'/')) {
-        if (const auto iso = kx::dialect::isoOfTypedDate(contenido, true))
+        if (const auto iso = kx::dialect::isoOfTypedDate(contenido, true)) {
             fecha = QDate::fromString(iso->left(10), QStringLiteral("yyyy-MM-dd"));
+            if (iso->size() > 10)
+                hora = QTime::fromString(iso->mid(11), QStringLiteral("HH:mm:ss"));
+        }
     } else {
         // What FechaSQL writes on this engine, with a time when one is kept.
         static const QRegularExpression iso(QStringLiteral(
             "^([0-9]{4})-([0-9]{2})-([0-9]{2})(?: +([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?$"));
         const auto m = iso.match(contenido);
-        if (m.hasMatch() &&
-            QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()).isValid())
+        if (m.hasMatch()) {
             fecha = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+            hora = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        }
     }
-    return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!fecha.isValid() || !hora.isValid()) return {};
+    const QString dia = fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    // A time written in the literal is kept: a recording moment or an end-of-day bound
+    // cut to its date would move to midnight.
+    if (!contenido.contains(u':')) return dia;
+    return dia + u' ' + hora.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString reescribe(const QString& valor) {

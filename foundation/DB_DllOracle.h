@@ -23,7 +23,7 @@ QString reescribe(const QString& valor);
 
 // A date literal's content that the rewriting turns into TO_DATE: d/m/yy[yy] with "/"
 // or yyyy-mm-dd, either with an optional time. Empty when it is no such date; the
-// date alone as dd/mm/yyyy otherwise.
+// date as dd/mm/yyyy otherwise, followed by " hh:mm:ss" when the literal has a time.
 QString fechaDeLiteral(const QString& contenido);
 
 // ---- script runner

@@ -8,6 +8,7 @@
 #include "ArchivoIniKor.h"
 #include "BarraEstado.h"
 #include "DB_Dll.h"
+#include "IconoDelSistema.h"
 #include "KXStuffContable.h"
 #include "ManejoErrores.h"
 #include "SistemaKor.h"
@@ -82,6 +83,8 @@ void ActualizaBarraEstado(BarraEstado& barra, const QString& mensaje) {
     h.paso([&] { barra.setTextoPanel(QStringLiteral("VERSION"), textoVersion()); });
 }
 
+QIcon IconoDelSistema() { return iconoDelPrograma(NombreIconoSistema()); }
+
 QString NombreIconoSistema() {
     return archivoIniKor().LeeValor(QStringLiteral("KX000p.INI"), QStringLiteral("Iconos"),
                                     QStringLiteral("IconoDelSistema"), QStringLiteral("ICONKOR"));
@@ -92,7 +95,7 @@ void ConfiguraFormulario(QWidget& ventana) {
     QString icono;
     h.paso([&] { icono = NombreIconoSistema(); });
     h.paso([&] {
-        const QIcon i = iconoDelPrograma(icono);
+        const QIcon i = iconoDelPrograma(icono);  // the suite's own: ICONKOR.svg
         if (!i.isNull()) ventana.setWindowIcon(i);
     });
     if (QString::fromLatin1(ventana.metaObject()->className())

@@ -155,13 +155,13 @@ bool ConectaBaseRemota(const QString& Servidor, const QString& Base, const QStri
     }
 
     if (!h.paso([&] { remota.gCnn().setDefaultDatabase(remota.gDBName); })) return false;
-    // The connection is open whatever becomes of its record: a failed write was shown.
+    // A write whose error the user cancelled answers False, the connection left open.
     if (!codigo.isEmpty())
         h.paso([&] {
             ejecutaEnPrincipal(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ") +
                                kx::sql::texto(codigo));
         });
-    return true;
+    return !h.debeSalir();
 }
 
 }  // namespace KXStuffContable

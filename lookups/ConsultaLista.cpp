@@ -215,6 +215,8 @@ Tecleo tecleoEnLista(int codigo, const QString& texto, bool conCasillas) {
         return conCasillas ? Tecleo{} : Tecleo{Tecleo::Tipo::Agrega, QStringLiteral(" ")};
     if (codigo >= kTeclaF1 && codigo <= kTeclaF24) return {};
     if (texto.isEmpty()) return {};
+    // Shift+digit searches the digit, not the symbol the layout puts over it.
+    if (codigo >= 48 && codigo <= 57) return {Tecleo::Tipo::Agrega, QString(QChar(codigo))};
     for (const QChar c : texto)
         if (!c.isPrint()) return {};
     return {Tecleo::Tipo::Agrega, texto};

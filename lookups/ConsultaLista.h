@@ -87,6 +87,7 @@ using kx::estadoShift;
 
 inline constexpr int kTeclaBackspace = 8;
 inline constexpr int kTeclaEnter = 13;
+inline constexpr int kTeclaEscape = 27;
 inline constexpr int kTeclaEspacio = 32;
 inline constexpr int kTeclaRePag = 33;
 inline constexpr int kTeclaAvPag = 34;
@@ -99,10 +100,24 @@ inline constexpr int kTeclaF5 = 116;
 inline constexpr int kTeclaF12 = 123;
 inline constexpr int kTeclaF24 = 135;
 
+// Enter and Esc in a search box: the window's accept or cancel, as its buttons give them
+// (the row or node the search found is taken where the user types). True when taken.
+template <typename Acepta, typename Cancela>
+bool aceptaOCancela(int codigo, Acepta&& acepta, Cancela&& cancela) {
+    if (codigo == kTeclaEnter)
+        acepta();
+    else if (codigo == kTeclaEscape)
+        cancela();
+    else
+        return false;
+    return true;
+}
+
 // What a key typed in the list does to the search box: `texto` is what the key
 // produces (QKeyEvent::text()), so the keypad types digits and every layout its own
-// symbols. Backspace deletes the last character; function keys and keys that produce
-// no printable text add nothing; Space adds only while the list has no check boxes.
+// symbols, except that a digit key (codes 48-57) types its digit whatever the shift state.
+// Backspace deletes the last character; function keys and keys that produce no printable
+// text add nothing; Space adds only while the list has no check boxes.
 struct Tecleo {
     enum class Tipo { Nada, Agrega, Borra } tipo = Tipo::Nada;
     QString texto;

@@ -89,7 +89,8 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
     CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
     for (QPushButton* b : {CmdAceptar, CmdCancelar, CmdNueva}) {
-        // Enter belongs to the list (accept) and to nobody in the search boxes.
+        // No default button: Enter accepts from the list and the search boxes, and only
+        // there (a focused button answers its own Space).
         b->setAutoDefault(false);
         b->setDefault(false);
         b->installEventFilter(this);
@@ -663,7 +664,8 @@ bool Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int /*Shift*/) {
             h.paso([&] { ListView1->setFocus(); });
             return true;
         default:
-            return false;
+            return kx::lista::aceptaOCancela(KeyCode, [this] { CmdAceptar_Click(); },
+                                             [this] { CmdCancelar_Click(); });
     }
 }
 
@@ -853,7 +855,7 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
     switch (evento->type()) {
         case QEvent::KeyPress: {
             const auto* tecla = static_cast<QKeyEvent*>(evento);
-            const int codigo = kx::lista::codigoTecla(tecla->key(), tecla->modifiers());
+            const int codigo = kx::lista::codigoTecla(*tecla);
             const int shift = kx::lista::estadoShift(tecla->modifiers());
             // The window sees every key before its controls.
             if (Form_KeyDown(codigo, shift)) return true;
@@ -879,7 +881,7 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void Lib_FrmCons3::keyPressEvent(QKeyEvent* evento) {
-    const int codigo = kx::lista::codigoTecla(evento->key(), evento->modifiers());
+    const int codigo = kx::lista::codigoTecla(*evento);
     if (Form_KeyDown(codigo, kx::lista::estadoShift(evento->modifiers()))) return;
     QDialog::keyPressEvent(evento);
 }

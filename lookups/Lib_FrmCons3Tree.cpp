@@ -492,7 +492,7 @@ bool Lib_FrmCons3Tree::eventFilter(QObject* objeto, QEvent* evento) {
     if ((objeto == CmbSearch || objeto == CmbSearch->lineEdit()) &&
         evento->type() == QEvent::KeyPress) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (CmbSearch_KeyDown(kx::lista::codigoTecla(tecla->key(), tecla->modifiers())))
+        if (CmbSearch_KeyDown(kx::lista::codigoTecla(*tecla)))
             return true;
     }
     return QDialog::eventFilter(objeto, evento);
@@ -522,7 +522,9 @@ bool Lib_FrmCons3Tree::CmbSearch_KeyDown(int codigoTecla) {
             TreeV->setFocus();
             return true;
         default:
-            return false;
+            // The window opens with the focus here.
+            return kx::lista::aceptaOCancela(codigoTecla, [this] { CmdAceptar_Click(); },
+                                             [this] { CmdCancelar_Click(); });
     }
 }
 

@@ -16,6 +16,51 @@ namespace {
 
 const QString kAdoSource = QStringLiteral("ADODB");
 
+constexpr long adErrNotUpdatable = 3251;
+constexpr long adErrDataConversion = 3421;
+constexpr long adErrConnectionUnusable = 3709;
+constexpr long adErrRowNotLocated = -2147217864;  // 80040E38
+
+// ADO's own errors, described as the data-access layer of a Spanish system gives them.
+QString descripcionAdo(long numero) {
+    switch (numero) {
+        case adErrNoCurrentRecord:
+            return QStringLiteral("BOF o EOF es True, o el registro actual se eliminó; la "
+                                  "operación solicitada requiere un registro actual.");
+        case adErrIllegalOperation:
+            return QStringLiteral("No se permite realizar la operación en este contexto.");
+        case adErrNotUpdatable:
+            return QStringLiteral("El conjunto de registros actual no admite actualizaciones. "
+                                  "Puede que se trate de una limitación del proveedor o del tipo "
+                                  "de bloqueo seleccionado.");
+        case adErrItemNotFound:
+            return QStringLiteral("No se encontró el elemento en la colección que corresponde "
+                                  "al nombre o al ordinal solicitado.");
+        case adErrDataConversion:
+            return QStringLiteral("La aplicación usa un valor de tipo incorrecto para la "
+                                  "operación actual.");
+        case adErrObjectClosed:
+            return QStringLiteral("No se permite realizar esta operación si el objeto está cerrado.");
+        case adErrObjectOpen:
+            return QStringLiteral("No se permite realizar esta operación si el objeto está abierto.");
+        case adErrConnectionUnusable:
+            return QStringLiteral("No se puede usar la conexión para realizar esta operación. "
+                                  "Está cerrada o no es válida en este contexto.");
+        case E_CANNOT_FETCH_BACKWARD:
+            return QStringLiteral("El conjunto de filas no admite recuperar hacia atrás.");
+        case adErrRowNotLocated:
+            return QStringLiteral("No se encuentra la fila para actualizarla. Algunos valores "
+                                  "pueden haber cambiado desde la última lectura.");
+        default:
+            return QStringLiteral("Error no especificado");
+    }
+}
+
+// The error ADO raises with that number and its own description.
+ComError errorAdo(long numero, const QString& detalle = {}) {
+    return ComError(numero, descripcionAdo(numero) + detalle, kAdoSource);
+}
+
 bool keyIs(const QString& key, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (key.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
@@ -156,9 +201,7 @@ void Connection::fail(std::vector<Error> errors) {
 
 void Connection::requireOpen() const {
     if (!engine_)
-        throw ComError(adErrObjectClosed,
-                       QStringLiteral("Operation is not allowed when the object is closed."),
-                       kAdoSource);
+        throw errorAdo(adErrObjectClosed);
 }
 
 int Connection::State() const { return engine_ ? adStateOpen : adStateClosed; }
@@ -183,7 +226,7 @@ void Connection::setDefaultDatabase(const QString& name) {
 
 void Connection::Open(const QString& connectionString, const QString& user, const QString& password,
                       long) {
-    if (engine_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
+    if (engine_) throw errorAdo(adErrObjectOpen);
     if (!connectionString.isEmpty()) connectionString_ = connectionString;
     QString provider, server, database, dataSource, uid, pwd;
     for (const auto& [key, value] : parseConnectionString(connectionString_)) {
@@ -354,7 +397,7 @@ void Connection::BeginTrans() {
 
 void Connection::CommitTrans() {
     if (!engine_ || !engine_->inTransaction())
-        throw ComError(E_UNSPECIFIED, QStringLiteral("No transaction is active."), kAdoSource);
+        throw ComError(E_UNSPECIFIED, QStringLiteral("No hay ninguna transacción activa."), kAdoSource);
     try {
         engine_->commit();
         tranDepth_ = apiDepth_ = 0;
@@ -365,7 +408,7 @@ void Connection::CommitTrans() {
 
 void Connection::RollbackTrans() {
     if (!engine_ || !engine_->inTransaction())
-        throw ComError(E_UNSPECIFIED, QStringLiteral("No transaction is active."), kAdoSource);
+        throw ComError(E_UNSPECIFIED, QStringLiteral("No hay ninguna transacción activa."), kAdoSource);
     engine_->rollback();
     tranDepth_ = apiDepth_ = 0;
 }
@@ -409,7 +452,7 @@ std::unique_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema, const QVari
                 rs.rows.push_back({QVariant(), QVariant(), c.table, c.name, c.type});
             }
         } else {
-            throw ComError(E_UNSPECIFIED, QStringLiteral("Schema not supported."), kAdoSource);
+            throw ComError(E_UNSPECIFIED, QStringLiteral("El proveedor no admite este esquema."), kAdoSource);
         }
     } catch (const EngineFailure& f) {
         raise(f);
@@ -457,8 +500,8 @@ void Recordset::attach(Connection* connection, const QString& source, ResultSet 
 }
 
 void Recordset::Open(const QString& source, Connection* connection, int cursorType, int lockType, long options) {
-    if (open_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
-    if (!connection) throw ComError(E_UNSPECIFIED, QStringLiteral("The connection cannot be used to perform this operation."), kAdoSource);
+    if (open_) throw errorAdo(adErrObjectOpen);
+    if (!connection) throw ComError(E_UNSPECIFIED, descripcionAdo(adErrConnectionUnusable), kAdoSource);
     // ADO opens a bare table name as the whole table.
     const QString table = bareTableName(source);
     const QString text = table.isEmpty() ? source : QStringLiteral("SELECT * FROM ") + table;
@@ -476,7 +519,7 @@ void Recordset::Open(const QString& source, Connection* connection, int cursorTy
         rs = connection->query(text, nullptr);
     }
     if (!rs.hasRows)
-        throw ComError(E_UNSPECIFIED, QStringLiteral("The statement returned no row set."), kAdoSource);
+        throw ComError(E_UNSPECIFIED, QStringLiteral("La instrucción no devolvió ningún conjunto de registros."), kAdoSource);
     attach(connection, source, std::move(rs), cursorType, lockType);
     if (stream) {
         stream_ = std::move(stream);
@@ -487,7 +530,7 @@ void Recordset::Open(const QString& source, Connection* connection, int cursorTy
 void Recordset::Close() {
     requireOpen();
     if (editMode_ != adEditNone)
-        throw ComError(adErrIllegalOperation, QStringLiteral("Operation is not allowed in this context."), kAdoSource);
+        throw errorAdo(adErrIllegalOperation);
     open_ = false;
     stream_.reset();
     rows_.clear();
@@ -496,14 +539,13 @@ void Recordset::Close() {
 }
 
 void Recordset::requireOpen() const {
-    if (!open_) throw ComError(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."), kAdoSource);
+    if (!open_) throw errorAdo(adErrObjectClosed);
 }
 
 void Recordset::requireCurrent() const {
     requireOpen();
     if (Bof() || Eof())
-        throw ComError(adErrNoCurrentRecord,
-                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), kAdoSource);
+        throw errorAdo(adErrNoCurrentRecord);
 }
 
 bool Recordset::Bof() const { return rows_.empty() || position_ < 0; }
@@ -516,8 +558,7 @@ long Recordset::RecordCount() const {
 
 namespace {
 [[noreturn]] void cannotFetchBackward() {
-    throw ComError(E_CANNOT_FETCH_BACKWARD, QStringLiteral("Rowset does not support fetching backward."),
-                   kAdoSource);
+    throw errorAdo(E_CANNOT_FETCH_BACKWARD);
 }
 }  // namespace
 
@@ -533,7 +574,7 @@ void Recordset::MoveLast() {
 }
 void Recordset::MoveNext() {
     requireOpen();
-    if (Eof()) throw ComError(adErrNoCurrentRecord, QStringLiteral("EOF is True."), kAdoSource);
+    if (Eof()) throw errorAdo(adErrNoCurrentRecord);
     if (streamed()) {
         // The one row held is replaced by the next; after the last none is held.
         bool more = false;
@@ -554,20 +595,20 @@ void Recordset::MoveNext() {
 void Recordset::MovePrevious() {
     requireOpen();
     if (streamed()) cannotFetchBackward();
-    if (Bof()) throw ComError(adErrNoCurrentRecord, QStringLiteral("BOF is True."), kAdoSource);
+    if (Bof()) throw errorAdo(adErrNoCurrentRecord);
     --position_;
 }
 
 void Recordset::notAField() const {
     requireOpen();
-    throw ComError(adErrItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."), kAdoSource);
+    throw errorAdo(adErrItemNotFound);
 }
 
 Field& Recordset::Fields(const QString& name) {
     requireOpen();
     for (auto& f : fields_)
         if (f->Name().compare(name, Qt::CaseInsensitive) == 0) return *f;
-    throw ComError(adErrItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(name), kAdoSource);
+    throw errorAdo(adErrItemNotFound, QStringLiteral(" (%1)").arg(name));
 }
 
 bool Recordset::hasField(const QString& name) const {
@@ -596,7 +637,7 @@ QVariant convertedForColumn(int type, const QVariant& v) {
     if (v.typeId() != QMetaType::QString) return v;
     const QString text = v.toString().trimmed();
     const auto refuse = [] {
-        return ComError(3421, QStringLiteral("Application uses a value of the wrong type for the current operation."), kAdoSource);
+        return errorAdo(adErrDataConversion);
     };
     if (esTipoFecha(type)) {
         if (kx::dialect::isoOfTypedDate(text, true) || kx::dialect::isoOfDateLiteral(text)) return v;
@@ -620,7 +661,7 @@ QVariant convertedForColumn(int type, const QVariant& v) {
 void Recordset::setValueAt(int index, const QVariant& given) {
     requireOpen();
     if (lockType_ == adLockReadOnly)
-        throw ComError(3251, QStringLiteral("Current Recordset does not support updating."), kAdoSource);
+        throw errorAdo(adErrNotUpdatable);
     const QVariant v = convertedForColumn(columns_[static_cast<size_t>(index)].type, given);
     if (editMode_ == adEditNone) {
         requireCurrent();
@@ -635,7 +676,7 @@ void Recordset::setValueAt(int index, const QVariant& given) {
 void Recordset::AddNew() {
     requireOpen();
     if (lockType_ == adLockReadOnly)
-        throw ComError(3251, QStringLiteral("Current Recordset does not support updating."), kAdoSource);
+        throw errorAdo(adErrNotUpdatable);
     if (editMode_ != adEditNone) Update();
     editBuffer_.assign(columns_.size(), QVariant());
     editTouched_.assign(columns_.size(), false);
@@ -643,12 +684,12 @@ void Recordset::AddNew() {
 }
 
 void Recordset::setCursorType(int cursorType) {
-    if (open_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
+    if (open_) throw errorAdo(adErrObjectOpen);
     cursorType_ = cursorType;
 }
 
 void Recordset::setLockType(int lockType) {
-    if (open_) throw ComError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kAdoSource);
+    if (open_) throw errorAdo(adErrObjectOpen);
     lockType_ = lockType;
 }
 
@@ -745,7 +786,7 @@ void Recordset::Update() {
     if (editMode_ == adEditNone) return;
     QString table = targetTable();
     if (table.isEmpty())
-        throw ComError(E_UNSPECIFIED, QStringLiteral("Cannot tell which table to update."), kAdoSource);
+        throw ComError(E_UNSPECIFIED, QStringLiteral("No se puede determinar la tabla que se debe actualizar."), kAdoSource);
     QStringList names, marks;
     QVariantList params;
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -768,7 +809,8 @@ void Recordset::Update() {
             try {
                 Engine* engine = connection_->engine();
                 ResultSet back = engine->run(
-                    sqlite ? QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(engine->translate(table))
+                    sqlite ? QStringLiteral("SELECT * FROM %1 WHERE rowid = ?")
+                                 .arg(engine->translate(engine->writtenTable(table)))
                            : QStringLiteral("SELECT * FROM %1 WHERE $IDENTITY = ?").arg(table),
                     {id}, nullptr);
                 if (back.rows.size() == 1)
@@ -795,7 +837,7 @@ void Recordset::Update() {
         connection_->query(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where.join(QStringLiteral(" AND "))),
                            &affected, params);
         if (affected == 0)
-            throw ComError(-2147217864, QStringLiteral("Row cannot be located for updating."), kAdoSource);
+            throw errorAdo(adErrRowNotLocated);
         rows_[static_cast<size_t>(position_)] = editBuffer_;
     }
     CancelUpdate();
@@ -804,19 +846,19 @@ void Recordset::Update() {
 void Recordset::Delete() {
     requireOpen();
     if (lockType_ == adLockReadOnly)
-        throw ComError(3251, QStringLiteral("Current Recordset does not support updating."), kAdoSource);
+        throw errorAdo(adErrNotUpdatable);
     CancelUpdate();
     requireCurrent();
     const QString table = targetTable();
     if (table.isEmpty())
-        throw ComError(E_UNSPECIFIED, QStringLiteral("Cannot tell which table to delete from."), kAdoSource);
+        throw ComError(E_UNSPECIFIED, QStringLiteral("No se puede determinar la tabla de la que se debe eliminar."), kAdoSource);
     QVariantList params;
     const QStringList where = rowCondition(*connection_, columns_, rows_[static_cast<size_t>(position_)], params);
     long affected = 0;
     connection_->query(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))),
                        &affected, params);
     if (affected == 0)
-        throw ComError(-2147217864, QStringLiteral("Row cannot be located for updating."), kAdoSource);
+        throw errorAdo(adErrRowNotLocated);
     rows_.erase(rows_.begin() + position_);
 }
 

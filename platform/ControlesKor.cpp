@@ -1,11 +1,16 @@
 #include "ControlesKor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <QValidator>
 #include <QVariant>
+#include <algorithm>
 
 #include "ErrorVB.h"
 #include "UtilidadesKor.h"
@@ -123,12 +128,37 @@ void ControlesKor::AvanzaFoco(int, QWidget* desde) const {
                  p = p->parentWidget())
                 if (p->isHidden() || !p->isEnabled()) visible = false;
             if (visible) {
+                // Moved by a key, as by Tab: the style then shows where the focus is.
+                siguiente->window()->setAttribute(Qt::WA_KeyboardFocusChange);
                 siguiente->setFocus(Qt::TabFocusReason);
                 return;
             }
         }
         siguiente = siguiente->nextInFocusChain();
     }
+}
+
+bool ControlesKor::PulsaConEnter(QObject* control, int keyCode) const {
+    auto* boton = qobject_cast<QAbstractButton*>(control);
+    if (!boton || !EsTeclaAvance(keyCode) || !boton->isEnabled()) return false;
+    boton->click();
+    return true;
+}
+
+void ControlesKor::AnchoMinimo(QLineEdit& campo, const QString& muestra) const {
+    QStyleOptionFrame opcion;
+    opcion.initFrom(&campo);
+    opcion.rect = campo.rect();
+    opcion.lineWidth =
+        campo.hasFrame() ? campo.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &campo)
+                         : 0;
+    const QMargins m = campo.textMargins();
+    // A text box keeps two pixels each side of its text and one for the caret.
+    const QSize texto(campo.fontMetrics().horizontalAdvance(muestra) + m.left() + m.right() + 6,
+                      campo.fontMetrics().height());
+    const QSize ancho =
+        campo.style()->sizeFromContents(QStyle::CT_LineEdit, &opcion, texto, &campo);
+    campo.setMinimumWidth(std::max(campo.minimumWidth(), ancho.width()));
 }
 
 void ControlesKor::FiltraTecla(QWidget& control, int& keyAscii) const {
@@ -167,10 +197,64 @@ ControlesKor& controlesKor() {
     return instancia;
 }
 
+namespace kx {
+namespace {
+
+// What a text box never holds: control characters (C0, DEL and C1).
+bool esCaracterDeControl(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
+
+// Takes out of what a text box is given (typed, pasted, dropped or set) the characters
+// it cannot hold: a NUL ends an SQLite statement that carries it.
+class SinControles : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int& posicion) const override {
+        if (std::none_of(texto.cbegin(), texto.cend(), esCaracterDeControl)) return Acceptable;
+        posicion -= static_cast<int>(std::count_if(texto.cbegin(), texto.cbegin() + std::min<qsizetype>(posicion, texto.size()),
+                                                   esCaracterDeControl));
+        texto.removeIf(esCaracterDeControl);
+        return Acceptable;
+    }
+};
+
+// Every text box of the program takes the guard when it is first polished, whichever
+// window made it: a grid's editor and a combo box's text as much as a window's fields.
+class GuardaTextos : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        if (e->type() == QEvent::Polish)
+            if (auto* caja = qobject_cast<QLineEdit*>(objeto); caja && !caja->validator())
+                caja->setValidator(&validador_);
+        return false;
+    }
+
+  private:
+    SinControles validador_;
+};
+
+}  // namespace
+}  // namespace kx
+
+namespace {
+void instalaGuardaTextos() {
+    QCoreApplication::instance()->installEventFilter(new kx::GuardaTextos(QCoreApplication::instance()));
+}
+}  // namespace
+
+// Installed as the application object is made, before any window exists.
+Q_COREAPP_STARTUP_FUNCTION(instalaGuardaTextos)
+
 bool ControlesKor::PasaKeyPress(QObject* destino, const QKeyEvent& k,
                                 const std::function<void(int&)>& filtro, bool& reenviando) const {
     const QString texto = k.text();
     if (texto.size() != 1 || texto[0].unicode() < 32) return false;
+    // A locked field takes no typing: a key the filter changed would otherwise be
+    // inserted past the lock.
+    if (const auto* e = qobject_cast<const QLineEdit*>(destino); e && e->isReadOnly())
+        return true;
     int ascii = texto[0].unicode();
     filtro(ascii);
     if (ascii == 0) return true;

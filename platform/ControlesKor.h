@@ -83,6 +83,12 @@ public:
     // take it (enabled, not hidden). `desde` stands for the focused widget when the
     // caller knows it better than the application does (offscreen tests).
     void AvanzaFoco(int keyCode, QWidget* desde = nullptr) const;
+    // Enter on a focused button presses it, as Space does. True when it was pressed
+    // (the key is then spent).
+    bool PulsaConEnter(QObject* control, int keyCode) const;
+
+    // Widens a text box so that `muestra` (a date, an amount, a usual name) shows whole.
+    void AnchoMinimo(QLineEdit& campo, const QString& muestra) const;
 
     // First filter of a typed character (VB's KeyAscii, 0 drops it). A text box whose
     // "Filtro" property is "numero" takes digits, sign and decimal separators; one
@@ -91,7 +97,8 @@ public:
     void FiltraTecla(QWidget& control, int& keyAscii) const;
 
     // A window's KeyPress step on a typed key: `filtro` gets the character as KeyAscii
-    // and may change it or drop it (0). True when the original event must be dropped;
+    // and may change it or drop it (0); a read-only line edit takes no character at
+    // all (the filter does not run). True when the original event must be dropped;
     // a changed character is sent to `destino` anew, with `reenviando` set meanwhile
     // so that the window's filter lets the copy pass.
     bool PasaKeyPress(QObject* destino, const QKeyEvent& k, const std::function<void(int&)>& filtro,

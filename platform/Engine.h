@@ -48,6 +48,9 @@ public:
     virtual ResultSet runSqlServer(const QString& statement, long* affected) {
         return run(translate(statement), {}, affected);
     }
+    // The table that a write to `table` lands in: a view that shows one table whole writes to
+    // that table on an engine whose views take no writes of their own.
+    virtual QString writtenTable(const QString& table) const { return table; }
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

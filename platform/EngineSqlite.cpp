@@ -127,8 +127,10 @@ Error makeError(sqlite3* db, int rc) {
     static const Raised raised[] = {
         {"Divide by zero error encountered.", 8134, "22012"},
         {"String or binary data would be truncated.", NATIVE_TRUNCATION, "22001"},
+        {"Arithmetic overflow error for data type", 220, "22003"},
         {"Arithmetic overflow error", 8115, "22003"},
         {"Conversion failed", 245, "22018"},
+        {"Error converting data type", 8114, "22018"},
         {"Cannot convert a char value to money", 235, "22018"},
         {"The size (", 131, "42000"},
     };
@@ -172,7 +174,7 @@ Error makeError(sqlite3* db, int rc) {
     EngineFailure f;
     Error e = makeError(db, rc);
     bool constraint = e.SQLState == QLatin1String("23000") || e.NativeError == NATIVE_TRUNCATION ||
-                      e.NativeError == 8134;
+                      e.NativeError == 8134 || e.NativeError == 8115 || e.NativeError == 220;
     f.errors.push_back(e);
     // SQL Server follows a failed data change with this second message.
     if (constraint) {
@@ -383,7 +385,8 @@ public:
     // `writes` counts the statements that may change what the connection reads: all but
     // queries that write nothing (a ROLLBACK counts, though SQLite calls it read-only).
     SqliteStream(sqlite3* db, const QString& sql, const QVariantList& params,
-                 std::shared_ptr<StatementCache> cache = nullptr, quint64* writes = nullptr)
+                 std::shared_ptr<StatementCache> cache = nullptr, quint64* writes = nullptr,
+                 const std::vector<int>* dateResults = nullptr)
         : db_(db), st_(db, sql, std::move(cache)) {
         sqlite3_stmt* s = st_.get();
         if (writes && (!sqlite3_stmt_readonly(s) || sqlite3_column_count(s) == 0)) ++*writes;
@@ -400,6 +403,13 @@ public:
             inferred_[static_cast<size_t>(c)] = ci.type == adEmpty;
             columns.push_back(ci);
         }
+        // Dates made by an expression have no declared type; the dialect tells them.
+        if (dateResults)
+            for (int c : *dateResults)
+                if (c < n && inferred_[static_cast<size_t>(c)]) {
+                    columns[static_cast<size_t>(c)].type = adDBTimeStamp;
+                    inferred_[static_cast<size_t>(c)] = false;
+                }
     }
 
     bool next(std::vector<QVariant>& row) override {
@@ -489,6 +499,7 @@ class SqliteEngine : public Engine {
 public:
     explicit SqliteEngine(sqlite3* db)
         : readColumns_(kx::dialect::columnsOfDatabase(db)),
+          readTableOfView_(kx::dialect::tableOfViewOfDatabase(db)),
           statements_(std::make_shared<StatementCache>(db)),
           db_(db) {
         static std::atomic<quint64> openings{0};
@@ -509,24 +520,37 @@ public:
         if (keep) {
             if (auto it = translated_.constFind(sqlServer); it != translated_.constEnd()) return *it;
         }
-        QString out = kx::dialect::toSqlite(sqlServer,
-                                            [this](const QString& table) { return columnsOf(table); });
+        kx::dialect::Translation out = kx::dialect::translate(sqlServer, schema_);
+        if (!out.dateResults.empty()) {
+            if (dateResults_.size() >= kTranslationsKept) {
+                // A kept translation must find its dates again.
+                dateResults_.clear();
+                translated_.clear();
+            }
+            dateResults_.insert(out.text, std::move(out.dateResults));
+        }
         if (keep) {
             if (translated_.size() >= kTranslationsKept) translated_.clear();
-            translated_.insert(sqlServer, out);
+            translated_.insert(sqlServer, out.text);
         }
-        return out;
+        return out.text;
     }
 
     ResultSet runSqlServer(const QString& statement, long* affected) override {
-        if (auto insert = kx::dialect::literalInsert(
-                statement, [this](const QString& table) { return columnsOf(table); }))
+        if (auto insert = kx::dialect::literalInsert(statement, schema_))
             return runLiteralInsert(*insert, affected);
         return run(translate(statement), {}, affected);
     }
 
+    QString writtenTable(const QString& table) const override {
+        QString name = table.trimmed();
+        if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+        const QString written = tableOfView(name);
+        return written.isEmpty() ? table : written;
+    }
+
     ResultSet run(const QString& statement, const QVariantList& params, long* affected) override {
-        SqliteStream st(db_, statement, params, statements_, &ownWrites_);
+        SqliteStream st(db_, statement, params, statements_, &ownWrites_, dateResultsOf(statement));
         ResultSet rs;
         rs.hasRows = !st.columns.empty();
         std::vector<QVariant> row;
@@ -540,7 +564,7 @@ public:
 
     std::unique_ptr<RowStream> stream(const QString& statement) override {
         return std::make_unique<SqliteStream>(db_, statement, QVariantList(), statements_,
-                                              &ownWrites_);
+                                              &ownWrites_, dateResultsOf(statement));
     }
 
     void begin() override { exec("BEGIN IMMEDIATE"); }
@@ -589,9 +613,7 @@ public:
     void nativeScript(const QString& script) override {
         QByteArray utf8 = script.toUtf8();
         ++ownWrites_;
-        columnCache_.clear();
-        translated_.clear();
-        statements_->forget();
+        forgetSchema();
         char* err = nullptr;
         int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &err);
         if (err) sqlite3_free(err);
@@ -610,11 +632,36 @@ private:
     void forgetColumnsOnSchemaChange(const QString& statement) const {
         static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-        if (ddl.match(statement).hasMatch()) {
-            columnCache_.clear();
-            translated_.clear();
-            statements_->forget();
+        if (ddl.match(statement).hasMatch()) forgetSchema();
+    }
+    void forgetSchema() const {
+        columnCache_.clear();
+        viewCache_.clear();
+        translated_.clear();
+        dateResults_.clear();
+        statements_->forget();
+    }
+    // The table a view over one table writes to (through views of views), kept as the
+    // columns are; empty for anything else.
+    QString tableOfView(const QString& name) const {
+        const QString key = name.toUpper();
+        auto it = viewCache_.find(key);
+        if (it == viewCache_.end()) {
+            QString table = readTableOfView_(name);
+            for (int depth = 0; depth < 8 && !table.isEmpty(); ++depth) {
+                const QString further = readTableOfView_(table);
+                if (further.isEmpty()) break;
+                table = further;
+            }
+            it = viewCache_.emplace(key, table).first;
         }
+        return it->second;
+    }
+    // The result columns of a translated SELECT that hold dates the statement does not declare.
+    const std::vector<int>* dateResultsOf(const QString& statement) const {
+        if (dateResults_.isEmpty()) return nullptr;
+        const auto it = dateResults_.constFind(statement);
+        return it == dateResults_.constEnd() ? nullptr : &*it;
     }
 
     // The rows of a literal INSERT one by one through prepared statements, all or none.
@@ -653,7 +700,12 @@ private:
         return ResultSet{};
     }
     kx::dialect::ColumnsOf readColumns_;
+    std::function<QString(const QString&)> readTableOfView_;
+    const kx::dialect::Schema schema_{[this](const QString& table) { return columnsOf(table); },
+                                      [this](const QString& view) { return tableOfView(view); }};
     mutable std::map<QString, std::vector<kx::dialect::TableColumn>> columnCache_;
+    mutable std::map<QString, QString> viewCache_;
+    mutable QHash<QString, std::vector<int>> dateResults_;
     static constexpr qsizetype kLongestTranslated = 2000;
     static constexpr qsizetype kTranslationsKept = 512;
     mutable QHash<QString, QString> translated_;

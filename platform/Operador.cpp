@@ -6,11 +6,15 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "Idioma.h"
 
 namespace kx {
 
@@ -30,6 +34,22 @@ Operador& operador() {
     if (!op) op = std::make_unique<OperadorQt>();
     return *op;
 }
+
+namespace {
+// A message box is as wide as its text, and the window manager cuts a longer title
+// ("Asiento R…ubdiarios"): the box is widened until its title bar holds the title.
+void anchoParaTitulo(QMessageBox& box) {
+    QFont fuente = box.font();
+    fuente.setBold(true);  // title bars commonly draw it bold
+    // The title bar's icon and buttons take about this much besides the title.
+    constexpr int kMarcoTitulo = 160;
+    const int ancho = QFontMetrics(fuente).horizontalAdvance(box.windowTitle()) + kMarcoTitulo;
+    auto* grilla = qobject_cast<QGridLayout*>(box.layout());
+    if (!grilla) return;
+    grilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                    grilla->rowCount(), 0, 1, grilla->columnCount());
+}
+}  // namespace
 
 std::unique_ptr<Operador> instalarOperador(std::unique_ptr<Operador> nuevo) {
     auto anterior = std::move(instalado());
@@ -83,6 +103,7 @@ int OperadorQt::MsgBox(const QString& texto, int botones, const QString& titulo)
     int porDefecto = (botones & mb::DefaultButton3) ? 2 : (botones & mb::DefaultButton2) ? 1 : 0;
     if (porDefecto < static_cast<int>(creados.size()))
         box.setDefaultButton(qobject_cast<QPushButton*>(creados[static_cast<size_t>(porDefecto)]));
+    anchoParaTitulo(box);
     box.exec();
     for (size_t i = 0; i < creados.size(); ++i)
         if (box.clickedButton() == creados[i]) return lista[i].respuesta;
@@ -123,6 +144,7 @@ std::optional<QDate> OperadorQt::Calendario(const QDate& inicial) {
     dlg.setWindowTitle("Calendario");
     auto* layout = new QVBoxLayout(&dlg);
     auto* cal = new QCalendarWidget(&dlg);
+    cal->setLocale(localeDeNombres());
     if (inicial.isValid()) cal->setSelectedDate(inicial);
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     botones->button(QDialogButtonBox::Ok)->setText(kAceptar);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <clocale>
+#include <string>
 #include <xlsxwriter.h>
 
 #include "ErrorVB.h"
@@ -135,6 +137,17 @@ QString PlanillaKor::ExportaConsulta(const QString& sql, const QString& texto1,
     const QString ruta = reserva.fileName();
     reserva.close();
 
+    // The library writes numbers with the C runtime's printf, which follows the numeric
+    // locale: under a decimal comma "1234,5" would reach the sheet's XML and spoil it.
+    struct NumerosConPunto {
+        std::string antes;
+        NumerosConPunto() {
+            const char* a = std::setlocale(LC_NUMERIC, nullptr);
+            antes = a ? a : "C";
+            std::setlocale(LC_NUMERIC, "C");
+        }
+        ~NumerosConPunto() { std::setlocale(LC_NUMERIC, antes.c_str()); }
+    } numerosConPunto;
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
     const QByteArray rutaLocal = QFile::encodeName(ruta);

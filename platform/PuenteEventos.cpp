@@ -111,6 +111,32 @@ int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores) {
     }
 }
 
+int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores, quint32 codigoNativo,
+                quint32 teclaVirtual) {
+    const bool esDigito = teclaQt >= Qt::Key_0 && teclaQt <= Qt::Key_9;
+    const int codigo = codigoTecla(teclaQt, modificadores);
+    int fila = -1;  // the digit of the key's place in the digit row
+#if defined(Q_OS_WIN)
+    Q_UNUSED(codigoNativo);
+    if (teclaVirtual >= 0x30 && teclaVirtual <= 0x39) fila = static_cast<int>(teclaVirtual - 0x30);
+    const bool conPosicion = teclaVirtual != 0;
+#else
+    Q_UNUSED(teclaVirtual);
+    // Key codes 10 to 18 are the keys 1 to 9, 19 the 0 (evdev's order, plus 8).
+    if (codigoNativo >= 10 && codigoNativo <= 19) fila = static_cast<int>(codigoNativo - 9) % 10;
+    const bool conPosicion = codigoNativo != 0;
+#endif
+    if (modificadores.testFlag(Qt::KeypadModifier) || !conPosicion) return codigo;
+    if (fila >= 0 && (esDigito || modificadores.testFlag(Qt::ShiftModifier))) return 48 + fila;
+    if (!esDigito && codigo >= 48 && codigo <= 57) return 0;
+    return codigo;
+}
+
+int codigoTecla(const QKeyEvent& tecla) {
+    return codigoTecla(tecla.key(), tecla.modifiers(), tecla.nativeScanCode(),
+                       tecla.nativeVirtualKey());
+}
+
 int estadoShift(Qt::KeyboardModifiers modificadores) {
     int estado = 0;
     if (modificadores.testFlag(Qt::ShiftModifier)) estado |= 1;
@@ -180,7 +206,7 @@ bool PuenteEventos::eventFilter(QObject* objeto, QEvent* evento) {
             if (!r || !r->m.MouseDown) return false;
             const auto* m = static_cast<QMouseEvent*>(evento);
             const int boton = m->button() == Qt::RightButton ? 2 : 1;
-            const int shift = codigos_ == Codigos::VB ? estadoShift(m->modifiers())
+            const int shift = codigos_ != Codigos::Qt ? estadoShift(m->modifiers())
                                                       : static_cast<int>(m->modifiers());
             bool tomado = false;
             reportaSiFalla(r->nombre + "_MouseDown", [&] {
@@ -199,8 +225,10 @@ bool PuenteEventos::teclaAbajo(QObject* objeto, QKeyEvent& k) {
     if (reenviando_) return false;
     QPointer<PuenteEventos> yo(this);
     const auto descargada = [&] { return !yo || (cargada_ && !cargada_()); };
-    const bool vb = codigos_ == Codigos::VB;
-    int codigo = vb ? codigoTecla(k.key(), k.modifiers()) : k.key();
+    const bool vb = codigos_ != Codigos::Qt;
+    int codigo = codigos_ == Codigos::VB              ? codigoTecla(k.key(), k.modifiers())
+                 : codigos_ == Codigos::VBPorPosicion ? codigoTecla(k)
+                                                      : k.key();
     const int shift = vb ? estadoShift(k.modifiers()) : static_cast<int>(k.modifiers());
     bool tomada = false;
     if (formulario_) {

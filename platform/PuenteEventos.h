@@ -23,14 +23,22 @@ class ArregloControles;
 // operators 106-111, F1.. 112.., editing and navigation keys as on Windows; 0 for a key
 // with no code that the window uses. Shifted digit symbols read as their digit key.
 int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores);
+// The same for a key as the platform reports it. A key of the digit row held with Shift
+// reads as its digit in any layout, told by its position (`codigoNativo`, the X11 or
+// Wayland key code; `teclaVirtual`, the Windows virtual key); with the position known, a
+// symbol typed elsewhere (AltGr+2, a layout's own parenthesis) is no digit.
+int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores, quint32 codigoNativo,
+                quint32 teclaVirtual);
+int codigoTecla(const QKeyEvent& tecla);
 // VB's Shift argument: 1 Shift, 2 Ctrl, 4 Alt.
 int estadoShift(Qt::KeyboardModifiers modificadores);
 
 class PuenteEventos : public QObject {
 public:
-    // What the handlers receive as KeyCode and Shift: VB's codes (codigoTecla,
-    // estadoShift) or Qt's own key and modifiers, for windows written against those.
-    enum class Codigos { VB, Qt };
+    // What the handlers receive as KeyCode and Shift: VB's codes (estadoShift, and
+    // codigoTecla of the key, or of the key's place on the keyboard) or Qt's own key
+    // and modifiers, for windows written against those.
+    enum class Codigos { VB, VBPorPosicion, Qt };
 
     // The handlers of one control or of every element of a control array; Index is
     // the element's (0 for a lone control). Any may be left empty.

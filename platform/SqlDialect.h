@@ -24,9 +24,14 @@ QString toSqlite(const QString& sqlServerStatement);
 // A column of a table, in the table's order, with what its declared type holds.
 struct TableColumn {
     enum Type { Other, Text, Number, Money, Date };
+    // What a Number column holds, as SQL Server bounds it.
+    enum Numeric { Real, Whole, Decimal, Bit };
     QString name;
     Type type = Other;
-    int size = 0;  // declared length of a text column; 0 when it has none
+    int size = 0;  // declared length of a text column, digits of a decimal; 0 when none
+    Numeric numeric = Real;
+    QString numberType;  // a whole-number column's type in SQL Server's words ("int", "tinyint")
+    int scale = 0;       // decimals of a decimal column
     bool isDate() const { return type == Date; }
 };
 // The columns of a table (empty when it is unknown); asked only when a statement needs
@@ -35,9 +40,32 @@ using ColumnsOf = std::function<std::vector<TableColumn>(const QString& table)>;
 
 // The type of a declared SQL type ("VARCHAR(20)", "MONEY", ...); size receives (n) of a text.
 TableColumn::Type typeOfDeclared(const QString& declared, int* size = nullptr);
+// A column of that declared type, its numbers bounded as SQL Server bounds them.
+TableColumn columnOfDeclared(const QString& name, const QString& declared);
+
+// What a statement's rewriting may ask of the database: its columns, and the table that
+// a view showing one table whole writes to (empty for a table or any other view), so
+// that inserts, updates and deletes through such a view land in its table, as on SQL
+// Server.
+struct Schema {
+    ColumnsOf columnsOf;
+    std::function<QString(const QString& view)> tableOfView;
+};
+
+// A statement rewritten for SQLite, with the result columns of a SELECT that hold dates
+// made by an expression (an aggregate of a date column, GETDATE(), a CONVERT to a date),
+// by position from 0: SQLite declares no type for them, SQL Server gives dates.
+struct Translation {
+    QString text;
+    std::vector<int> dateResults;
+};
+Translation translate(const QString& sqlServerStatement, const Schema& schema);
 
 // The columns of the tables and views of a SQLite database, read from its schema.
 ColumnsOf columnsOfDatabase(sqlite3* db);
+// The table that a view of a SQLite database shows whole ("CREATE VIEW V AS SELECT * FROM
+// T"); empty for a table, an unknown name or any other view.
+std::function<QString(const QString& view)> tableOfViewOfDatabase(sqlite3* db);
 
 // As toSqlite, knowing the columns of the tables the statement names: a literal compared
 // with a date column reads as a date in every form SQL Server reads; INSERT ... VALUES and
@@ -66,6 +94,7 @@ struct LiteralInsert {
     const char* text(const Value& v) const { return texts.constData() + v.offset; }
 };
 std::optional<LiteralInsert> literalInsert(const QString& statement, const ColumnsOf& columnsOf);
+std::optional<LiteralInsert> literalInsert(const QString& statement, const Schema& schema);
 
 // A date literal as SQL Server reads it under the day-month-year setting ('yyyymmdd',
 // 'yyyy-mm-dd[ hh:mm[:ss]]', 'dd/mm/yyyy[ time]', 'dd/mm/yy[ time]' with 00-49 as 20xx)

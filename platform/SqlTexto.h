@@ -5,9 +5,11 @@
 
 namespace kx::sql {
 
-// The value's text with every single quote doubled, for use between quotes.
+// The value's text with every single quote doubled, for use between quotes. A NUL would end
+// the statement there on SQLite: it is left out.
 inline QString escapa(const QString& valor) {
     QString v = valor;
+    v.remove(QChar(u'\0'));
     return v.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 

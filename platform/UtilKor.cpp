@@ -1,7 +1,9 @@
 #include "UtilKor.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeySequence>
+#include <QStandardPaths>
 #include <QToolButton>
 
 namespace {
@@ -10,14 +12,33 @@ struct DefinicionBoton {
     const char* clave;
     const char* titulo;
     int tecla;
+    const char* imagen;  // folder and name in the icon theme
 };
 
 constexpr DefinicionBoton kBotones[] = {
-    {"NUEVO", "Nuevo", Qt::Key_F2},         {"BORRAR", "Borrar", Qt::Key_F4},
-    {"GRABAR", "Grabar", Qt::Key_F9},       {"PLANILLA", "Planilla", Qt::Key_F6},
-    {"CONSULTAR", "Consultar", Qt::Key_F3}, {"REPORTE", "Reporte", Qt::Key_F7},
-    {"CERRAR", "Cerrar", Qt::Key_F12},      {"CANCELAR", "Cancelar", Qt::Key_Escape},
+    {"NUEVO", "Nuevo", Qt::Key_F2, "actions/document-new"},
+    {"BORRAR", "Borrar", Qt::Key_F4, "actions/edit-delete"},
+    {"GRABAR", "Grabar", Qt::Key_F9, "actions/document-save"},
+    {"PLANILLA", "Planilla", Qt::Key_F6, "mimetypes/x-office-spreadsheet"},
+    {"CONSULTAR", "Consultar", Qt::Key_F3, "actions/edit-find"},
+    {"REPORTE", "Reporte", Qt::Key_F7, "actions/document-print"},
+    {"CERRAR", "Cerrar", Qt::Key_F12, "actions/system-log-out"},
+    {"CANCELAR", "Cancelar", Qt::Key_Escape, "actions/process-stop"},
 };
+
+// The pictures come from the Tango icon theme (public domain, Debian's tango-icon-theme),
+// read from its folders whatever theme the desktop uses, so every machine shows the same
+// toolbar. A missing theme leaves the captions alone.
+QIcon imagenDelTema(const char* imagen) {
+    QIcon icono;
+    for (const char* tamano : {"16x16", "22x22", "32x32"}) {
+        const QString ruta = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("icons/Tango/%1/%2.png").arg(QLatin1String(tamano), QLatin1String(imagen)));
+        if (!ruta.isEmpty()) icono.addFile(ruta);
+    }
+    return icono;
+}
 
 }  // namespace
 
@@ -30,6 +51,9 @@ UtilKor::UtilKor(QWidget* parent) : QWidget(parent) {
         const QString clave = QString::fromLatin1(d.clave);
         boton->setObjectName(clave);
         boton->setText(QString::fromUtf8(d.titulo));
+        boton->setIcon(imagenDelTema(d.imagen));
+        boton->setIconSize(QSize(16, 16));
+        boton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         boton->setToolTip(QStringLiteral("%1 (%2)").arg(
             boton->text(), QKeySequence(d.tecla).toString(QKeySequence::NativeText)));
         boton->setFocusPolicy(Qt::NoFocus);  // the window's fields keep the focus

@@ -288,10 +288,19 @@ void UtilidadesKor::PunteroEspera(bool activo) {
 
 void UtilidadesKor::PreparaFormulario(QWidget& ventana, bool /*opcion*/) const {
     if (!ventana.isWindow()) return;
-    QScreen* pantalla = ventana.screen();
-    if (!pantalla) return;
+    // A window opened over a shown host is centred on it; any other on the screen.
+    const QWidget* anfitrion =
+        ventana.parentWidget() ? ventana.parentWidget()->window() : nullptr;
+    QRect area;
+    if (anfitrion && anfitrion->isVisible()) {
+        area = anfitrion->frameGeometry();
+    } else {
+        QScreen* pantalla = ventana.screen();
+        if (!pantalla) return;
+        area = pantalla->availableGeometry();
+    }
     QRect marco = ventana.frameGeometry();
-    marco.moveCenter(pantalla->availableGeometry().center());
+    marco.moveCenter(area.center());
     ventana.move(marco.topLeft());
 }
 

@@ -40,7 +40,7 @@ bool Lbc_Asiento::ValidaEstadoPeriodoActual(QString& Mensaje, QVariant* lCierre,
     h.paso([&] {
         exigeAbierto(rs);
         if (rs.Eof()) {
-            Mensaje = QStringLiteral("No se han creado Ejercicios!!!") + u'\r' +
+            Mensaje = QStringLiteral("No se han creado Ejercicios!!!") + u'\n' +
                       QStringLiteral(
                           "Para crear un Ejercicio debe hacerlo desde la "
                           "configuración del sistema");

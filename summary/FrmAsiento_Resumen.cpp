@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "BarraEstado.h"
@@ -237,7 +238,43 @@ void FrmAsiento_Resumen::construye() {
             UtilKor1_ButtonClick(k);
         });
     });
+    fijaTamanoMinimo();
     resize(px(11500), px(8000));
+}
+
+void FrmAsiento_Resumen::fijaTamanoMinimo() {
+    const ControlesKor& c = controlesKor();
+    const struct {
+        const char* columna;
+        const char* muestra;
+    } muestras[] = {
+        {"PERIODO", "00/0000"},         {"FECHA_DESDE", "00/00/0000"},
+        {"FECHA_HASTA", "00/00/0000"},  {"SUBDIARIO", "WWWWWW"},
+        {"ID", "00-0000000"},           {"RESPONSABLE", "CONTADOR GENERAL"},
+        {"CABIMPORTE", "000000000.00"},
+    };
+    for (const auto& m : muestras)
+        c.AnchoMinimo(*campo(QString::fromLatin1(m.columna)), QString::fromLatin1(m.muestra));
+    for (QLineEdit* t : txtTotal) {
+        c.AnchoMinimo(*t, QStringLiteral("000000000.00"));
+        t->setFixedWidth(std::max(px(1120) + 2, t->minimumWidth()));
+    }
+
+    // The grid: its designed columns and the header of the one that stretches, beside the
+    // scroll bar; its header and five whole rows under it.
+    FormateaGrilla();
+    QHeaderView* cabecera = FgResumen->horizontalHeader();
+    const QStyle* estilo = FgResumen->style();
+    int ancho = 0;
+    for (int col = 0; col < FgResumen->Cols(); ++col)
+        ancho += cabecera->sectionResizeMode(col) == QHeaderView::Stretch
+                     ? cabecera->sectionSizeHint(col)
+                     : FgResumen->columnWidth(col);
+    const int marco = 2 * FgResumen->frameWidth();
+    FgResumen->setMinimumSize(
+        marco + ancho + estilo->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FgResumen),
+        marco + cabecera->sizeHint().height() +
+            5 * FgResumen->verticalHeader()->defaultSectionSize());
 }
 
 // ---------------------------------------------------------------- start and end
@@ -294,6 +331,7 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     auto h = kx::ManejoErrores::seguirSiempre();
     h.paso([&] { Grabar = Anular = Consulta = false; });
     cabImporte_.reset();
+    periodoRechazado_.clear();
     if (!enAutomatico_) olvidaDescripciones();
     h.paso([&] {
         controlesKor().LimpiaControles(*this, 0, 0, QStringLiteral("TXTFIELDS"));
@@ -302,6 +340,10 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
         for (QLineEdit* t : txtTotal) t->setText(QStringLiteral("0.00"));
     });
     h.paso([&] { HabilitaCampos(false); });
+    // A cleared window has no sub-journal, so no mode; a run restores its own header.
+    h.paso([&] {
+        if (!enAutomatico_) ocultaModos();
+    });
     h.paso([&] { lblDescModelo->setText(QString()); });
     h.paso([&] { LineasResumen.assign(1, LineaResumen{}); });
     h.paso([&] { FormateaGrilla(); });
@@ -681,7 +723,13 @@ void FrmAsiento_Resumen::FormateaGrilla() {
     for (int c = 0; c < FgResumen->Cols(); ++c)
         FgResumen->setTextMatrix(0, c, ColumnasGrilla[static_cast<size_t>(c)].Encabezado);
     // The description takes the width the window has beyond the designed columns.
-    FgResumen->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    QHeaderView* cabecera = FgResumen->horizontalHeader();
+    cabecera->setSectionResizeMode(2, QHeaderView::Stretch);
+    // A caption wider than its designed column widens it on screen, so it shows whole.
+    for (int c = 0; c < FgResumen->Cols(); ++c)
+        if (cabecera->sectionResizeMode(c) != QHeaderView::Stretch)
+            FgResumen->setColumnWidth(
+                c, std::max(FgResumen->columnWidth(c), cabecera->sectionSizeHint(c)));
     const GrillaFlex::Lote lote(*FgResumen);
     for (int r = 1; r < FgResumen->Rows(); ++r) FgResumen->setTextMatrix(r, 0, QString::number(r));
 }
@@ -827,15 +875,30 @@ void FrmAsiento_Resumen::txtFields_GotFocus(int Index) {
 void FrmAsiento_Resumen::txtFields_LostFocus(int Index, QWidget* destino) {
     QLineEdit* e = txtFields[Index];
     const bool enLaVentana = destino && destino->window() == window();
-    if (enLaVentana && es(kx::DataField(e), "periodo") && !e->text().isEmpty())
-        ValidaCampo(e, Index, true);
+    if (enLaVentana && es(kx::DataField(e), "periodo") && !e->text().isEmpty() &&
+        e->text() != periodoRechazado_) {
+        // A refusal is told on the way to another header field, once per text. A command
+        // taking the focus (Cancelar, Nuevo, Cerrar) keeps its click: no message comes
+        // between its press and its release.
+        const bool alEncabezado = txtFields.indiceDe(destino) >= 0;
+        ValidaCampo(e, Index, alEncabezado);
+        if (alEncabezado) recuerdaRechazo(e);
+    }
     fondo(e, kBlanco);
+}
+
+void FrmAsiento_Resumen::recuerdaRechazo(QLineEdit* periodo) {
+    if (es(kx::DataField(periodo), "periodo"))
+        periodoRechazado_ = HayError ? periodo->text() : QString();
 }
 
 void FrmAsiento_Resumen::txtFields_KeyDown(int Index, int KeyCode, int) {
     QLineEdit* e = txtFields[Index];
     const bool avance = controlesKor().EsTeclaAvance(KeyCode);
-    if (avance) ValidaCampo(e, Index, true);
+    if (avance) {
+        ValidaCampo(e, Index, true);
+        recuerdaRechazo(e);
+    }
     UtilKor1->setConsultaenabled(!Trim(kx::Tag(e)).isEmpty());
     CampoActual = static_cast<qint16>(Index);
     // The focus moves last, so the next field's own focus handling has the last word.
@@ -867,7 +930,7 @@ bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
             if (reenviando_) return false;
             auto* k = static_cast<QKeyEvent*>(evento);
             Form_KeyDown(k->key(), static_cast<int>(k->modifiers()));
-            if (index < 0) return false;
+            if (index < 0) return controlesKor().PulsaConEnter(objeto, k->key());
             txtFields_KeyDown(index, k->key(), static_cast<int>(k->modifiers()));
             return controlesKor().PasaKeyPress(
                 objeto, *k, [&](int& ascii) { txtFields_KeyPress(index, ascii); }, reenviando_);

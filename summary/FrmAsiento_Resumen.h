@@ -204,6 +204,13 @@ class FrmAsiento_Resumen : public QWidget {
     // What the sub-journal rule reads and leaves, joined: while it is unchanged within one
     // ValidaDatos, a second pass of the rule (from the responsible field) would find the same.
     QString huellaSubdiario() const;
+    // The month text whose refusal the user was last told of; leaving the field with it
+    // unchanged tells nothing again.
+    QString periodoRechazado_;
+    void recuerdaRechazo(QLineEdit* periodo);
+    // The window's smallest size shows every caption and field whole, the grid's header
+    // and whole rows of it.
+    void fijaTamanoMinimo();
     bool enValidaDatos_ = false;
     QString subdiarioValidado_;  // the print of the rule's last pass in this ValidaDatos
 

@@ -84,6 +84,8 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
         ~Fin() {
             if (w->registro_) w->registro_->Cierra();
             w->enAutomatico_ = false;
+            // The month's last write cleared the window: no day is left to show.
+            if (Trim(w->campo(QStringLiteral("FECHA_DESDE"))->text()).isEmpty()) w->ocultaModos();
             w->estructuraDelRun_ = false;
             w->olvidaDescripciones();
         }
@@ -147,6 +149,10 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
         QStringLiteral("Proceso Finalizado!!!\r\nSe generó el archivo ") + registro_->Ruta() +
             QStringLiteral("\r\n¿Desea Visualizarlo?"),
         kx::mb::YesNo | kx::mb::Question, QStringLiteral("Aviso al Usuario"));
-    if (r == kx::resp::Yes)
-        sistemaKor().AbreArchivo(this, QStringLiteral("Open"), registro_->Ruta(), {}, {}, 1);
+    if (r == kx::resp::Yes &&
+        !sistemaKor().AbreArchivo(this, QStringLiteral("Open"), registro_->Ruta(), {}, {}, 1))
+        kx::operador().MsgBox(
+            QStringLiteral("El archivo ") + registro_->Ruta() +
+                QStringLiteral(" se generó, pero no hay un programa que lo abra."),
+            kx::mb::Exclamation | kx::mb::OK, QStringLiteral("Aviso al Usuario"));
 }

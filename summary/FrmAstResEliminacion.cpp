@@ -1,5 +1,6 @@
 #include "FrmAstResEliminacion.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -32,6 +33,8 @@ constexpr quint32 kAzul = 0xFF0000;
 // The stored keys of a row: fiscal year, month, number and sub-journal as stored.
 constexpr int kClaves = Qt::UserRole;
 constexpr int kClaveFila = Qt::UserRole + 1;
+// Twips of the list's columns but the last, "Responsable".
+constexpr int kAnchos[] = {250, 800, 1000, 1000, 1250, 1250};
 
 // A stored date as the user reads it.
 QString fechaTexto(const QVariant& v) {
@@ -71,6 +74,8 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     filtros->addWidget(desde, 1, 1);
     filtros->addWidget(lblLabels3, 1, 2);
     filtros->addWidget(hasta, 1, 3);
+    for (QLineEdit* fecha : {desde, hasta})
+        controlesKor().AnchoMinimo(*fecha, QStringLiteral("00/00/0000"));
     auto boton = [&](const QString& texto) {
         // Picture above the caption, as on the suite's command buttons.
         auto* b = new QToolButton(Frame1);
@@ -94,7 +99,16 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     LstV = new QTreeWidget(this);
     LstV->setObjectName(QStringLiteral("LstV"));
     LstV->setRootIsDecorated(false);
-    LstV->setMinimumSize(tw(7365), tw(3960));
+    // Wide enough for the designed columns and a usual responsible name beside them.
+    int columnas = 0;
+    for (int ancho : kAnchos) columnas += tw(ancho);
+    const int margenes = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, LstV) +
+                         style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LstV) +
+                         4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LstV);
+    LstV->setMinimumSize(std::max(tw(7365), columnas + margenes +
+                                                LstV->fontMetrics().horizontalAdvance(
+                                                    QStringLiteral("CONTADOR GENERAL"))),
+                         tw(3960));
     LstV->setHeaderHidden(false);
     LstV->setColumnCount(0);
     LstV->installEventFilter(this);
@@ -123,6 +137,9 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     setTabOrder(LstV, cmdTodo);
     setTabOrder(cmdTodo, cmdNada);
     for (QPushButton* b : {cmdTodo, cmdNada}) b->setAutoDefault(false);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{cmdCargar, cmdEliminar,
+                                                                      cmdSalir, cmdTodo, cmdNada})
+        b->installEventFilter(this);
 
     // During a deletion run the window lets events through: its commands then do nothing.
     auto mientrasNoElimina = [this](auto f) {
@@ -155,8 +172,7 @@ void FrmAstResEliminacion::ArmaColumnas() {
                               QStringLiteral("Fecha Desde"), QStringLiteral("Fecha Hasta"),
                               QStringLiteral("Responsable")};
     LstV->setHeaderLabels(titulos);
-    const int anchos[] = {250, 800, 1000, 1000, 1250, 1250};
-    for (int i = 0; i < 6; ++i) LstV->setColumnWidth(i, kx::twips::aPixeles(anchos[i], this));
+    for (int i = 0; i < 6; ++i) LstV->setColumnWidth(i, kx::twips::aPixeles(kAnchos[i], this));
 }
 
 QString FrmAstResEliminacion::filtro() const {
@@ -324,10 +340,11 @@ bool FrmAstResEliminacion::eventFilter(QObject* objeto, QEvent* evento) {
     const bool entrada = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
                          t == QEvent::MouseButtonDblClick || t == QEvent::KeyPress;
     if (eliminando_ && entrada && (objeto == LstV || objeto == LstV->viewport())) return true;
+    if (t != QEvent::KeyPress || reenviando_) return false;
+    auto* k = static_cast<QKeyEvent*>(evento);
     auto* w = qobject_cast<QWidget*>(objeto);
     const int index = w ? txtFields.indiceDe(w) : -1;
-    if (index < 0 || t != QEvent::KeyPress || reenviando_) return false;
-    auto* k = static_cast<QKeyEvent*>(evento);
+    if (index < 0) return controlesKor().PulsaConEnter(objeto, k->key());
     if (controlesKor().EsTeclaAvance(k->key())) {
         controlesKor().AvanzaFoco(k->key(), w);
         return true;

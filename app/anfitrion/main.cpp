@@ -9,10 +9,12 @@
 #include <QWidget>
 
 #include "Anfitrion.h"
+#include "IconoDelSistema.h"
 #include "KXStuffContable.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(KXStuffContable::IconoDelSistema());
     if (!KXStuffContable::InicioPrograma()) return 1;
 
     QWidget ventana;

@@ -146,6 +146,7 @@ QLineEdit* FrmCpteBancario::campo(const QString& dataField) const {
 
 void FrmCpteBancario::Form_Load() {
     manejador("Form_Load", [&] {
+        adjustSize();  // the size it opens with, so that it is centred by that size
         utilidadesKor().PreparaFormulario(*this, false);
         KXStuffContable::ConfiguraFormulario(*this);
         campo(QStringLiteral("CpteBancario"))->setText(PNroComprobanteBancario);
@@ -310,7 +311,9 @@ void FrmCpteBancario::txtFields_KeyDown(int Index, int KeyCode, int /*Shift*/) {
     if (!controlesKor().EsTeclaAvance(KeyCode)) return;
     manejador("txtFields_KeyDown", [&] {
         CampoValida(txtFields[Index]);
-        if (!ErrorCampo) controlesKor().AvanzaFoco(13);
+        // From the field itself: a warning that let the value pass has just had the
+        // focus, and the application may not have given it back yet.
+        if (!ErrorCampo) controlesKor().AvanzaFoco(13, txtFields[Index]);
     });
 }
 

@@ -94,6 +94,7 @@ void FrmCotiz::reject() {
 
 void FrmCotiz::Form_Load() {
     kx::ManejoErrores::conDialogo(QStringLiteral("Form_Load")).paso([&] {
+        adjustSize();  // the size it opens with, so that it is centred by that size
         utilidadesKor().PreparaFormulario(*this, false);
     });
     CargarMonedas();

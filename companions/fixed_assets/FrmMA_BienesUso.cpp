@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -226,6 +228,16 @@ void FrmMA_BienesUso::construyeBien() {
     frmBusoNovedades = marco(QStringLiteral("Mejoras sobre el Bien de Uso"), kAltoNovedades);
     FrmCalculo =
         marco(QStringLiteral("Planilla de Cálculo: Depreciación Bienes de Uso"), kAltoCalculo);
+    marcos_ = {frmBusoCabecera, FrmBusoDatosCompra, FrmBusoDatosAdic, frmBusoNovedades,
+               FrmCalculo};
+    // A caption sits on its frame's top line, as the suite's frames show it, not above
+    // the frame as some platform styles draw it; the fields keep the window's style.
+    QStyle* estiloMarcos = QStyleFactory::create(QStringLiteral("Windows"));
+    if (estiloMarcos) estiloMarcos->setParent(this);
+    for (QGroupBox* g : marcos_) {
+        if (estiloMarcos) g->setStyle(estiloMarcos);
+        g->installEventFilter(this);
+    }
 
     // Header: two columns of three rows.
     QGroupBox* m = frmBusoCabecera;
@@ -272,7 +284,7 @@ void FrmMA_BienesUso::construyeBien() {
 
     // Improvement: two rows on the left, the two-line description on the right.
     m = frmBusoNovedades;
-    const double n0 = 200, n1 = 520;
+    const double n0 = 240, n1 = 560;
     agregaCampo(txtbuso, 16, m, "Novedad_iD", "ma_bienes_novedades", 0, "Nº Id. Mejoras", 120,
                 1200, 1350, n0, 700);
     agregaCampo(txtbuso, 17, m, "Novedad_Fecha", "fecha", 10, "Fecha", 2150, 550, 2700, n0, 1200);
@@ -289,7 +301,7 @@ void FrmMA_BienesUso::construyeBien() {
     LblMensajeNovedad = rotulo(m,
                                QStringLiteral("Este cuadro sólo se habilitará cuando se esté "
                                               "cargando una modificación a un Bien de Uso."),
-                               6300, n0 + 380, 4700, kAltoNovedades - n0 - 400);
+                               6300, n0 + 370, 4700, kAltoNovedades - n0 - 380);
 
     // Opening depreciation sheet, with its note on the right.
     m = FrmCalculo;
@@ -321,7 +333,7 @@ void FrmMA_BienesUso::construyeBien() {
     }
 
     // The buttons below the frames, left to right.
-    const double arribaBotones = kArribaMarcos + altoPila + 40;
+    const double arribaBotones = kArribaMarcos + altoPila + 60;
     CmdBusoAceptar = new QPushButton(QStringLiteral("&Aceptar"), pagina);
     ubica(CmdBusoAceptar, 2000, arribaBotones, 1500, 360, true);
     CmdConsulta = new QPushButton(QStringLiteral("[F5] C&onsultar"), pagina);
@@ -450,9 +462,13 @@ void FrmMA_BienesUso::closeEvent(QCloseEvent* evento) {
 }
 
 void FrmMA_BienesUso::reject() {
-    // Esc, as the title bar's close button.
-    if (estado_ == Estado::Cargada) reportaSiFalla("Form_Unload", [this] { Descargar(); });
-    QDialog::reject();
+    // Esc presses the Cancelar of the tab shown: on the asset tab it asks before
+    // leaving typed data (initial load) or goes back to the list (journal entry).
+    if (estado_ != Estado::Cargada) return;
+    if (SSTab1->currentIndex() == 1)
+        reportaSiFalla("CmdBusoCancelar_Click", [this] { CmdBusoCancelar_Click(); });
+    else
+        reportaSiFalla("CmdCancelar_Click", [this] { CmdCancelar_Click(); });
 }
 
 // ---------------------------------------------------------------- modes
@@ -508,6 +524,7 @@ void FrmMA_BienesUso::Inicializa() {
     EsBaja = false;
     EsModificacion = false;
     ValidandoTodo = false;
+    habilitaMarcos(true);
     QLineEdit* codigo = campo(QStringLiteral("CODIGO"));
     codigo->setEnabled(EsCargaInicial);
     codigo->setReadOnly(true);
@@ -546,9 +563,14 @@ bool FrmMA_BienesUso::Valida_Campos() {
         }
     };
     if (EsAlta) {
+        // The asset fields first: they decide whether the opening sheet applies, and
+        // a sheet shown is part of the new asset.
         valida(txtbuso, true);
+        if (!HayError && !FrmCalculo->isHidden()) valida(txtCalculo, false);
     } else if (!campo(QStringLiteral("fecha_baja"))->text().isEmpty()) {
+        // A disposal is its date and its reason.
         Campo_Valida(txtbuso[14], 14);
+        if (!HayError) Campo_Valida(txtbuso[15], 15);
     } else {
         valida(txtCalculo, false);
         if (!HayError) valida(txtbuso, true);
@@ -672,7 +694,24 @@ void FrmMA_BienesUso::txtbuso_MouseDown(int /*Index*/, int Button, int, float, f
     if (Button == 2) Consulta_Campo();
 }
 
+void FrmMA_BienesUso::apilaMarcos() {
+    // A hidden frame leaves no band between the others: those below it move up, and
+    // the room it leaves stays at the bottom, above the buttons.
+    double arriba = 0;
+    for (QGroupBox* g : marcos_) {
+        if (g->isHidden()) continue;
+        geo_.at(g).Top = arriba;
+        aplicaGeometria(g);
+        arriba += geo_.at(g).Height;
+    }
+}
+
 bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
+    if ((evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent) &&
+        std::find(marcos_.begin(), marcos_.end(), objeto) != marcos_.end()) {
+        apilaMarcos();
+        return QDialog::eventFilter(objeto, evento);
+    }
     auto* e = qobject_cast<QLineEdit*>(objeto);
     if (!e) return QDialog::eventFilter(objeto, evento);
     const bool esBuso = txtbuso.indiceDe(e) >= 0;
@@ -695,6 +734,7 @@ bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
         break;
     }
     case QEvent::KeyPress: {
+        if (reenviando_) break;  // a converted key on its way to the field
         auto* k = static_cast<QKeyEvent*>(evento);
         int codigo = kx::lista::codigoTecla(k->key(), k->modifiers());
         const int shift = kx::lista::estadoShift(k->modifiers());
@@ -703,18 +743,14 @@ bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
                    : txtCalculo_KeyDown(index, codigo, shift);
         });
         if (codigo == 13 || codigo == 116) return true;
-        const QString texto = k->text();
-        if (texto.size() != 1 || texto[0].unicode() < 32) break;
-        int ascii = texto[0].unicode();
-        const int tecleado = ascii;
-        reportaSiFalla("KeyPress",
-                [&] { esBuso ? txtbuso_KeyPress(index, ascii) : txtCalculo_KeyPress(index, ascii); });
-        if (ascii == 0) return true;
-        if (ascii != tecleado) {
-            e->insert(QString(QChar(ascii)));
-            return true;
-        }
-        break;
+        return controlesKor().PasaKeyPress(
+            e, *k,
+            [&](int& ascii) {
+                reportaSiFalla("KeyPress", [&] {
+                    esBuso ? txtbuso_KeyPress(index, ascii) : txtCalculo_KeyPress(index, ascii);
+                });
+            },
+            reenviando_);
     }
     default:
         break;

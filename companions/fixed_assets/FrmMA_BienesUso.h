@@ -206,13 +206,20 @@ class FrmMA_BienesUso : public QDialog {
     void acorta(double alto, std::initializer_list<QPushButton*> botones);
     // A side text as the callers pass it: trimmed, stored back unchanged.
     QString lado() const;
+    // The improvement and sheet frames: closed while a disposal is entered, open again
+    // for another asset, a new one or a cleared disposal date.
+    void habilitaMarcos(bool habilitados);
+    // The frames of the asset tab stacked top down, hidden ones left out.
+    void apilaMarcos();
 
     Estado estado_ = Estado::SinCargar;
     double alto_ = 0;
     double ancho_ = 0;
     std::map<const QWidget*, Rect> geo_;
     std::vector<QWidget*> paginas_;
+    std::vector<QGroupBox*> marcos_;  // the asset tab's frames, top down
     std::unique_ptr<Lbc_Asiento> asiento_;
+    bool reenviando_ = false;  // a key changed by the KeyPress filter is being sent anew
 };
 
 // The program's one instance of the window, loaded on first reference.

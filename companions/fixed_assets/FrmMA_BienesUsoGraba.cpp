@@ -271,7 +271,8 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
         h.paso([&] {
             agregaFila(rsCalculo, [&] {
                 const kx::Moneda costoInicio = u.TextoAMoneda(textoCalculo("COSTO_INICIO"));
-                const double coeficiente = kx::vb::Val(textoCalculo("COEFICIENTE"));
+                // Typed with the system's separator, as its check reads it.
+                const double coeficiente = u.TextoADoble(textoCalculo("COEFICIENTE"));
                 const QString meses = textoCalculo("PERIODO_CALCULO");
                 rsCalculo.Fields(QStringLiteral("Codigo")).setValue(codigoFila);
                 rsCalculo.Fields(QStringLiteral("ID")).setValue(idFila);
@@ -287,7 +288,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rsCalculo.Fields(QStringLiteral("Coeficiente")).setValue(coeficiente);
                 if (idFila == 0)
                     rsCalculo.Fields(QStringLiteral("Valor_Recupero"))
-                        .setValue(kx::vb::Val(texto("Valor_Recupero")));
+                        .setValue(u.TextoAMoneda(texto("Valor_Recupero")).aDouble());
                 const double tasa =
                     u.TextoAMoneda(campo(QString::fromLatin1(campoTasa))->text()).aDouble();
                 rsCalculo.Fields(QStringLiteral("PORCENTAJE_DEP"))
@@ -333,7 +334,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rs.Fields(QStringLiteral("Descripcion")).setValue(texto("DESCRIPCION"));
                 rs.Fields(QStringLiteral("Periodo")).setValue(kx::vb::Val(texto("PERIODO")));
                 rs.Fields(QStringLiteral("Valor_Recupero"))
-                    .setValue(kx::vb::Val(texto("VALOR_RECUPERO")));
+                    .setValue(u.TextoAMoneda(texto("VALOR_RECUPERO")).aDouble());
                 rs.Fields(QStringLiteral("PERIODO_TIEMPO")).setValue(0);
                 rs.Fields(QStringLiteral("Unegocio"))
                     .setValue(u.FormateaCodigo(texto("UNEGOCIO"), 4));
@@ -357,7 +358,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rs.Fields(QStringLiteral("ID")).setValue(kx::vb::Val(texto("NOVEDAD_ID")));
                 rs.Fields(QStringLiteral("Fecha")).setValue(fecha(texto("Novedad_Fecha")));
                 rs.Fields(QStringLiteral("COSTO"))
-                    .setValue(kx::vb::Val(u.ValorATexto(texto("Novedad_Importe"))));
+                    .setValue(u.TextoAMoneda(texto("Novedad_Importe")).aDouble());
                 rs.Fields(QStringLiteral("Valor_Recupero")).setValue(0.0);
                 rs.Fields(QStringLiteral("Descripcion"))
                     .setValue(kx::vb::Trim(texto("NOVEDAD_DETALLE")));

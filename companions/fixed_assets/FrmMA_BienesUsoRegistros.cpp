@@ -95,11 +95,18 @@ void FrmMA_BienesUso::Muestra_DatosBien(bool Nuevo) {
     pon("Novedad_porcentaje", gBienDeUsoMov.NOVEDAD_PORCENTAJE.texto());
 }
 
+void FrmMA_BienesUso::habilitaMarcos(bool habilitados) {
+    FrmCalculo->setEnabled(habilitados);
+    frmBusoNovedades->setEnabled(habilitados);
+}
+
 void FrmMA_BienesUso::Habilita_BienDeUso(bool Nuevo) {
     auto habilita = [this](std::initializer_list<const char*> campos, bool valor) {
         for (const char* c : campos) campo(QString::fromLatin1(c))->setEnabled(valor);
     };
     const bool inicial = EsCargaInicial;
+    // Another asset, or a new one: a disposal typed before no longer holds the frames.
+    habilitaMarcos(true);
 
     habilita({"CODIGO"}, true);
     habilita({"Cuenta_Contable", "Cuenta_Ejercicio", "Cuenta_Acumulada", "porcentaje",

@@ -220,7 +220,15 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
                 "La fecha de compra de una novedad no puede ser menor a la de compra del bien"));
         EvaluaPlanilla(pasos);
     } else if (es(nombre, "FECHA_BAJA")) {
-        if (texto.isEmpty()) return;
+        if (texto.isEmpty()) {
+            // The disposal date cleared: the open asset is again one to improve.
+            if (EsBaja) {
+                EsBaja = false;
+                EsModificacion = true;
+                habilitaMarcos(true);
+            }
+            return;
+        }
         if (!kx::vb::IsDate(texto))
             PasosValida::falla(QStringLiteral("Debe Ingresar una Fecha válida"));
         if (antesDeLaCompra())
@@ -229,8 +237,7 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         EsBaja = true;
         EsModificacion = false;
         EsAlta = false;
-        FrmCalculo->setEnabled(false);
-        frmBusoNovedades->setEnabled(false);
+        habilitaMarcos(false);
     } else if (es(nombre, "MOTIVO")) {
         if (texto.isEmpty() && !textoDe("FECHA_BAJA").isEmpty())
             PasosValida::falla(QStringLiteral("Debe informar un motivo!!!"));
@@ -244,13 +251,21 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         if (texto.isEmpty())
             PasosValida::falla(QStringLiteral("Debe informar el Ejercicio de compra"));
         bool mayor = false;
+        bool ninguno = false;
         pasos([&] {
+            // The largest year of an empty table reads 0, which is no year at all.
+            ninguno = !gDB().ExisteEnTabla(QStringLiteral("MV_EJERCICIOS"), {},
+                                           QStringLiteral("PERIODO"), nullptr, 3,
+                                           QStringLiteral("PERIODO IS NOT NULL"), true);
+            if (ninguno) return;
             const QVariant ultimo =
                 gDB().BuscaMaximo(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("PERIODO"), 3);
-            // No fiscal year at all: the largest one cannot be read as a number.
-            if (!ultimo.isValid() || ultimo.isNull()) kx::vb::lanzaError(kx::errTypeMismatch);
             mayor = kx::vb::Val(texto) > kx::vb::CLng(ultimo.toDouble());
         });
+        if (ninguno)
+            PasosValida::falla(QStringLiteral("No se han creado Ejercicios!!!") + u'\n' +
+                               QStringLiteral("Para crear un Ejercicio debe hacerlo desde la "
+                                              "configuración del sistema"));
         if (mayor)
             PasosValida::falla(QStringLiteral("El Periodo informado es Mayor al último creado"));
         VerificaEjercicioCompra(pasos);
@@ -333,7 +348,7 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
                                               : QStringLiteral("Mensual"));
     } else if (es(nombre, "COEFICIENTE")) {
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Coeficiente"));
-        if (kx::vb::Val(texto) <= 0) PasosValida::falla(QStringLiteral("El Campo Mayor a cero"));
+        if (u.TextoADoble(texto) <= 0) PasosValida::falla(QStringLiteral("El Campo Mayor a cero"));
     } else if (es(nombre, "COSTO_INICIO")) {
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Costo"));
         if (u.TextoAMoneda(texto) <= kx::Moneda())

@@ -39,6 +39,11 @@ class TextoFijo {
     QString valor_;
 };
 
+// Width of the two rate fields: the longest text 100 / life gives in general number
+// form (15 significant digits, the separator and an exponent such as "E-100"), so a
+// rate such as "33.3333333333333" reaches the host whole.
+inline constexpr int kAnchoTasa = 21;
+
 }  // namespace kx
 
 // The asset.
@@ -53,8 +58,7 @@ struct TipoBienDeUso {
     kx::TextoFijo<10> FECHA_REVALUACION;
     kx::TextoFijo<15> IMPORTE;
     kx::TextoFijo<3> VIDA_UTIL;
-    // As wide as the improvement's rate: a rate such as "33.33" comes back whole.
-    kx::TextoFijo<15> PORCENTAJE;
+    kx::TextoFijo<kx::kAnchoTasa> PORCENTAJE;
     kx::TextoFijo<255> UBICACION;
     kx::TextoFijo<255> AFECTA;
     kx::TextoFijo<255> DESCRIPCION;
@@ -75,7 +79,7 @@ struct TipoBienDeUsoMov {
     kx::TextoFijo<15> VALOR_RECUPERO;
     kx::TextoFijo<20> SERIE;
     kx::TextoFijo<3> NOVEDAD_VIDA_UTIL;
-    kx::TextoFijo<15> NOVEDAD_PORCENTAJE;
+    kx::TextoFijo<kx::kAnchoTasa> NOVEDAD_PORCENTAJE;
 };
 
 inline TipoBienDeUso gBienDeUso;

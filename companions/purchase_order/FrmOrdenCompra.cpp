@@ -60,7 +60,7 @@ void FrmOrdenCompra::oculta(int resultado) {
 
 void FrmOrdenCompra::Form_Load() {
     adjustSize();
-    utilidadesKor().PreparaFormulario(*this, false);  // centred on the screen
+    utilidadesKor().PreparaFormulario(*this, false);  // centred on its host
     txtFields[0]->setText(kx::vb::Trim(pOrdenCompra));
     estado_ = Estado::Cargada;
 }

@@ -92,7 +92,7 @@ TEST_F(GrillaPersonalizada, ShowsOneRowPerCustomColumnWithItsTrimmedValue) {
     const char* valores[] = {"abc", "1500.5", ""};  // Null shows empty
     for (int f = 1; f <= 3; ++f) {
         EXPECT_EQ(grilla->TextMatrix(f, 0), nombres[f - 1]);
-        EXPECT_EQ(grilla->TextMatrix(f, 1), valores[f - 1]);
+        EXPECT_EQ(grilla->TextMatrix(f, 1), kx::test::decimal(valores[f - 1]));
     }
     EXPECT_EQ(grilla->ColWidth(0), 2000);
     EXPECT_EQ(grilla->ColWidth(1), 4000);
@@ -192,7 +192,7 @@ TEST_F(GrillaPersonalizada, EnterTakesTheValueInWithoutAFocusEvent) {
     EXPECT_EQ(g.Row(), 2);
     int espacio = 32;
     MsflexGridEdt(g, e, espacio);
-    EXPECT_EQ(e.text(), "1500.5");
+    EXPECT_EQ(e.text(), kx::test::decimal("1500.5"));
     EditKeyCode(g, e, 27, 0);
     EXPECT_TRUE(e.isHidden());
     EditKeyCode(g, e, 38, 0);
@@ -226,7 +226,7 @@ TEST_F(GrillaPersonalizada, LeavingTheCellTakesTheValueIn) {
     grilla->setRow(1);
     QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, otra);
     EXPECT_EQ(grilla->TextMatrix(1, 1), "r");
-    EXPECT_EQ(grilla->TextMatrix(2, 1), "1500.5");
+    EXPECT_EQ(grilla->TextMatrix(2, 1), kx::test::decimal("1500.5"));
     EXPECT_EQ(grilla->Row(), 2);
     EXPECT_TRUE(editor->isHidden());
 

@@ -5,6 +5,7 @@
 
 #include "BaseCuentasAdic.h"
 #include "GrillaFlex.h"
+#include "LocaleDePrueba.h"
 
 namespace {
 
@@ -30,6 +31,22 @@ TEST_F(GrillaCuentas, EachAccountShownRebuildsTheGridFromItsRow) {
     escribe(ventana->txtFields[0], "11020101002");
     ASSERT_TRUE(ventana->alta());
     EXPECT_EQ(filas(), QStringList({"P_RUBRO=", "P_CUPO=", "P_ALTA="}));
+}
+
+// On the users' machines (decimal comma) the amount field and the number cells show the
+// comma, a grouped amount typed with it is read whole, and both are stored with the point.
+TEST_F(GrillaCuentas, UnderADecimalCommaAmountsAndNumbersShowTheCommaAndStoreExactly) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    ejecuta("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 1500000.5, P_CUPO = 12.53 "
+            "WHERE CODIGO = '11020101001'");
+    abreCuenta("11020101001");
+    EXPECT_EQ(campo("LIMITE_CREDITO")->text(), "1500000,5");
+    EXPECT_EQ(filas(), QStringList({"P_RUBRO=ALMACEN", "P_CUPO=12,53", "P_ALTA=01/03/2024"}));
+    campo("LIMITE_CREDITO")->setText("1.500.000,75");
+    boton("GRABAR");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_EQ(columna("11020101001", "LIMITE_CREDITO"), "1500000.75");
+    EXPECT_EQ(columna("11020101001", "P_CUPO"), "12.53");
 }
 
 TEST_F(GrillaCuentas, GivenAccountWithoutARowStartsWithEmptyCustomFields) {

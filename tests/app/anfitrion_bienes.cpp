@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include "Anfitrion.h"
 #include "../companions/fixed_assets/BaseBienes.h"
+#include "LocaleDePrueba.h"
 
 namespace kx::test {
 namespace {
@@ -94,14 +96,36 @@ TEST_F(AnfitrionBienes, NewAssetOnTheDebitSideComesBackInTheRecords) {
     EXPECT_EQ(gBienDeUso.CUENTA_EJERCICIO.limpio(), QStringLiteral("52030101002"));
     EXPECT_EQ(gBienDeUso.CUENTA_ACUMULADA.limpio(), QStringLiteral("12020101002"));
     EXPECT_EQ(gBienDeUso.FECHA_COMPRA.limpio(), QStringLiteral("10/03/2026"));
-    EXPECT_EQ(gBienDeUso.COSTO.limpio(), QStringLiteral("1500.00"));
+    EXPECT_EQ(gBienDeUso.COSTO.limpio(), decimal("1500.00"));
     EXPECT_EQ(gBienDeUso.VIDA_UTIL.limpio(), QStringLiteral("8"));
-    EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), QStringLiteral("12.5"));
+    EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), decimal("12.5"));
     EXPECT_EQ(gBienDeUsoMov.SERIE.limpio(), QStringLiteral("MU-2026-09"));
-    EXPECT_EQ(gBienDeUsoMov.VALOR_RECUPERO.limpio(), QStringLiteral("0.00"));
+    EXPECT_EQ(gBienDeUsoMov.VALOR_RECUPERO.limpio(), decimal("0.00"));
     EXPECT_EQ(gBienDeUsoMov.DebeHaber.limpio(), QStringLiteral("D"));
     // The host reopens the line's asset next time.
     EXPECT_TRUE(gBienDeUsoCargado);
+}
+
+// A rate of 100 / 3 is sixteen characters long: the host gets it whole.
+TEST_F(AnfitrionBienes, ALongRateReachesTheHostWhole) {
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("1500"),
+          QStringLiteral("10/03/2026"));
+    registro([](FrmMA_BienesUso& v) {
+        v.CmdAlta->click();
+        pon(v, "serie", "MU-2026-10");
+        pon(v, "vida_util", "3");
+        pon(v, "ubicacion", "DEPOSITO");
+        pon(v, "afecta", "ARCHIVO");
+        pon(v, "descripcion", "ESTANTERIA");
+        v.CmdBusoAceptar->click();
+    });
+    const QString r = abre();
+    for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
+    const QString tasa = QStringLiteral("33") + QLocale().decimalPoint() +
+                         QStringLiteral("3333333333333");
+    ASSERT_EQ(tasa.size(), 16);
+    EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), tasa);
+    EXPECT_TRUE(r.contains(QStringLiteral("PORCENTAJE: [") + tasa + u']')) << r.toStdString();
 }
 
 TEST_F(AnfitrionBienes, RejectedAcceptanceLeavesTheLineWithoutAnAsset) {
@@ -150,7 +174,7 @@ TEST_F(AnfitrionBienes, ChosenRowOfTheListIsImproved) {
     EXPECT_EQ(gBienDeUso.CODIGO.limpio(), QStringLiteral("5"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_ID.limpio(), QStringLiteral("1"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_FECHA.limpio(), QStringLiteral("10/03/2026"));
-    EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_IMPORTE.limpio(), QStringLiteral("60000.00"));
+    EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_IMPORTE.limpio(), decimal("60000.00"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_DETALLE.limpio(), QStringLiteral("CERRADURA NUEVA"));
     EXPECT_EQ(gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), QStringLiteral("25"));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -399,6 +400,47 @@ TEST_F(DialogoCheque, PortfolioLookupFillsTheChequeFromItsRow) {
     w->CmdConsultar_Click();
     EXPECT_EQ(campo("Serie")->text(), "");
     EXPECT_EQ(campo("CpteBancario")->text(), "777");
+}
+
+// A message box holds the focus while it is shown; the application gives it back to
+// the dialog only after the box has gone. A warning that lets the date pass must still
+// move the focus on.
+TEST_F(DialogoCheque, EnterPastADueDateWarningMovesOn) {
+    dialogo("D");
+    muestra(*w);
+    op->alMostrar = [](const QString&) {
+        QWidget caja;
+        QLineEdit boton(&caja);
+        caja.show();
+        QApplication::setActiveWindow(&caja);
+        boton.setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&caja));
+    };
+    QLineEdit* vencimiento = campo("Vencimiento");
+    vencimiento->setFocus();
+    QTest::keyClicks(vencimiento, "14/06/2026");
+    QTest::keyClick(vencimiento, Qt::Key_Return);
+    op->alMostrar = nullptr;
+    EXPECT_EQ(textos(), std::vector<QString>{"Aviso: La Fecha Ingresada en Menor a la Actual"});
+    EXPECT_FALSE(w->errorCampo());
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(campo("Importe")->hasFocus());
+    EXPECT_EQ(textos().size(), 1u);  // no second warning
+}
+
+TEST_F(DialogoCheque, OpensCentredOnItsHost) {
+    QWidget anfitrion;
+    anfitrion.setGeometry(30, 40, 900, 700);
+    anfitrion.show();
+    FrmCpteBancario d(&anfitrion);
+    d.Form_Load();
+    EXPECT_LE((d.frameGeometry().center() - anfitrion.frameGeometry().center()).manhattanLength(),
+              6);
+    d.show();  // shown, it keeps its place and size
+    EXPECT_LE((d.frameGeometry().center() - anfitrion.frameGeometry().center()).manhattanLength(),
+              6);
+    d.hide();
 }
 
 TEST_F(DialogoCheque, F5FromTheDueDateDoesNothing) {

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QToolButton>
 
 #include "BarraEstado.h"
 #include "BaseContable.h"
+#include "IconoDelSistema.h"
 #include "UtilKor.h"
 
 using namespace KXStuffContable;
@@ -113,6 +119,50 @@ TEST_F(Ventana, TheIconNameComesFromTheSettingsFile) {
     EXPECT_EQ(NombreIconoSistema(), "ICONKOR");
     escribeIni("[Iconos]\nIconoDelSistema=MIICONO\n");
     EXPECT_EQ(NombreIconoSistema(), "MIICONO");
+}
+
+// The suite's own icon, drawn at any size; a settings file naming an icon the program
+// does not carry leaves the window's icon alone.
+TEST_F(Ventana, TheSuitesIconDressesTheWindow) {
+    const QIcon icono = IconoDelSistema();
+    ASSERT_FALSE(icono.isNull());
+    for (int lado : {16, 32, 64}) {
+        const QImage imagen = icono.pixmap(lado, lado).toImage();
+        ASSERT_EQ(imagen.width(), lado);
+        // Drawn, not blank: the corner is see-through, the middle is the sheet.
+        EXPECT_EQ(qAlpha(imagen.pixel(0, 0)), 0) << lado;
+        EXPECT_EQ(qAlpha(imagen.pixel(lado / 2, lado / 2)), 255) << lado;
+    }
+    FrmPrueba ventana;
+    ConfiguraFormulario(ventana);
+    EXPECT_EQ(ventana.windowIcon().pixmap(32, 32).toImage(), icono.pixmap(32, 32).toImage());
+
+    escribeIni("[Iconos]\nIconoDelSistema=NOEXISTE\n");
+    EXPECT_TRUE(IconoDelSistema().isNull());
+    FrmPrueba otra;
+    ConfiguraFormulario(otra);
+    EXPECT_NE(otra.windowIcon().pixmap(32, 32).toImage(), icono.pixmap(32, 32).toImage());
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+// Each toolbar button shows a picture of the icon theme beside its caption, each its own.
+TEST_F(Ventana, ToolbarPicturesBesideTheCaptions) {
+    UtilKor barra;
+    QList<QImage> vistas;
+    const char* const claves[] = {"NUEVO",     "BORRAR",  "GRABAR", "PLANILLA",
+                                  "CONSULTAR", "REPORTE", "CERRAR", "CANCELAR"};
+    const char* const titulos[] = {"Nuevo",     "Borrar",  "Grabar", "Planilla",
+                                   "Consultar", "Reporte", "Cerrar", "Cancelar"};
+    for (int i = 0; i < 8; ++i) {
+        QToolButton* boton = barra.Boton(claves[i]);
+        ASSERT_NE(boton, nullptr);
+        EXPECT_EQ(boton->text(), titulos[i]);
+        EXPECT_EQ(boton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        const QImage imagen = boton->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(imagen.isNull()) << claves[i] << ": is tango-icon-theme installed?";
+        EXPECT_FALSE(vistas.contains(imagen)) << claves[i];
+        vistas << imagen;
+    }
 }
 
 TEST_F(Ventana, FlatToolbarsAndWindowSetUpExceptOnTheMdiWindow) {

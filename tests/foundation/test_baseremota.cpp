@@ -157,7 +157,7 @@ TEST_F(BaseRemota, ASecondCallClosesTheFirstConnection) {
     EXPECT_EQ(fila("PV2"), "1 0 0 0 0 0");
 }
 
-TEST_F(BaseRemota, AFailedRecordIsShownAndTheResultStays) {
+TEST_F(BaseRemota, AFailedRecordIsShownAndCancelAnswersFalse) {
     ejecuta("DROP TABLE V_TA_TPV");
     gNombreEjecutable = "V_TA_TABLAS";
     struct Caso {
@@ -166,14 +166,18 @@ TEST_F(BaseRemota, AFailedRecordIsShownAndTheResultStays) {
         bool resultado;
         size_t mensajes;
     } casos[] = {
-        // Retry runs the statement again; Cancel leaves, the other statements unrun.
-        {"pv1.db", {kx::resp::Retry, kx::resp::Cancel}, true, 2},
+        // Retry runs the statement again; Cancel leaves with False, the other statements
+        // unrun, though the remote connection itself opened.
+        {"pv1.db", {kx::resp::Retry, kx::resp::Cancel}, false, 2},
         {"no-existe.db", {kx::resp::Cancel}, false, 1},
     };
     for (const Caso& c : casos) {
         op->mensajes.clear();
         op->respuestas = c.respuestas;
         EXPECT_EQ(ConectaBaseRemota("", c.base, "u", "p", "PV1"), c.resultado) << c.base;
+        EXPECT_EQ(gDBRemota().gCnn().State() == ado::adStateOpen,
+                  QString(c.base) == "pv1.db")
+            << c.base;
         ASSERT_EQ(op->mensajes.size(), c.mensajes) << c.base;
         for (const auto& m : op->mensajes) {
             EXPECT_EQ(m.botones, kx::mb::RetryCancel | kx::mb::Critical);

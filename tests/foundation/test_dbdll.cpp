@@ -537,6 +537,61 @@ TEST_F(DbDll, CierraRecordsetDescartaLaEdicionPendiente) {
     EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1'").toString(), "Caja");
 }
 
+// An ordinary user with confidentiality on opens each secured table through its secured
+// view and adds, edits and deletes a row there: each change lands in the table, and each
+// edit finds its row again.
+TEST_F(DbDll, UnUsuarioComunEditaCadaTablaSeguraPorSuVista) {
+    Confidencialidad conf(true);
+    abre(db);
+    ASSERT_FALSE(db.gEsAdmin);
+    struct Tabla {
+        const char* tabla;  // as the statements name it
+        const char* base;   // as the schema names it
+        const char* clave;
+        std::vector<std::pair<const char*, QVariant>> alta;  // besides the key
+        const char* columna;                                  // the one edited
+        QVariant valor;
+    };
+    const Tabla tablas[] = {
+        {"MA_CUENTAS", "MA_CUENTAS", "CODIGO", {{"DESCRIPCION", "alta"}}, "DESCRIPCION", "cambio"},
+        {"V_TA_DEPOSITO", "V_TA_DEPOSITO", "IDDEPOSITO", {{"DESCRIPCION", "alta"}}, "DESCRIPCION", "cambio"},
+        {"MV_ASIENTOS", "MV_ASIENTOS", "CUENTA", {{"DETALLE", "alta"}, {"MES_OPERATIVO", 3}}, "DETALLE", "cambio"},
+        {"V_TA_FAMILIAS", "V_TA_FAMILIAS", "IDFAMILIA", {{"DESCRIPCION", "alta"}}, "DESCRIPCION", "cambio"},
+        {"V_TA_CAJAS", "V_TA_Cajas", "IDCAJAS", {{"DESCRIPCION", "alta"}}, "DESCRIPCION", "cambio"},
+        {"AC_CUENTASDIARIO", "AC_CUENTASDIARIO", "CUENTA", {{"FECHA", "01/03/2026"}}, "DEBE", 10.5},
+        {"AC_CUENTASDIARIO_CCOSTO", "AC_CUENTASDIARIO_CCOSTO", "CUENTA",
+         {{"CCOSTO", "C1"}, {"FECHA", "01/03/2026"}}, "HABER", 7.25},
+    };
+    for (const Tabla& t : tablas) {
+        SCOPED_TRACE(t.tabla);
+        const QString enBase = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'K1'")
+                                   .arg(QLatin1String(t.columna), QLatin1String(t.base), QLatin1String(t.clave));
+        ado::Recordset rs;
+        QString s = QStringLiteral("SELECT * FROM %1 WHERE %2 = 'K1'").arg(QLatin1String(t.tabla), QLatin1String(t.clave));
+        db.AbrirRecordset(s, rs, nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
+        ASSERT_EQ(rs.State(), ado::adStateOpen) << s.toStdString();
+        EXPECT_TRUE(s.contains(QLatin1String(" SS_"))) << s.toStdString();
+
+        rs.AddNew();
+        rs.Fields(QLatin1String(t.clave)).setValue(QStringLiteral("K1"));
+        for (const auto& [columna, valor] : t.alta) rs.Fields(QLatin1String(columna)).setValue(valor);
+        ASSERT_NO_THROW(rs.Update());
+        EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'K1'")
+                              .arg(QLatin1String(t.base), QLatin1String(t.clave)))
+                      .toInt(),
+                  1);
+
+        rs.Fields(QLatin1String(t.columna)).setValue(t.valor);
+        ASSERT_NO_THROW(rs.Update());
+        EXPECT_EQ(escalar(enBase).toString(), t.valor.toString());
+
+        ASSERT_NO_THROW(rs.Delete());
+        EXPECT_FALSE(escalar(enBase).isValid());
+        rs.Close();
+    }
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
 // ---------------------------------------------------------------- statements
 
 TEST_F(DbDll, EjecutaConsultaSQLNuncaLanzaYDejaLosErroresEnLaLista) {

@@ -77,10 +77,24 @@ TEST(OracleDicc, TablaDeReescritura) {
         {"SELECT * FROM T WHERE FECHA = '01/02/2008' OR FECHA = '01/02/2008'",
          "SELECT * FROM T WHERE FECHA = TO_DATE('01/02/2008','DD/MM/YYYY') OR FECHA = "
          "TO_DATE('01/02/2008','DD/MM/YYYY')"},
+        // A literal with a time keeps it, to the second.
         {"SELECT * FROM T WHERE F = '2008-02-01' AND G = '1/2/08 10:30' AND H = '5/11/2009 "
          "00:00:00'",
          "SELECT * FROM T WHERE F = TO_DATE('01/02/2008','DD/MM/YYYY') AND G = "
-         "TO_DATE('01/02/2008','DD/MM/YYYY') AND H = TO_DATE('05/11/2009','DD/MM/YYYY')"},
+         "TO_DATE('01/02/2008 10:30:00','DD/MM/YYYY HH24:MI:SS') AND H = "
+         "TO_DATE('05/11/2009 00:00:00','DD/MM/YYYY HH24:MI:SS')"},
+        {"SELECT * FROM T WHERE F BETWEEN '2026-03-01' AND '2026-03-31 23:59:59' AND G < "
+         "'2026-04-01 7:05'",
+         "SELECT * FROM T WHERE F BETWEEN TO_DATE('01/03/2026','DD/MM/YYYY') AND "
+         "TO_DATE('31/03/2026 23:59:59','DD/MM/YYYY HH24:MI:SS') AND G < "
+         "TO_DATE('01/04/2026 07:05:00','DD/MM/YYYY HH24:MI:SS')"},
+        {"INSERT INTO MV_CONTROL_AS_RES (ID, FECHA_ALTA) VALUES (1, '13/12/2026 10:41:07')",
+         "INSERT INTO MV_CONTROL_AS_RES (ID, FECHA_ALTA) VALUES (1, TO_DATE('13/12/2026 "
+         "10:41:07','DD/MM/YYYY HH24:MI:SS'))"},
+        {"SELECT * FROM T WHERE F = '2026-03-31 24:00:00' AND G = '31/03/2026 10:61' AND H = "
+         "TO_DATE('01/02/2008 10:30:00','DD/MM/YYYY HH24:MI:SS')",
+         "SELECT * FROM T WHERE F = '2026-03-31 24:00:00' AND G = '31/03/2026 10:61' AND H = "
+         "TO_DATE('01/02/2008 10:30:00','DD/MM/YYYY HH24:MI:SS')"},
         {"SELECT * FROM T WHERE C = 'ABC' AND D = '-' AND E = '01/02' AND F = '1.1.01' AND G = "
          "'1-2-3' "
          "AND H = '31/02/2008' AND I = ' 01/02/2008' AND J = '010/02/2008'",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -495,6 +496,46 @@ TEST_F(ArbolTest, EnterAcceptsAndTheDeepestNodeShowsWhole) {
     EXPECT_TRUE(pintado(10, 0) || pintado(10, 1)) << "vertical line";
     EXPECT_TRUE(pintado(19, 10) || pintado(20, 10)) << "line to the node";
     EXPECT_TRUE(pintado(10, 10) && pintado(10, 8) && pintado(8, 10)) << "plus";
+}
+
+// The window opens with the focus in its search box: Enter there takes the node the
+// search found, Esc cancels.
+TEST_F(ArbolTest, EnterInTheSearchBoxTakesTheFoundNodeAndEscCancels) {
+    struct Caso {
+        Qt::Key tecla;
+        int resultado;
+        QString valor;
+    } casos[] = {
+        {Qt::Key_Return, QDialog::Accepted, QStringLiteral("11010101001")},
+        {Qt::Key_Enter, QDialog::Accepted, QStringLiteral("11010101001")},
+        {Qt::Key_Escape, QDialog::Rejected, QString()},
+    };
+    for (const Caso& c : casos) {
+        Lib_FrmCons3Tree w;
+        w.SQL = QLatin1String(kCuentas);
+        w.CampoDevuelto = QStringLiteral("CODIGO");
+        op->modales.push_back([&c](QDialog& d) {
+            auto& v = static_cast<Lib_FrmCons3Tree&>(d);
+            v.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+            QWidget* foco = QApplication::focusWidget();
+            if (!foco || (foco != v.CmbSearch && !v.CmbSearch->isAncestorOf(foco))) {
+                ADD_FAILURE() << c.tecla << ": the window does not open in its search box";
+                return v.result();
+            }
+            QTest::keyClicks(foco, QStringLiteral("caja princ"));
+            EXPECT_EQ(v.TreeV->currentItem(), v.nodo(QStringLiteral("A11010101001")));
+            QTest::keyClick(foco, c.tecla);
+            EXPECT_FALSE(v.isVisible());
+            return v.result();
+        });
+        EXPECT_EQ(w.Mostrar(), c.resultado) << c.tecla;
+        EXPECT_EQ(w.ValorDevuelto.toString(), c.valor) << c.tecla;
+        EXPECT_EQ(w.estado(), c.resultado == QDialog::Accepted ? Lib_FrmCons3Tree::Estado::Aceptada
+                                                               : Lib_FrmCons3Tree::Estado::Cancelada);
+    }
+    EXPECT_EQ(op->modalesMostrados, 3);
+    EXPECT_TRUE(op->mensajes.empty());
 }
 
 TEST_F(ArbolTest, EveryLookupStartsWithEmptyResults) {

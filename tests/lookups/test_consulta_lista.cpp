@@ -219,6 +219,27 @@ TEST(Teclas, CodigosDeTeclaComoEnWindows) {
     EXPECT_EQ(codigoTecla(Qt::Key_Return, Qt::NoModifier), 13);
     EXPECT_EQ(codigoTecla(Qt::Key_Insert, Qt::ShiftModifier), 45);
     EXPECT_EQ(codigoTecla(Qt::Key_Comma, Qt::NoModifier), 188);
+    // The key's place in the row tells a shifted digit in any layout (X11 key codes:
+    // 10 the key 1 ... 19 the key 0, 24 the Q).
+    struct Caso {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mod;
+        quint32 codigoNativo;
+        int codigo;
+    } casos[] = {
+        {Qt::Key_Exclam, Qt::ShiftModifier, 10, 49},
+        {Qt::Key_QuoteDbl, Qt::ShiftModifier, 11, 50},    // Spanish layout's Shift+2
+        {Qt::Key_Equal, Qt::ShiftModifier, 19, 48},       // and Shift+0
+        {Qt::Key_ParenLeft, Qt::ShiftModifier, 17, 56},   // its Shift+8
+        {Qt::Key_At, Qt::NoModifier, 11, 0},              // AltGr+2 is no digit
+        {Qt::Key_Asterisk, Qt::ShiftModifier, 35, 0},     // a symbol off the digit row
+        {Qt::Key_7, Qt::NoModifier, 16, 55},
+        {Qt::Key_7, Qt::KeypadModifier, 79, 103},
+        {Qt::Key_Q, Qt::ShiftModifier, 24, 81},
+        {Qt::Key_ParenLeft, Qt::ShiftModifier, 0, 57},    // no place known: the US row
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(codigoTecla(c.tecla, c.mod, c.codigoNativo, 0), c.codigo) << c.codigoNativo;
     EXPECT_EQ(estadoShift(Qt::ShiftModifier | Qt::KeypadModifier), 1);
     EXPECT_EQ(estadoShift(Qt::ControlModifier), 2);
 }
@@ -236,7 +257,8 @@ TEST(Teclas, LaListaPasaALaBusquedaElTextoDeLaTecla) {
         {96, "0", false, T::Agrega, "0"},   // keypad 0 too
         {189, "-", false, T::Agrega, "-"},  // minus and full stop are typed
         {190, ".", true, T::Agrega, "."},
-        {50, "\"", false, T::Agrega, "\""},  // a shifted digit as the layout gives it
+        {50, "\"", false, T::Agrega, "2"},  // a shifted digit searches its digit
+        {0, "@", false, T::Agrega, "@"},     // a symbol of no digit key is typed
         {65, "a", true, T::Agrega, "a"},
         {0, "ñ", false, T::Agrega, "ñ"},
         {8, "\b", false, T::Borra, ""},   // Backspace deletes

@@ -13,8 +13,10 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -164,6 +166,31 @@ TEST_F(VentanaLista, CadaColumnaMuestraSuTituloYSuValorEnteros) {
     w.SQL = "SELECT ANULADO FROM MV_CONTROL_AS_RES ORDER BY ID";
     w.Form_Load();
     EXPECT_EQ(columna(w), (QStringList{"Sí", "No"}));
+}
+
+// The summary window's number lookup: the number, the sub-journal code and the dates show
+// whole, and the row fits the window on the screen with no sideways scrolling.
+TEST_F(VentanaLista, LaConsultaDeNumerosCabeEnLaVentana) {
+    ejecuta("INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID, FECHA_DESDE, "
+            "FECHA_HASTA, ANULADO) VALUES ('VENT', 3, 2026, 1234, '2026-03-01', '2026-03-31', 0)");
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT ID,SUBDIARIO,FECHA_DESDE,FECHA_HASTA,ANULADO FROM MV_CONTROL_AS_RES ORDER BY "
+            "FECHA_DESDE,ID";
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_LT(w.geometria().ventanaAncho, w.AnchoPantallaTwips() - 480);
+    EXPECT_LE(w.width(), w.screen()->availableGeometry().width());
+    EXPECT_FALSE(w.ListView1->horizontalScrollBar()->isVisible());
+    QHeaderView* cabecera = w.ListView1->header();
+    const QStringList fila{"1234", "VENT", "01/03/2026", "31/03/2026", "No"};
+    for (int c = 0; c < fila.size(); ++c) {
+        EXPECT_EQ(w.ListView1->texto(0, c), fila[c]);
+        EXPECT_GE(cabecera->sectionSize(c), w.AnchoCeldaPixeles(fila[c], c)) << c;
+    }
+    // The sub-journal column is as wide as its caption or its four-letter code, no wider.
+    EXPECT_LE(cabecera->sectionSize(1),
+              std::max(cabecera->sectionSizeHint(1), w.AnchoCeldaPixeles("XXXX", 1)) + 1);
 }
 
 // A load that fails keeps the designed width, and so the buttons in sight.
@@ -513,6 +540,90 @@ TEST_F(VentanaLista, MostrarCargaYMuestraModalPorElOperador) {
     });
     EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
     EXPECT_EQ(w.ValorDevuelto.toString(), "1");
+}
+
+// Where the user types, Enter takes the row the search found, as &Aceptar does, and Esc
+// cancels; with check boxes Enter hands back the ticked rows, the found one ticked there.
+TEST_F(VentanaLista, EnterEnLaCajaDeBusquedaAceptaYEscCancela) {
+    struct Caso {
+        bool casillas;
+        Qt::Key tecla;
+        int resultado;
+        QVariant valor;
+        QVariantList valores;
+    } casos[] = {
+        {false, Qt::Key_Return, QDialog::Accepted, "2", {}},
+        {false, Qt::Key_Enter, QDialog::Accepted, "2", {}},
+        {false, Qt::Key_Escape, QDialog::Rejected, "", {}},
+        {true, Qt::Key_Return, QDialog::Accepted, {}, {"11", "2"}},
+        {true, Qt::Key_Escape, QDialog::Rejected, "", {}},
+    };
+    for (const Caso& c : casos) {
+        const std::string nombre = std::to_string(c.casillas) + " " + std::to_string(c.tecla);
+        op->modales.push_back([&](QDialog& d) {
+            auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+            w.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+            QTest::mouseClick(w.CmbSearch(1)->lineEdit(), Qt::LeftButton);
+            QWidget* foco = QApplication::focusWidget();
+            if (!foco || !w.CmbSearch(1)->isAncestorOf(foco)) {
+                ADD_FAILURE() << nombre << ": the focus is not in the search box";
+                return w.result();
+            }
+            QTest::keyClicks(foco, "pa");
+            EXPECT_EQ(seleccionada(w, 1), "PASIVO") << nombre;
+            // A tick by the mouse on the found row's box leaves the focus where it is.
+            if (c.casillas) w.ListView1->setMarcada(w.ListView1->filaSeleccionada(), true);
+            QTest::keyClick(foco, c.tecla);
+            EXPECT_FALSE(w.isVisible()) << nombre;
+            return w.result();
+        });
+        Lib_FrmCons3 w;
+        w.SQL = kCuentas;
+        w.CampoDevuelto = "CODIGO";
+        w.CheckBoxes = c.casillas;
+        w.ValoresDefault = c.casillas ? "11" : "";
+        EXPECT_EQ(w.Mostrar(), c.resultado) << nombre;
+        EXPECT_EQ(w.estado(), c.resultado == QDialog::Accepted ? Lib_FrmCons3::Estado::Aceptada
+                                                               : Lib_FrmCons3::Estado::Cancelada)
+            << nombre;
+        EXPECT_EQ(w.ValorDevuelto, c.valor) << nombre;
+        EXPECT_EQ(w.Valores, c.valores) << nombre;
+        EXPECT_TRUE(op->mensajes.empty()) << nombre;
+    }
+    EXPECT_EQ(op->modalesMostrados, 5);
+}
+
+// A digit key held with Shift searches its digit, in any layout; what the layout types
+// elsewhere (AltGr+2, the keypad) stays as it is.
+TEST_F(VentanaLista, ShiftMasDigitoBuscaElDigito) {
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.Form_Load();
+    struct Caso {
+        int tecla;
+        Qt::KeyboardModifiers mod;
+        quint32 codigoNativo;  // X11 key code: 10 is the key 1, 11 the key 2
+        const char* texto;
+        const char* caja;
+    } casos[] = {
+        {Qt::Key_Exclam, Qt::ShiftModifier, 10, "!", "1"},      // Shift+1
+        {Qt::Key_QuoteDbl, Qt::ShiftModifier, 11, "\"", "12"},  // Shift+2, Spanish layout
+        {Qt::Key_At, Qt::NoModifier, 11, "@", "12@"},           // AltGr+2
+        {Qt::Key_ParenLeft, Qt::ShiftModifier, 0, "(", "12@9"}, // no position: the US row
+    };
+    for (const Caso& c : casos) {
+        QKeyEvent e(QEvent::KeyPress, c.tecla, c.mod, c.codigoNativo, 0, 0,
+                    QString::fromUtf8(c.texto));
+        QApplication::sendEvent(w.ListView1, &e);
+        EXPECT_EQ(w.CmbSearch(0)->currentText(), c.caja) << c.texto;
+    }
+    w.CmbSearch(0)->setEditText(QString());
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Exclam, Qt::ShiftModifier, 10, 0, 0, "!");
+    QApplication::sendEvent(w.ListView1, &e);
+    QKeyEvent f(QEvent::KeyPress, Qt::Key_QuoteDbl, Qt::ShiftModifier, 11, 0, 0, "\"");
+    QApplication::sendEvent(w.ListView1, &f);
+    EXPECT_EQ(seleccionada(w), "12");
 }
 
 TEST_F(VentanaLista, LasTeclasDeLaListaEscribenEnLaCajaDeBusqueda) {

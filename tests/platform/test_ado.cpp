@@ -235,6 +235,9 @@ TEST_F(Ado, TextThatItsColumnCannotTakeRaises3421) {
         } catch (const kx::ErrorVB& e) {
             EXPECT_FALSE(c.acepta);
             EXPECT_EQ(e.Number(), 3421);
+            EXPECT_EQ(e.Description(), "La aplicación usa un valor de tipo incorrecto para la "
+                                       "operación actual.");
+            EXPECT_EQ(e.Source(), "ADODB");
         }
     }
     rs.CancelUpdate();
@@ -244,6 +247,51 @@ TEST_F(Ado, TextThatItsColumnCannotTakeRaises3421) {
     check.Open("SELECT typeof(IMPORTE) AS T, IMPORTE FROM T WHERE CODIGO = 'A'", &cnn);
     EXPECT_EQ(check["T"].toString(), "real");
     EXPECT_DOUBLE_EQ(check["IMPORTE"].toDouble(), 12.5);
+}
+
+// The data layer's own errors keep their numbers and source and read in Spanish, as a
+// Spanish system's data layer words them.
+TEST_F(Ado, OwnErrorsAreDescribedInSpanish) {
+    Recordset rs;
+    rs.Open("SELECT * FROM T WHERE CODIGO = 'Z'", &cnn, adOpenDynamic, adLockOptimistic);
+    Recordset ro;
+    ro.Open("SELECT * FROM T", &cnn);
+    Recordset cerrado;
+    struct Caso {
+        const char* que;
+        std::function<void()> falla;
+        long numero;
+        const char* descripcion;
+    };
+    const Caso casos[] = {
+        {"sin fila actual", [&] { (void)rs.Fields("NOMBRE").Value(); }, adErrNoCurrentRecord,
+         "BOF o EOF es True, o el registro actual se eliminó; la operación solicitada requiere "
+         "un registro actual."},
+        {"pasado el final", [&] { rs.MoveNext(); }, adErrNoCurrentRecord,
+         "BOF o EOF es True, o el registro actual se eliminó; la operación solicitada requiere "
+         "un registro actual."},
+        {"campo inexistente", [&] { (void)ro.Fields("NADA"); }, adErrItemNotFound,
+         "No se encontró el elemento en la colección que corresponde al nombre o al ordinal "
+         "solicitado. (NADA)"},
+        {"solo lectura", [&] { ro.AddNew(); }, 3251,
+         "El conjunto de registros actual no admite actualizaciones. Puede que se trate de una "
+         "limitación del proveedor o del tipo de bloqueo seleccionado."},
+        {"cerrado", [&] { cerrado.MoveFirst(); }, adErrObjectClosed,
+         "No se permite realizar esta operación si el objeto está cerrado."},
+        {"abierto", [&] { ro.Open("SELECT * FROM T", &cnn); }, adErrObjectOpen,
+         "No se permite realizar esta operación si el objeto está abierto."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        try {
+            c.falla();
+            ADD_FAILURE() << "no error";
+        } catch (const kx::ErrorVB& e) {
+            EXPECT_EQ(e.Number(), c.numero);
+            EXPECT_EQ(e.Description(), QString::fromUtf8(c.descripcion));
+            EXPECT_EQ(e.Source(), "ADODB");
+        }
+    }
 }
 
 TEST_F(Ado, DeleteRemovesOnlyTheCurrentRow) {

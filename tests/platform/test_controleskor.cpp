@@ -1,12 +1,16 @@
 // The control-array services on real widgets and a real SQLite recordset.
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+
 
 #include "BaseDePrueba.h"
 #include "ControlesKor.h"
@@ -91,6 +95,25 @@ TEST_F(ControlesKorVentana, AvanzaFocoSkipsDisabledAndHiddenControls) {
     EXPECT_EQ(QApplication::focusWidget(), boton);
 }
 
+// A KeyPress filter that writes in capitals: the changed key reaches an editable box
+// and never a read-only one, where the filter does not even run.
+TEST_F(ControlesKorVentana, PasaKeyPressSendsAChangedKeyOnlyToAnEditableBox) {
+    int vistas = 0;
+    bool reenviando = false;
+    auto mayuscula = [&](int& ascii) {
+        ++vistas;
+        ascii = QChar(ascii).toUpper().unicode();
+    };
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_TRUE(controlesKor().PasaKeyPress(otro, a, mayuscula, reenviando));
+    EXPECT_EQ(otro->text(), "A");
+    EXPECT_FALSE(reenviando);
+    otro->setReadOnly(true);
+    EXPECT_TRUE(controlesKor().PasaKeyPress(otro, a, mayuscula, reenviando));
+    EXPECT_EQ(otro->text(), "A");
+    EXPECT_EQ(vistas, 1);
+}
+
 TEST(ControlesKor, KeysFiltersAndSeparator) {
     EXPECT_TRUE(controlesKor().EsTeclaAvance(13));
     EXPECT_TRUE(controlesKor().EsTeclaAvance(Qt::Key_Return));
@@ -119,6 +142,41 @@ TEST(ControlesKor, KeysFiltersAndSeparator) {
     EXPECT_EQ(controlesKor().SeparadorDecimal().left(1), ",");
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(controlesKor().SeparadorDecimal().left(1), ".");
+}
+
+// Every kind of text box the windows use drops control characters however they come:
+// pasted, typed or set. A NUL would cut short the statement that carries the text.
+TEST(TextosSinControles, EveryTextBoxDropsControlCharacters) {
+    QWidget ventana;
+    auto* lay = new QVBoxLayout(&ventana);
+    auto* simple = new QLineEdit(&ventana);
+    auto* combo = new QComboBox(&ventana);
+    combo->setEditable(true);
+    auto* editorDeGrilla = new QLineEdit(&ventana);  // shown over a grid's cell when editing
+    for (QWidget* w : {static_cast<QWidget*>(simple),
+                       static_cast<QWidget*>(combo), static_cast<QWidget*>(editorDeGrilla)})
+        lay->addWidget(w);
+    ventana.show();
+    const QString sucio = QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B\tC") + QChar(0x7F) +
+                          QChar(0x85) + QStringLiteral("D\r\n");
+    struct Caso {
+        QLineEdit* caja;
+        QString esperado;
+    };
+    for (const Caso& c : {Caso{simple, "ABCD"}, Caso{combo->lineEdit(), "ABCD"}, Caso{editorDeGrilla, "ABCD"}}) {
+        c.caja->clear();
+        QGuiApplication::clipboard()->setText(sucio);
+        c.caja->setFocus();
+        c.caja->paste();
+        EXPECT_EQ(c.caja->text(), c.esperado);
+        EXPECT_EQ(c.caja->cursorPosition(), c.esperado.size());
+        QKeyEvent nul(QEvent::KeyPress, Qt::Key_At, Qt::ControlModifier, QString(QChar(u'\0')));  // Ctrl+@
+        QApplication::sendEvent(c.caja, &nul);
+        EXPECT_EQ(c.caja->text(), c.esperado);
+        c.caja->setText(QStringLiteral("x") + QChar(u'\0') + QStringLiteral("y"));
+        EXPECT_EQ(c.caja->text(), "xy");
+    }
+    EXPECT_EQ(simple->text().indexOf(QChar(u'\0')), -1);
 }
 
 }  // namespace

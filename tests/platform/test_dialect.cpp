@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "Ado.h"
@@ -664,6 +665,173 @@ TEST_F(DialectThroughConnection, TypedDatesWrittenIntoDateColumnsAreStoredAsDate
                                     "AND FECHA <= '31/03/2007'"))
                   .toInt(),
               4);
+}
+
+// The database the program runs on, made from db/schema.sql, through the connection: what
+// the windows' statements meet.
+class DialectOnSchema : public kx::test::BaseDePrueba {
+  protected:
+    void SetUp() override {
+        BaseDePrueba::SetUp();
+        siembra(cnn);
+    }
+
+    static void siembra(ado::Connection& c) {
+        c.ExecuteNativeScript(QStringLiteral(R"(
+INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Caja'), ('2', 'Banco');
+INSERT INTO MA_BIENES (CODIGO, DESCRIPCION, COSTO, VIDA_UTIL) VALUES (1, 'Rodado', 100, 5), (7, 'Mueble', 50, 10);
+INSERT INTO MV_EJERCICIOS (PERIODO, [Fecha Desde], [Fecha Hasta], CERRADO) VALUES
+    (2024, '2024-01-01', '2024-12-31', 1), (2025, '2025-01-01', '2025-12-31', 1), (2026, '2026-01-01', '2026-12-31', 0);
+INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], TIPO_REG, FECHA, CUENTA, SECUENCIA, IMPORTE) VALUES
+    ('2026', 3, 1, 'VTAS', '2026-03-01', '1', 1, 10), ('2026', 3, 1, 'VTAS', '2026-03-15 10:30:00', '1', 2, 20),
+    ('2026', 4, 2, 'VTAS', '2026-04-02', '2', 1, 30);
+INSERT INTO V_TA_DEPOSITO (IDDEPOSITO, DESCRIPCION) VALUES ('   1', 'Central');
+INSERT INTO V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('01', 'Bebidas');
+INSERT INTO V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES ('   1', 'Caja 1');
+INSERT INTO AC_CUENTASDIARIO (CUENTA, FECHA, DEBE) VALUES ('1', '2026-03-01', 10);
+INSERT INTO AC_CUENTASDIARIO_CCOSTO (CUENTA, CCOSTO, FECHA, DEBE) VALUES ('1', 'C1', '2026-03-01', 10);
+INSERT INTO MA_CUENTASADIC (CODIGO, P_CUPO) VALUES ('1', 1500);
+)"));
+    }
+
+    // SQL Server's answer to a statement: its rows ('|' between rows, ':' between columns,
+    // a date value written "date ..."), the rows it changed, or the native code of its error.
+    static std::string answer(ado::Connection& c, const QString& sql) {
+        long affected = 0;
+        try {
+            auto rs = c.Execute(sql, &affected);
+            if (!rs) return std::to_string(affected) + " rows";
+            std::string out;
+            for (; !rs->Eof(); rs->MoveNext()) {
+                if (!out.empty()) out += '|';
+                for (int i = 0; i < rs->FieldCount(); ++i) {
+                    if (i) out += ':';
+                    const QVariant v = rs->Fields(i).Value();
+                    out += v.typeId() == QMetaType::QDateTime
+                               ? "date " + v.toDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString()
+                               : v.toString().toStdString();
+                }
+            }
+            return out;
+        } catch (const kx::ErrorVB&) {
+            return "error " + std::to_string(c.errors().Item(0).NativeError);
+        }
+    }
+};
+
+TEST_F(DialectOnSchema, GivesSqlServersAnswersToTheWindowsStatements) {
+    const Answer cases[] = {
+        // Inserts, updates and deletes through a secured view land in its table, with the
+        // table's rows counted; the view's name still qualifies its columns.
+        {nullptr, "INSERT INTO SS_MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'Nueve')", "1 rows"},
+        {"INSERT INTO SS_MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'Nueve')",
+         "SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '9'", "Nueve"},
+        {nullptr, "UPDATE SS_MV_ASIENTOS SET DETALLE = 'x' WHERE SS_MV_ASIENTOS.CUENTA = '1'", "2 rows"},
+        {"UPDATE SS_V_TA_CAJAS SET DESCRIPCION = 'Central' WHERE IDCAJAS = '   1'",
+         "SELECT DESCRIPCION FROM V_TA_Cajas", "Central"},
+        {nullptr, "DELETE SS_AC_CUENTAS_DIARIO_CCOSTO WHERE CCOSTO = 'C1'", "1 rows"},
+        {nullptr, "DELETE FROM dbo.SS_AC_CUENTASDIARIO WHERE CUENTA = '7'", "0 rows"},
+        {nullptr, "INSERT INTO SS_V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('01 ', 'otra')", "error 2627"},
+        {"BEGIN TRANSACTION\rINSERT INTO SS_V_TA_DEPOSITO (IDDEPOSITO) VALUES ('   2')\r"
+         "UPDATE SS_V_TA_DEPOSITO SET DESCRIPCION = 'Otro' WHERE IDDEPOSITO = '   2'\rCOMMIT TRANSACTION",
+         "SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO ORDER BY IDDEPOSITO", "   1:Central|   2:Otro"},
+        // Aggregates of date columns, GETDATE() and CONVERTs to dates come back as dates.
+        {nullptr, "SELECT MAX([fecha hasta]) AS [FECHA] FROM MV_EJERCICIOS WHERE (CERRADO = 1)",
+         "date 2025-12-31 00:00:00"},
+        {nullptr, "SELECT COUNT(*), MIN(FECHA) primera, MAX(m.FECHA), CONVERT(VARCHAR(10), MAX(FECHA), 103) FROM MV_ASIENTOS m",
+         "3:date 2026-03-01 00:00:00:date 2026-04-02 00:00:00:02/04/2026"},
+        {nullptr, "SELECT TOP 1 CONVERT(DATETIME, '31/12/2026', 103), MAX(FECHA) FROM MV_ASIENTOS WHERE PERIODO = '1999'",
+         "date 2026-12-31 00:00:00:"},
+        {nullptr, "SELECT PERIODO FROM MV_EJERCICIOS WHERE [FECHA HASTA] = (SELECT MAX([FECHA HASTA]) FROM MV_EJERCICIOS WHERE CERRADO = 1)",
+         "2025"},
+        // A text that is no number, compared with a number column, fails the statement.
+        {nullptr, "SELECT * FROM MA_BIENES WHERE CODIGO='A1'", "error 245"},
+        {nullptr, "SELECT COUNT(*) FROM MA_BIENES WHERE 'A1' <> CODIGO", "error 245"},
+        {nullptr, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE MES_OPERATIVO BETWEEN '3' AND 'x'", "error 245"},
+        {nullptr, "SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = '1.5'", "error 245"},
+        {nullptr, "SELECT COUNT(*) FROM MA_BIENES WHERE COSTO > 'mucho'", "error 235"},
+        {nullptr, "SELECT COUNT(*) FROM MA_CUENTASADIC WHERE P_CUPO = 'x'", "error 8114"},
+        {nullptr, "DELETE FROM MA_BIENES WHERE CODIGO = 'A1'", "error 245"},
+        {nullptr, "SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = ' 7 '", "Mueble"},
+        {nullptr, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE MES_OPERATIVO = '3' AND CUENTA <> 'A1'", "2"},
+        // A value beyond its number column's range is refused, whatever writes it.
+        {nullptr, "UPDATE MA_BIENES SET VIDA_UTIL = 5000000000 WHERE CODIGO = 1", "error 8115"},
+        {nullptr, "UPDATE MV_ASIENTOS SET MES_OPERATIVO = 256", "error 220"},
+        {nullptr, "UPDATE MV_ASIENTOS SET MES_OPERATIVO = 255 WHERE CUENTA = '1'", "2 rows"},
+        {nullptr, "UPDATE MV_ASIENTOS SET SECUENCIA = SECUENCIA + 32766", "error 220"},
+        {nullptr, "UPDATE MA_BIENES SET VIDA_UTIL = 'diez'", "error 245"},
+        {nullptr, "INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID) VALUES ('V', 1, 40000, 1)",
+         "error 220"},
+        {nullptr, "INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID) VALUES ('V', -1, 2026, 1)",
+         "error 220"},
+        {nullptr, "INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID) VALUES ('V', 12, -32768, 2147483647)",
+         "1 rows"},
+        {nullptr, "UPDATE MA_CUENTASADIC SET P_CUPO = 1e18", "error 8115"},
+        {"UPDATE MA_BIENES SET VIDA_UTIL = 7.9, PERIODO_TIEMPO = '12' WHERE CODIGO = 1",
+         "SELECT VIDA_UTIL, PERIODO_TIEMPO FROM MA_BIENES WHERE CODIGO = 1", "7:12"},
+        {"BEGIN TRANSACTION\rUPDATE MA_CUENTAS SET DESCRIPCION = 'otra'\rUPDATE MV_ASIENTOS SET MES_OPERATIVO = 300\r"
+         "COMMIT TRANSACTION",
+         "SELECT DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", "Caja|Banco"},
+    };
+    cnn.Close();  // each case on a copy of the seeded file
+    for (const Answer& c : cases) {
+        SCOPED_TRACE(c.query);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("caso.db"));
+        ASSERT_TRUE(QFile::copy(rutaBase, path));
+        ado::Connection fresh;
+        fresh.Open(kx::test::textoConexion(path));
+        if (c.setup) answer(fresh, QString::fromUtf8(c.setup));
+        EXPECT_EQ(answer(fresh, QString::fromUtf8(c.query)), c.expected);
+    }
+}
+
+TEST_F(DialectOnSchema, GetDateIsADate) {
+    auto rs = cnn.Execute(QStringLiteral("select getDate() as fecha"));
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_EQ(rs->Fields(QStringLiteral("fecha")).Type(), ado::adDBTimeStamp);
+    EXPECT_EQ(rs->Fields(QStringLiteral("fecha")).Value().toDateTime().date(), QDate::currentDate());
+}
+
+// A recordset's statement and its edits meet the same refusals as a statement.
+TEST_F(DialectOnSchema, RecordsetsRefuseAsStatementsDo) {
+    ado::Recordset filtro;
+    EXPECT_THROW(filtro.Open(QStringLiteral("SELECT * FROM MA_BIENES WHERE CODIGO='A1'"), &cnn, ado::adOpenDynamic,
+                             ado::adLockOptimistic),
+                 kx::ErrorVB);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, 245);
+
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM SS_MV_ASIENTOS WHERE CUENTA = '2'"), &cnn, ado::adOpenDynamic,
+            ado::adLockOptimistic);
+    rs.Fields(QStringLiteral("MES_OPERATIVO")).setValue(QStringLiteral("256"));
+    EXPECT_THROW(rs.Update(), kx::ErrorVB);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, 220);
+    rs.CancelUpdate();
+    rs.Fields(QStringLiteral("SECUENCIA")).setValue(40000);
+    EXPECT_THROW(rs.Update(), kx::ErrorVB);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, 220);
+    rs.CancelUpdate();
+    rs.AddNew();
+    rs.Fields(QStringLiteral("CUENTA")).setValue(QStringLiteral("3"));
+    rs.Fields(QStringLiteral("NUMERO ASIENTO")).setValue(5000000000.0);
+    EXPECT_THROW(rs.Update(), kx::ErrorVB);
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, 8115);
+    rs.CancelUpdate();
+    EXPECT_EQ(answer(cnn, QStringLiteral("SELECT MES_OPERATIVO, SECUENCIA FROM MV_ASIENTOS WHERE CUENTA <> '1'")),
+              "4:1");
+}
+
+// A NUL in a value never cuts a statement short: the quoting helper leaves it out.
+TEST_F(DialectOnSchema, ALiteralHoldingANulRunsWhole) {
+    const QString valor = QStringLiteral("Ca") + QChar(u'\0') + QStringLiteral("ja's");
+    EXPECT_EQ(answer(cnn, QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = %1 WHERE CODIGO = '2'")
+                              .arg(kx::sql::texto(valor))),
+              "1 rows");
+    EXPECT_EQ(answer(cnn, QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE DESCRIPCION = %1")
+                              .arg(kx::sql::texto(valor))),
+              "1");
+    EXPECT_EQ(answer(cnn, QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '2'")), "Caja's");
 }
 
 }  // namespace

@@ -7,9 +7,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
+#include "Captura.h"
+#include "Idioma.h"
+#include "LocaleDePrueba.h"
 #include "Operador.h"
 
 namespace {
@@ -48,6 +54,81 @@ TEST(OperadorQt, LosDialogosHablanCastellano) {
     const QStringList archivo = botonesDe([&] { op.AbrirArchivo("Abrir", "Texto |*.TXT"); });
     EXPECT_TRUE(archivo.contains("Abrir")) << archivo.join(',').toStdString();
     EXPECT_TRUE(archivo.contains("Cancelar")) << archivo.join(',').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `abre` (which shows a modal dialog), hands the dialog to `mira` and closes it.
+void conDialogo(const std::function<void()>& abre, const std::function<void(QDialog&)>& mira) {
+    std::function<void()> espera = [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(10, espera);
+            return;
+        }
+        mira(*d);
+        d->reject();
+    };
+    QTimer::singleShot(0, espera);
+    abre();
+}
+
+// Qt's own texts come from its Spanish translations, which every program installs as its
+// application starts; the C locale alone would give them in English.
+TEST(OperadorQt, LosBotonesEstandarDeQtHablanCastellano) {
+    kx::test::LocaleDePrueba c(QLocale::c());
+    ASSERT_TRUE(kx::instalaTraduccionesQt());
+    QDialogButtonBox caja(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                          QDialogButtonBox::No);
+    QStringList textos;
+    for (auto b : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel, QDialogButtonBox::Yes,
+                   QDialogButtonBox::No})
+        textos << caja.button(b)->text().remove(u'&');
+    EXPECT_EQ(textos, (QStringList{"Aceptar", "Cancelar", "Sí", "No"}));
+}
+
+TEST(OperadorQt, ElCalendarioNombraMesesYDiasEnCastellano) {
+    kx::test::LocaleDePrueba c(QLocale::c());
+    kx::OperadorQt op;
+    QString mes, lunes;
+    conDialogo([&] { op.Calendario(QDate(2026, 12, 7)); },
+               [&](QDialog& d) {
+                   kx::test::captura(QStringLiteral("calendario"), d);
+                   if (auto* boton = d.findChild<QToolButton*>("qt_calendar_monthbutton"))
+                       mes = boton->text();
+                   if (auto* vista = d.findChild<QTableView*>("qt_calendar_calendarview")) {
+                       // Row 0 heads the days; Monday is the first column in this locale.
+                       const QAbstractItemModel* m = vista->model();
+                       for (int col = 0; col < m->columnCount(); ++col) {
+                           const QString dia = m->data(m->index(0, col)).toString();
+                           if (dia.startsWith(u'l', Qt::CaseInsensitive)) lunes = dia;
+                       }
+                   }
+               });
+    EXPECT_EQ(mes.toLower(), "diciembre");
+    EXPECT_TRUE(lunes.startsWith("lun", Qt::CaseInsensitive)) << lunes.toStdString();
+}
+
+// A short message does not cut its title: the box is at least as wide as the title.
+TEST(OperadorQt, LaCajaDeMensajeMuestraTodoElTitulo) {
+    kx::OperadorQt op;
+    for (const QString& titulo : {QStringLiteral("Asiento Resumen de Subdiarios"),
+                                  QStringLiteral("Aviso al operador!!! ")}) {
+        SCOPED_TRACE(titulo.toStdString());
+        int ancho = 0, necesario = 0;
+        conDialogo([&] { op.MsgBox("Listo", kx::mb::OK, titulo); },
+                   [&](QDialog& d) {
+                       kx::test::captura(QStringLiteral("mensaje-") + titulo.left(5).trimmed(), d);
+                       ancho = d.width();
+                       QFont negrita = d.font();
+                       negrita.setBold(true);
+                       necesario = QFontMetrics(negrita).horizontalAdvance(titulo);
+                   });
+        EXPECT_GT(necesario, 0);
+        EXPECT_GE(ancho, necesario + 100);
+    }
 }
 
 }  // namespace

@@ -472,6 +472,17 @@ TEST(UtilidadesKor, PreparaFormularioCentraLaVentana) {
     utilidadesKor().PreparaFormulario(ventana, false);
     const QPoint centro = ventana.screen()->availableGeometry().center();
     EXPECT_LE((ventana.frameGeometry().center() - centro).manhattanLength(), 2);
+
+    // Over a shown host: centred on the host, wherever it is.
+    QWidget anfitrion;
+    anfitrion.setGeometry(40, 60, 600, 400);
+    anfitrion.show();
+    QDialog dialogo(&anfitrion);
+    dialogo.resize(200, 100);
+    utilidadesKor().PreparaFormulario(dialogo, false);
+    EXPECT_LE((dialogo.frameGeometry().center() - anfitrion.frameGeometry().center())
+                  .manhattanLength(),
+              2);
 }
 
 TEST(SistemaKor, ConfiguraVentanaYCarpetaPrograma) {

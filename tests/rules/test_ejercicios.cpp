@@ -10,7 +10,7 @@ namespace {
 using Mov = Lbc_Asiento::MovimientosFuera;
 
 const QString kNoCreados = QStringLiteral(
-    "No se han creado Ejercicios!!!\rPara crear un Ejercicio debe hacerlo desde la "
+    "No se han creado Ejercicios!!!\nPara crear un Ejercicio debe hacerlo desde la "
     "configuración del sistema");
 
 // Fiscal years 2025 and 2026 (calendar years) of the empty schema; 2026 is current.

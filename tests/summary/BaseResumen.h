@@ -1,6 +1,7 @@
 #pragma once
 // A fresh database with sub-journals of every mode, and the summary window on it.
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -10,6 +11,19 @@
 #include "SqlTexto.h"
 
 namespace kx::test {
+
+// True when `texto` shows whole in `e`: drawn with the caret at its start and at its end,
+// the box looks the same (a text too long for it scrolls). The box must not have the focus.
+inline bool muestraEntero(QLineEdit* e, const QString& texto) {
+    const QString antes = e->text();
+    e->setText(texto);
+    e->setCursorPosition(0);
+    const QImage alPrincipio = e->grab().toImage();
+    e->setCursorPosition(static_cast<int>(texto.size()));
+    const QImage alFinal = e->grab().toImage();
+    e->setText(antes);
+    return alPrincipio == alFinal;
+}
 
 class BaseResumen : public BaseReglas {
   protected:

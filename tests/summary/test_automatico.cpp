@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -140,8 +141,11 @@ TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {
     EXPECT_EQ(registro().count('\n'), 1 + 62);
     // The bar's last drawing before it was erased: full.
     EXPECT_NEAR(ultimaPintura, 1.0, 0.001);
-    // The last day's write cleared the window, and the bar was erased.
+    // The last day's write cleared the window, with no daily frame left, and the bar was
+    // erased.
     EXPECT_TRUE(f("PERIODO")->text().isEmpty());
+    EXPECT_TRUE(w->FrmDiario->isHidden());
+    EXPECT_TRUE(w->FrmPorCptes->isHidden());
     EXPECT_TRUE(w->picProgress->pixmap().isNull());
     EXPECT_FALSE(w->EnAutomatico());
 }
@@ -242,6 +246,22 @@ TEST_F(Automatico, CancelAnsweredYesClosesTheLogAndErasesTheBar) {
     ASSERT_EQ(op->archivosAbiertos.size(), 1u);
     EXPECT_EQ(op->archivosAbiertos[0], temp.path() + "/AstReumen.xls");
     EXPECT_TRUE(w->picProgress->pixmap().isNull());
+    // A cancelled run leaves its day on screen.
+    EXPECT_FALSE(w->FrmDiario->isHidden());
+}
+
+TEST_F(Automatico, ALogThatNoProgramOpensIsReported) {
+    cabeceraMixta();
+    op->mensajes.clear();
+    op->abreArchivos = false;
+    QTimer::singleShot(0, w.get(), [&] { w->CmdCancelar->click(); });
+    op->respuestas = {kx::resp::Yes, kx::resp::Yes};
+    w->cmdAutomatico->click();
+    ASSERT_EQ(op->mensajes.size(), 3u);
+    EXPECT_EQ(op->mensajes[2].titulo, "Aviso al Usuario");
+    EXPECT_EQ(op->mensajes[2].texto, "El archivo " + temp.path() +
+                                         "/AstReumen.xls se generó, pero no hay un programa que "
+                                         "lo abra.");
 }
 
 }  // namespace

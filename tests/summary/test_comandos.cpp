@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "LocaleDePrueba.h"
+
+#include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -122,10 +125,10 @@ TEST_F(Comandos, LoadsHeaderLinesAndTotalsOfTheNumberInTheHeadersFiscalYear) {
         EXPECT_EQ(f("FECHA_DESDE")->text(), "01/03/2026");
         EXPECT_EQ(f("FECHA_HASTA")->text(), "31/03/2026");
         EXPECT_EQ(f("RESPONSABLE")->text(), "R");
-        EXPECT_EQ(f("CABIMPORTE")->text(), "150.50");
-        EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|150.50|0.00", "41101|VENTAS|0.00|150.50"}));
-        EXPECT_EQ(w->txtTotal[0]->text(), "150.50");
-        EXPECT_EQ(w->txtTotal[1]->text(), "150.50");
+        EXPECT_EQ(f("CABIMPORTE")->text(), decimal("150.50"));
+        EXPECT_EQ(grilla(), (QStringList{decimal("11101|CAJA|150.50|0.00"), decimal("41101|VENTAS|0.00|150.50")}));
+        EXPECT_EQ(w->txtTotal[0]->text(), decimal("150.50"));
+        EXPECT_EQ(w->txtTotal[1]->text(), decimal("150.50"));
         EXPECT_EQ(KXStuffContable::gPeriodoActual.toInt(), 2026);
         for (QLineEdit* e : w->txtFields.elementos())
             EXPECT_EQ(e->isEnabled(), e == f("ID")) << kx::DataField(e).toStdString();
@@ -146,8 +149,8 @@ TEST_F(Comandos, LoadsHeaderLinesAndTotalsOfTheNumberInTheHeadersFiscalYear) {
     numero("03-12");
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_EQ(f("SUBDIARIO")->text(), "CPRA");
-    EXPECT_EQ(w->LineasResumen[1].Debe, "10.00");
-    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|10.00|0.00", "99999||0.00|10.00"}));
+    EXPECT_EQ(w->LineasResumen[1].Debe, decimal("10.00"));
+    EXPECT_EQ(grilla(), (QStringList{decimal("11101|CAJA|10.00|0.00"), decimal("99999||0.00|10.00")}));
     EXPECT_EQ(KXStuffContable::gPeriodoActual.toInt(), 2025);
 }
 
@@ -216,7 +219,7 @@ TEST_F(Comandos, NumberLookupWritesTheChosenSummaryAndLoadsIt) {
         EXPECT_EQ(f("SUBDIARIO")->text(), "CPRA");
         EXPECT_EQ(f("PERIODO")->text(), "03/2025");
         EXPECT_EQ(f("FECHA_DESDE")->text(), "01/03/2025");
-        EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|7.00|0.00", "41101|VENTAS|0.00|7.00"}));
+        EXPECT_EQ(grilla(), (QStringList{decimal("11101|CAJA|7.00|0.00"), decimal("41101|VENTAS|0.00|7.00")}));
         EXPECT_TRUE(w->Consulta);
     }
 
@@ -453,7 +456,7 @@ TEST_F(Comandos, DayCommandsAndTheDailyWrite) {
     w->cmdAnterior->click();  // "<" on the 2nd
     EXPECT_EQ(w->lblDia->text(), "01/03/2026");
     EXPECT_FALSE(w->cmdAnterior->isEnabled());
-    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|10.00|", "41101|VENTAS||10.00"}));
+    EXPECT_EQ(grilla(), (QStringList{decimal("11101|CAJA|10.00|"), decimal("41101|VENTAS||10.00")}));
 
     mensajes();
     boton("GRABAR");  // written, and the next day previewed
@@ -475,6 +478,9 @@ TEST_F(Comandos, DayCommandsAndTheDailyWrite) {
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_EQ(controlesEscritos(), 2);
     EXPECT_TRUE(vacia());
+    // No frame of the last day is left behind.
+    EXPECT_TRUE(w->FrmDiario->isHidden());
+    EXPECT_TRUE(w->FrmPorCptes->isHidden());
 
     // ">" while disabled clears; without a start date neither command does anything.
     mes("03/2026");

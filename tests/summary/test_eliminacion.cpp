@@ -1,9 +1,12 @@
 // Physical deletion of summaries: the list, its filters, and the deletion of the
 // ticked summaries by their stored keys, each in its own transaction.
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>
@@ -241,6 +244,74 @@ TEST_F(Eliminacion, MarkAllAndNoneAndEnterMovesToLoad) {
     filtro("FECHA_HASTA")->setFocus();
     QTest::keyClick(filtro("FECHA_HASTA"), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), v.cmdCargar);
+}
+
+TEST_F(Eliminacion, LoadedAndARowDeletedWithTheKeyboardAlone) {
+    resumen("VTAS", 3, 17, "2024-03-01", "2024-03-31");
+    resumen("VTAS", 4, 18, "2024-04-01", "2024-04-30");
+    resumen("VTAS", 5, 19, "2024-05-01", "2024-05-31");
+    resumen("CAJA", 4, 20, "2024-04-02", "2024-04-02");
+    v.show();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    const auto tecla = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    const auto escribe = [&](const QString& texto) {
+        QTest::keyClicks(QApplication::focusWidget(), texto);
+        tecla(Qt::Key_Return);
+    };
+    ASSERT_EQ(QApplication::focusWidget(), filtro("SUBDIARIO"));
+    escribe("vtas");
+    escribe("");
+    escribe("30/04/2024");
+    ASSERT_EQ(QApplication::focusWidget(), v.cmdCargar);
+    // Focus moved there by a key shows on the picture button.
+    const QImage conFoco = v.cmdCargar->grab().toImage();
+    tecla(Qt::Key_Return);  // presses "Cargar"
+    EXPECT_EQ(filas(), (QStringList{"3 - 17", "4 - 18"}));
+    v.LstV->setFocus();
+    EXPECT_NE(v.cmdCargar->grab().toImage(), conFoco);
+
+    // The second row ticked from the list, then "Eliminar" pressed with Enter.
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Space);
+    EXPECT_EQ(v.LstV->topLevelItem(1)->checkState(0), Qt::Checked);
+    tecla(Qt::Key_Backtab);
+    tecla(Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), v.cmdEliminar);
+    op->respuestas = {kx::resp::Yes};
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(controles(4, 18), 0);
+    EXPECT_EQ(lineas(4, 18), 0);
+    EXPECT_EQ(controles(3, 17), 1);
+    EXPECT_EQ(filas(), QStringList{"3 - 17"});
+    EXPECT_EQ(mensajes().last(), "Aviso al Usuario|Proceso Finalizado!!!");
+
+    // "Marcar Todo" and "Salir" take Enter too.
+    v.cmdTodo->setFocus();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(v.LstV->topLevelItem(0)->checkState(0), Qt::Checked);
+    v.cmdSalir->setFocus();
+    tecla(Qt::Key_Return);
+    EXPECT_FALSE(v.isVisible());
+}
+
+TEST_F(Eliminacion, AtItsSmallestTheDatesAndAUsualResponsibleShowWhole) {
+    resumen("VTAS", 2, 17, "2024-02-01", "2024-02-29");
+    ejecuta("UPDATE MV_CONTROL_AS_RES SET RESPONSABLE = 'CONTADOR GENERAL'");
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    v.resize(1, 1);  // no smaller than its minimum
+    QApplication::processEvents();
+    v.cmdCargar->setFocus();
+    v.cmdCargar_Click();
+    QApplication::processEvents();
+    for (const char* campo : {"FECHA_DESDE", "FECHA_HASTA"})
+        EXPECT_TRUE(muestraEntero(filtro(campo), "01/02/2026")) << campo;
+    ASSERT_EQ(filas(6), QStringList{"CONTADOR GENERAL"});
+    const int margen = 2 * (v.LstV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    EXPECT_GE(v.LstV->columnWidth(6),
+              v.LstV->fontMetrics().horizontalAdvance("CONTADOR GENERAL") + margen);
+    EXPECT_EQ(v.LstV->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(Eliminacion, DuringARunItsCommandsDoNothingAndItDoesNotClose) {

@@ -2,8 +2,11 @@
 // voucher checks, alone and through the window.
 
 #include <QComboBox>
+#include <QLocale>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include "LocaleDePrueba.h"
 
 #include "BaseGeneracion.h"
 #include "ResumenPreview.h"
@@ -124,18 +127,18 @@ TEST_F(VentanaGeneracion, WindowKeepsDescriptionsUntilClearedOrAnotherSubJournal
     };
     cabecera("VTAS");
     w->CmdGenerar_Click();
-    EXPECT_EQ(grilla().value(0), "11101|CAJA|3.00|");
+    EXPECT_EQ(grilla().value(0), decimal("11101|CAJA|3.00|"));
     renombra("CAJA CHICA");
     w->CmdGenerar_Click();
-    EXPECT_EQ(grilla().value(0), "11101|CAJA|3.00|");
+    EXPECT_EQ(grilla().value(0), decimal("11101|CAJA|3.00|"));
     subdiario("CPRA");
     w->CmdGenerar_Click();
-    EXPECT_EQ(grilla().value(0), "11101|CAJA CHICA|3.00|");
+    EXPECT_EQ(grilla().value(0), decimal("11101|CAJA CHICA|3.00|"));
     renombra("CAJA GRANDE");
     w->LimpiaPantalla();
     cabecera("CPRA");
     w->CmdGenerar_Click();
-    EXPECT_EQ(grilla().value(0), "11101|CAJA GRANDE|3.00|");
+    EXPECT_EQ(grilla().value(0), decimal("11101|CAJA GRANDE|3.00|"));
 }
 
 TEST_F(VentanaGeneracion, OneSetOfMovementsAndEveryUnbalancedVoucherOnce) {
@@ -155,17 +158,17 @@ TEST_F(VentanaGeneracion, OneSetOfMovementsAndEveryUnbalancedVoucherOnce) {
         [&](const QString& m) { avisos << m; });
     EXPECT_EQ(r.estado, res::ResultadoVistaPrevia::Estado::Lineas);
     EXPECT_EQ(avisos, (QStringList{"El asiento del comprobante 21/03/2026 2026 VTAS  FAVE "
-                                   "0001-00000008A\r\nNo balancea! \r\nDebe: 10.25 Haber: 10 "
-                                   "Diferencia:0.25",
+                                   "0001-00000008A\r\nNo balancea! \r\nDebe: " + decimal("10.25") +
+                                       " Haber: 10 Diferencia:" + decimal("0.25"),
                                    "El asiento del comprobante 22/03/2026 2026 VTAS  FAVE "
                                    "0001-00000009A\r\nNo balancea! \r\nDebe: 1 Haber: 0 "
                                    "Diferencia:1"}));
     // Stamped (999), summary (ESRESUMEN 1), April and FACO movements are left out;
     // Null-marked ones are in.
     ASSERT_EQ(lineas.size(), 4u);
-    EXPECT_EQ(lineas[1].Cuenta.trimmed() + "=" + lineas[1].Debe, "11101=202.75");
+    EXPECT_EQ(lineas[1].Cuenta.trimmed() + "=" + lineas[1].Debe, decimal("11101=202.75"));
     EXPECT_EQ(lineas[2].Cuenta.trimmed() + "=" + lineas[2].Haber, "41101=170");
-    EXPECT_EQ(lineas[3].Cuenta.trimmed() + "=" + lineas[3].Haber, "21101=31.5");
+    EXPECT_EQ(lineas[3].Cuenta.trimmed() + "=" + lineas[3].Haber, decimal("21101=31.5"));
     EXPECT_TRUE(r.sentencia.contains(res::kSinResumenVivo));
 }
 
@@ -243,14 +246,14 @@ TEST_F(VentanaGeneracion, WindowPreviewShowsSortedLinesTotalsAndAmount) {
     w->CmdGenerar_Click();
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_FALSE(w->HayError);
-    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|181.50|", "21101|IVA DEBITO||31.50",
-                                     "41101|VENTAS||150.00"}));
+    EXPECT_EQ(grilla(), (QStringList{decimal("11101|CAJA|181.50|"), decimal("21101|IVA DEBITO||31.50"),
+                                     decimal("41101|VENTAS||150.00")}));
     // Exactly the lines: no empty row after them.
     EXPECT_EQ(w->FgResumen->Rows(), 4);
     EXPECT_EQ(w->LineasResumen.size(), 4u);
-    EXPECT_EQ(w->txtTotal[0]->text(), "181.50");
-    EXPECT_EQ(w->txtTotal[1]->text(), "181.50");
-    EXPECT_EQ(f("CABIMPORTE")->text(), "181.50");
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal("181.50"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal("181.50"));
+    EXPECT_EQ(f("CABIMPORTE")->text(), decimal("181.50"));
     EXPECT_TRUE(w->UtilKor1->grabarenabled());
     EXPECT_EQ(w->Subdiario, "VTAS");
     EXPECT_EQ(w->FechaDesde, "01/03/2026");
@@ -265,7 +268,7 @@ TEST_F(VentanaGeneracion, HeaderAmountOnlyWhenTotalsAgreeWithinHalf) {
         mensajes();
         w->CmdGenerar_Click();
         EXPECT_EQ(mensajes().size(), 1);  // the voucher does not balance
-        EXPECT_EQ(f("CABIMPORTE")->text(), QString(haber) == "1000.40" ? "1000.00" : "0.00") << haber;
+        EXPECT_EQ(f("CABIMPORTE")->text(), decimal(QString(haber) == "1000.40" ? "1000.00" : "0.00")) << haber;
     }
 }
 
@@ -280,7 +283,7 @@ TEST_F(VentanaGeneracion, LiveSummaryGivesASilentEmptyPreview) {
     w->CmdGenerar_Click();
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_EQ(grilla(), QStringList{});
-    EXPECT_EQ(f("CABIMPORTE")->text(), "0.00");
+    EXPECT_EQ(f("CABIMPORTE")->text(), decimal("0.00"));
 }
 
 TEST_F(VentanaGeneracion, EmptyDaysAndSubJournalsWithoutTypes) {
@@ -302,7 +305,38 @@ TEST_F(VentanaGeneracion, EmptyDaysAndSubJournalsWithoutTypes) {
     w->CmdGenerar_Click();
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_FALSE(w->UtilKor1->grabarenabled());
-    EXPECT_EQ(w->txtTotal[0]->text(), ".00");
+    // A zero total in the totals' format, and the amount takes the debit total's text.
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal(".00"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal(".00"));
+    EXPECT_EQ(f("CABIMPORTE")->text(), decimal(".00"));
+}
+
+// A user who never takes the mouse: Enter after Enter from the month to the preview.
+TEST_F(VentanaGeneracion, EnterFromTheMonthToThePreview) {
+    marzo();
+    activa();
+    f("PERIODO")->setFocus();
+    const auto escribe = [](const QString& texto) {
+        QTest::keyClicks(QApplication::focusWidget(), texto);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    escribe("032026");
+    EXPECT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
+    escribe("VTAS");
+    EXPECT_EQ(QApplication::focusWidget(), f("ID"));
+    escribe("");
+    EXPECT_EQ(QApplication::focusWidget(), f("RESPONSABLE"));
+    escribe("ANA");
+    ASSERT_EQ(QApplication::focusWidget(), w->CmdGenerar);
+    EXPECT_TRUE(grilla().isEmpty());
+    escribe("");  // presses "Ver Asiento Resumen"
+    EXPECT_EQ(mensajes(), QStringList{});
+    // Amounts in the locale's decimal separator.
+    const auto enLocale = [](QString t) { return t.replace(u'.', QLocale().decimalPoint()); };
+    EXPECT_EQ(grilla(), (QStringList{enLocale("11101|CAJA|181.50|"),
+                                     enLocale("21101|IVA DEBITO||31.50"),
+                                     enLocale("41101|VENTAS||150.00")}));
+    EXPECT_EQ(f("CABIMPORTE")->text(), enLocale("181.50"));
 }
 
 TEST_F(VentanaGeneracion, PerVoucherTypeReadsTheChosenTypeOnly) {
@@ -314,7 +348,7 @@ TEST_F(VentanaGeneracion, PerVoucherTypeReadsTheChosenTypeOnly) {
     w->cmbTCs->setCurrentText("NCCO");
     mensajes();
     w->CmdGenerar_Click();
-    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA||4.00", "41101|VENTAS|4.00|"}));
+    EXPECT_EQ(grilla(), (QStringList{decimal("11101|CAJA||4.00"), decimal("41101|VENTAS|4.00|")}));
     control("CPRA", "2026-03-01", "2026-03-31", "0", "'FACO'");
     w->CmdGenerar_Click();
     EXPECT_EQ(grilla().size(), 2);
@@ -340,7 +374,7 @@ TEST_F(VentanaGeneracion, AFailedQueryGoesToTheErrorDialogAndLeavesNothingToWrit
     EXPECT_EQ(op->mensajes[0].titulo, "Error en CmdGenerar");
     EXPECT_EQ(grilla(), QStringList{});
     EXPECT_FALSE(w->UtilKor1->grabarenabled());
-    EXPECT_EQ(w->txtTotal[0]->text(), ".00");
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal(".00"));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "BaseGeneracion.h"
+#include "Captura.h"
+#include "LocaleDePrueba.h"
 #include "ResumenGrabacion.h"
 #include "UtilKor.h"
 
@@ -78,6 +80,46 @@ TEST_F(Grabacion, WritesTheLinesTheControlRecordAndTheStamp) {
         escalar("SELECT MAX(FECHAHORA_GRABACION) FROM MV_ASIENTOS").toDateTime();
     EXPECT_EQ(grabada.date(), QDate::currentDate());
     EXPECT_EQ(KXStuffContable::gCaja, "   1");
+}
+
+// On the users' machines (decimal comma) the preview shows commas and the write stores
+// every amount exactly, with the point.
+TEST_F(Grabacion, UnderADecimalCommaThePreviewShowsCommasAndTheWriteStoresExactly) {
+    LocaleDePrueba coma(localeArgentino());
+    mov("FAVE", "00000007", "2026-03-15", "'11101'", "'D'", "1000000.25");
+    mov("FAVE", "00000007", "2026-03-15", "'41101'", "'H'", "1000000.25");
+    previa();
+    EXPECT_EQ(grilla(), (QStringList{"11101|CAJA|1000181,75|", "21101|IVA DEBITO||31,50",
+                                     "41101|VENTAS||1000150,25"}));
+    EXPECT_EQ(w->txtTotal[0]->text(), "1000181,75");
+    EXPECT_EQ(w->txtTotal[1]->text(), "1000181,75");
+    EXPECT_EQ(f("CABIMPORTE")->text(), "1000181,75");
+    if (!qEnvironmentVariable("KX_CAPTURAS").isEmpty()) {
+        w->show();
+        captura(QStringLiteral("resumen-vista-previa"), *w);
+    }
+    w->GrabaAsientoResumen();
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(filas(QStringLiteral("SELECT CABIMPORTE, IMPORTE, [DEBE-HABER] FROM MV_ASIENTOS "
+                                   "WHERE TIPO_REG = %1 ORDER BY SECUENCIA")
+                        .arg(marcaResumen())),
+              (QStringList{"1000181.75|1000181.75|D", "1000181.75|31.5|H",
+                           "1000181.75|1000150.25|H"}));
+}
+
+// An ordinary user with confidentiality on reads through the secured views and writes the
+// same summary.
+TEST_F(Grabacion, AnOrdinaryUserWithConfidentialityWritesTheSameSummary) {
+    KXStuffContable::gConfidencialidad = true;
+    gDB().gEsAdmin = false;
+    previa();
+    w->GrabaAsientoResumen();
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_FALSE(w->HayError);
+    EXPECT_EQ(w->UltimoAsiento, "03-0000001");
+    EXPECT_EQ(lineas(1).size(), 3);
+    EXPECT_EQ(controles().size(), 1);
+    EXPECT_EQ(sellos(), selladoCon1);
 }
 
 TEST_F(Grabacion, CounterEntryReversesMarksAndReleasesOnce) {

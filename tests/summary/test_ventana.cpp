@@ -4,8 +4,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include "LocaleDePrueba.h"
 
 #include "BaseResumen.h"
 #include "GrillaFlex.h"
@@ -151,6 +155,92 @@ TEST_F(VentanaResumen, FocusSetsTheLookupButtonAndLeavingTheMonthValidatesIt) {
     EXPECT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
 }
 
+// A month without a fiscal year is told on Enter, and leaving it never costs a command
+// its click: nothing more is shown for that text, and a button clicked shows nothing.
+TEST_F(VentanaResumen, ARefusedMonthNeverTakesACommandsClick) {
+    activa();
+    QLineEdit* p = f("PERIODO");
+    p->setFocus();
+    QTest::keyClicks(p, "012030");
+    enter(p);
+    EXPECT_EQ(mensajes(), QStringList{kx::resumen::kMsgSinEjercicio});
+    EXPECT_EQ(QApplication::focusWidget(), p);
+    w->CancelarProceso = false;
+    QTest::mouseClick(w->CmdCancelar, Qt::LeftButton);
+    EXPECT_TRUE(w->CancelarProceso);
+    QTest::mouseClick(p, Qt::LeftButton);
+    QTest::mouseClick(f("SUBDIARIO"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
+    EXPECT_EQ(mensajes(), QStringList{});
+
+    // Another refused month: a button clicked takes its click silently; the way on to
+    // another field tells it once.
+    QTest::mouseClick(p, Qt::LeftButton);
+    p->setText("02/2030");
+    w->CancelarProceso = false;
+    QTest::mouseClick(w->CmdCancelar, Qt::LeftButton);
+    EXPECT_TRUE(w->CancelarProceso);
+    EXPECT_EQ(mensajes(), QStringList{});
+    for (int vez = 0; vez < 2; ++vez) {
+        QTest::mouseClick(p, Qt::LeftButton);
+        QTest::mouseClick(f("SUBDIARIO"), Qt::LeftButton);
+    }
+    EXPECT_EQ(mensajes(), QStringList{kx::resumen::kMsgSinEjercicio});
+
+    // "Nuevo" clears it, Enter still refuses it, and closing still ends the program.
+    QTest::mouseClick(w->UtilKor1->Boton("NUEVO"), Qt::LeftButton);
+    EXPECT_TRUE(p->text().isEmpty());
+    p->setText("02/2030");
+    enter(p);
+    EXPECT_EQ(mensajes(), QStringList{kx::resumen::kMsgSinEjercicio});
+    w->close();
+    EXPECT_EQ(terminado, 1);
+}
+
+// At the window's smallest size, in both modes: every caption and button whole, the
+// grid's header whole with whole rows under it, and the fields' usual texts whole.
+TEST_F(VentanaResumen, AtItsSmallestEveryCaptionFieldAndTheGridHeaderShowWhole) {
+    activa();
+    const auto alMinimo = [&](const char* modo) {
+        QApplication::processEvents();
+        w->resize(1, 1);
+        QApplication::processEvents();
+        QList<QWidget*> rotulados;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) rotulados << l;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible()) rotulados << b;
+        for (QWidget* r : rotulados) {
+            EXPECT_GE(r->width(), r->sizeHint().width())
+                << modo << " " << r->objectName().toStdString();
+        }
+        GrillaFlex* g = w->FgResumen;
+        QHeaderView* h = g->horizontalHeader();
+        for (int c = 0; c < g->Cols(); ++c)
+            EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << modo << " " << c;
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << modo;
+        const int fila = g->verticalHeader()->defaultSectionSize();
+        EXPECT_EQ(g->viewport()->height() % fila, 0) << modo;
+        EXPECT_GE(g->viewport()->height() / fila, 5) << modo;
+    };
+    alMinimo("mensual");
+    w->FgResumen->setFocus();
+    const struct {
+        const char* columna;
+        const char* texto;
+    } textos[] = {{"PERIODO", "12/2026"},        {"FECHA_DESDE", "28/02/2026"},
+                  {"FECHA_HASTA", "28/02/2026"}, {"SUBDIARIO", "VTAS"},
+                  {"ID", "03-0000012"},          {"RESPONSABLE", "CONTADOR GENERAL"},
+                  {"CABIMPORTE", "123456789.00"}};
+    for (const auto& t : textos) EXPECT_TRUE(muestraEntero(f(t.columna), t.texto)) << t.columna;
+    for (QLineEdit* t : w->txtTotal) EXPECT_TRUE(muestraEntero(t, "123456789.00"));
+
+    mes("03/2026");
+    subdiario("CAJA");  // daily: its frame beside the header
+    ASSERT_FALSE(w->FrmDiario->isHidden());
+    alMinimo("diario");
+}
+
 TEST_F(VentanaResumen, HeaderClickSortsTheGridAndARowClickDoesNot) {
     // One line: the grid keeps its 20 rows, 18 of them without an account.
     w->LineasResumen = {{}, {"52", "B", "1", ""}};
@@ -198,9 +288,9 @@ TEST_F(VentanaResumen, GridShowsTheLinesAndGrowsPastNineteen) {
     EXPECT_EQ(g->Rows(), 32);
     EXPECT_EQ(g->TextMatrix(1, 1), "1101001");
     EXPECT_EQ(g->TextMatrix(1, 2), "CAJA");
-    EXPECT_EQ(g->TextMatrix(1, 3), "1234.50");
+    EXPECT_EQ(g->TextMatrix(1, 3), decimal("1234.50"));
     EXPECT_EQ(g->TextMatrix(1, 4), "");
-    EXPECT_EQ(g->TextMatrix(2, 4), "10.00");
+    EXPECT_EQ(g->TextMatrix(2, 4), decimal("10.00"));
     EXPECT_EQ(g->TextMatrix(19, 0), "19");
     EXPECT_EQ(g->TextMatrix(20, 0), "");  // rows added later carry no number
     EXPECT_EQ(g->TextMatrix(30, 1), "1101030");
@@ -215,12 +305,12 @@ TEST_F(VentanaResumen, TotalsKeepOneSidePerLine) {
     EXPECT_EQ(haber.texto(), "1234.5");
     EXPECT_EQ(w->LineasResumen[1].Haber, "0");
     EXPECT_EQ(w->LineasResumen[2].Debe, "0");
-    EXPECT_EQ(w->txtTotal[0]->text(), "10.00");
-    EXPECT_EQ(w->txtTotal[1]->text(), "1234.50");
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal("10.00"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal("1234.50"));
     w->LineasResumen.assign(1, {});
     w->ActualizaTotales();
-    EXPECT_EQ(w->txtTotal[0]->text(), ".00");
-    EXPECT_EQ(w->txtTotal[1]->text(), ".00");
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal(".00"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal(".00"));
 }
 
 TEST_F(VentanaResumen, TotalsChecksBeforeAWriteAndInTheHeader) {

@@ -6,6 +6,7 @@
 #include "UtilidadesKor.h"
 
 #include "BaseBienes.h"
+#include "LocaleDePrueba.h"
 
 namespace kx::test {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(AsignaBienes, FillsTheSixteenColumnsAndNothingElse) {
         {"PERIODO", "2025"},                 {"UNEGOCIO", "KEEP"},
         {"FECHA_BAJA", "KEEP"},  // the debit side proposes no disposal
     };
-    for (const auto& c : casos) EXPECT_EQ(texto(*v, c.campo), QString::fromUtf8(c.esperado)) << c.campo;
+    for (const auto& c : casos) EXPECT_EQ(texto(*v, c.campo), decimal(QString::fromUtf8(c.esperado))) << c.campo;
     EXPECT_EQ(utilidadesKor().TextoAMoneda(texto(*v, "COSTO")), kx::Moneda::desdeEntero(1200));
     EXPECT_TRUE(v->CmdBusoAceptar->isEnabled());
     EXPECT_TRUE(op->mensajes.empty());

@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "BaseBienes.h"
+#include "LocaleDePrueba.h"
 #include "Lib_FrmCons3.h"
 #include "UtilidadesKor.h"
 #include "VistaLista.h"
@@ -146,12 +148,14 @@ TEST_F(GrabaBienes, SavesTheRulesLetThroughWriteTheRuleRows) {
 }
 
 TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
-    const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));  // decimal comma
+    std::optional<LocaleDePrueba> coma(localeArgentino());
     auto v = nuevo(QStringLiteral("2004"));
     v->campo(QStringLiteral("porcentaje"))->setText(QStringLiteral("5"));
+    // As the field checks leave them on a machine with a decimal comma.
+    v->campo(QStringLiteral("Valor_Recupero"))->setText(QStringLiteral("200,50"));
+    v->campoCalculo(QStringLiteral("COEFICIENTE"))->setText(QStringLiteral("1,5"));
     const bool grabado = v->Actualizar_Datos();
-    QLocale::setDefault(antes);
+    coma.reset();
     ASSERT_TRUE(grabado);
     auto rs = cnn.Execute(QStringLiteral("SELECT * FROM MA_BIENES WHERE CODIGO = 3"));
     ASSERT_FALSE(rs->Eof());
@@ -162,6 +166,7 @@ TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COSTO")).Value().toDouble(), 1200);
     EXPECT_EQ(rs->Fields(QStringLiteral("PERIODO")).Value().toInt(), 2004);
     EXPECT_EQ(rs->Fields(QStringLiteral("PERIODO_TIEMPO")).Value().toInt(), 0);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("VALOR_RECUPERO")).Value().toDouble(), 200.5);
     EXPECT_TRUE(rs->Fields(QStringLiteral("FECHA_BAJA")).isNull());
 
     rs = cnn.Execute(QStringLiteral("SELECT * FROM MV_CALCULO_BIENES WHERE CODIGO = 3 AND ID = 0"));
@@ -170,7 +175,7 @@ TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COSTO")).Value().toDouble(), 1000);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("COEFICIENTE")).Value().toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("PORCENTAJE_DEP")).Value().toDouble(), 2.5);
-    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("VALOR_RECUPERO")).Value().toDouble(), 200);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("VALOR_RECUPERO")).Value().toDouble(), 200.5);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("DEP_EJERCICIO")).Value().toDouble(), 100);
     EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("DEP_ACUMULADA")).Value().toDouble(), 300);
     EXPECT_EQ(rs->Fields(QStringLiteral("FECHA_CIERRE")).Value().toDate(), QDate(2004, 12, 31));
@@ -185,6 +190,7 @@ TEST_F(GrabaBienes, NewAssetRowAndSheetValues) {
 }
 
 TEST_F(GrabaBienes, ImprovementUnderItsOwnIdWithItsOwnRate) {
+    LocaleDePrueba coma(localeArgentino());
     auto v = cargaInicial();  // active year 2026; asset 1 has no improvement yet
     pon(*v, {{"CODIGO", "1"},
              {"Cuenta_Contable", "12010101001"},
@@ -193,7 +199,7 @@ TEST_F(GrabaBienes, ImprovementUnderItsOwnIdWithItsOwnRate) {
              {"porcentaje", "20.00"},
              {"Novedad_iD", "1"},
              {"Novedad_Fecha", "10/06/2024"},
-             {"Novedad_Importe", "900.50"},
+             {"Novedad_Importe", "900,50"},
              {"Novedad_Detalle", "  MOTOR NUEVO "},
              {"Novedad_Vida_Util", "4"},
              {"Novedad_porcentaje", "5"}});
@@ -503,7 +509,9 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(c("Periodo"), "2024");
     teclea(c("vida_util"), "5");
     EXPECT_EQ(c("porcentaje")->text(), QStringLiteral("20"));
-    teclea(c("Valor_Recupero"), "200");
+    // Typed with a point: read as the amount it is under any locale.
+    teclea(c("Valor_Recupero"), "200.50");
+    EXPECT_EQ(c("Valor_Recupero")->text(), decimal("200.50"));
     teclea(c("ubicacion"), "TALLER");
     teclea(c("afecta"), "PRODUCCION");
     teclea(c("descripcion"), "TORNO PARALELO");
@@ -511,7 +519,7 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(k("PERIODO_CALCULO"), "12");
     teclea(k("COSTO_INICIO"), "1200");
     teclea(k("FECHA_CIERRE"), "31/12/2025");
-    EXPECT_EQ(k("DEP_EJERCICIO")->text(), QStringLiteral("200.00"));
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("199.90"));  // (1200 - 200.50) / 5
     teclea(k("dep_acumulada"), "400");
     sinMensajes();
     if (const QByteArray carpeta = qgetenv("KX_CAPTURAS"); !carpeta.isEmpty())
@@ -523,6 +531,8 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
               QStringLiteral("TORNO PARALELO"));
     EXPECT_EQ(escalar("SELECT PORCENTAJE FROM MA_BIENES WHERE CODIGO = 3").toString(),
               QStringLiteral("20.00"));
+    EXPECT_DOUBLE_EQ(escalar("SELECT VALOR_RECUPERO FROM MA_BIENES WHERE CODIGO = 3").toDouble(),
+                     200.5);
     EXPECT_EQ(filas(3, 0), (P{{2024, 0}, {2025, 12}}));
     EXPECT_DOUBLE_EQ(escalar("SELECT DEP_ACUMULADA FROM MV_CALCULO_BIENES WHERE "
                              "CODIGO = 3 AND PERIODO = 2025")
@@ -539,7 +549,7 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     EXPECT_EQ(c("Novedad_iD")->text(), QStringLiteral("1"));
     teclea(c("UNEGOCIO"), "1");
     teclea(c("Novedad_Fecha"), "10/06/2025");
-    teclea(c("Novedad_Importe"), "500");
+    teclea(c("Novedad_Importe"), "500,50");  // the decimal comma, read as such anywhere
     teclea(c("Novedad_Detalle"), "CABEZAL NUEVO");
     teclea(c("Novedad_Vida_Util"), "4");
     EXPECT_EQ(c("Novedad_porcentaje")->text(), QStringLiteral("25"));
@@ -547,8 +557,8 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(k("PERIODO_CALCULO"), "6");
     teclea(k("COSTO_INICIO"), "500");
     teclea(k("FECHA_CIERRE"), "31/12/2025");
-    EXPECT_EQ(k("DEP_EJERCICIO")->text(), QStringLiteral("62.50"));
-    teclea(k("dep_acumulada"), "62.50");
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("62.56"));  // 500.50 / 4 over 6 months
+    teclea(k("dep_acumulada"), decimal("62.56"));
     sinMensajes();
     QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
     sinMensajes();
@@ -556,6 +566,9 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
                       "= 3 AND ID = 1")
                   .toString(),
               QStringLiteral("CABEZAL NUEVO"));
+    EXPECT_DOUBLE_EQ(
+        escalar("SELECT COSTO FROM MA_BIENES_NOVEDADES WHERE CODIGO = 3 AND ID = 1").toDouble(),
+        500.5);
     EXPECT_EQ(filas(3, 1), (P{{2024, 0}, {2025, 6}}));
     EXPECT_DOUBLE_EQ(escalar("SELECT PORCENTAJE_DEP FROM MV_CALCULO_BIENES WHERE "
                              "CODIGO = 3 AND ID = 1 AND PERIODO = 2025")
@@ -575,6 +588,178 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     EXPECT_EQ(rs->Fields(1).Value().toString(), QStringLiteral("VENDIDO"));
     EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_CALCULO_BIENES").toInt(), 4);
     EXPECT_TRUE(fines.empty());
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// The register typed by a user across several assets in one run of the window, with a
+// second live asset bought two fiscal years back.
+class RecorridoBienes : public ExtremoBienes {
+  protected:
+    void SetUp() override {
+        ExtremoBienes::SetUp();
+        ejecuta(
+            "INSERT INTO MA_BIENES (CODIGO, CUENTA_CONTABLE, CUENTA_EJERCICIO, "
+            "CUENTA_ACUMULADA, SERIE, DESCRIPCION, FECHA_COMPRA, PERIODO, VIDA_UTIL, "
+            "PORCENTAJE, COSTO, UBICACION, AFECTA, UNEGOCIO) VALUES (5, '12010101001', "
+            "'52030101001', '12020101001', 'TR-5', 'TORNO', '2024-04-01', 2024, 5, '20.00', "
+            "1000, 'TALLER', 'PRODUCCION', '   1')");
+        ventana.reset(new VentanaBienes);
+        ventana->reglas = true;
+        ventana->Form_Load();
+        ventana->show();
+        ventana->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        op->mensajes.clear();
+    }
+    void TearDown() override {
+        ventana.reset();
+        ExtremoBienes::TearDown();
+    }
+
+    QLineEdit* c(const char* f) { return ventana->campo(QString::fromLatin1(f)); }
+    QLineEdit* k(const char* f) { return ventana->campoCalculo(QString::fromLatin1(f)); }
+    void acepta() { QTest::mouseClick(ventana->CmdBusoAceptar, Qt::LeftButton); }
+
+    // The one message shown since the last look, with the rule's title.
+    void unMensaje(const char* texto) {
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto, QString::fromUtf8(texto));
+        EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Aviso al Operador..."));
+        op->mensajes.clear();
+    }
+
+    // A new asset bought in 2025 typed in full but for its opening sheet.
+    void nuevoDelAnioAnterior() {
+        teclea(c("Cuenta_Contable"), "12010101001");
+        teclea(c("CODIGO"), {});
+        teclea(c("serie"), "TR-0077");
+        teclea(c("Fecha_Compra"), "15/03/2025");
+        teclea(c("Costo"), "1200");
+        teclea(c("Periodo"), "2025");
+        teclea(c("vida_util"), "5");
+        teclea(c("Valor_Recupero"), "200");
+        teclea(c("ubicacion"), "TALLER");
+        teclea(c("afecta"), "PRODUCCION");
+        teclea(c("descripcion"), "FRESADORA");
+    }
+
+    std::unique_ptr<VentanaBienes> ventana;
+};
+
+TEST_F(RecorridoBienes, ADisposalLeavesTheNextImprovementAndSheetTypable) {
+    VentanaBienes& v = *ventana;
+    // ---- asset 1 disposed of
+    eligeBien(v, QStringLiteral("1"));
+    teclea(c("fecha_baja"), "05/03/2026");
+    EXPECT_FALSE(v.frmBusoNovedades->isEnabled());
+    EXPECT_FALSE(v.FrmCalculo->isEnabled());
+    teclea(c("motivo"), "VENDIDO");
+    sinMensajes();
+    acepta();
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT MOTIVO FROM MA_BIENES WHERE CODIGO = 1").toString(),
+              QStringLiteral("VENDIDO"));
+
+    // ---- asset 5 improved in the previous fiscal year, with its sheet
+    eligeBien(v, QStringLiteral("5"));
+    sinMensajes();
+    EXPECT_EQ(c("Novedad_iD")->text(), QStringLiteral("1"));
+    teclea(c("UNEGOCIO"), "1");
+    teclea(c("Novedad_Fecha"), "10/06/2025");
+    teclea(c("Novedad_Importe"), "500");
+    teclea(c("Novedad_Detalle"), "CABEZAL NUEVO");
+    teclea(c("Novedad_Vida_Util"), "4");
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    teclea(k("PERIODO_CALCULO"), "6");
+    teclea(k("COSTO_INICIO"), "500");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    teclea(k("dep_acumulada"), "100");
+    sinMensajes();
+    acepta();
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES_NOVEDADES WHERE CODIGO = 5 AND ID = 1")
+                  .toString(),
+              QStringLiteral("CABEZAL NUEVO"));
+    EXPECT_EQ(filas(5, 1), (P{{2024, 0}, {2025, 6}}));
+
+    // ---- a new asset of an earlier year gets its sheet
+    nuevoDelAnioAnterior();
+    sinMensajes();
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    EXPECT_TRUE(v.FrmCalculo->isEnabled());
+    teclea(k("PERIODO_CALCULO"), "12");
+    EXPECT_EQ(k("PERIODO_CALCULO")->text(), QStringLiteral("12"));
+    EXPECT_EQ(v.lblDescPeriodo->text(), QStringLiteral("Anual"));
+    sinMensajes();
+}
+
+TEST_F(RecorridoBienes, AClearedDisposalDateGivesTheFramesBack) {
+    VentanaBienes& v = *ventana;
+    eligeBien(v, QStringLiteral("5"));
+    teclea(c("fecha_baja"), "05/03/2026");
+    EXPECT_TRUE(v.EsBaja);
+    EXPECT_FALSE(v.frmBusoNovedades->isEnabled());
+    // Typed away and Enter.
+    c("fecha_baja")->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(c("fecha_baja"), Qt::Key_Backspace);
+    QTest::keyClick(c("fecha_baja"), Qt::Key_Return);
+    EXPECT_EQ(c("fecha_baja")->text(), QString());
+    sinMensajes();
+    EXPECT_FALSE(v.EsBaja);
+    EXPECT_TRUE(v.EsModificacion);
+    EXPECT_TRUE(v.frmBusoNovedades->isEnabled());
+    EXPECT_TRUE(v.FrmCalculo->isEnabled());
+    teclea(c("Novedad_Fecha"), "10/06/2025");
+    EXPECT_EQ(c("Novedad_Fecha")->text(), QStringLiteral("10/06/2025"));
+    sinMensajes();
+}
+
+TEST_F(RecorridoBienes, AnUntouchedSheetIsRefusedAtItsFirstField) {
+    VentanaBienes& v = *ventana;
+    nuevoDelAnioAnterior();
+    sinMensajes();
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    acepta();
+    unMensaje("Debe informar la cantidad de meses");
+    EXPECT_TRUE(k("PERIODO_CALCULO")->hasFocus());
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = 6").toInt(), 0);
+    // Months out of range, typed: refused with the rule's message, the focus kept.
+    teclea(k("PERIODO_CALCULO"), "21");
+    unMensaje("El campo debe ser mayor o igual a 1 y menor o igual a 12");
+    EXPECT_TRUE(k("PERIODO_CALCULO")->hasFocus());
+    k("PERIODO_CALCULO")->selectAll();  // as the focus coming back from the box selects it
+    // Filled in, the asset and its sheet are saved.
+    teclea(k("PERIODO_CALCULO"), "12");
+    teclea(k("COSTO_INICIO"), "1200");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    teclea(k("dep_acumulada"), "200");
+    sinMensajes();
+    acepta();
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 6").toString(),
+              QStringLiteral("FRESADORA"));
+    EXPECT_EQ(filas(6, 0), (P{{2025, 12}}));
+}
+
+TEST_F(RecorridoBienes, ADisposalWithoutItsReasonIsRefused) {
+    eligeBien(*ventana, QStringLiteral("5"));
+    teclea(c("fecha_baja"), "05/03/2026");
+    sinMensajes();
+    acepta();
+    unMensaje("Debe informar un motivo!!!");
+    EXPECT_TRUE(c("motivo")->hasFocus());
+    EXPECT_TRUE(escalar("SELECT FECHA_BAJA FROM MA_BIENES WHERE CODIGO = 5").isNull());
+    teclea(c("motivo"), "ROBADO");
+    acepta();
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT MOTIVO FROM MA_BIENES WHERE CODIGO = 5").toString(),
+              QStringLiteral("ROBADO"));
 }
 
 }  // namespace

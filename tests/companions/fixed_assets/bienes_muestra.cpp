@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "BaseBienes.h"
+#include "LocaleDePrueba.h"
 
 namespace kx::test {
 namespace {
@@ -18,7 +19,7 @@ TEST_F(MuestraBienes, RecordsNeverFilledShowEmptyFields) {
     for (int i : v.txtbuso.indices()) {
         const QString campo = kx::DataField(v.txtbuso[i]);
         if (campo == QLatin1String("Valor_Residual"))
-            EXPECT_EQ(v.txtbuso[i]->text(), QStringLiteral("0.00"));
+            EXPECT_EQ(v.txtbuso[i]->text(), decimal("0.00"));
         else if (campo == QLatin1String("Periodo"))
             EXPECT_EQ(v.txtbuso[i]->text(), QStringLiteral("2026"));  // a new asset: this year
         else
@@ -40,9 +41,9 @@ TEST_F(MuestraBienes, FormatsAmountsAndCompletesWhatTheRecordLacks) {
     gNovedadBienDeUso.NOVEDAD_IMPORTE = QString();
     v->Muestra_DatosBien(false);
     auto texto = [&](const char* c) { return v->campo(QString::fromLatin1(c))->text(); };
-    EXPECT_EQ(texto("Costo"), QStringLiteral("1500.00"));
-    EXPECT_EQ(texto("importe"), QStringLiteral("1234.50"));
-    EXPECT_EQ(texto("Valor_Residual"), QStringLiteral("12.35"));
+    EXPECT_EQ(texto("Costo"), decimal("1500.00"));
+    EXPECT_EQ(texto("importe"), decimal("1234.50"));
+    EXPECT_EQ(texto("Valor_Residual"), decimal("12.35"));
     EXPECT_EQ(texto("Valor_Recupero"), QStringLiteral("abc"));  // not a number: as it is
     EXPECT_EQ(texto("Novedad_Importe"), QString());
     EXPECT_EQ(texto("descripcion"), QStringLiteral("PICK-UP"));

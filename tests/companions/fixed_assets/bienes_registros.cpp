@@ -38,10 +38,13 @@ TEST(TextoFijo, CutsPadsAndReadsAsTheRecordsDo) {
     }
 }
 
-TEST(RegistrosBienDeUso, RatesComeBackWithTheirFifteenCharacters) {
+TEST(RegistrosBienDeUso, RatesComeBackWhole) {
     TipoBienDeUso b;
-    b.PORCENTAJE = QStringLiteral("33.33");
-    EXPECT_EQ(b.PORCENTAJE.limpio(), QStringLiteral("33.33"));
+    b.PORCENTAJE = QStringLiteral("33.3333333333333");
+    EXPECT_EQ(b.PORCENTAJE.limpio(), QStringLiteral("33.3333333333333"));
+    // The longest general-form text of 100 / life.
+    const QString largo = QString::number(100.0 / 3e102, 'g', 15).toUpper();
+    EXPECT_EQ(largo.size(), b.PORCENTAJE.ancho()) << largo.toStdString();
     EXPECT_EQ(b.PORCENTAJE.ancho(), TipoBienDeUsoMov{}.NOVEDAD_PORCENTAJE.ancho());
     // Widths the host relies on.
     EXPECT_EQ(b.VIDA_UTIL.ancho(), 3);

@@ -117,10 +117,10 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"cost not numeric", true, {}, "COSTO", false, "abc", "El Costo informado no es válido!!!", {}},
         {"cost 0", true, {}, "COSTO", false, "0", "Debe informar el campo  Costo", {}},
         {"cost negative", true, {}, "COSTO", false, "-5", nullptr,
-         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "COSTO"), "-5.00"); }},
+         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "COSTO"), decimal("-5.00")); }},
         {"recovery equal to cost", true, [](VentanaBienes& v) { pon(v, {{"COSTO", "1200.00"}}); },
          "VALOR_RECUPERO", false, "1200", nullptr,
-         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "VALOR_RECUPERO"), "1200.00"); }},
+         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "VALOR_RECUPERO"), decimal("1200.00")); }},
         {"recovery a cent more", true, [](VentanaBienes& v) { pon(v, {{"COSTO", "1200.00"}}); },
          "VALOR_RECUPERO", false, "1200.01", "El Valor de Recupero no puede ser mayor que el costo", {}},
         // Fiscal year of the purchase.
@@ -293,7 +293,7 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"accumulated equal to both bounds", true,
          [](VentanaBienes& v) { conPlanilla(v); ponCalculo(v, {{"DEP_EJERCICIO", "1000"}, {"COSTO_INICIO", "1000"}}); },
          "DEP_ACUMULADA", true, "1000", nullptr,
-         [](VentanaBienes& v) { EXPECT_EQ(textoCalculo(v, "DEP_ACUMULADA"), "1000.00"); }},
+         [](VentanaBienes& v) { EXPECT_EQ(textoCalculo(v, "DEP_ACUMULADA"), decimal("1000.00")); }},
         {"closing not a date", true, conPlanilla, "FECHA_CIERRE", true, "",
          "Debe informar la fecha Cierre del último Ejercicio", {}},
         {"closing on the first day of the active year", true, conPlanilla, "FECHA_CIERRE", true,
@@ -320,6 +320,24 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
             EXPECT_FALSE(v->HayError);
         }
         if (c.comprueba) c.comprueba(*v);
+    }
+}
+
+// With no fiscal year at all no purchase year can be right, and the message says why.
+TEST_F(ValidaBienes, WithoutFiscalYearsThePurchaseYearSaysSo) {
+    auto v = ventana(true);
+    ejecuta("DELETE FROM MV_EJERCICIOS");
+    for (const char* anio : {"2026", "1"}) {
+        SCOPED_TRACE(anio);
+        op->mensajes.clear();
+        v->campo(QStringLiteral("PERIODO"))->setText(QString::fromLatin1(anio));
+        enter(*v, QStringLiteral("PERIODO"));
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto,
+                  QStringLiteral("No se han creado Ejercicios!!!\nPara crear un Ejercicio debe "
+                                 "hacerlo desde la configuración del sistema"));
+        EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Aviso al Operador..."));
+        EXPECT_TRUE(v->HayError);
     }
 }
 
@@ -354,8 +372,8 @@ TEST_F(ValidaBienes, YearsDepreciation) {
                         {"COSTO_INICIO", "1000"}});
         enter(*v, QStringLiteral("COSTO_INICIO"), true);
         EXPECT_FALSE(v->HayError);
-        EXPECT_EQ(textoCalculo(*v, "DEP_EJERCICIO"), QString::fromLatin1(c.esperado));
-        EXPECT_EQ(textoCalculo(*v, "COSTO_INICIO"), QStringLiteral("1000.00"));
+        EXPECT_EQ(textoCalculo(*v, "DEP_EJERCICIO"), decimal(QString::fromLatin1(c.esperado)));
+        EXPECT_EQ(textoCalculo(*v, "COSTO_INICIO"), decimal("1000.00"));
     }
 }
 
@@ -405,7 +423,7 @@ TEST_F(ValidaBienes, ClosingDateYears) {
         v->campoCalculo(QStringLiteral("FECHA_CIERRE"))->setText(QStringLiteral("31/12/2005"));
         enter(*v, QStringLiteral("FECHA_CIERRE"), true);
         EXPECT_FALSE(v->HayError);
-        EXPECT_EQ(textoCalculo(*v, "DEP_EJERCICIO"), QString::fromLatin1(c.esperado));
+        EXPECT_EQ(textoCalculo(*v, "DEP_EJERCICIO"), decimal(QString::fromLatin1(c.esperado)));
     }
 }
 

@@ -1,7 +1,9 @@
 // The register's modes as the host opens them, its commands and the acceptance.
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <cmath>
@@ -323,13 +325,32 @@ TEST_F(AceptacionBienes, ValidationPathsFollowTheMode) {
     v->fallaEn = QStringLiteral("COSTO_INICIO");
     EXPECT_FALSE(v->Valida_Campos());
     EXPECT_EQ(v->validados.size(), 2u);
-    // With a disposal date only that field is validated.
+    // With a disposal date only that date and its reason are validated.
     v->validados.clear();
     v->fallaEn.clear();
     v->campo(QStringLiteral("fecha_baja"))->setText(QStringLiteral("01/03/2026"));
     EXPECT_TRUE(v->Valida_Campos());
-    ASSERT_EQ(v->validados.size(), 1u);
+    ASSERT_EQ(v->validados.size(), 2u);
     EXPECT_EQ(v->validados[0].index, 14);
+    EXPECT_EQ(v->validados[1].index, 15);
+    // A refused date leaves the reason unchecked.
+    v->validados.clear();
+    v->fallaEn = QStringLiteral("fecha_baja");
+    EXPECT_FALSE(v->Valida_Campos());
+    EXPECT_EQ(v->validados.size(), 1u);
+    // A new asset: its fields, then the sheet while it is shown.
+    v->campo(QStringLiteral("fecha_baja"))->clear();
+    v->fallaEn.clear();
+    v->EsAlta = true;
+    v->EsModificacion = false;
+    for (bool planilla : {false, true}) {
+        v->validados.clear();
+        v->FrmCalculo->setVisible(planilla);
+        EXPECT_TRUE(v->Valida_Campos());
+        EXPECT_EQ(v->validados.size(), 26u + (planilla ? 6u : 0u));
+        EXPECT_EQ(v->validados.back().arreglo,
+                  QString::fromLatin1(planilla ? "txtCalculo" : "txtbuso"));
+    }
 }
 
 TEST_F(AceptacionBienes, InitialLoadAcceptanceKeepsTheWindowOpen) {
@@ -364,6 +385,87 @@ TEST_F(TeclasBienes, FocusKeepsTheIndicesAndTheLookupButton) {
     EXPECT_EQ(v->indiceBuso(), -2);
     EXPECT_EQ(v->indiceCalculo(), 5);
     EXPECT_FALSE(propioHabilitado(v->CmdConsulta));
+}
+
+// Esc presses the Cancelar of the tab shown, whatever field has the focus.
+TEST_F(TeclasBienes, EscAnswersAsCancelar) {
+    struct Caso {
+        const char* nombre;
+        bool inicial;
+        bool tecleado;  // data typed before Esc
+        int respuesta;  // to the question, when one is asked
+        bool pregunta;
+        size_t fines;
+    };
+    const Caso casos[] = {
+        {"initial load, nothing typed", true, false, 0, false, 1},
+        {"initial load, typed, stays", true, true, kx::resp::No, true, 0},
+        {"initial load, typed, leaves", true, true, kx::resp::Yes, true, 1},
+        {"journal entry, nothing typed", false, false, 0, false, 0},
+        {"journal entry, typed", false, true, 0, false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fines.clear();
+        auto v = c.inicial ? cargaInicial()
+                           : desdeAsientos(QStringLiteral("12010101001"), QStringLiteral("D"));
+        v->reglas = true;
+        v->show();
+        QApplication::setActiveWindow(v.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+        if (!c.inicial) v->CmdAlta->click();
+        QLineEdit* campo =
+            v->campo(QString::fromLatin1(c.inicial ? "Cuenta_Contable" : "serie"));
+        campo->setFocus();
+        if (c.tecleado) {
+            QTest::keyClicks(campo, c.inicial ? "12010101001" : "MU-1");
+            QTest::keyClick(campo, Qt::Key_Return);
+            if (c.inicial) QTest::keyClick(v->campo(QStringLiteral("CODIGO")), Qt::Key_Return);
+            campo->setFocus();
+        }
+        op->mensajes.clear();
+        if (c.respuesta) op->respuestas = {c.respuesta};
+        QTest::keyClick(campo, Qt::Key_Escape);
+
+        ASSERT_EQ(op->mensajes.size(), c.pregunta ? 1u : 0u);
+        if (c.pregunta) {
+            EXPECT_EQ(op->mensajes[0].texto,
+                      QStringLiteral("¿Está seguro de abandonar la carga de datos?"));
+        }
+        EXPECT_EQ(fines.size(), c.fines);
+        EXPECT_EQ(v->estado(), FrmMA_BienesUso::Estado::Cargada);
+        if (c.inicial) {
+            EXPECT_EQ(v->isVisible(), c.fines == 0);
+            continue;
+        }
+        // Journal entry: back to the list, then, from the list, hidden but loaded.
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(v->SSTab1->currentIndex(), 0);
+        QTest::keyClick(v->FG_Bienes, Qt::Key_Escape);
+        EXPECT_TRUE(v->isHidden());
+        EXPECT_EQ(v->estado(), FrmMA_BienesUso::Estado::Cargada);
+        EXPECT_FALSE(v->pAceptado);
+        EXPECT_TRUE(fines.empty());
+    }
+}
+
+// Upper-case typing converts the key; a locked field takes none, converted or not.
+TEST_F(TeclasBienes, TheLockedCodeTakesNoTyping) {
+    auto v = cargaInicial();
+    KXStuffContable::gSoloMayusculas = true;
+    v->show();
+    QApplication::setActiveWindow(v.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+    QLineEdit* codigo = v->campo(QStringLiteral("CODIGO"));
+    codigo->setText(QStringLiteral("7"));
+    codigo->setFocus();
+    codigo->end(false);
+    QTest::keyClicks(codigo, "ab1.");
+    EXPECT_EQ(codigo->text(), QStringLiteral("7"));
+    QLineEdit* ubicacion = v->campo(QStringLiteral("ubicacion"));
+    ubicacion->setFocus();
+    QTest::keyClicks(ubicacion, "ab-1");
+    EXPECT_EQ(ubicacion->text(), QStringLiteral("AB-1"));
 }
 
 TEST_F(TeclasBienes, AnErrorEscapingAButtonIsShownUnderItsName) {
