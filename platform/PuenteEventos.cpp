@@ -146,7 +146,7 @@ int estadoShift(Qt::KeyboardModifiers modificadores) {
 }
 
 PuenteEventos::PuenteEventos(QObject* ventana, Codigos codigos)
-    : QObject(ventana), codigos_(codigos) {}
+    : QObject(ventana), clase_(ventana->metaObject()), codigos_(codigos) {}
 
 void PuenteEventos::formulario(std::function<bool(int&, int)> keyDown) {
     formulario_ = std::move(keyDown);
@@ -180,6 +180,9 @@ const PuenteEventos::Registro* PuenteEventos::busca(QObject* objeto, int& index)
 }
 
 bool PuenteEventos::eventFilter(QObject* objeto, QEvent* evento) {
+    // Once the window's own destructor has run (it reads as its base class then) its
+    // members are gone: the controls it deletes last are no longer routed.
+    if (!parent() || parent()->metaObject() != clase_) return false;
     const QEvent::Type t = evento->type();
     int index = -1;
     const Registro* r = busca(objeto, index);

@@ -91,6 +91,7 @@ private:
     const Registro* busca(QObject* objeto, int& index) const;
     bool teclaAbajo(QObject* objeto, QKeyEvent& k);
 
+    const QMetaObject* clase_;  // the window's class
     Codigos codigos_;
     std::function<bool(int&, int)> formulario_;
     std::function<bool()> cargada_;
