@@ -68,32 +68,28 @@ void liberaFrmMA_BienesUso() {
 
 FrmMA_BienesUso::FrmMA_BienesUso(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Actualización de Bienes de Uso"));
-    // Enter and F5 go no further than the field's KeyDown.
-    const auto tomaEnterYF5 = [](int KeyCode) { return KeyCode == 13 || KeyCode == 116; };
-    puente_->arreglo(
-        txtbuso,
-        {.KeyDown =
-             [this, tomaEnterYF5](int Index, int& KeyCode, int Shift) {
-                 txtbuso_KeyDown(Index, KeyCode, Shift);
-                 return tomaEnterYF5(KeyCode);
-             },
-         .KeyPress = [this](int Index, int& KeyAscii) { txtbuso_KeyPress(Index, KeyAscii); },
-         .GotFocus = [this](int Index) { txtbuso_GotFocus(Index); },
-         .MouseDown =
-             [this](int Index, int Button, int Shift, float X, float Y) {
-                 if (Button != 2) return false;
-                 txtbuso_MouseDown(Index, Button, Shift, X, Y);
-                 return true;
-             }});
-    puente_->arreglo(
-        txtCalculo,
-        {.KeyDown =
-             [this, tomaEnterYF5](int Index, int& KeyCode, int Shift) {
-                 txtCalculo_KeyDown(Index, KeyCode, Shift);
-                 return tomaEnterYF5(KeyCode);
-             },
-         .KeyPress = [this](int Index, int& KeyAscii) { txtCalculo_KeyPress(Index, KeyAscii); },
-         .GotFocus = [this](int Index) { txtCalculo_GotFocus(Index); }});
+    // Both arrays: Enter and F5 go no further than the field's KeyDown.
+    using Bien = FrmMA_BienesUso;
+    const auto manejadores = [this](void (Bien::*keyDown)(int, int&, int),
+                                    void (Bien::*keyPress)(int, int&), void (Bien::*gotFocus)(int)) {
+        return kx::PuenteEventos::Manejadores{
+            .KeyDown =
+                [this, keyDown](int Index, int& KeyCode, int Shift) {
+                    (this->*keyDown)(Index, KeyCode, Shift);
+                    return KeyCode == 13 || KeyCode == 116;
+                },
+            .KeyPress = [this, keyPress](int Index, int& KeyAscii) { (this->*keyPress)(Index, KeyAscii); },
+            .GotFocus = [this, gotFocus](int Index) { (this->*gotFocus)(Index); }};
+    };
+    auto buso = manejadores(&Bien::txtbuso_KeyDown, &Bien::txtbuso_KeyPress, &Bien::txtbuso_GotFocus);
+    buso.MouseDown = [this](int Index, int Button, int Shift, float X, float Y) {
+        if (Button != 2) return false;
+        txtbuso_MouseDown(Index, Button, Shift, X, Y);
+        return true;
+    };
+    puente_->arreglo(txtbuso, std::move(buso));
+    puente_->arreglo(txtCalculo, manejadores(&Bien::txtCalculo_KeyDown, &Bien::txtCalculo_KeyPress,
+                                             &Bien::txtCalculo_GotFocus));
     construye();
 }
 
