@@ -31,6 +31,7 @@
 #include "ModGruposEmp.h"
 #include "Operador.h"
 #include "PlanillaKor.h"
+#include "PuenteEventos.h"
 #include "UtilKor.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -272,8 +273,35 @@ void frmMA_CUENTASADIC::construye() {
         QWidget::setTabOrder(txtFields[orden[i - 1]], txtFields[orden[i]]);
 
     // Every control's keys pass the window first.
+    auto* puente = new kx::PuenteEventos(this, kx::PuenteEventos::Codigos::Qt);
+    puente->mientras([this] { return cargada_; });
+    puente->formulario([this, puente](int& KeyCode, int Shift) {
+        teclaDeBarra_ = false;
+        // Esc in the cell editor drops the edit; it does not clear the window.
+        if (!(puente->origen() == TxtEdit && KeyCode == Qt::Key_Escape)) Form_KeyDown(KeyCode, Shift);
+        // Taken by the toolbar, the key goes no further: passed on to the field's
+        // parents it would reach the bridge again and run the command twice.
+        return teclaDeBarra_;
+    });
+    puente->arreglo(
+        txtFields,
+        {.KeyDown =
+             [this](int Index, int& KeyCode, int Shift) {
+                 const int tecla = KeyCode;
+                 txtFields_KeyDown(Index, kx::codigoTecla(tecla, Qt::KeyboardModifiers(Shift)),
+                                   Shift);
+                 return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+             },
+         .KeyPress = [this](int Index, int& KeyAscii) { txtFields_KeyPress(Index, KeyAscii); },
+         .GotFocus = [this](int Index) { txtFields_GotFocus(Index); },
+         .LostFocus = [this](int Index) { txtFields_LostFocus(Index); },
+         .MouseDown =
+             [this](int Index, int Button, int, float, float) {
+                 txtFields_MouseDown(Index, Button);
+                 return Button == 2;
+             }});
     for (QWidget* w : findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+        if (w->focusPolicy() != Qt::NoFocus) puente->observa(w);
     connect(UtilKor1, &UtilKor::ButtonClick, this,
             [this](const QString& clave) { comando(clave); });
     resize(760, 520);
@@ -525,48 +553,4 @@ void frmMA_CUENTASADIC::txtFields_KeyPress(int, int& KeyAscii) {
 void frmMA_CUENTASADIC::txtFields_MouseDown(int Index, int Button) {
     CampoActivo = static_cast<qint16>(Index);
     if (Button == 2) ConsultarCampo();
-}
-
-bool frmMA_CUENTASADIC::eventFilter(QObject* objeto, QEvent* evento) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    const int index = w ? txtFields.indiceDe(w) : -1;
-    switch (evento->type()) {
-        case QEvent::KeyPress: {
-            if (reenviando_) return false;
-            auto* k = static_cast<QKeyEvent*>(evento);
-            const int shift = static_cast<int>(k->modifiers());
-            QPointer<frmMA_CUENTASADIC> yo(this);
-            // Esc in the cell editor drops the edit; it does not clear the window.
-            teclaDeBarra_ = false;
-            if (!(objeto == TxtEdit && k->key() == Qt::Key_Escape))
-                reportaSiFalla("Form_KeyDown", [&] { Form_KeyDown(k->key(), shift); });
-            if (!yo || !cargada_) return true;  // the key unloaded the window
-            // Taken by the toolbar, the key goes no further: passed on to the field's
-            // parents it would reach this filter again and run the command twice.
-            if (teclaDeBarra_) return true;
-            if (index < 0) return false;
-            reportaSiFalla("txtFields_KeyDown",
-                    [&] { txtFields_KeyDown(index, kx::lista::codigoTecla(k->key(), k->modifiers()), shift); });
-            if (!yo || !cargada_) return true;
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;
-            return controlesKor().PasaKeyPress(
-                objeto, *k, [&](int& ascii) { txtFields_KeyPress(index, ascii); }, reenviando_);
-        }
-        case QEvent::FocusIn:
-            if (index >= 0) txtFields_GotFocus(index);
-            return false;
-        case QEvent::FocusOut:
-            if (index >= 0) txtFields_LostFocus(index);
-            return false;
-        case QEvent::MouseButtonPress:
-            if (index >= 0) {
-                auto* m = static_cast<QMouseEvent*>(evento);
-                const int boton = m->button() == Qt::RightButton ? 2 : 1;
-                reportaSiFalla("txtFields_MouseDown", [&] { txtFields_MouseDown(index, boton); });
-                return boton == 2;
-            }
-            return false;
-        default:
-            return false;
-    }
 }

@@ -122,7 +122,6 @@ class frmMA_CUENTASADIC : public QDialog {
     void ConsultarCampo();
     void MostrarDetalle(const QString& Campo, QString& Mensaje);
 
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     void reject() override;  // Esc reaches the toolbar as CANCELAR instead
 
@@ -151,7 +150,6 @@ class frmMA_CUENTASADIC : public QDialog {
 
     bool cargada_ = false;
     bool enComando_ = false;
-    bool reenviando_ = false;
     bool teclaDeBarra_ = false;  // the last key reached the toolbar and ran its command
     QLineEdit* escribiendo_ = nullptr;  // the field ActualizarDatos is writing
 };

@@ -14,8 +14,7 @@
 
 #include "Ado.h"
 #include "Moneda.h"
-
-class QKeyEvent;
+#include "PuenteEventos.h"
 
 namespace kx::lista {
 
@@ -82,19 +81,9 @@ QString sentenciaFaltante(const QDateTime& momento, ado::Connection::Kind motor,
 
 // ---- keys
 
-// VB key code of a Qt key: letters 65-90, digits 48-57, keypad digits 96-105, keypad
-// operators 106-111, F1.. 112.., editing and navigation keys as on Windows; 0 for a key
-// with no code that the window uses. Shifted digit symbols read as their digit key.
-int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores);
-// The same for a key as the platform reports it. A key of the digit row held with Shift
-// reads as its digit in any layout, told by its position (`codigoNativo`, the X11 or
-// Wayland key code; `teclaVirtual`, the Windows virtual key); with the position known, a
-// symbol typed elsewhere (AltGr+2, a layout's own parenthesis) is no digit.
-int codigoTecla(int teclaQt, Qt::KeyboardModifiers modificadores, quint32 codigoNativo,
-                quint32 teclaVirtual);
-int codigoTecla(const QKeyEvent& tecla);
-// VB's Shift argument: 1 Shift, 2 Ctrl, 4 Alt.
-int estadoShift(Qt::KeyboardModifiers modificadores);
+// The VB key code and Shift argument, as the event bridge gives them to every window.
+using kx::codigoTecla;
+using kx::estadoShift;
 
 inline constexpr int kTeclaBackspace = 8;
 inline constexpr int kTeclaEnter = 13;

@@ -93,11 +93,22 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
         // there (a focused button answers its own Space).
         b->setAutoDefault(false);
         b->setDefault(false);
-        b->installEventFilter(this);
+        puente_->observa(b);
     }
     creaCaja();
 
-    ListView1->installEventFilter(this);
+    puente_->observa(ListView1);
+    // The window sees every key before its controls.
+    puente_->formulario([this](int& KeyCode, int Shift) { return Form_KeyDown(KeyCode, Shift); });
+    puente_->control(ListView1, QStringLiteral("ListView1"),
+                     {.KeyDown = [this](int, int& KeyCode, int Shift) {
+                         return ListView1_KeyDown(KeyCode, Shift, puente_->tecla()->text());
+                     }});
+    puente_->controles([this](QObject* o) { return indiceDeCaja(o); }, QStringLiteral("CmbSearch"),
+                       {.KeyDown = [this](int Index, int& KeyCode,
+                                          int Shift) { return CmbSearch_KeyDown(Index, KeyCode, Shift); },
+                        .GotFocus = [this](int Index) { CmbSearch_GotFocus(Index); },
+                        .LostFocus = [this](int Index) { CmbSearch_LostFocus(Index); }});
     connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { CmdAceptar_Click(); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int i) { ListView1_ColumnClick(i); });
@@ -140,8 +151,8 @@ void Lib_FrmCons3::creaCaja() {
     QPalette paleta = combo->palette();
     paleta.setColor(QPalette::Base, kColorSinFoco);
     combo->setPalette(paleta);
-    combo->installEventFilter(this);
-    combo->lineEdit()->installEventFilter(this);
+    puente_->observa(combo);
+    puente_->observa(combo->lineEdit());
     connect(combo, &QComboBox::editTextChanged, this, [this, indice] { CmbSearch_Change(indice); });
     connect(combo, &QComboBox::activated, this, [this, indice] { CmbSearch_Change(indice); });
     if (indice > 0) setTabOrder(cajas_.back().combo, combo);
@@ -850,35 +861,6 @@ void Lib_FrmCons3::reject() {
 }
 
 // ---------------------------------------------------------------- events
-
-bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
-    switch (evento->type()) {
-        case QEvent::KeyPress: {
-            const auto* tecla = static_cast<QKeyEvent*>(evento);
-            const int codigo = kx::lista::codigoTecla(*tecla);
-            const int shift = kx::lista::estadoShift(tecla->modifiers());
-            // The window sees every key before its controls.
-            if (Form_KeyDown(codigo, shift)) return true;
-            if (objeto == ListView1) return ListView1_KeyDown(codigo, shift, tecla->text());
-            const int caja = indiceDeCaja(objeto);
-            if (caja >= 0) return CmbSearch_KeyDown(caja, codigo, shift);
-            break;
-        }
-        case QEvent::FocusIn: {
-            const int caja = indiceDeCaja(objeto);
-            if (caja >= 0) CmbSearch_GotFocus(caja);
-            break;
-        }
-        case QEvent::FocusOut: {
-            const int caja = indiceDeCaja(objeto);
-            if (caja >= 0) CmbSearch_LostFocus(caja);
-            break;
-        }
-        default:
-            break;
-    }
-    return QDialog::eventFilter(objeto, evento);
-}
 
 void Lib_FrmCons3::keyPressEvent(QKeyEvent* evento) {
     const int codigo = kx::lista::codigoTecla(*evento);

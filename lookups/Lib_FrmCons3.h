@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DisposicionLista.h"
+#include "PuenteEventos.h"
 
 class QComboBox;
 class QFrame;
@@ -141,7 +142,6 @@ class Lib_FrmCons3 : public QDialog {
     const kx::lista::Geometria& geometria() const { return geo_; }
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     // Closing the window or Esc is the same as &Cancelar.
@@ -155,6 +155,8 @@ class Lib_FrmCons3 : public QDialog {
     };
 
     void creaCaja();
+    kx::PuenteEventos* puente_ =
+        new kx::PuenteEventos(this, kx::PuenteEventos::Codigos::VBPorPosicion);
     int indiceDeCaja(const QObject* objeto) const;
     void aplicaGeometria();
     void aplicaCajas();

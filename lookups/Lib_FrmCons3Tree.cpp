@@ -22,6 +22,7 @@
 #include "ErrorVB.h"
 #include "ManejoErrores.h"
 #include "Operador.h"
+#include "PuenteEventos.h"
 #include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -266,8 +267,13 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     CmbSearch->setEditable(true);
     CmbSearch->setInsertPolicy(QComboBox::NoInsert);
     CmbSearch->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    CmbSearch->installEventFilter(this);
-    CmbSearch->lineEdit()->installEventFilter(this);
+    auto* puente = new kx::PuenteEventos(this, kx::PuenteEventos::Codigos::VBPorPosicion);
+    puente->controles(
+        [this](QObject* o) { return o == CmbSearch || o == CmbSearch->lineEdit() ? 0 : -1; },
+        QStringLiteral("CmbSearch"),
+        {.KeyDown = [this](int, int& KeyCode, int) { return CmbSearch_KeyDown(KeyCode); }});
+    puente->observa(CmbSearch);
+    puente->observa(CmbSearch->lineEdit());
 
     TreeV = new QTreeWidget(this);
     TreeV->setHeaderHidden(true);
@@ -277,7 +283,13 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     auto* estilo = new EstiloRamas(QApplication::style()->name());
     estilo->setParent(TreeV);
     TreeV->setStyle(estilo);
-    TreeV->installEventFilter(this);
+    // Enter on the tree accepts, as a double click does.
+    puente->control(TreeV, QStringLiteral("TreeV"), {.KeyDown = [this](int, int& KeyCode, int) {
+                        if (KeyCode != 13) return false;
+                        CmdAceptar_Click();
+                        return true;
+                    }});
+    puente->observa(TreeV);
 
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
@@ -478,24 +490,6 @@ void Lib_FrmCons3Tree::CmbSearch_Change() {
         TreeV->scrollToItem(n);
         return;
     }
-}
-
-bool Lib_FrmCons3Tree::eventFilter(QObject* objeto, QEvent* evento) {
-    // Enter on the tree accepts, as a double click does.
-    if (objeto == TreeV && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            CmdAceptar_Click();
-            return true;
-        }
-    }
-    if ((objeto == CmbSearch || objeto == CmbSearch->lineEdit()) &&
-        evento->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (CmbSearch_KeyDown(kx::lista::codigoTecla(*tecla)))
-            return true;
-    }
-    return QDialog::eventFilter(objeto, evento);
 }
 
 bool Lib_FrmCons3Tree::CmbSearch_KeyDown(int codigoTecla) {

@@ -146,7 +146,6 @@ class Lib_FrmCons3Tree : public QDialog {
 
   protected:
     void reject() override;  // Esc and the close box answer as Cancelar
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
     void construye();  // the builder the statement asks for

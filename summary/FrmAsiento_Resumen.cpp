@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "PuenteEventos.h"
 #include "BarraEstado.h"
 #include "DB_Dll.h"
 #include "GrillaFlex.h"
@@ -213,8 +214,34 @@ void FrmAsiento_Resumen::construye() {
     raiz->addWidget(sbStatusBar);
 
     // Every control's keys pass the window first.
+    auto* puente = new kx::PuenteEventos(this, kx::PuenteEventos::Codigos::Qt);
+    puente->formulario([this](int& KeyCode, int Shift) {
+        Form_KeyDown(KeyCode, Shift);
+        return false;
+    });
+    puente->arreglo(
+        txtFields,
+        {.KeyDown =
+             [this](int Index, int& KeyCode, int Shift) {
+                 txtFields_KeyDown(Index, KeyCode, Shift);
+                 return false;
+             },
+         .KeyPress = [this](int Index, int& KeyAscii) { txtFields_KeyPress(Index, KeyAscii); },
+         .GotFocus = [this](int Index) { txtFields_GotFocus(Index); },
+         // The application's focus widget is already the one taking the focus.
+         .LostFocus = [this](int Index) { txtFields_LostFocus(Index, QApplication::focusWidget()); },
+         .MouseDown =
+             [this](int Index, int Button, int, float, float) {
+                 txtFields_MouseDown(Index, Button);
+                 return false;
+             }});
+    // Enter on any other control presses it when it is a button.
+    puente->controles([](QObject*) { return 0; }, QStringLiteral("Form"),
+                      {.KeyDown = [puente](int, int& KeyCode, int) {
+                          return controlesKor().PulsaConEnter(puente->origen(), KeyCode);
+                      }});
     for (QWidget* w : findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+        if (w->focusPolicy() != Qt::NoFocus) puente->observa(w);
 
     connect(CmdGenerar, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { CmdGenerar_Click(); }); });
@@ -920,36 +947,6 @@ void FrmAsiento_Resumen::txtFields_KeyPress(int Index, int& KeyAscii) {
 void FrmAsiento_Resumen::txtFields_MouseDown(int Index, int Button) {
     CampoActual = static_cast<qint16>(Index);
     if (Button == 2) ConsultaCampo();
-}
-
-bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    const int index = w ? txtFields.indiceDe(w) : -1;
-    switch (evento->type()) {
-        case QEvent::KeyPress: {
-            if (reenviando_) return false;
-            auto* k = static_cast<QKeyEvent*>(evento);
-            Form_KeyDown(k->key(), static_cast<int>(k->modifiers()));
-            if (index < 0) return controlesKor().PulsaConEnter(objeto, k->key());
-            txtFields_KeyDown(index, k->key(), static_cast<int>(k->modifiers()));
-            return controlesKor().PasaKeyPress(
-                objeto, *k, [&](int& ascii) { txtFields_KeyPress(index, ascii); }, reenviando_);
-        }
-        case QEvent::FocusIn:
-            if (index >= 0) txtFields_GotFocus(index);
-            return false;
-        case QEvent::FocusOut:
-            // The application's focus widget is already the one taking the focus.
-            if (index >= 0) txtFields_LostFocus(index, QApplication::focusWidget());
-            return false;
-        case QEvent::MouseButtonPress:
-            if (index >= 0) {
-                auto* m = static_cast<QMouseEvent*>(evento);
-                txtFields_MouseDown(index, m->button() == Qt::RightButton ? 2 : 1);
-            }
-            return false;
-        default: return false;
-    }
 }
 
 // ---------------------------------------------------------------- later commands

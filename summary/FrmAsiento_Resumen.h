@@ -185,7 +185,6 @@ class FrmAsiento_Resumen : public QWidget {
                             const QString& leyenda);
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
 
   private:
@@ -215,7 +214,6 @@ class FrmAsiento_Resumen : public QWidget {
     QString subdiarioValidado_;  // the print of the rule's last pass in this ValidaDatos
 
     std::unique_ptr<Lbc_Asiento> reglas_;
-    bool reenviando_ = false;
 
     // ---- the automatic run
     void AbreRegistro();

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "PuenteEventos.h"
 #include "DB_Dll.h"
 #include "FrmAsiento_Resumen.h"
 #include "LBM_Common1.h"
@@ -48,6 +49,18 @@ QString fechaTexto(const QVariant& v) {
 
 FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Eliminación física de asientos resumen"));
+    puente_->arreglo(txtFields,
+                     {.KeyDown = [this](int Index, int& KeyCode,
+                                        int Shift) { return txtFields_KeyDown(Index, KeyCode, Shift); },
+                      .KeyPress = [this](int Index, int& KeyAscii) { txtFields_KeyPress(Index, KeyAscii); }});
+    // During a deletion run the list takes no key and no click.
+    puente_->controles([this](QObject* o) { return LstV && (o == LstV || o == LstV->viewport()) ? 0 : -1; },
+                       QStringLiteral("LstV"), {.Bloqueado = [this] { return eliminando_; }});
+    // Enter on a button presses it.
+    puente_->controles([](QObject*) { return 0; }, QStringLiteral("Form"),
+                       {.KeyDown = [this](int, int& KeyCode, int) {
+                           return controlesKor().PulsaConEnter(puente_->origen(), KeyCode);
+                       }});
     auto tw = [this](int twips) { return kx::twips::aPixeles(twips, this); };
     auto* raiz = new QVBoxLayout(this);
 
@@ -59,7 +72,7 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
         auto* e = new QLineEdit(Frame1);
         e->setMaxLength(largo);
         txtFields.agregar(index, e, campo);
-        e->installEventFilter(this);
+        puente_->observa(e);
         return e;
     };
     lblLabels1 = new QLabel(QStringLiteral("Resumen:"), Frame1);
@@ -111,8 +124,8 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
                          tw(3960));
     LstV->setHeaderHidden(false);
     LstV->setColumnCount(0);
-    LstV->installEventFilter(this);
-    LstV->viewport()->installEventFilter(this);
+    puente_->observa(LstV);
+    puente_->observa(LstV->viewport());
     raiz->addWidget(LstV, 1);
 
     auto* pie = new QHBoxLayout();
@@ -139,7 +152,7 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     for (QPushButton* b : {cmdTodo, cmdNada}) b->setAutoDefault(false);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{cmdCargar, cmdEliminar,
                                                                       cmdSalir, cmdTodo, cmdNada})
-        b->installEventFilter(this);
+        puente_->observa(b);
 
     // During a deletion run the window lets events through: its commands then do nothing.
     auto mientrasNoElimina = [this](auto f) {
@@ -326,31 +339,15 @@ void FrmAstResEliminacion::reject() {
     if (!eliminando_) QDialog::reject();
 }
 
-void FrmAstResEliminacion::txtFields_KeyDown(int, int KeyCode, int) {
-    if (controlesKor().EsTeclaAvance(KeyCode)) controlesKor().AvanzaFoco(KeyCode, QApplication::focusWidget());
+bool FrmAstResEliminacion::txtFields_KeyDown(int Index, int KeyCode, int) {
+    if (!controlesKor().EsTeclaAvance(KeyCode)) return false;
+    controlesKor().AvanzaFoco(KeyCode, txtFields[Index]);
+    return true;
 }
 
 void FrmAstResEliminacion::txtFields_KeyPress(int Index, int& KeyAscii) {
     controlesKor().FiltraTecla(*txtFields[Index], KeyAscii);
     KeyAscii = LBM_Common1::ConvierteMayuscula(static_cast<quint16>(KeyAscii));
-}
-
-bool FrmAstResEliminacion::eventFilter(QObject* objeto, QEvent* evento) {
-    const QEvent::Type t = evento->type();
-    const bool entrada = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
-                         t == QEvent::MouseButtonDblClick || t == QEvent::KeyPress;
-    if (eliminando_ && entrada && (objeto == LstV || objeto == LstV->viewport())) return true;
-    if (t != QEvent::KeyPress || reenviando_) return false;
-    auto* k = static_cast<QKeyEvent*>(evento);
-    auto* w = qobject_cast<QWidget*>(objeto);
-    const int index = w ? txtFields.indiceDe(w) : -1;
-    if (index < 0) return controlesKor().PulsaConEnter(objeto, k->key());
-    if (controlesKor().EsTeclaAvance(k->key())) {
-        controlesKor().AvanzaFoco(k->key(), w);
-        return true;
-    }
-    return controlesKor().PasaKeyPress(
-        objeto, *k, [&](int& ascii) { txtFields_KeyPress(index, ascii); }, reenviando_);
 }
 
 // The main window's button "Eliminación Física".

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "ControlesKor.h"
+#include "PuenteEventos.h"
 
 class QLabel;
 class QPushButton;
@@ -38,14 +39,13 @@ class FrmAstResEliminacion : public QDialog {
     void EliminaSeleccionados();
     void MarcaTodos(bool& valor);
     void cmdSalir_Click();
-    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    bool txtFields_KeyDown(int Index, int KeyCode, int Shift);  // true when it took the key
     void txtFields_KeyPress(int Index, int& KeyAscii);
 
     // True from the confirmed deletion to its end message.
     bool Eliminando() const { return eliminando_; }
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     void reject() override;
 
@@ -56,5 +56,5 @@ class FrmAstResEliminacion : public QDialog {
     bool eliminaFila(QTreeWidgetItem& fila);
 
     bool eliminando_ = false;
-    bool reenviando_ = false;
+    kx::PuenteEventos* puente_ = new kx::PuenteEventos(this, kx::PuenteEventos::Codigos::Qt);
 };

@@ -19,6 +19,7 @@
 #include "Lib_ClsCons3.h"
 #include "ManejoErrores.h"
 #include "Operador.h"
+#include "PuenteEventos.h"
 #include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -78,6 +79,7 @@ FrmCpteBancario::FrmCpteBancario(QWidget* parent) : QDialog(parent) {
         {kClearing, "Clearing", "Clearing", 0, "", "numero", 5, 0},
         {kCuit, "CuitLibrador", "CUIT Librador", 15, "", "", 6, 0},
     };
+    auto* puente = new kx::PuenteEventos(this);
     for (const Def& d : defs) {
         auto* etiqueta = new QLabel(QString::fromUtf8(d.etiqueta), Frame1);
         auto* caja = new QLineEdit(Frame1);
@@ -89,7 +91,7 @@ FrmCpteBancario::FrmCpteBancario(QWidget* parent) : QDialog(parent) {
                           QString::fromLatin1(d.tag));
         grid->addWidget(etiqueta, d.fila, d.columna);
         grid->addWidget(caja, d.fila, d.columna + 1);
-        caja->installEventFilter(this);
+        puente->observa(caja);
         if (d.index == kCuit) LblCuitLibrador = etiqueta;
     }
     LblDescBco = new QLabel(QStringLiteral("..."), Frame1);
@@ -105,7 +107,18 @@ FrmCpteBancario::FrmCpteBancario(QWidget* parent) : QDialog(parent) {
     botones->addStretch();
     botones->addWidget(CmdAceptar);
     botones->addWidget(CmdCancelar);
-    for (QPushButton* b : {CmdAceptar, CmdCancelar, CmdConsultar}) b->installEventFilter(this);
+    for (QPushButton* b : {CmdAceptar, CmdCancelar, CmdConsultar}) puente->observa(b);
+    // The window sees every key before its controls.
+    puente->formulario([this](int& KeyCode, int Shift) { return Form_KeyDown(KeyCode, Shift); });
+    puente->arreglo(txtFields,
+                    {.KeyDown =
+                         [this](int Index, int& KeyCode, int Shift) {
+                             txtFields_KeyDown(Index, KeyCode, Shift);
+                             // Enter never reaches the box, so it never presses a default button.
+                             return controlesKor().EsTeclaAvance(KeyCode);
+                         },
+                     .KeyPress = [this](int Index, int& KeyAscii) { txtFields_KeyPress(Index, KeyAscii); },
+                     .GotFocus = [this](int Index) { txtFields_GotFocus(Index); }});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
@@ -319,31 +332,6 @@ void FrmCpteBancario::txtFields_KeyDown(int Index, int KeyCode, int /*Shift*/) {
 
 void FrmCpteBancario::txtFields_KeyPress(int Index, int& KeyAscii) {
     controlesKor().FiltraTecla(*txtFields[Index], KeyAscii);
-}
-
-bool FrmCpteBancario::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        const int codigo = kx::lista::codigoTecla(tecla->key(), tecla->modifiers());
-        const int shift = kx::lista::estadoShift(tecla->modifiers());
-        // The window sees every key before its controls.
-        if (Form_KeyDown(codigo, shift)) return true;
-        const int index = txtFields.indiceDe(qobject_cast<QWidget*>(objeto));
-        if (index >= 0) {
-            txtFields_KeyDown(index, codigo, shift);
-            // Enter never reaches the box, so it never presses a default button.
-            if (controlesKor().EsTeclaAvance(codigo)) return true;
-            if (tecla->text().size() == 1) {
-                int ascii = tecla->text().front().unicode();
-                txtFields_KeyPress(index, ascii);
-                if (ascii == 0) return true;
-            }
-        }
-    } else if (evento->type() == QEvent::FocusIn) {
-        const int index = txtFields.indiceDe(qobject_cast<QWidget*>(objeto));
-        if (index >= 0) txtFields_GotFocus(index);
-    }
-    return QDialog::eventFilter(objeto, evento);
 }
 
 void FrmCpteBancario::keyPressEvent(QKeyEvent* evento) {

@@ -90,7 +90,6 @@ class FrmCpteBancario : public QDialog {
     void txtFields_KeyPress(int Index, int& KeyAscii);
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void reject() override;  // Esc and the close box answer as Cancelar
 

@@ -10,11 +10,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ConsultaLista.h"
 #include "ControlesKor.h"
 #include "DB_Dll.h"
 #include "ManejoErrores.h"
 #include "Operador.h"
+#include "PuenteEventos.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
 
@@ -59,8 +59,18 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent) {
     setTabOrder(TxtCotiz, CmdOK);
     setTabOrder(CmdOK, CmdCancelar);
 
-    CmbMoneda->installEventFilter(this);
-    TxtCotiz->installEventFilter(this);
+    // Tab moves between controls before any key-down handler sees it.
+    auto* puente = new kx::PuenteEventos(this);
+    puente->control(CmbMoneda, QStringLiteral("CmbMoneda"),
+                    {.KeyDown = [this](int, int& KeyCode, int Shift) {
+                        return KeyCode != 9 && CmbMoneda_KeyDown(KeyCode, Shift);
+                    }});
+    puente->control(TxtCotiz, QStringLiteral("TxtCotiz"),
+                    {.KeyDown = [this](int, int& KeyCode, int Shift) {
+                        return KeyCode != 9 && TxtCotiz_KeyDown(KeyCode, Shift);
+                    }});
+    puente->observa(CmbMoneda);
+    puente->observa(TxtCotiz);
     connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this] { CmbMoneda_Click(); });
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
@@ -173,18 +183,4 @@ void FrmCotiz::CmdOK_Click() {
 void FrmCotiz::CmdCancelar_Click() {
     Cancelar = true;
     oculta();
-}
-
-bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        // Tab moves between controls before any key-down handler sees it.
-        if (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab)
-            return QDialog::eventFilter(objeto, evento);
-        int codigo = kx::lista::codigoTecla(tecla->key(), tecla->modifiers());
-        const int shift = kx::lista::estadoShift(tecla->modifiers());
-        if (objeto == CmbMoneda) return CmbMoneda_KeyDown(codigo, shift);
-        if (objeto == TxtCotiz && TxtCotiz_KeyDown(codigo, shift)) return true;
-    }
-    return QDialog::eventFilter(objeto, evento);
 }

@@ -57,7 +57,6 @@ class FrmCotiz : public QDialog {
     void CmdCancelar_Click();
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void reject() override;  // closing by other means writes no result
 
   private:

@@ -68,6 +68,28 @@ void liberaFrmMA_BienesUso() {
 
 FrmMA_BienesUso::FrmMA_BienesUso(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Actualización de Bienes de Uso"));
+    // Both arrays: Enter and F5 go no further than the field's KeyDown.
+    using Bien = FrmMA_BienesUso;
+    const auto manejadores = [this](void (Bien::*keyDown)(int, int&, int),
+                                    void (Bien::*keyPress)(int, int&), void (Bien::*gotFocus)(int)) {
+        return kx::PuenteEventos::Manejadores{
+            .KeyDown =
+                [this, keyDown](int Index, int& KeyCode, int Shift) {
+                    (this->*keyDown)(Index, KeyCode, Shift);
+                    return KeyCode == 13 || KeyCode == 116;
+                },
+            .KeyPress = [this, keyPress](int Index, int& KeyAscii) { (this->*keyPress)(Index, KeyAscii); },
+            .GotFocus = [this, gotFocus](int Index) { (this->*gotFocus)(Index); }};
+    };
+    auto buso = manejadores(&Bien::txtbuso_KeyDown, &Bien::txtbuso_KeyPress, &Bien::txtbuso_GotFocus);
+    buso.MouseDown = [this](int Index, int Button, int Shift, float X, float Y) {
+        if (Button != 2) return false;
+        txtbuso_MouseDown(Index, Button, Shift, X, Y);
+        return true;
+    };
+    puente_->arreglo(txtbuso, std::move(buso));
+    puente_->arreglo(txtCalculo, manejadores(&Bien::txtCalculo_KeyDown, &Bien::txtCalculo_KeyPress,
+                                             &Bien::txtCalculo_GotFocus));
     construye();
 }
 
@@ -155,7 +177,7 @@ QLineEdit* FrmMA_BienesUso::agregaCampo(kx::ArregloControles& arreglo, int index
     arreglo.agregar(index, e, dataField, tag);
     if (largo > 0) e->setMaxLength(largo);
     e->setContextMenuPolicy(Qt::NoContextMenu);  // the right button opens the lookup
-    e->installEventFilter(this);
+    puente_->observa(e);
     ubica(e, izq, arriba, ancho, kAltoFila);
     // The caption knows its field, so a field hidden by the mode takes its caption along.
     if (!texto.isEmpty()) rotulo(marco, texto, izqRotulo, arriba, anchoRotulo)->setBuddy(e);
@@ -708,52 +730,7 @@ void FrmMA_BienesUso::apilaMarcos() {
 
 bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
     if ((evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent) &&
-        std::find(marcos_.begin(), marcos_.end(), objeto) != marcos_.end()) {
+        std::find(marcos_.begin(), marcos_.end(), objeto) != marcos_.end())
         apilaMarcos();
-        return QDialog::eventFilter(objeto, evento);
-    }
-    auto* e = qobject_cast<QLineEdit*>(objeto);
-    if (!e) return QDialog::eventFilter(objeto, evento);
-    const bool esBuso = txtbuso.indiceDe(e) >= 0;
-    const int index = esBuso ? txtbuso.indiceDe(e) : txtCalculo.indiceDe(e);
-    if (index < 0) return QDialog::eventFilter(objeto, evento);
-    switch (evento->type()) {
-    case QEvent::FocusIn:
-        reportaSiFalla("GotFocus",
-                [&] { esBuso ? txtbuso_GotFocus(index) : txtCalculo_GotFocus(index); });
-        break;
-    case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(evento);
-        if (esBuso && m->button() == Qt::RightButton) {
-            reportaSiFalla("txtbuso_MouseDown", [&] {
-                txtbuso_MouseDown(index, 2, kx::lista::estadoShift(m->modifiers()), float(m->position().x()),
-                                  float(m->position().y()));
-            });
-            return true;
-        }
-        break;
-    }
-    case QEvent::KeyPress: {
-        if (reenviando_) break;  // a converted key on its way to the field
-        auto* k = static_cast<QKeyEvent*>(evento);
-        int codigo = kx::lista::codigoTecla(k->key(), k->modifiers());
-        const int shift = kx::lista::estadoShift(k->modifiers());
-        reportaSiFalla("KeyDown", [&] {
-            esBuso ? txtbuso_KeyDown(index, codigo, shift)
-                   : txtCalculo_KeyDown(index, codigo, shift);
-        });
-        if (codigo == 13 || codigo == 116) return true;
-        return controlesKor().PasaKeyPress(
-            e, *k,
-            [&](int& ascii) {
-                reportaSiFalla("KeyPress", [&] {
-                    esBuso ? txtbuso_KeyPress(index, ascii) : txtCalculo_KeyPress(index, ascii);
-                });
-            },
-            reenviando_);
-    }
-    default:
-        break;
-    }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ControlesKor.h"
+#include "PuenteEventos.h"
 
 class QGroupBox;
 class QLabel;
@@ -219,7 +220,7 @@ class FrmMA_BienesUso : public QDialog {
     std::vector<QWidget*> paginas_;
     std::vector<QGroupBox*> marcos_;  // the asset tab's frames, top down
     std::unique_ptr<Lbc_Asiento> asiento_;
-    bool reenviando_ = false;  // a key changed by the KeyPress filter is being sent anew
+    kx::PuenteEventos* puente_ = new kx::PuenteEventos(this);
 };
 
 // The program's one instance of the window, loaded on first reference.

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ConsultaLista.h"
 #include "Operador.h"
+#include "PuenteEventos.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
 
@@ -20,7 +20,11 @@ FrmOrdenCompra::FrmOrdenCompra(QWidget* parent) : QDialog(parent) {
     caja->setMaxLength(50);
     caja->setMinimumWidth(260);
     txtFields.agregar(0, caja, QStringLiteral("CpteBancario"));
-    caja->installEventFilter(this);
+    auto* puente = new kx::PuenteEventos(this);
+    puente->arreglo(txtFields, {.KeyDown = [this](int Index, int& KeyCode, int Shift) {
+                        return txtFields_KeyDown(Index, KeyCode, Shift);
+                    }});
+    puente->observa(caja);
     auto* etiqueta = new QLabel(QStringLiteral("Nº de Comprobante"), this);
     etiqueta->setBuddy(caja);
 
@@ -77,16 +81,4 @@ bool FrmOrdenCompra::txtFields_KeyDown(int /*Index*/, int KeyCode, int /*Shift*/
     if (!controlesKor().EsTeclaAvance(KeyCode)) return false;
     controlesKor().AvanzaFoco(KeyCode, txtFields[0]);
     return true;
-}
-
-bool FrmOrdenCompra::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress) {
-        const int index = txtFields.indiceDe(qobject_cast<QWidget*>(objeto));
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (index >= 0 &&
-            txtFields_KeyDown(index, kx::lista::codigoTecla(tecla->key(), tecla->modifiers()),
-                              kx::lista::estadoShift(tecla->modifiers())))
-            return true;
-    }
-    return QDialog::eventFilter(objeto, evento);
 }

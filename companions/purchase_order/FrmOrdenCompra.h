@@ -33,7 +33,6 @@ class FrmOrdenCompra : public QDialog {
     bool txtFields_KeyDown(int Index, int KeyCode, int Shift);  // true when it took the key
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void reject() override;  // closing by other means leaves pOrdenCompra as it was
 
   private:
