@@ -12,7 +12,7 @@ bool instalaTraduccionesQt() {
     static QTranslator* instalado = nullptr;
     if (instalado) return true;
     auto* traductor = new QTranslator(app);
-    if (!traductor->load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qtbase"),
+    if (!traductor->load(localeDeNombres(), QStringLiteral("qtbase"),
                          QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete traductor;

@@ -290,9 +290,9 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
 
     const Lineas ninguna{};
     for (; conVentana && !h.debeSalir() && !entradas.Eof(); entradas.MoveNext()) {
-        QString periodo, mes, numero, textoAsiento;
+        QString textoAsiento;
         Clave clave;
-        // Read back from the table but spliced unquoted: whole numbers only.
+        // Read back from the table and matched to the lines: whole numbers only.
         const bool leida = h.paso([&] {
             constexpr qint64 maximo = std::numeric_limits<qint32>::max();
             clave.periodo =
@@ -301,12 +301,10 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
                 u.ValorATexto(entradas.Fields(QStringLiteral("MES_OPERATIVO"))), 0, maximo);
             clave.numero = enteroEnRango(
                 u.ValorATexto(entradas.Fields(QStringLiteral("NUMERO ASIENTO"))), 0, maximo);
-            periodo = QString::number(clave.periodo);
-            mes = QString::number(clave.mes);
-            numero = QString::number(clave.numero);
-            textoAsiento = mes.rightJustified(4, u'0') + u'-' + numero.rightJustified(7, u'0');
+            textoAsiento = QString::number(clave.mes).rightJustified(4, u'0') + u'-' +
+                           QString::number(clave.numero).rightJustified(7, u'0');
         });
-        if (!leida || numero.isEmpty()) continue;
+        if (!leida) continue;
 
         bool cancelado = false;
         progreso.ActualizaProgreso(cancelado, QStringLiteral("Generando el Reporte"), textoAsiento);
