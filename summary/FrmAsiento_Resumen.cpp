@@ -715,11 +715,13 @@ void FrmAsiento_Resumen::CargaComprobantes() {
         h.paso([&] { ok = rechazoDeFechas(codigo, {true, tc}, *desde, *hasta).isEmpty(); });
         return ok;
     };
-    int indice = -1;
-    for (int i = 0; i < tipos.size() && !elegido.isEmpty() && indice < 0; ++i)
-        if (Trim(tipos[i]).compare(elegido, Qt::CaseInsensitive) == 0 && libre(tipos[i])) indice = i;
+    // Each type is asked once at most: a chosen type found taken is not asked again.
+    int elegida = -1;
+    for (int i = 0; i < tipos.size() && !elegido.isEmpty() && elegida < 0; ++i)
+        if (Trim(tipos[i]).compare(elegido, Qt::CaseInsensitive) == 0) elegida = i;
+    int indice = elegida >= 0 && libre(tipos[elegida]) ? elegida : -1;
     for (int i = 0; i < tipos.size() && indice < 0; ++i)
-        if (libre(tipos[i])) indice = i;
+        if (i != elegida && libre(tipos[i])) indice = i;
     if (indice < 0 && !tipos.isEmpty()) indice = 0;
     cmbTCs->setCurrentIndex(indice);
 }
