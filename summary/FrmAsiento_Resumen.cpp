@@ -35,6 +35,8 @@ const QString kAviso = QStringLiteral("Aviso al Operador");
 const QColor kCian(0x00, 0xFF, 0xFF);
 const QColor kBlanco(0xFF, 0xFF, 0xFF);
 const QColor kAmarilloClaro(0xFF, 0xFF, 0xC0);
+// The rows of an empty grid, header included: each under the header carries its number.
+constexpr int kFilasGrilla = 20;
 
 void fondo(QWidget* w, const QColor& color) {
     QPalette p = w->palette();
@@ -738,7 +740,7 @@ void FrmAsiento_Resumen::FormateaGrilla() {
     }};
     FgResumen->Clear();
     FgResumen->setCols(static_cast<int>(ColumnasGrilla.size()));
-    FgResumen->setRows(20);
+    FgResumen->setRows(kFilasGrilla);
     FgResumen->setCol(0);
     FgResumen->setRow(0);
     for (int c = 0; c < FgResumen->Cols(); ++c) {
@@ -804,7 +806,7 @@ void FrmAsiento_Resumen::NumeraGrilla() {
     // The numbers travel with their rows in a sort: the rows that had one are numbered
     // again from the top.
     const GrillaFlex::Lote lote(*FgResumen);
-    for (int r = 1; r < FgResumen->Rows() && r < 20; ++r)
+    for (int r = 1; r < FgResumen->Rows() && r < kFilasGrilla; ++r)
         FgResumen->setTextMatrix(r, 0, QString::number(r));
 }
 
