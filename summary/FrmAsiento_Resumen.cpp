@@ -689,11 +689,6 @@ void FrmAsiento_Resumen::reglaResponsable(QString& mensaje, bool& saltaCierre) {
     HabilitaCampos(true);
 }
 
-bool FrmAsiento_Resumen::VerificaAsientoResumen(const QDate& desde, const QDate& hasta,
-                                                const QString& subdiario) {
-    return kx::resumen::VerificaAsientoResumen(desde, hasta, subdiario, filtroTipo());
-}
-
 void FrmAsiento_Resumen::CargaComprobantes() {
     const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
     // A type chosen for this sub-journal before stays; a new sub-journal starts afresh.
