@@ -35,6 +35,8 @@ const QString kAviso = QStringLiteral("Aviso al Operador");
 const QColor kCian(0x00, 0xFF, 0xFF);
 const QColor kBlanco(0xFF, 0xFF, 0xFF);
 const QColor kAmarilloClaro(0xFF, 0xFF, 0xC0);
+// The rows of an empty grid, header included: each under the header carries its number.
+constexpr int kFilasGrilla = 20;
 
 void fondo(QWidget* w, const QColor& color) {
     QPalette p = w->palette();
@@ -687,11 +689,6 @@ void FrmAsiento_Resumen::reglaResponsable(QString& mensaje, bool& saltaCierre) {
     HabilitaCampos(true);
 }
 
-bool FrmAsiento_Resumen::VerificaAsientoResumen(const QDate& desde, const QDate& hasta,
-                                                const QString& subdiario) {
-    return kx::resumen::VerificaAsientoResumen(desde, hasta, subdiario, filtroTipo());
-}
-
 void FrmAsiento_Resumen::CargaComprobantes() {
     const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
     // A type chosen for this sub-journal before stays; a new sub-journal starts afresh.
@@ -715,11 +712,13 @@ void FrmAsiento_Resumen::CargaComprobantes() {
         h.paso([&] { ok = rechazoDeFechas(codigo, {true, tc}, *desde, *hasta).isEmpty(); });
         return ok;
     };
-    int indice = -1;
-    for (int i = 0; i < tipos.size() && !elegido.isEmpty() && indice < 0; ++i)
-        if (Trim(tipos[i]).compare(elegido, Qt::CaseInsensitive) == 0 && libre(tipos[i])) indice = i;
+    // Each type is asked once at most: a chosen type found taken is not asked again.
+    int elegida = -1;
+    for (int i = 0; i < tipos.size() && !elegido.isEmpty() && elegida < 0; ++i)
+        if (Trim(tipos[i]).compare(elegido, Qt::CaseInsensitive) == 0) elegida = i;
+    int indice = elegida >= 0 && libre(tipos[elegida]) ? elegida : -1;
     for (int i = 0; i < tipos.size() && indice < 0; ++i)
-        if (libre(tipos[i])) indice = i;
+        if (i != elegida && libre(tipos[i])) indice = i;
     if (indice < 0 && !tipos.isEmpty()) indice = 0;
     cmbTCs->setCurrentIndex(indice);
 }
@@ -736,7 +735,7 @@ void FrmAsiento_Resumen::FormateaGrilla() {
     }};
     FgResumen->Clear();
     FgResumen->setCols(static_cast<int>(ColumnasGrilla.size()));
-    FgResumen->setRows(20);
+    FgResumen->setRows(kFilasGrilla);
     FgResumen->setCol(0);
     FgResumen->setRow(0);
     for (int c = 0; c < FgResumen->Cols(); ++c) {
@@ -802,7 +801,7 @@ void FrmAsiento_Resumen::NumeraGrilla() {
     // The numbers travel with their rows in a sort: the rows that had one are numbered
     // again from the top.
     const GrillaFlex::Lote lote(*FgResumen);
-    for (int r = 1; r < FgResumen->Rows() && r < 20; ++r)
+    for (int r = 1; r < FgResumen->Rows() && r < kFilasGrilla; ++r)
         FgResumen->setTextMatrix(r, 0, QString::number(r));
 }
 

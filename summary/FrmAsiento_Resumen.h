@@ -123,7 +123,6 @@ class FrmAsiento_Resumen : public QWidget {
     bool FormateaPeriodoAnio(QString& palabra, QLineEdit* control);
 
     void ValidaCampo(QLineEdit* Campo, int Indice, bool MostrarMensaje);
-    bool VerificaAsientoResumen(const QDate& desde, const QDate& hasta, const QString& subdiario);
     int ObtienePeriodo(const QString& fecha) const { return kx::resumen::ObtienePeriodo(fecha); }
     void CargaComprobantes();
     int DiasDelMes(const QString& mes, const QString& anio) const {
