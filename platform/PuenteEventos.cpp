@@ -184,10 +184,12 @@ bool PuenteEventos::eventFilter(QObject* objeto, QEvent* evento) {
     // members are gone: the controls it deletes last are no longer routed.
     if (!parent() || parent()->metaObject() != clase_) return false;
     const QEvent::Type t = evento->type();
-    int index = -1;
-    const Registro* r = busca(objeto, index);
     const bool entrada = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
                          t == QEvent::MouseButtonDblClick || t == QEvent::KeyPress;
+    // Paints, moves and the rest pass without looking the control up.
+    if (!entrada && t != QEvent::FocusIn && t != QEvent::FocusOut) return false;
+    int index = -1;
+    const Registro* r = busca(objeto, index);
     if (entrada && r && r->m.Bloqueado && r->m.Bloqueado()) return true;
     origen_ = objeto;
     switch (t) {
