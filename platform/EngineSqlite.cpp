@@ -197,7 +197,9 @@ Error makeError(sqlite3* db, int rc) {
 class StatementCache {
 public:
     static constexpr int kKept = 64;
-    static constexpr qsizetype kLongestText = 4000;
+    // Longer texts are mostly one-off, with their values spliced in; a multi-row INSERT of
+    // bound values (sixteen report rows are about 4,000 characters) comes back many times.
+    static constexpr qsizetype kLongestText = 8000;
 
     explicit StatementCache(sqlite3* db) : db_(db) {}
 

@@ -91,8 +91,8 @@ constexpr int kCuentaD = 10, kCuentaH = 14;
 // Rows of the report table kept until enough of them fill one statement. A statement that
 // fails leaves none of its rows, which are then written one by one, each through the error
 // dialog, as they were added. The statements stay short enough for the connection to keep
-// them prepared (the engine's text of a row, each value fitted to its column, is about
-// 190 characters).
+// them prepared: the engine's text of a row, each value fitted to its column, is about
+// 240 characters, and preparing a statement costs more than running it.
 class Escritor {
   public:
     // Oracle takes no list of rows after VALUES: one row a statement there.
