@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ConsultaLista.h"
 #include "ConsultasCheque.h"
 #include "DB_Dll.h"
 #include "Def_QConsulta.h"
@@ -335,8 +334,8 @@ void FrmCpteBancario::txtFields_KeyPress(int Index, int& KeyAscii) {
 }
 
 void FrmCpteBancario::keyPressEvent(QKeyEvent* evento) {
-    if (Form_KeyDown(kx::lista::codigoTecla(evento->key(), evento->modifiers()),
-                     kx::lista::estadoShift(evento->modifiers())))
+    if (Form_KeyDown(kx::codigoTecla(evento->key(), evento->modifiers()),
+                     kx::estadoShift(evento->modifiers())))
         return;
     QDialog::keyPressEvent(evento);
 }

@@ -6,10 +6,8 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -22,7 +20,6 @@
 #include <vector>
 
 #include "Ado.h"
-#include "ConsultaLista.h"
 #include "DB_Dll.h"
 #include "FinPrograma.h"
 #include "FormatoBienes.h"

@@ -178,7 +178,7 @@ class FrmMA_BienesUso : public QDialog {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
-    void reject() override;  // Esc: the same as closing
+    void reject() override;  // Esc: the Cancelar of the tab shown
 
   private:
     struct Rect {

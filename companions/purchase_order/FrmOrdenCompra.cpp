@@ -1,7 +1,6 @@
 #include "FrmOrdenCompra.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
