@@ -79,6 +79,11 @@ bool verdadero(const QVariant& v) {
     return KXStuffContable::ValorBooleano(utilidadesKor().ValorATexto(v));
 }
 
+// Whether a point of sale's row opts out of the table's family through `bandera`.
+bool excluye(ado::Recordset& pv, const QString& bandera) {
+    return !bandera.isEmpty() && verdadero(pv.Fields(bandera).Value());
+}
+
 bool permite(const QString& permisos, int posicion) {
     return permisos.mid(posicion, 1) == QLatin1String("1");
 }
@@ -143,11 +148,10 @@ QString condicionClave(const Claves& claves, const QString (&valores)[6], const 
     return condicion;
 }
 
-// The first error the destination recorded since `antes` entries; null when none.
-const ado::Error* errorDesde(DB_Dll& db, int antes) {
+// The first error of the destination's list; null when it holds none.
+const ado::Error* primerError(DB_Dll& db) {
     const ado::Errors& errores = db.gCnn().errors();
-    if (errores.Count() <= antes) return nullptr;
-    return &errores.Item(antes);
+    return errores.Count() > 0 ? &errores.Item(0) : nullptr;
 }
 
 // Runs a statement on the destination; its first error, if it recorded any. A
@@ -248,7 +252,7 @@ class Replicacion {
         gDB().AbrirRecordset(sentencia, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly,
                              -1, true);
         for (; rs.State() != ado::adStateClosed && !rs.Eof(); rs.MoveNext()) {
-            if (!bandera.isEmpty() && verdadero(rs.Fields(bandera).Value())) continue;
+            if (excluye(rs, bandera)) continue;
             omitidos() << kx::vb::Trim(
                 utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("Descripcion")).Value()));
         }
@@ -275,9 +279,7 @@ class Replicacion {
     void puntoDeVenta(ado::Recordset& pv, const QString& bandera) {
         bool excluido = false;
         QString servidor, base, codigo, descripcion;
-        h_.paso([&] {
-            excluido = !bandera.isEmpty() && verdadero(pv.Fields(bandera).Value());
-        });
+        h_.paso([&] { excluido = excluye(pv, bandera); });
         if (excluido) return;
         h_.paso([&] {
             const UtilidadesKor& u = utilidadesKor();
@@ -313,7 +315,7 @@ class Replicacion {
         DB_Dll& destino = DBDestino();
         if (!destino.gOpenFlag || destino.gCnn().State() != ado::adStateOpen) {
             // The connection has told the user why; nothing more may run on it.
-            const ado::Error* e = errorDesde(destino, 0);
+            const ado::Error* e = primerError(destino);
             KXStuffContable::GrabaErrorAux({}, KXStuffContable::NombreEjecutable(),
                                            e ? e->NativeError : 0,
                                            QStringLiteral("No se pudo conectar a la base de datos ") +
@@ -559,7 +561,8 @@ void ConectaDestino(const QString& Servidor, const QString& Base) {
         if (destino.gCnn().State() != ado::adStateClosed) destino.gCnn().Close();
         destino.gOpenFlag = false;
     }
-    // Each statement is judged by the entries it adds: none may be left from the last destination.
+    // A connection that fails is reported with the list's first entry: none may be left
+    // from the last destination.
     destino.gCnn().errors().Clear();
     const qsizetype puerto = servidor.indexOf(u':');
     destino.gServidor = puerto < 0 ? servidor : servidor.left(puerto);
