@@ -203,17 +203,10 @@ void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
             ado::Field& campo = Lrcs.Fields(nombre);
             // An empty text is no number and no date: the column is cleared.
             const bool vacio = Trim(valor).isEmpty();
-            try {
-                if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type())))
-                    campo.setValue(QVariant());
-                else
-                    campo.setValue(valor);
-            } catch (const kx::ErrorVB& e) {
-                // The data layer does not know which field of the grid the user typed in.
-                throw kx::ErrorVB(e.Number(),
-                                  e.Description() + QStringLiteral(" Campo: ") + campo.Name(),
-                                  e.Source());
-            }
+            if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type())))
+                campo.setValue(QVariant());
+            else
+                campo.setValue(valor);
         });
     }
 }

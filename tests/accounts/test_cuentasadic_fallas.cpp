@@ -110,6 +110,7 @@ TEST_F(FallasCuentas, ACustomValueItsColumnRefusesIsReportedOnceByFieldAndValue)
     EXPECT_TRUE(m.texto.startsWith("Error 3421: ")) << m.texto.toStdString();
     EXPECT_TRUE(m.texto.contains("\n\nCampo personalizado: P_CUPO\nValor ingresado: ABC"))
         << m.texto.toStdString();
+    EXPECT_EQ(m.texto.count("P_CUPO"), 1) << m.texto.toStdString();
     // Ignored, as the user chose: the rest is saved and P_CUPO keeps its value.
     EXPECT_FALSE(w.hayError());
     for (const QString& ruta : {rutaBase, pv01(), grupo()})
