@@ -69,8 +69,8 @@ std::function<QString(const QString& view)> tableOfViewOfDatabase(sqlite3* db);
 
 // As toSqlite, knowing the columns of the tables the statement names: a literal compared
 // with a date column reads as a date in every form SQL Server reads; INSERT ... VALUES and
-// UPDATE ... SET store dates as ISO dates, money with four decimals and refuse text longer
-// than its column; '+' concatenates or adds by the operands' types.
+// UPDATE ... SET store dates as ISO dates, money with four decimals and refuse numbers and
+// text beyond their column; '+' concatenates or adds by the operands' types.
 QString toSqlite(const QString& sqlServerStatement, const ColumnsOf& columnsOf);
 
 // An INSERT INTO name (columns) VALUES (...), ... whose values are all literals (texts,

@@ -40,7 +40,7 @@ QString toSqlite(const QString& sqlServerStatement, const ColumnsOf& columnsOf) 
 Translation translate(const QString& sqlServerStatement, const Schema& schema) {
     QString trailing;
     std::vector<Tok> toks = tokenize(sqlServerStatement, &trailing);
-    Rewriter r(toks, &schema);
+    Rewriter r(toks, schema);
     r.run();
     Translation out;
     out.dateResults = r.dateResults();

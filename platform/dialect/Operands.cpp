@@ -34,7 +34,7 @@ bool Rewriter::isMoney(int first, int last) {
 const QHash<QString, TableColumn>& Rewriter::knownColumns() {
     if (columnsRead_) return columns_;
     columnsRead_ = true;
-    if (!columnsOf_ || !*columnsOf_) return columns_;
+    if (!schema_.columnsOf) return columns_;
     QSet<QString> seen;
     for (int i = 0; i < n_; ++i) {
         if (t_[i].dropped ||
@@ -46,7 +46,7 @@ const QHash<QString, TableColumn>& Rewriter::knownColumns() {
             const QString table = nameOf(last);
             if (!seen.contains(table.toUpper())) {
                 seen.insert(table.toUpper());
-                for (const TableColumn& c : (*columnsOf_)(table)) {
+                for (const TableColumn& c : schema_.columnsOf(table)) {
                     const QString key = c.name.toUpper();
                     auto it = columns_.find(key);
                     if (it == columns_.end())

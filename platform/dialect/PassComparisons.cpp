@@ -3,8 +3,6 @@
 
 #include "Rewriter.h"
 
-#include <QSet>
-
 #include "ColumnValues.h"
 #include "DateLiterals.h"
 
@@ -54,9 +52,9 @@ void Rewriter::comparisons() {
             depth == setDepth)
             setDepth = -1;
         if (isWord(t, QLatin1String("BETWEEN"))) {
-            const int l = prev(i);
-            const Side side = sideOf(operandStart(l), l);
-            const TableColumn* column = plainColumn(operandStart(l), l);
+            const int l = prev(i), lStart = operandStart(l);
+            const Side side = sideOf(lStart, l);
+            const TableColumn* column = plainColumn(lStart, l);
             const int lo = next(i);
             literalInComparison(lo, side, column);
             const int andWord = next(lo);

@@ -3,7 +3,6 @@
 
 #include "Rewriter.h"
 
-#include <QSet>
 #include <algorithm>
 
 #include "ColumnValues.h"
@@ -12,10 +11,10 @@
 namespace kx::dialect {
 
 // The values that INSERT ... VALUES and UPDATE ... SET write, each as SQL Server would
-// store it in its column: dates as ISO dates, money with four decimals, and text longer
-// than the column refused.
+// store it in its column: dates as ISO dates, money with four decimals, and whole numbers,
+// decimals and texts beyond their column refused.
 void Rewriter::writtenValues() {
-    if (!columnsOf_ || !*columnsOf_) return;
+    if (!schema_.columnsOf) return;
     const int first = next(-1);
     int table = -1;
     std::vector<Written> written;
@@ -89,7 +88,7 @@ void Rewriter::writtenValues() {
         return;
     }
     if (written.empty()) return;
-    const std::vector<TableColumn> columns = (*columnsOf_)(nameOf(table));
+    const std::vector<TableColumn> columns = schema_.columnsOf(nameOf(table));
     // The rows of one INSERT name the same columns: each name is looked up once.
     QHash<QString, const TableColumn*> byName;
     for (const Written& w : written) {
@@ -138,7 +137,7 @@ qsizetype Rewriter::lengthOfLiteral(QStringView quoted) {
 // table, which SQLite's views would refuse; the view's name stays as the alias of an
 // UPDATE or DELETE, for the columns the statement qualifies with it.
 void Rewriter::writesThroughViews() {
-    if (!schema_ || !schema_->tableOfView) return;
+    if (!schema_.tableOfView) return;
     const int first = next(-1);
     int target = -1;
     bool alias = true;
@@ -155,7 +154,7 @@ void Rewriter::writesThroughViews() {
     const int last = lastNamePart(target);
     if (last < 0 || isKeyword(t_[last])) return;
     const QString view = nameOf(last);
-    const QString table = schema_->tableOfView(view);
+    const QString table = schema_.tableOfView(view);
     if (table.isEmpty()) return;
     t_[target].text = quotedName(table);
     if (alias) t_[target].text += QStringLiteral(" AS ") + quotedName(view);

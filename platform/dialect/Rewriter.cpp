@@ -3,8 +3,6 @@
 
 #include "Rewriter.h"
 
-#include <QSet>
-
 namespace kx::dialect {
 
 void Rewriter::run() {

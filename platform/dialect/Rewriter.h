@@ -16,9 +16,8 @@ namespace kx::dialect {
 
 class Rewriter {
   public:
-    explicit Rewriter(std::vector<Tok>& toks, const Schema* schema = nullptr)
-        : t_(toks), n_(static_cast<int>(toks.size())),
-          columnsOf_(schema && schema->columnsOf ? &schema->columnsOf : nullptr), schema_(schema) {}
+    explicit Rewriter(std::vector<Tok>& toks, const Schema& schema)
+        : t_(toks), n_(static_cast<int>(toks.size())), schema_(schema) {}
 
     void run();
 
@@ -104,8 +103,8 @@ class Rewriter {
     };
 
     // The values that INSERT ... VALUES and UPDATE ... SET write, each as SQL Server would
-    // store it in its column: dates as ISO dates, money with four decimals, and text longer
-    // than the column refused.
+    // store it in its column: dates as ISO dates, money with four decimals, and whole numbers,
+    // decimals and texts beyond their column refused.
     void writtenValues();
 
     void storeAs(const TableColumn& column, int from, int to);
@@ -225,9 +224,7 @@ class Rewriter {
 
     const int n_;
 
-    const ColumnsOf* columnsOf_;
-
-    const Schema* schema_;
+    const Schema& schema_;
 
     std::vector<int> match_;
 
