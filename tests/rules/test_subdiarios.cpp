@@ -225,6 +225,20 @@ TEST_F(Subdiarios, LeavingTheErrorDialogUndoesTheRun) {
     EXPECT_FALSE(gDB().gCnn().inTransaction());
 }
 
+TEST_F(Subdiarios, AReportTableWithoutAColumnFailsEachRow) {
+    cnn.ExecuteNativeScript("ALTER TABLE AUX_SUBDIARIOS RENAME COLUMN LETRA TO LETRA_VIEJA;");
+    // Each row is passed over, as adding it to the table would fail: nothing is written.
+    op->respuestas = std::deque<int>(kMarzo.size(), kx::resp::Ignore);
+    genera();
+    ASSERT_EQ(op->mensajes.size(), static_cast<size_t>(kMarzo.size()));
+    for (const auto& m : op->mensajes)
+        EXPECT_TRUE(m.texto.startsWith("Error 3265: ") && m.texto.contains("(Letra)"))
+            << m.texto.toStdString();
+    EXPECT_EQ(filas(), "");
+    EXPECT_EQ(filas("OTRO"), "88||ajeno||||||");
+    EXPECT_FALSE(gDB().gCnn().inTransaction());
+}
+
 // ---- The table as the row-by-row path wrote it: two line queries per entry and each row
 // added through an editable recordset. Kept to prove that the program writes the same rows.
 
