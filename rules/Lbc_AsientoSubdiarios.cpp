@@ -35,8 +35,7 @@ using kx::sql::texto;
 
 namespace {
 
-// An entry: fiscal year, operative month and number, as they are spliced into the line
-// statement and compared there.
+// An entry: fiscal year, operative month and number, as whole numbers.
 struct Clave {
     qint64 periodo = 0, mes = 0, numero = 0;
     bool operator==(const Clave&) const = default;
@@ -95,22 +94,18 @@ constexpr int kCuentaD = 10, kCuentaH = 14;
 // 240 characters, and preparing a statement costs more than running it.
 class Escritor {
   public:
-    // Oracle takes no list of rows after VALUES: one row a statement there.
-    Escritor(ado::Connection& cnn, kx::ManejoErrores& h)
+    // Oracle takes no list of rows after VALUES: one row a statement there. `tabla` is
+    // opened on the table, for its columns only.
+    Escritor(ado::Connection& cnn, kx::ManejoErrores& h, ado::Recordset& tabla)
         : cnn_(cnn),
           h_(h),
+          tabla_(tabla),
           filasPorSentencia_(cnn.kind() == ado::Connection::Kind::Oracle ? 1 : 16) {}
 
-    // The table's columns as a recordset opened on it describes them.
-    void columnas(ado::Recordset& tabla) {
-        for (const char* nombre : kColumnasAux) {
-            ado::Field& f = tabla.Fields(QLatin1String(nombre));
-            columnas_.push_back({f.Name(), f.Type(), f.DefinedSize(), {}});
-        }
-    }
-
-    // The value of column `i` as the table stores it.
+    // The value of column `i` as the table stores it. Until the table's recordset describes
+    // every column, each row asks it again and fails as adding the row to it would.
     QVariant valor(int i, const QVariant& v) {
+        if (columnas_.empty()) describeColumnas();
         return ado::storedValue(cnn_, columnas_[static_cast<size_t>(i)], v);
     }
 
@@ -136,6 +131,15 @@ class Escritor {
     }
 
   private:
+    void describeColumnas() {
+        std::vector<ado::ColumnInfo> columnas;
+        for (const char* nombre : kColumnasAux) {
+            const ado::Field& f = tabla_.Fields(QLatin1String(nombre));
+            columnas.push_back({f.Name(), f.Type(), f.DefinedSize(), {}});
+        }
+        columnas_ = std::move(columnas);
+    }
+
     void inserta(const std::vector<std::vector<QVariant>>& filas, size_t desde, size_t cuantas) {
         QString& sentencia = sentencias_[cuantas];
         if (sentencia.isEmpty()) {
@@ -159,6 +163,7 @@ class Escritor {
 
     ado::Connection& cnn_;
     kx::ManejoErrores& h_;
+    ado::Recordset& tabla_;
     std::vector<ado::ColumnInfo> columnas_;
     const size_t filasPorSentencia_;
     std::vector<std::vector<QVariant>> pendientes_;
@@ -177,7 +182,7 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
     const QString tipo = kx::vb::Trim(TipoSub);
     bool enTransaccion = false;
     ado::Recordset entradas, aux, lineas;
-    Escritor escritor(cnn, h);
+    Escritor escritor(cnn, h, aux);
     // Each account's description is looked up once per run.
     QHash<QString, QString> descripciones;
     const auto descripcion = [&](const QString& cuenta) {
@@ -218,10 +223,6 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, QString& Fecha_
     h.paso([&] {
         QString tabla = QStringLiteral("SELECT * FROM AUX_SUBDIARIOS WHERE 1 = 0");
         db.AbrirRecordset(tabla, aux, &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-    });
-    h.paso([&] {
-        exigeAbierto(aux);
-        escritor.columnas(aux);
     });
     bool hayEntradas = false;
     h.paso([&] {
