@@ -164,7 +164,7 @@ void FrmAsiento_Resumen::GrabaAsientoResumen() {
                    : ImporteCelda(fila, columna).aSql();
     };
     for (int fila = 1; fila < FgResumen->Rows(); ++fila)
-        d.lineas.push_back({fila, FgResumen->TextMatrix(fila, 1), importe(fila, 3), importe(fila, 4)});
+        d.lineas.push_back({FgResumen->TextMatrix(fila, 1), importe(fila, 3), importe(fila, 4)});
 
     const resumen::ResultadoGrabacion r = resumen::GrabaAsientoResumen(d, ReglasAsiento());
     HayError = r.hayError;
