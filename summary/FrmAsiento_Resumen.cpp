@@ -756,8 +756,7 @@ void FrmAsiento_Resumen::FormateaGrilla() {
         if (cabecera->sectionResizeMode(c) != QHeaderView::Stretch)
             FgResumen->setColumnWidth(
                 c, std::max(FgResumen->columnWidth(c), cabecera->sectionSizeHint(c)));
-    const GrillaFlex::Lote lote(*FgResumen);
-    for (int r = 1; r < FgResumen->Rows(); ++r) FgResumen->setTextMatrix(r, 0, QString::number(r));
+    NumeraGrilla();
 }
 
 void FrmAsiento_Resumen::CargaGrilla() {
@@ -798,8 +797,8 @@ void FrmAsiento_Resumen::OrdenaGrilla() {
 }
 
 void FrmAsiento_Resumen::NumeraGrilla() {
-    // The numbers travel with their rows in a sort: the rows that had one are numbered
-    // again from the top.
+    // The rows of an empty grid carry their numbers, which travel with their rows in a
+    // sort: those rows are numbered again from the top.
     const GrillaFlex::Lote lote(*FgResumen);
     for (int r = 1; r < FgResumen->Rows() && r < kFilasGrilla; ++r)
         FgResumen->setTextMatrix(r, 0, QString::number(r));
@@ -826,7 +825,6 @@ kx::Moneda FrmAsiento_Resumen::ImporteCabecera() const {
 
 void FrmAsiento_Resumen::SumaTotales(kx::Moneda& debe, kx::Moneda& haber) {
     const kx::resumen::Totales t = kx::resumen::SumaTotales(LineasResumen);
-    totales_ = t;
     debe = t.debe;
     haber = t.haber;
     txtTotal[0]->setText(kx::resumen::TextoTotal(debe));

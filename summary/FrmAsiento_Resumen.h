@@ -254,8 +254,6 @@ class FrmAsiento_Resumen : public QWidget {
         kx::Moneda exacto;
     };
     std::optional<CabImporte> cabImporte_;
-    // The exact totals of the lines last summed.
-    kx::resumen::Totales totales_;
     void anulaResumen();
     void grabaResumen();
 };
