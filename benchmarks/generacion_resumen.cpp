@@ -133,7 +133,7 @@ void BM_ResumenPrograma(benchmark::State& state) {
         const kx::resumen::Totales t = kx::resumen::SumaTotales(lineas);
         d.cabImporte = t.debe.texto();
         for (size_t i = 1; i < lineas.size(); ++i)
-            d.lineas.push_back({int(i), lineas[i].Cuenta, lineas[i].Debe, lineas[i].Haber});
+            d.lineas.push_back({lineas[i].Cuenta, lineas[i].Debe, lineas[i].Haber});
         const auto r = kx::resumen::GrabaAsientoResumen(d, reglas);
         total += reloj.nsecsElapsed() / 1e9;
         if (r.hayError || avisos) state.SkipWithError("no se grabó");

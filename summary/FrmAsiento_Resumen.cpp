@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "PuenteEventos.h"
 #include "BarraEstado.h"
@@ -580,10 +581,12 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
             CmdGenerar_Click();
         }
     }
+    // The chosen type's answer, when loading the types has asked it already.
+    std::optional<QString> rechazoDelTipo;
     if (!utilidadesKor().ValorATexto(porCptes).isEmpty() && porCptes.toBool()) {
         Modo.porComprobantes = true;
         FrmPorCptes->show();
-        if (!ValidandoDatos) CargaComprobantes();
+        if (!ValidandoDatos) rechazoDelTipo = CargaComprobantes();
     }
     if (Trim(desde->text()).isEmpty() || !kx::vb::IsDate(desde->text()))
         return rechaza(kx::resumen::kMsgFechaDesdeHasta);
@@ -602,7 +605,9 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     if (!n) return rechaza({});  // the drawing has reported its failure
     id->setText(ReglasAsiento().FormatDisplayNroAsiento(*n, *fechaHasta));
 
-    if (const QString m = rechazoDeFechas(codigo, filtroTipo(), fechaDesde, *fechaHasta);
+    if (const QString m = rechazoDelTipo
+                              ? *rechazoDelTipo
+                              : rechazoDeFechas(codigo, filtroTipo(), fechaDesde, *fechaHasta);
         !m.isEmpty())
         return rechaza(m);
     HabilitaCampos(true);
@@ -689,7 +694,7 @@ void FrmAsiento_Resumen::reglaResponsable(QString& mensaje, bool& saltaCierre) {
     HabilitaCampos(true);
 }
 
-void FrmAsiento_Resumen::CargaComprobantes() {
+std::optional<QString> FrmAsiento_Resumen::CargaComprobantes() {
     const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
     // A type chosen for this sub-journal before stays; a new sub-journal starts afresh.
     const QString elegido =
@@ -706,21 +711,24 @@ void FrmAsiento_Resumen::CargaComprobantes() {
     // sub-journal rule then refuses.
     const auto desde = kx::vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_DESDE"))->text()));
     const auto hasta = kx::vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_HASTA"))->text()));
-    const auto libre = [&](const QString& tc) {
+    // The answer for each type asked; a type whose asking failed counts as free.
+    std::vector<std::optional<QString>> rechazos(static_cast<size_t>(tipos.size()));
+    const auto libre = [&](int i) {
         if (!desde || !hasta) return true;
-        bool ok = true;
-        h.paso([&] { ok = rechazoDeFechas(codigo, {true, tc}, *desde, *hasta).isEmpty(); });
-        return ok;
+        std::optional<QString>& rechazo = rechazos[static_cast<size_t>(i)];
+        h.paso([&] { rechazo = rechazoDeFechas(codigo, {true, tipos[i]}, *desde, *hasta); });
+        return !rechazo || rechazo->isEmpty();
     };
     // Each type is asked once at most: a chosen type found taken is not asked again.
     int elegida = -1;
     for (int i = 0; i < tipos.size() && !elegido.isEmpty() && elegida < 0; ++i)
         if (Trim(tipos[i]).compare(elegido, Qt::CaseInsensitive) == 0) elegida = i;
-    int indice = elegida >= 0 && libre(tipos[elegida]) ? elegida : -1;
+    int indice = elegida >= 0 && libre(elegida) ? elegida : -1;
     for (int i = 0; i < tipos.size() && indice < 0; ++i)
-        if (i != elegida && libre(tipos[i])) indice = i;
+        if (i != elegida && libre(i)) indice = i;
     if (indice < 0 && !tipos.isEmpty()) indice = 0;
     cmbTCs->setCurrentIndex(indice);
+    return indice < 0 ? std::nullopt : rechazos[static_cast<size_t>(indice)];
 }
 
 // ---------------------------------------------------------------- grid and totals
@@ -756,8 +764,7 @@ void FrmAsiento_Resumen::FormateaGrilla() {
         if (cabecera->sectionResizeMode(c) != QHeaderView::Stretch)
             FgResumen->setColumnWidth(
                 c, std::max(FgResumen->columnWidth(c), cabecera->sectionSizeHint(c)));
-    const GrillaFlex::Lote lote(*FgResumen);
-    for (int r = 1; r < FgResumen->Rows(); ++r) FgResumen->setTextMatrix(r, 0, QString::number(r));
+    NumeraGrilla();
 }
 
 void FrmAsiento_Resumen::CargaGrilla() {
@@ -798,8 +805,8 @@ void FrmAsiento_Resumen::OrdenaGrilla() {
 }
 
 void FrmAsiento_Resumen::NumeraGrilla() {
-    // The numbers travel with their rows in a sort: the rows that had one are numbered
-    // again from the top.
+    // The rows of an empty grid carry their numbers, which travel with their rows in a
+    // sort: those rows are numbered again from the top.
     const GrillaFlex::Lote lote(*FgResumen);
     for (int r = 1; r < FgResumen->Rows() && r < kFilasGrilla; ++r)
         FgResumen->setTextMatrix(r, 0, QString::number(r));
@@ -826,7 +833,6 @@ kx::Moneda FrmAsiento_Resumen::ImporteCabecera() const {
 
 void FrmAsiento_Resumen::SumaTotales(kx::Moneda& debe, kx::Moneda& haber) {
     const kx::resumen::Totales t = kx::resumen::SumaTotales(LineasResumen);
-    totales_ = t;
     debe = t.debe;
     haber = t.haber;
     txtTotal[0]->setText(kx::resumen::TextoTotal(debe));

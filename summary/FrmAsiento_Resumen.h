@@ -124,7 +124,9 @@ class FrmAsiento_Resumen : public QWidget {
 
     void ValidaCampo(QLineEdit* Campo, int Indice, bool MostrarMensaje);
     int ObtienePeriodo(const QString& fecha) const { return kx::resumen::ObtienePeriodo(fecha); }
-    void CargaComprobantes();
+    // Fills cmbTCs and chooses a type; gives rechazoDeFechas' answer for that type when it
+    // asked it.
+    std::optional<QString> CargaComprobantes();
     int DiasDelMes(const QString& mes, const QString& anio) const {
         return kx::resumen::DiasDelMes(mes, anio);
     }
@@ -254,8 +256,6 @@ class FrmAsiento_Resumen : public QWidget {
         kx::Moneda exacto;
     };
     std::optional<CabImporte> cabImporte_;
-    // The exact totals of the lines last summed.
-    kx::resumen::Totales totales_;
     void anulaResumen();
     void grabaResumen();
 };

@@ -34,7 +34,6 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
     txtTotal[0]->setText(cero);
     txtTotal[1]->setText(cero);
     MuestraCabImporte(cero);
-    totales_ = {};
 
     const auto valida = [this](const char* columna, QString& copia) {
         const int i = controlesKor().IndiceCampo(QString::fromLatin1(columna), txtFields);
@@ -124,8 +123,9 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
     }
 
     // The exact sums decide and are written; the header shows the debit total as the totals do.
-    if ((totales_.debe - totales_.haber).abs() <= Moneda::desdeDiezMilesimos(5000))
-        MuestraCabImporte(txtTotal[0]->text(), totales_.debe);
+    const resumen::Totales totales = resumen::SumaTotales(LineasResumen);
+    if ((totales.debe - totales.haber).abs() <= Moneda::desdeDiezMilesimos(5000))
+        MuestraCabImporte(txtTotal[0]->text(), totales.debe);
     OrdenaGrilla();
 }
 
@@ -164,7 +164,7 @@ void FrmAsiento_Resumen::GrabaAsientoResumen() {
                    : ImporteCelda(fila, columna).aSql();
     };
     for (int fila = 1; fila < FgResumen->Rows(); ++fila)
-        d.lineas.push_back({fila, FgResumen->TextMatrix(fila, 1), importe(fila, 3), importe(fila, 4)});
+        d.lineas.push_back({FgResumen->TextMatrix(fila, 1), importe(fila, 3), importe(fila, 4)});
 
     const resumen::ResultadoGrabacion r = resumen::GrabaAsientoResumen(d, ReglasAsiento());
     HayError = r.hayError;

@@ -1,6 +1,6 @@
 #pragma once
-// Writing a summary entry, or the counter-entry of one, without widgets: the lines
-// as the grid shows them become the rows of MV_ASIENTOS, the control record and
+// Writing a summary entry, or the counter-entry of one, without widgets: the grid's
+// lines become the rows of MV_ASIENTOS, the control record and
 // the stamp of the condensed movements (or the annulled mark and the release of
 // the stamp), all in one transaction on the shared connection. Inside it the
 // movements are checked against the lines and the entry number is drawn again,
@@ -31,9 +31,8 @@ inline const QString kMsgSinControl =
 inline const QString kMsgNumeroInvalido =
     QStringLiteral("El número de Asiento Resumen no es válido");
 
-// One grid row as shown: its row number, account and amount texts.
+// One grid row: its account and its amounts' exact texts.
 struct LineaGrilla {
-    int fila = 0;
     QString cuenta;
     QString debe;
     QString haber;

@@ -2,7 +2,6 @@
 // voucher checks, alone and through the window.
 
 #include <QComboBox>
-#include <QLocale>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -332,11 +331,10 @@ TEST_F(VentanaGeneracion, EnterFromTheMonthToThePreview) {
     escribe("");  // presses "Ver Asiento Resumen"
     EXPECT_EQ(mensajes(), QStringList{});
     // Amounts in the locale's decimal separator.
-    const auto enLocale = [](QString t) { return t.replace(u'.', QLocale().decimalPoint()); };
-    EXPECT_EQ(grilla(), (QStringList{enLocale("11101|CAJA|181.50|"),
-                                     enLocale("21101|IVA DEBITO||31.50"),
-                                     enLocale("41101|VENTAS||150.00")}));
-    EXPECT_EQ(f("CABIMPORTE")->text(), enLocale("181.50"));
+    EXPECT_EQ(grilla(), (QStringList{decimal("11101|CAJA|181.50|"),
+                                     decimal("21101|IVA DEBITO||31.50"),
+                                     decimal("41101|VENTAS||150.00")}));
+    EXPECT_EQ(f("CABIMPORTE")->text(), decimal("181.50"));
 }
 
 TEST_F(VentanaGeneracion, PerVoucherTypeReadsTheChosenTypeOnly) {
