@@ -52,6 +52,7 @@ class VentanaGeneracion : public VentanaResumen {
         mov("FAVE", "00000003", "2026-03-11", "'11101'", "'D'", "999", "0", "7");  // stamped
         // ... by a summary that still exists (of a sub-journal no test writes).
         ejecuta("DELETE FROM MV_CONTROL_AS_RES WHERE SUBDIARIO = 'OTRO'");
+        ejecuta("INSERT OR IGNORE INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('OTRO', 'FAVE')");
         control("OTRO", "2026-03-11", "2026-03-11", "0", "NULL", 7);
         mov("FAVE", "00000004", "2026-04-01", "'11101'", "'D'", "5");              // April
         mov("FACO", "00000005", "2026-03-12", "'11101'", "'D'", "5");              // other type

@@ -169,6 +169,50 @@ TEST_F(Cierre, ADeletedSummarysMovementsAreSummarisedAgain) {
     EXPECT_EQ(sellos("FACO").value(0), "2");  // a live summary's stamp is left alone
 }
 
+// A deleted summary's number is drawn again for the month's next summary: that summary
+// does not hold the movements the deleted one stamped, whether it is of another
+// sub-journal or of another voucher type of the same one.
+TEST_F(Cierre, ANumberDrawnAgainHoldsOnlyWhatItsOwnSummaryCondensed) {
+    marzo();
+    mov("FACO", "00000005", "2026-03-12", "'41101'", "'H'", "5");  // balances March's FACO
+    escribe("VTAS");  // 1
+    eliminaFisicamente("VTAS", {1});
+    escribe("CPRA");  // 1 again, FACO
+    ASSERT_EQ(mensajes(), QStringList{});
+    ASSERT_EQ(controles(), (QStringList{"CPRA|1|2026-03-01 00:00:00|FACO"}));
+    cabecera("VTAS");
+    ver();
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(grilla().size(), 3);
+    boton("GRABAR");
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(sellos("FAVE"), (QStringList{"2", "2", "2", "2", "2", "2", "7", "0"}));
+    EXPECT_EQ(sellos("FACO"), (QStringList{"1", "1"}));
+
+    // FACO's summary deleted and its number taken by NCCO's: FACO is offered and written.
+    mov("NCCO", "00000007", "2026-03-13", "'11101'", "'H'", "4");
+    mov("NCCO", "00000007", "2026-03-13", "'41101'", "'D'", "4");
+    eliminaFisicamente("CPRA", {1});
+    eliminaFisicamente("VTAS", {2});
+    cabecera("CPRA");
+    ASSERT_EQ(w->cmbTCs->currentText(), "FACO");
+    QTest::keyClick(w->cmbTCs, Qt::Key_Down);
+    ASSERT_EQ(w->cmbTCs->currentText(), "NCCO");
+    ver();
+    boton("GRABAR");
+    ASSERT_EQ(mensajes(), QStringList{});
+    ASSERT_EQ(controles(), (QStringList{"CPRA|1|2026-03-01 00:00:00|NCCO"}));
+    cabecera("CPRA");
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(w->cmbTCs->currentText(), "FACO");
+    ver();
+    EXPECT_EQ(grilla().size(), 2);
+    boton("GRABAR");
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(sellos("FACO"), (QStringList{"2", "2"}));
+    EXPECT_EQ(sellos("NCCO"), (QStringList{"1", "1"}));
+}
+
 TEST_F(Cierre, ADeletedDaysMovementsAreSummarisedAgain) {
     ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('CAJA', 'RECI')");
     for (const char* dia : {"2026-03-01", "2026-03-02", "2026-03-03"}) {
