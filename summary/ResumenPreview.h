@@ -30,15 +30,17 @@ QString FiltroComprobantes(const QString& subdiario, const FiltroTipo& filtro);
 // A movement no summary holds: never stamped (CONTABILIZADO Null or 0), or stamped by a
 // summary deleted since: no control record of that number in the month of the movement's
 // date and its fiscal year that could have condensed it (of a sub-journal that takes its
-// voucher type, and of that type when the summary is of one type). A deleted summary's
-// number is drawn again for the next summary of the month, whatever its sub-journal; a
-// stamp of a live or annulled summary still holds the movement.
+// voucher type, of that type when the summary is of one type, and with the movement's
+// date within its dates; a record without dates holds as before). A deleted summary's
+// number is drawn again for the next summary of the month, whatever its sub-journal or
+// days; a stamp of a live or annulled summary still holds the movement.
 inline const QString kSinResumenVivo = QStringLiteral(
     "(CONTABILIZADO IS NULL OR CONTABILIZADO = 0 OR NOT EXISTS (SELECT 1 FROM MV_CONTROL_AS_RES"
     " CR WHERE CR.ID = MV_ASIENTOS.CONTABILIZADO AND CR.MES_OPERATIVO = MONTH(MV_ASIENTOS.FECHA)"
     " AND CR.PERIODO = MV_ASIENTOS.PERIODO AND (CR.TC IS NULL OR CR.TC = '' OR CR.TC ="
-    " MV_ASIENTOS.TC) AND EXISTS (SELECT 1 FROM VT_MA_SUBDIARIOCOMPROBANTES SC WHERE"
-    " LTRIM(RTRIM(SC.SUBDIARIO)) = LTRIM(RTRIM(CR.SUBDIARIO)) AND SC.TC = MV_ASIENTOS.TC)))");
+    " MV_ASIENTOS.TC) AND (CR.FECHA_DESDE IS NULL OR MV_ASIENTOS.FECHA >= CR.FECHA_DESDE) AND"
+    " (CR.FECHA_HASTA IS NULL OR MV_ASIENTOS.FECHA <= CR.FECHA_HASTA) AND EXISTS (SELECT 1 FROM"
+    " VT_MA_SUBDIARIOCOMPROBANTES SC WHERE LTRIM(RTRIM(SC.SUBDIARIO)) = LTRIM(RTRIM(CR.SUBDIARIO)) AND SC.TC = MV_ASIENTOS.TC)))");
 
 // The movements a summary of these voucher types, dates and fiscal year condenses:
 // not summary lines (ESRESUMEN 0 or Null) and held by no summary (kSinResumenVivo).
