@@ -28,8 +28,6 @@ AnchoCalculado calcularAncho(const std::vector<double>& izquierdas,
     r.anchoLista = suma + 360;
     r.anchoTira = redondea(suma) + 360;
     r.anchoBarra = suma;
-    r.maximoBarra =
-        r.anchoTira > 32700 ? 32700 : static_cast<int>(redondea((r.anchoTira + 480) * 0.6));
     r.anchoVentana = r.anchoLista + 360 >= anchoPantalla ? anchoPantalla - 480 : r.anchoLista + 280;
     return r;
 }

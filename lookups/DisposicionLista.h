@@ -15,7 +15,6 @@ struct AnchoCalculado {
     double anchoLista = 0;
     double anchoTira = 0;
     double anchoBarra = 0;
-    int maximoBarra = 0;
     double anchoVentana = 0;
 };
 // `izquierdas` and `anchos` are the columns' left edges and widths.

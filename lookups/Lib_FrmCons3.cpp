@@ -9,12 +9,14 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
 
@@ -79,15 +81,22 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsClickable(true);
+    // One sideways scroll bar for the columns and their search boxes: the window's own.
+    ListView1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     HScroll1->setRange(0, 0);
+    HScroll1->hide();
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
     CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
+    lblSinCoincidencia = new QLabel(this);
+    lblSinCoincidencia->setObjectName(QStringLiteral("lblSinCoincidencia"));
+    lblSinCoincidencia->hide();
     for (QPushButton* b : {CmdAceptar, CmdCancelar, CmdNueva}) {
         // No default button: Enter accepts from the list and the search boxes, and only
         // there (a focused button answers its own Space).
@@ -116,8 +125,19 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
         // A width the user drags is kept in twips for the width file.
         if (ajustandoColumnas_ || i < 0 || i >= static_cast<int>(anchosColumnas_.size())) return;
         anchosColumnas_[static_cast<size_t>(i)] = desdePixeles(nuevo, this);
+        double izquierda = 0;
+        const std::vector<double> anchos = anchosReales();
+        for (size_t c = 0; c < anchos.size() && c < cajas_.size(); ++c) {
+            cajas_[c].izquierda = izquierda;
+            cajas_[c].ancho = anchos[c] - 50;
+            izquierda += anchos[c];
+        }
+        aplicaCajas();
     });
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+    QScrollBar* barraLista = ListView1->horizontalScrollBar();
+    connect(barraLista, &QScrollBar::rangeChanged, this, [this] { sigueLista(); });
+    connect(barraLista, &QScrollBar::valueChanged, this, [this] { sigueLista(); });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
     connect(CmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
@@ -175,11 +195,41 @@ std::pair<double, double> Lib_FrmCons3::CajaTwips(int i) const {
 }
 
 void Lib_FrmCons3::aplicaCajas() {
-    for (const Caja& c : cajas_) {
+    // A box over a column takes the place its header section has on screen, scrolled
+    // as the columns are; a box left from an earlier load keeps its own.
+    const QHeaderView* cabecera = ListView1->header();
+    const int origen = ListView1->x() + ListView1->contentsRect().left() -
+                       ListView1->horizontalScrollBar()->value() - picFields->x();
+    const int margen = aPixeles(50, this);
+    for (size_t i = 0; i < cajas_.size(); ++i) {
+        const Caja& c = cajas_[i];
+        const int seccion = static_cast<int>(i);
         const int alto = c.combo->sizeHint().height();
-        c.combo->setGeometry(aPixeles(c.izquierda, this), aPixeles(kTopCaja, this),
-                             std::max(0, aPixeles(c.ancho, this)), alto);
+        if (seccion < ListView1->columnCount()) {
+            c.combo->setGeometry(origen + cabecera->sectionPosition(seccion), aPixeles(kTopCaja, this),
+                                 std::max(0, cabecera->sectionSize(seccion) - margen), alto);
+        } else {
+            c.combo->setGeometry(aPixeles(c.izquierda, this), aPixeles(kTopCaja, this),
+                                 std::max(0, aPixeles(c.ancho, this)), alto);
+        }
     }
+}
+
+void Lib_FrmCons3::sigueLista() {
+    const QScrollBar* barra = ListView1->horizontalScrollBar();
+    {
+        const QSignalBlocker bloqueo(HScroll1);
+        const auto twips = [this](int pixeles) {
+            return static_cast<int>(std::lround(desdePixeles(pixeles, this)));
+        };
+        HScroll1->setRange(0, twips(barra->maximum()));
+        HScroll1->setPageStep(twips(barra->pageStep()));
+        HScroll1->setSingleStep(twips(barra->singleStep()));
+        if (aPixeles(HScroll1->value(), this) != barra->value())
+            HScroll1->setValue(twips(barra->value()));
+    }
+    HScroll1->setVisible(barra->maximum() > 0);
+    aplicaCajas();
 }
 
 void Lib_FrmCons3::aplicaAnchosColumnas() {
@@ -191,9 +241,13 @@ void Lib_FrmCons3::aplicaAnchosColumnas() {
 
 void Lib_FrmCons3::aplicaGeometria() {
     const auto px = [this](double t) { return aPixeles(t, this); };
-    picFields->setGeometry(-px(HScroll1->value()), 0, px(geo_.tiraAncho), px(geo_.tiraAlto));
+    picFields->setGeometry(0, 0, px(geo_.tiraAncho), px(geo_.tiraAlto));
     ListView1->setGeometry(px(kIzquierdaLista), px(kTopLista), px(geo_.listaAncho),
                            px(geo_.listaAlto));
+    // The note sits in the gap between the list and the scroll bar.
+    const int bajoLista = ListView1->geometry().bottom() + 1;
+    lblSinCoincidencia->setGeometry(px(kIzquierdaLista), bajoLista, px(geo_.listaAncho),
+                                    std::max(0, px(geo_.barraTop) - bajoLista));
     HScroll1->setGeometry(px(kIzquierdaBarra), px(geo_.barraTop), px(geo_.barraAncho),
                           px(geo_.barraAlto));
     Frame1->setGeometry(px(geo_.panelIzquierda), px(geo_.panelTop), px(geo_.panelAncho),
@@ -209,11 +263,13 @@ void Lib_FrmCons3::aplicaGeometria() {
     const int nueva = ancho(CmdNueva, px(kAnchoBoton));
     CmdNueva->setGeometry(px(geo_.nuevaIzquierda) + px(kAnchoBoton) - nueva, px(kTopBoton), nueva,
                           px(kAltoBoton));
+    aplicaCajas();
 }
 
 double Lib_FrmCons3::AnchoPantallaTwips() const {
     const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
-    return pantalla ? desdePixeles(pantalla->geometry().width(), this) : 15360;
+    // What the desktop leaves to windows, not the whole screen.
+    return pantalla ? desdePixeles(pantalla->availableGeometry().width(), this) : 15360;
 }
 
 // ---------------------------------------------------------------- load and unload
@@ -495,7 +551,6 @@ void Lib_FrmCons3::CalcularAncho() {
     geo_.listaAncho = r.anchoLista;
     geo_.tiraAncho = r.anchoTira;
     geo_.barraAncho = r.anchoBarra;
-    HScroll1->setMaximum(r.maximoBarra);
     setAnchoVentanaTwips(r.anchoVentana);
 }
 
@@ -562,7 +617,8 @@ void Lib_FrmCons3::resizeEvent(QResizeEvent* evento) {
 }
 
 void Lib_FrmCons3::HScroll1_Change() {
-    picFields->move(-aPixeles(HScroll1->value(), this), picFields->y());
+    // The columns scroll, and the search boxes with them (sigueLista).
+    ListView1->horizontalScrollBar()->setValue(aPixeles(HScroll1->value(), this));
 }
 
 // ---------------------------------------------------------------- option lists
@@ -619,10 +675,13 @@ int Lib_FrmCons3::IndiceColumna(const QString& Columna) const {
 void Lib_FrmCons3::CmbSearch_Change(int Index) {
     QComboBox* caja = CmbSearch(Index);
     if (!caja) return;
+    lblSinCoincidencia->hide();
     const int posicion = Busqueda(Index, kx::vb::Trim(caja->currentText()));
     if (posicion == 0) return;
     ListView1->setFilaActual(posicion - 1);
-    ListView1->scrollTo(ListView1->currentIndex());
+    // The row comes into sight by its searched cell, so that the columns do not scroll the
+    // box the user types in away.
+    ListView1->scrollTo(ListView1->model()->index(posicion - 1, std::max(Index, 0)));
 }
 
 void Lib_FrmCons3::CmbSearch_GotFocus(int Index) {
@@ -675,9 +734,25 @@ bool Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int /*Shift*/) {
             h.paso([&] { ListView1->setFocus(); });
             return true;
         default:
-            return kx::lista::aceptaOCancela(KeyCode, [this] { CmdAceptar_Click(); },
+            return kx::lista::aceptaOCancela(KeyCode, [this, Index] { aceptaDesdeCaja(Index); },
                                              [this] { CmdCancelar_Click(); });
     }
+}
+
+void Lib_FrmCons3::aceptaDesdeCaja(int Index) {
+    // Enter where the user types hands back the row the search found, never one the text
+    // does not lead to: the selection stays where a failed search left it.
+    const QString texto = kx::vb::Trim(CmbSearch(Index)->currentText());
+    const int fila = ListView1->filaSeleccionada();
+    if (texto.isEmpty() ||
+        (fila >= 0 && kx::lista::coincideBusqueda(ListView1->texto(fila, Index), texto))) {
+        CmdAceptar_Click();
+        return;
+    }
+    lblSinCoincidencia->setText(Busqueda(Index, texto) == 0
+                                    ? QStringLiteral("Ninguna fila coincide con la búsqueda.")
+                                    : QStringLiteral("La fila elegida no coincide con la búsqueda."));
+    lblSinCoincidencia->show();
 }
 
 bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& Texto) {

@@ -23,6 +23,7 @@
 
 class QComboBox;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QScrollBar;
 
@@ -73,6 +74,8 @@ class Lib_FrmCons3 : public QDialog {
     QPushButton* CmdAceptar = nullptr;
     QPushButton* CmdCancelar = nullptr;
     QPushButton* CmdNueva = nullptr;
+    // Says why Enter in a search box handed nothing back; hidden until then.
+    QLabel* lblSinCoincidencia = nullptr;
     QComboBox* CmbSearch(int i) const;
     int CantidadCajas() const { return static_cast<int>(cajas_.size()); }
 
@@ -155,6 +158,11 @@ class Lib_FrmCons3 : public QDialog {
     };
 
     void creaCaja();
+    // Enter in search box `Index`: accept, when the box is empty or leads to the
+    // selected row; otherwise the window stays open and says so.
+    void aceptaDesdeCaja(int Index);
+    // The scroll bar and the search boxes follow the list's columns as they scroll.
+    void sigueLista();
     kx::PuenteEventos* puente_ =
         new kx::PuenteEventos(this, kx::PuenteEventos::Codigos::VBPorPosicion);
     int indiceDeCaja(const QObject* objeto) const;

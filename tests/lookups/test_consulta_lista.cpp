@@ -316,7 +316,6 @@ TEST(Disposicion, VentanaAjustadaATresColumnas) {
     EXPECT_EQ(r.anchoLista, 3360);
     EXPECT_EQ(r.anchoTira, 3360);
     EXPECT_EQ(r.anchoBarra, 3000);
-    EXPECT_EQ(r.maximoBarra, 2304);
     EXPECT_EQ(r.anchoVentana, 3640);
 
     Geometria g;
@@ -337,12 +336,10 @@ TEST(Disposicion, VentanaAjustadaATresColumnas) {
     EXPECT_EQ(g.nuevaIzquierda, 3640 - (1335 + 150));
 }
 
-TEST(Disposicion, PantallaYBarraLimitan) {
+TEST(Disposicion, LaPantallaLimitaLaVentana) {
     EXPECT_EQ(calcularAncho({0}, {20000}, 15360).anchoVentana, 15360 - 480);
     EXPECT_EQ(calcularAncho({0}, {14740}, 15360).anchoVentana, 15360 - 480);  // 14740+360+360
     EXPECT_EQ(calcularAncho({0}, {14000}, 15360).anchoVentana, 14000 + 360 + 280);
-    EXPECT_EQ(calcularAncho({0}, {32400}, 99999).maximoBarra, 32700);
-    EXPECT_EQ(calcularAncho({0}, {32300}, 99999).maximoBarra, 19884);  // (32660 + 480) * 0.6
 }
 
 TEST(Disposicion, TamanosNegativosSeSaltanYLosBotonesNoSeAchicanMas) {

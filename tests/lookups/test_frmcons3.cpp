@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -594,6 +595,69 @@ TEST_F(VentanaLista, EnterEnLaCajaDeBusquedaAceptaYEscCancela) {
     EXPECT_EQ(op->modalesMostrados, 5);
 }
 
+// Enter in a search box hands back the selected row only when the box is empty or its
+// text leads to that row; otherwise nothing comes back, the window stays open with the
+// focus in the box and a note says why, and &Aceptar still takes the selected row.
+TEST_F(VentanaLista, EnterEnLaCajaSoloDevuelveLaFilaQueLaBusquedaEncontro) {
+    struct Caso {
+        const char* texto;
+        const char* otraFila;  // the row the mouse selects after typing, if any
+        const char* seleccionada;
+        bool acepta;
+    } casos[] = {
+        {"nac", nullptr, "ACTIVO", false},  // matches nothing: the selection stays
+        {"pasivos", nullptr, "PASIVO", false},  // left on the row "pasivo" found
+        {"pa", nullptr, "PASIVO", true},
+        {" pA ", nullptr, "PASIVO", true},
+        {"", nullptr, "ACTIVO", true},
+        {"pa", "12", "BANCOS", false},  // the selected row is not the one found
+    };
+    for (const Caso& c : casos) {
+        const std::string nombre = std::string("'") + c.texto + "' " + (c.otraFila ? c.otraFila : "");
+        op->modales.push_back([&](QDialog& d) {
+            auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+            w.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+            QTest::mouseClick(w.CmbSearch(1)->lineEdit(), Qt::LeftButton);
+            QComboBox* caja = w.CmbSearch(1);
+            EXPECT_EQ(QApplication::focusWidget(), caja) << nombre;
+            QTest::keyClicks(caja, c.texto);
+            if (c.otraFila) selecciona(w, c.otraFila);
+            EXPECT_EQ(seleccionada(w, 1), c.seleccionada) << nombre;
+            QTest::keyClick(caja, Qt::Key_Return);
+            if (c.acepta) {
+                EXPECT_FALSE(w.isVisible()) << nombre;
+                EXPECT_FALSE(w.lblSinCoincidencia->isVisible()) << nombre;
+                return w.result();
+            }
+            EXPECT_TRUE(w.isVisible()) << nombre;
+            EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Abierta) << nombre;
+            EXPECT_TRUE(w.ValorDevuelto.toString().isEmpty()) << nombre;
+            EXPECT_EQ(QApplication::focusWidget(), caja) << nombre;
+            EXPECT_EQ(seleccionada(w, 1), c.seleccionada) << nombre;
+            EXPECT_TRUE(w.lblSinCoincidencia->isVisible()) << nombre;
+            EXPECT_EQ(w.lblSinCoincidencia->text(),
+                      c.otraFila ? "La fila elegida no coincide con la búsqueda."
+                                 : "Ninguna fila coincide con la búsqueda.")
+                << nombre;
+            // A new search puts the note away; &Aceptar takes the row the user sees.
+            QTest::keyClick(caja, Qt::Key_Backspace);
+            EXPECT_FALSE(w.lblSinCoincidencia->isVisible()) << nombre;
+            if (c.otraFila) selecciona(w, c.otraFila);
+            QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+            EXPECT_FALSE(w.isVisible()) << nombre;
+            return w.result();
+        });
+        Lib_FrmCons3 w;
+        w.SQL = kCuentas;
+        w.CampoDevuelto = "DESCRIPCION";
+        EXPECT_EQ(w.Mostrar(), QDialog::Accepted) << nombre;
+        EXPECT_EQ(w.ValorDevuelto.toString(), c.seleccionada) << nombre;
+        EXPECT_TRUE(op->mensajes.empty()) << nombre;
+    }
+    EXPECT_EQ(op->modalesMostrados, static_cast<int>(std::size(casos)));
+}
+
 // A digit key held with Shift searches its digit, in any layout; what the layout types
 // elsewhere (AltGr+2, the keypad) stays as it is.
 TEST_F(VentanaLista, ShiftMasDigitoBuscaElDigito) {
@@ -863,7 +927,6 @@ TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
     EXPECT_EQ(w.CajaTwips(0), std::make_pair(0.0, 950.0));
     EXPECT_EQ(w.CajaTwips(1), std::make_pair(1000.0, 1450.0));
     EXPECT_EQ(w.CajaTwips(2), std::make_pair(2500.0, 450.0));
-    EXPECT_EQ(w.HScroll1->maximum(), 2304);
     // 3640 fits the columns, but the window keeps room for its three buttons.
     const kx::lista::Geometria& g = w.geometria();
     const double ancho = std::max(3640.0, w.AnchoMinimoTwips());
@@ -874,9 +937,78 @@ TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
     EXPECT_EQ(g.barraAncho, ancho - 120);
     EXPECT_EQ(w.width(), kx::twips::aPixeles(ancho, &w));
     EXPECT_EQ(w.ListView1->width(), kx::twips::aPixeles(ancho - 140, &w));
+}
 
-    w.HScroll1->setValue(600);
-    EXPECT_EQ(w.picFields->x(), -kx::twips::aPixeles(600, &w));
+// Each search box stands over its column's header section, as wide less a small gap,
+// when the window opens, when its columns scroll (by the window's one sideways scroll
+// bar or by the list's keys) and when a column or the window is resized; the window is
+// never wider than the screen leaves it.
+TEST_F(VentanaLista, CadaCajaSobreSuColumnaYLaVentanaCabeEnLaPantalla) {
+    const auto alineadas = [](const Lib_FrmCons3& w, const std::string& paso) {
+        const QHeaderView* cabecera = w.ListView1->header();
+        const int margen = kx::twips::aPixeles(50, &w);
+        for (int c = 0; c < w.ListView1->columnCount(); ++c) {
+            const QComboBox* caja = w.CmbSearch(c);
+            const QRect r(caja->mapTo(&w, QPoint(0, 0)), caja->size());
+            const QPoint seccion =
+                cabecera->viewport()->mapTo(&w, QPoint(cabecera->sectionViewportPosition(c), 0));
+            EXPECT_EQ(r.left(), seccion.x()) << paso << " " << c;
+            EXPECT_EQ(r.width(), cabecera->sectionSize(c) - margen) << paso << " " << c;
+            EXPECT_LE(r.bottom(), seccion.y()) << paso << " " << c;  // above the header
+        }
+    };
+    struct Caso {
+        const char* sql;
+        bool desborda;
+    } casos[] = {
+        {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS", false},
+        {"SELECT CODIGO, DESCRIPCION, DESCRIPCION AS D2, DESCRIPCION AS D3, DESCRIPCION AS D4, "
+         "DESCRIPCION AS D5 FROM MA_CUENTAS",
+         true},
+    };
+    for (const Caso& c : casos) {
+        Lib_FrmCons3 w;
+        w.SQL = c.sql;
+        w.Form_Load();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QRect pantalla = w.screen()->availableGeometry();
+        EXPECT_LE(w.frameGeometry().width(), pantalla.width()) << c.sql;
+        QScrollBar* barraLista = w.ListView1->horizontalScrollBar();
+        EXPECT_FALSE(barraLista->isVisible()) << c.sql;
+        EXPECT_EQ(w.HScroll1->isVisible(), c.desborda) << c.sql;
+        // The first box starts where the list's first column does, inside the window.
+        EXPECT_GT(w.CmbSearch(0)->mapTo(&w, QPoint(0, 0)).x(), 0) << c.sql;
+        alineadas(w, std::string(c.sql) + " al abrir");
+        if (!c.desborda) continue;
+
+        w.HScroll1->setValue(w.HScroll1->maximum());
+        EXPECT_GT(barraLista->value(), 0);
+        EXPECT_EQ(barraLista->value(), barraLista->maximum());
+        alineadas(w, "barra al final");
+        EXPECT_LT(w.CmbSearch(0)->mapTo(&w, QPoint(0, 0)).x(), 0);  // scrolled out of sight
+        // A search in a column in sight finds its row without scrolling that box away.
+        QTest::keyClicks(w.CmbSearch(5), "caja c");
+        EXPECT_EQ(seleccionada(w, 5), "Caja chica");
+        EXPECT_EQ(barraLista->value(), barraLista->maximum());
+        alineadas(w, "busqueda en la ultima columna");
+
+        // The list's own keys scroll the columns: the window's bar and the boxes follow.
+        w.ListView1->setFocus();
+        QTest::keyClick(w.ListView1, Qt::Key_Left);
+        EXPECT_LT(barraLista->value(), barraLista->maximum());
+        EXPECT_EQ(kx::twips::aPixeles(w.HScroll1->value(), &w), barraLista->value());
+        alineadas(w, "flecha izquierda");
+
+        w.ListView1->header()->resizeSection(1, w.ListView1->header()->sectionSize(1) + 40);
+        alineadas(w, "columna ensanchada");
+        w.HScroll1->setValue(w.HScroll1->maximum() / 2);
+        alineadas(w, "barra a medias");
+        w.resize(w.width() - 100, w.height());
+        QTest::qWait(0);
+        alineadas(w, "ventana angostada");
+        EXPECT_EQ(kx::twips::aPixeles(w.HScroll1->maximum(), &w), barraLista->maximum());
+    }
 }
 
 TEST_F(VentanaLista, ArchivoDeAnchosDeLaSuite) {
