@@ -1,6 +1,7 @@
 #include "GrillaFlex.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -57,6 +58,7 @@ void fijaValor(QTableWidgetItem* celda, const QVariant& valor) {
 GrillaFlex::GrillaFlex(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -277,6 +279,16 @@ void GrillaFlex::todoCambiado() {
 void GrillaFlex::changeEvent(QEvent* evento) {
     if (evento->type() == QEvent::FontChange) anchosTexto_.clear();
     QTableWidget::changeEvent(evento);
+}
+
+void GrillaFlex::focusInEvent(QFocusEvent* evento) {
+    QTableWidget::focusInEvent(evento);
+    if (evento->reason() == Qt::MouseFocusReason) return;  // the click places the cell
+    const int fila = fila_ >= filasFijas_ && fila_ < Rows() ? fila_ : filasFijas_;
+    const int columna = col_ >= colsFijas_ && col_ < Cols() ? col_ : colsFijas_;
+    if (fila >= Rows() || columna >= Cols()) return;
+    if (fila != fila_ || columna != col_) mueveActual(fila, columna);
+    else sincronizaActual();
 }
 
 void GrillaFlex::setRow(int fila) { mueveActual(fila, col_); }

@@ -4,6 +4,8 @@
 // current cell and the selection, widths in twips and the column alignments), on
 // a QTableWidget. A click on a column header selects that column's cells under
 // the header (Row 1 to the last row), as the suite's grid does, and raises Click.
+// The grid is read-only: Tab and Shift+Tab leave it for the window's next and
+// previous controls instead of walking its cells.
 
 #include <QHash>
 #include <QRect>
@@ -98,6 +100,9 @@ class GrillaFlex : public QTableWidget {
 
   protected:
     void changeEvent(QEvent* evento) override;
+    // Taking the focus from the keyboard, the grid shows the cell its keys act on:
+    // the current one, or the first cell under the headers.
+    void focusInEvent(QFocusEvent* evento) override;
 
   private:
     void mueveActual(int fila, int columna);

@@ -278,9 +278,12 @@ void FrmAsiento_Resumen::fijaTamanoMinimo() {
         const char* columna;
         const char* muestra;
     } muestras[] = {
-        {"PERIODO", "00/0000"},         {"FECHA_DESDE", "00/00/0000"},
-        {"FECHA_HASTA", "00/00/0000"},  {"SUBDIARIO", "WWWWWW"},
-        {"ID", "00-0000000"},           {"RESPONSABLE", "CONTADOR GENERAL"},
+        {"PERIODO", "00/0000"},
+        {"FECHA_DESDE", "00/00/0000"},
+        {"FECHA_HASTA", "00/00/0000"},
+        {"SUBDIARIO", "WWWWWW"},
+        {"ID", "00-00000000"},  // as a lookup writes it, a digit longer than a drawn number
+        {"RESPONSABLE", "CONTADOR GENERAL"},
         {"CABIMPORTE", "000000000.00"},
     };
     for (const auto& m : muestras)
@@ -367,7 +370,7 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
         controlesKor().LimpiaControles(*this, 0, 0, QStringLiteral("TXTFIELDS"));
     });
     h.paso([&] {
-        for (QLineEdit* t : txtTotal) t->setText(QStringLiteral("0.00"));
+        for (QLineEdit* t : txtTotal) t->setText(kx::resumen::TextoTotal({}));
     });
     h.paso([&] { HabilitaCampos(false); });
     // A cleared window has no sub-journal, so no mode; a run restores its own header.
@@ -796,6 +799,7 @@ void FrmAsiento_Resumen::CargaGrilla() {
         importe(j, 3, l.Debe);
         importe(j, 4, l.Haber);
     }
+    NumeraGrilla();
 }
 
 void FrmAsiento_Resumen::OrdenaGrilla() {
@@ -805,11 +809,17 @@ void FrmAsiento_Resumen::OrdenaGrilla() {
 }
 
 void FrmAsiento_Resumen::NumeraGrilla() {
-    // The rows of an empty grid carry their numbers, which travel with their rows in a
-    // sort: those rows are numbered again from the top.
+    // Numbers travel with their rows in a sort, so they are written again from the top:
+    // the lines read 1 to n whatever their order, and a row without a line has no number.
+    // A grid without lines numbers the rows where they will go.
     const GrillaFlex::Lote lote(*FgResumen);
-    for (int r = 1; r < FgResumen->Rows() && r < kFilasGrilla; ++r)
-        FgResumen->setTextMatrix(r, 0, QString::number(r));
+    const int filas = FgResumen->Rows();
+    const auto esLinea = [&](int r) { return !FgResumen->TextMatrix(r, 1).isEmpty(); };
+    bool conLineas = false;
+    for (int r = 1; r < filas && !conLineas; ++r) conLineas = esLinea(r);
+    int n = 0;
+    for (int r = 1; r < filas; ++r)
+        FgResumen->setTextMatrix(r, 0, !conLineas || esLinea(r) ? QString::number(++n) : QString());
 }
 
 kx::Moneda FrmAsiento_Resumen::ImporteCelda(int fila, int columna) const {
@@ -863,6 +873,9 @@ bool FrmAsiento_Resumen::ValidaDatos() {
         if (e->isEnabled()) ValidaCampo(e, i, true);
         if (HayError) {
             ValidandoDatos = false;
+            // The user mends the field the refusal names, wherever the key was pressed
+            // and wherever the validation left the focus.
+            if (e->isEnabled() && e->isVisibleTo(this)) e->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }

@@ -259,7 +259,7 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
         const QChar sep = controlesKor().SeparadorDecimal().at(0);
         const Moneda cab = utilidadesKor().TextoAMoneda(
             utilidadesKor().ValorATexto(rsTabla->Fields(QStringLiteral("Cabimporte"))));
-        MuestraCabImporte(cab.formatea(u"#######0.00", sep), cab);
+        MuestraCabImporte(resumen::TextoTotal(cab), cab);
         LineasResumen.assign(2, LineaResumen{});
         for (; !rsTabla->Eof(); rsTabla->MoveNext()) {
             LineaResumen& l = LineasResumen.back();

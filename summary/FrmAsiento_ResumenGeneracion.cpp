@@ -30,7 +30,7 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
     LineasResumen.assign(1, LineaResumen{});
     FormateaGrilla();
     CargaGrilla();
-    const QString cero = KXStuffContable::FmtMoneda(0);
+    const QString cero = resumen::TextoTotal({});
     txtTotal[0]->setText(cero);
     txtTotal[1]->setText(cero);
     MuestraCabImporte(cero);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -113,16 +114,27 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     LstV->setObjectName(QStringLiteral("LstV"));
     LstV->setRootIsDecorated(false);
     // Wide enough for the designed columns and a usual responsible name beside them.
+    // A column is never narrower than the header lets it be, and a full list has its
+    // scroll bar beside the columns.
     int columnas = 0;
-    for (int ancho : kAnchos) columnas += tw(ancho);
+    for (int ancho : kAnchos) columnas += std::max(tw(ancho), LstV->header()->minimumSectionSize());
     const int margenes = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, LstV) +
-                         style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LstV) +
+                         std::max(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LstV),
+                                  LstV->verticalScrollBar()->sizeHint().width()) +
                          4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LstV);
-    LstV->setMinimumSize(std::max(tw(7365), columnas + margenes +
-                                                LstV->fontMetrics().horizontalAdvance(
-                                                    QStringLiteral("CONTADOR GENERAL"))),
-                         tw(3960));
+    LstV->setMinimumWidth(std::max(tw(7365), columnas + margenes +
+                                                 LstV->fontMetrics().horizontalAdvance(
+                                                     QStringLiteral("CONTADOR GENERAL"))));
     LstV->setHeaderHidden(false);
+    // At its smallest the list shows its header and whole rows: the designed height cut
+    // down to whole rows, measured on a sample row with its check box.
+    ArmaColumnas();
+    auto* muestra = new QTreeWidgetItem(LstV, QStringList{QString(), QStringLiteral("2026")});
+    muestra->setCheckState(0, Qt::Unchecked);
+    const int fila = LstV->visualItemRect(muestra).height();
+    delete muestra;
+    const int fijo = 2 * LstV->frameWidth() + LstV->header()->sizeHint().height();
+    LstV->setMinimumHeight(fijo + std::max(1, (tw(3960) - fijo) / std::max(1, fila)) * fila);
     LstV->setColumnCount(0);
     puente_->observa(LstV);
     puente_->observa(LstV->viewport());

@@ -94,7 +94,8 @@ struct Totales {
 // Adds the lines; a line keeps its amount on one side only (a debit turns the
 // credit text into "0", a credit the debit text).
 Totales SumaTotales(LineasResumenArray& lineas);
-// "#########.00" with the program's decimal separator (zero reads ".00").
+// The window's one text of an amount field (the totals, the header amount):
+// "#########.00" with the program's decimal separator, so zero reads ".00".
 QString TextoTotal(Moneda importe);
 
 // The balance check before a write: debit and credit of the lines (element 0

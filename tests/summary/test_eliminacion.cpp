@@ -295,9 +295,12 @@ TEST_F(Eliminacion, LoadedAndARowDeletedWithTheKeyboardAlone) {
     EXPECT_FALSE(v.isVisible());
 }
 
-TEST_F(Eliminacion, AtItsSmallestTheDatesAndAUsualResponsibleShowWhole) {
+TEST_F(Eliminacion, AtItsSmallestTheDatesAUsualResponsibleAndWholeRowsShow) {
     resumen("VTAS", 2, 17, "2024-02-01", "2024-02-29");
     ejecuta("UPDATE MV_CONTROL_AS_RES SET RESPONSABLE = 'CONTADOR GENERAL'");
+    for (int d = 1; d <= 30; ++d)  // more than the list shows
+        resumen("CAJA", 3, d, QString("2024-03-%1").arg(d, 2, 10, QChar('0')),
+                QString("2024-03-%1").arg(d, 2, 10, QChar('0')));
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
     v.resize(1, 1);  // no smaller than its minimum
@@ -307,7 +310,12 @@ TEST_F(Eliminacion, AtItsSmallestTheDatesAndAUsualResponsibleShowWhole) {
     QApplication::processEvents();
     for (const char* campo : {"FECHA_DESDE", "FECHA_HASTA"})
         EXPECT_TRUE(muestraEntero(filtro(campo), "01/02/2026")) << campo;
-    ASSERT_EQ(filas(6), QStringList{"CONTADOR GENERAL"});
+    ASSERT_EQ(filas(6).value(0), "CONTADOR GENERAL");
+    // Whole rows under the header: the last one shown ends at the list's bottom edge.
+    const int fila = v.LstV->visualItemRect(v.LstV->topLevelItem(0)).height();
+    ASSERT_GT(fila, 0);
+    EXPECT_EQ(v.LstV->viewport()->height() % fila, 0);
+    EXPECT_GE(v.LstV->viewport()->height() / fila, 5);
     const int margen = 2 * (v.LstV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     EXPECT_GE(v.LstV->columnWidth(6),
               v.LstV->fontMetrics().horizontalAdvance("CONTADOR GENERAL") + margen);

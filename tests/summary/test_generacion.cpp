@@ -267,7 +267,7 @@ TEST_F(VentanaGeneracion, HeaderAmountOnlyWhenTotalsAgreeWithinHalf) {
         mensajes();
         w->CmdGenerar_Click();
         EXPECT_EQ(mensajes().size(), 1);  // the voucher does not balance
-        EXPECT_EQ(f("CABIMPORTE")->text(), decimal(QString(haber) == "1000.40" ? "1000.00" : "0.00")) << haber;
+        EXPECT_EQ(f("CABIMPORTE")->text(), decimal(QString(haber) == "1000.40" ? "1000.00" : ".00")) << haber;
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F(VentanaGeneracion, LiveSummaryGivesASilentEmptyPreview) {
     w->CmdGenerar_Click();
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_EQ(grilla(), QStringList{});
-    EXPECT_EQ(f("CABIMPORTE")->text(), decimal("0.00"));
+    EXPECT_EQ(f("CABIMPORTE")->text(), decimal(".00"));  // zero as the totals show it
 }
 
 TEST_F(VentanaGeneracion, EmptyDaysAndSubJournalsWithoutTypes) {

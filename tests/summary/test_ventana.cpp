@@ -62,8 +62,8 @@ TEST_F(VentanaResumen, StartsClearedWithItsDesign) {
     EXPECT_EQ(siguiente(w->txtFields[6]), w->txtFields[0]);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(siguiente(w->txtFields[i]), w->txtFields[i + 1]);
 
-    EXPECT_EQ(w->txtTotal[0]->text(), "0.00");
-    EXPECT_EQ(w->txtTotal[1]->text(), "0.00");
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal(".00"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal(".00"));
     EXPECT_FALSE(w->txtTotal[0]->isEnabled());
     EXPECT_EQ(w->LineasResumen.size(), 1u);
     EXPECT_EQ(w->FgResumen->Rows(), 20);
@@ -230,7 +230,8 @@ TEST_F(VentanaResumen, AtItsSmallestEveryCaptionFieldAndTheGridHeaderShowWhole) 
         const char* texto;
     } textos[] = {{"PERIODO", "12/2026"},        {"FECHA_DESDE", "28/02/2026"},
                   {"FECHA_HASTA", "28/02/2026"}, {"SUBDIARIO", "VTAS"},
-                  {"ID", "03-0000012"},          {"RESPONSABLE", "CONTADOR GENERAL"},
+                  {"ID", "03-0000012"},          {"ID", "02-00000005"},
+                  {"RESPONSABLE", "CONTADOR GENERAL"},
                   {"CABIMPORTE", "123456789.00"}};
     for (const auto& t : textos) EXPECT_TRUE(muestraEntero(f(t.columna), t.texto)) << t.columna;
     for (QLineEdit* t : w->txtTotal) EXPECT_TRUE(muestraEntero(t, "123456789.00"));
@@ -253,9 +254,9 @@ TEST_F(VentanaResumen, HeaderClickSortsTheGridAndARowClickDoesNot) {
     // Every row under the header, in ascending text order: the empty rows first.
     EXPECT_EQ(g->TextMatrix(1, 1), "");
     EXPECT_EQ(g->TextMatrix(19, 1), "52");
-    // The rows are numbered again from the top.
-    EXPECT_EQ(g->TextMatrix(19, 0), "19");
-    EXPECT_EQ(g->TextMatrix(1, 0), "1");
+    // The line is numbered again from the top; the empty rows carry no number.
+    EXPECT_EQ(g->TextMatrix(19, 0), "1");
+    EXPECT_EQ(g->TextMatrix(1, 0), "");
 
     // Several lines: case-sensitive text order, equal texts keep their order.
     w->LineasResumen = {{}, {"52", "B", "1", ""}, {"11", "A", "", "2"}, {"3", "C", "4", ""},
@@ -292,7 +293,8 @@ TEST_F(VentanaResumen, GridShowsTheLinesAndGrowsPastNineteen) {
     EXPECT_EQ(g->TextMatrix(1, 4), "");
     EXPECT_EQ(g->TextMatrix(2, 4), decimal("10.00"));
     EXPECT_EQ(g->TextMatrix(19, 0), "19");
-    EXPECT_EQ(g->TextMatrix(20, 0), "");  // rows added later carry no number
+    EXPECT_EQ(g->TextMatrix(20, 0), "20");  // every line is numbered
+    EXPECT_EQ(g->TextMatrix(31, 0), "");    // a row without a line is not
     EXPECT_EQ(g->TextMatrix(30, 1), "1101030");
     EXPECT_EQ(g->TextMatrix(31, 1), "");
 }
