@@ -549,7 +549,16 @@ void FrmAsiento_Resumen::reglaNumero(QLineEdit* Campo, QString& mensaje) {
 }
 
 void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
-    ocultaModos();
+    Modo = {};
+    // The frames are set once the sub-journal is known: hiding the one that holds the
+    // focus only to show it again would send the focus away. Refused before, both hide.
+    struct Oculta {
+        FrmAsiento_Resumen* w;
+        bool listo = false;
+        ~Oculta() {
+            if (!listo) w->ocultaModos();
+        }
+    } oculta{this};
     const QString codigo = Trim(Campo->text());
     const auto rechaza = [&](const QString& m) {
         mensaje = m;
@@ -567,30 +576,29 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     const QString periodicidad = utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("PERIODICIDAD")));
     const QVariant porCptes = rs.Fields(QStringLiteral("PORCPTES")).Value();
     db.CierraRecordset(rs);
+    Modo.diario = periodicidad.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0;
+    Modo.porComprobantes = !utilidadesKor().ValorATexto(porCptes).isEmpty() && porCptes.toBool();
+    FrmDiario->setVisible(Modo.diario);
+    FrmPorCptes->setVisible(Modo.porComprobantes);
+    oculta.listo = true;
 
     QLineEdit* desde = campo(QStringLiteral("FECHA_DESDE"));
     QLineEdit* hasta = campo(QStringLiteral("FECHA_HASTA"));
     QLineEdit* id = campo(QStringLiteral("ID"));
-    if (periodicidad.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0) {
-        Modo.diario = true;
-        FrmDiario->show();
-        if (!ValidandoDatos) {
-            const QString primero = QStringLiteral("01/") + campo(QStringLiteral("PERIODO"))->text();
-            desde->setText(primero);
-            hasta->setText(primero);
-            lblDia->setText(desde->text());
-            cmdAnterior->setEnabled(false);
-            cmdSiguiente->setEnabled(true);
-            CmdGenerar_Click();
-        }
+    if (Modo.diario && !ValidandoDatos) {
+        const QString primero = QStringLiteral("01/") + campo(QStringLiteral("PERIODO"))->text();
+        desde->setText(primero);
+        hasta->setText(primero);
+        lblDia->setText(desde->text());
+        cmdAnterior->setEnabled(false);
+        cmdSiguiente->setEnabled(true);
     }
     // The chosen type's answer, when loading the types has asked it already.
     std::optional<QString> rechazoDelTipo;
-    if (!utilidadesKor().ValorATexto(porCptes).isEmpty() && porCptes.toBool()) {
-        Modo.porComprobantes = true;
-        FrmPorCptes->show();
-        if (!ValidandoDatos) rechazoDelTipo = CargaComprobantes();
-    }
+    if (Modo.porComprobantes && !ValidandoDatos) rechazoDelTipo = CargaComprobantes();
+    // The first day is previewed once its type is chosen: the write condenses that type
+    // alone, so a preview of every type would never match it.
+    if (Modo.diario && !ValidandoDatos) CmdGenerar_Click();
     if (Trim(desde->text()).isEmpty() || !kx::vb::IsDate(desde->text()))
         return rechaza(kx::resumen::kMsgFechaDesdeHasta);
     lblDescModelo->setText(db.DatosTabla(QStringLiteral("MA_SUBDIARIOS"), codigo,
@@ -634,25 +642,10 @@ QString FrmAsiento_Resumen::rechazoDeFechas(const QString& codigo,
 
 void FrmAsiento_Resumen::cmbTCs_Click() {
     if (!Modo.porComprobantes || Consulta || enAutomatico_) return;
-    // The lines on screen, if any, are another type's.
-    UtilKor1->setGrabarenabled(false);
-    const auto desde = kx::vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_DESDE"))->text()));
-    const auto hasta = kx::vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_HASTA"))->text()));
-    if (!desde || !hasta) return;
-    HayError = false;
-    QString mensaje;
-    try {
-        mensaje = rechazoDeFechas(Trim(campo(QStringLiteral("SUBDIARIO"))->text()), filtroTipo(),
-                                  *desde, *hasta);
-    } catch (const std::exception& e) {
-        utilidadesKor().ReportaError(kx::comoErrorVB(e), QStringLiteral("cmbTCs_Click"));
-        HayError = true;
-    }
-    if (!mensaje.isEmpty()) {
-        HayError = true;
-        kx::operador().MsgBox(mensaje, kx::mb::Exclamation | kx::mb::OK, kAviso);
-    }
-    CmdGenerar->setEnabled(!HayError);
+    // The lines on screen, if any, are another type's: they go, and with them the amount
+    // the write would take. Whether this type is still free is told when it is previewed
+    // or written, never while the user moves through the list.
+    vaciaVistaPrevia();
 }
 
 void FrmAsiento_Resumen::reglaPeriodo(QLineEdit* Campo, QString& mensaje) {

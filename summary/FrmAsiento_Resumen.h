@@ -174,7 +174,7 @@ class FrmAsiento_Resumen : public QWidget {
     void cmdSiguiente_Click();
     void cmdAutomatico_Click();
     void CmdCancelar_Click();
-    // A voucher type picked in cmbTCs: checked at once against the summaries of the period.
+    // A voucher type picked in cmbTCs: the lines of the one before leave the screen.
     void cmbTCs_Click();
 
     // Draws a percentage bar with its text on `caja`, anew at every call; `color` is
@@ -196,6 +196,8 @@ class FrmAsiento_Resumen : public QWidget {
     void reglaNumero(QLineEdit* Campo, QString& mensaje);
     void reglaResponsable(QString& mensaje, bool& saltaCierre);
     kx::resumen::FiltroTipo filtroTipo() const;
+    // No lines, zero totals and amount, nothing read: what a preview starts from.
+    void vaciaVistaPrevia();
     // Why the dates cannot take a summary of the sub-journal (and type): the message, or
     // empty when they can. A failed query raises (the daily check) or is reported.
     QString rechazoDeFechas(const QString& codigo, const kx::resumen::FiltroTipo& filtro,

@@ -26,14 +26,20 @@ namespace {
 const QString kAvisoOperador = QStringLiteral("Aviso al operador");
 }
 
-void FrmAsiento_Resumen::CmdGenerar_Click() {
+void FrmAsiento_Resumen::vaciaVistaPrevia() {
     LineasResumen.assign(1, LineaResumen{});
+    leidos_.reset();
     FormateaGrilla();
     CargaGrilla();
     const QString cero = resumen::TextoTotal({});
     txtTotal[0]->setText(cero);
     txtTotal[1]->setText(cero);
     MuestraCabImporte(cero);
+}
+
+void FrmAsiento_Resumen::CmdGenerar_Click() {
+    vaciaVistaPrevia();
+    const QString cero = KXStuffContable::FmtMoneda(0);
 
     const auto valida = [this](const char* columna, QString& copia) {
         const int i = controlesKor().IndiceCampo(QString::fromLatin1(columna), txtFields);
@@ -49,6 +55,16 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
 
     bool vacia = false;
     try {
+        // A voucher type the month has summarised already is told, as the header tells a
+        // sub-journal whose month is summarised; nothing is previewed.
+        if (Modo.porComprobantes && !Modo.diario) {
+            const QString rechazo = rechazoDeFechas(Trim(Subdiario), filtroTipo(), *desde, *hasta);
+            if (!rechazo.isEmpty()) {
+                operador().MsgBox(rechazo, mb::Exclamation | mb::OK,
+                                  QStringLiteral("Aviso al Operador"));
+                return;
+            }
+        }
         // A live summary of this sub-journal and dates: nothing to preview.
         QString existente =
             QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE SUBDIARIO=") + sql::texto(Subdiario) +

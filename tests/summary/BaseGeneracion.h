@@ -3,8 +3,11 @@
 // (ends 5, 8, 10) and movements of the sub-journals' voucher types.
 
 #include <QDateTime>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include "BaseResumen.h"
+#include "FrmAstResEliminacion.h"
 #include "GrillaFlex.h"
 
 namespace kx::test {
@@ -37,6 +40,12 @@ class VentanaGeneracion : public VentanaResumen {
                     .arg(fecha, tc, numero, letra)
                     .arg(++secuencia_)
                     .arg(cuenta, dh, importe, esresumen, contabilizado));
+    }
+
+    // A voucher of `tc` numbered by its day (ISO): cash debited, sales credited.
+    void asiento(const QString& tc, const QString& dia, const QString& debe, const QString& haber) {
+        mov(tc, dia.right(2), dia, "'11101'", "'D'", debe);
+        mov(tc, dia.right(2), dia, "'41101'", "'H'", haber);
     }
 
     // A March of FAVE: two balanced invoices at the account and sub-account level,
@@ -100,6 +109,24 @@ class VentanaGeneracion : public VentanaResumen {
             r << c.join(u'|');
         }
         return r;
+    }
+
+    // Deletes the listed summaries of `sub` through "Eliminación Física": loaded, the
+    // ones numbered `ids` ticked, confirmed.
+    void eliminaFisicamente(const QString& sub, const QList<int>& ids) {
+        op->modales.push_back([=, this](QDialog& d) {
+            auto& v = dynamic_cast<FrmAstResEliminacion&>(d);
+            v.txtFields[2]->setText(sub);
+            v.cmdCargar_Click();
+            for (int i = 0; i < v.LstV->topLevelItemCount(); ++i)
+                if (ids.contains(v.LstV->topLevelItem(i)->text(2).section(" - ", 1).toInt()))
+                    v.LstV->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            op->respuestas.push_back(kx::resp::Yes);
+            v.cmdEliminar_Click();
+            return 0;
+        });
+        w->cmdEliminacion->click();
+        mensajes();
     }
 
   private:

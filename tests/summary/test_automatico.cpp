@@ -69,10 +69,6 @@ class Automatico : public VentanaGeneracion {
         else qputenv("TEMP", tempAntes);
         VentanaGeneracion::TearDown();
     }
-    void asiento(const QString& tc, const QString& dia, const QString& debe, const QString& haber) {
-        mov(tc, dia.right(2), dia, "'11101'", "'D'", debe);
-        mov(tc, dia.right(2), dia, "'41101'", "'H'", haber);
-    }
     void cabeceraMixta() {
         mes("03/2026");
         subdiario("MIXT");
@@ -148,6 +144,42 @@ TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {
     EXPECT_TRUE(w->FrmPorCptes->isHidden());
     EXPECT_TRUE(w->picProgress->pixmap().isNull());
     EXPECT_FALSE(w->EnAutomatico());
+}
+
+// Days 1 to 3 written, 2 and 3 deleted, and 2 drawn again by the month's summary of
+// another sub-journal: the run writes day 2 as 3 and day 3 as 4, whose receipts still
+// carry the deleted 3; no day is passed over as summarised already.
+TEST_F(Automatico, ARunAfterDeletedDaysWritesEveryDayLeft) {
+    ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('CAJA', 'RECI')");
+    for (const char* dia : {"2026-03-01", "2026-03-02", "2026-03-03"})
+        asiento("RECI", dia, "10", "10");
+    asiento("FAVE", "2026-03-10", "7", "7");
+    cabecera("CAJA");
+    for (int dia = 1; dia <= 3; ++dia) emit w->UtilKor1->ButtonClick("GRABAR");
+    ASSERT_EQ(mensajes(), QStringList{});
+    eliminaFisicamente("CAJA", {2, 3});
+    cabecera("VTAS");
+    w->CmdGenerar->click();
+    emit w->UtilKor1->ButtonClick("GRABAR");
+    ASSERT_EQ(mensajes(), QStringList{});
+    ASSERT_EQ(controles(), 2);
+
+    // The 1st is summarised: the run starts from a header on the 2nd.
+    mes("03/2026");
+    f("RESPONSABLE")->setText("ANA");
+    subdiario("CAJA");
+    w->cmdSiguiente->click();
+    mensajes();
+    op->respuestas = {kx::resp::No};
+    w->cmdAutomatico->click();
+    const QList<QByteArray> lineas = registro().split('\n');
+    ASSERT_EQ(lineas.size(), 1 + 31 + 1);
+    EXPECT_EQ(lineas[1], "CAJA\t\t01/03/2026\tOmitido / Sin Mov\t\r");
+    EXPECT_EQ(lineas[2], "CAJA\t\t02/03/2026\t03-0000003\r");
+    EXPECT_EQ(lineas[3], "CAJA\t\t03/03/2026\t03-0000004\r");
+    EXPECT_EQ(lineas[4], "CAJA\t\t04/03/2026\tOmitido / Sin Mov\t\r");
+    EXPECT_EQ(filas("SELECT CONTABILIZADO FROM MV_ASIENTOS WHERE TC = 'RECI' ORDER BY SECUENCIA"),
+              (QStringList{"1", "1", "3", "3", "4", "4"}));
 }
 
 TEST_F(Automatico, AFailedWriteIsLoggedAsErrorAndTheRunGoesOn) {

@@ -4,15 +4,14 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "BaseGeneracion.h"
-#include "FrmAstResEliminacion.h"
 #include "ResumenGrabacion.h"
 #include "UtilKor.h"
 
@@ -59,23 +58,6 @@ class Cierre : public VentanaGeneracion {
     QStringList sellos(const QString& tc) {
         return filas("SELECT IFNULL(CONTABILIZADO, 0) FROM MV_ASIENTOS WHERE TC = '" + tc +
                      "' AND IFNULL(ESRESUMEN, 0) = 0 ORDER BY SECUENCIA");
-    }
-    // Deletes the listed summaries of `sub` through "Eliminación Física": loaded, the
-    // ones numbered `ids` ticked, confirmed.
-    void eliminaFisicamente(const QString& sub, const QList<int>& ids) {
-        op->modales.push_back([=, this](QDialog& d) {
-            auto& v = dynamic_cast<FrmAstResEliminacion&>(d);
-            v.txtFields[2]->setText(sub);
-            v.cmdCargar_Click();
-            for (int i = 0; i < v.LstV->topLevelItemCount(); ++i)
-                if (ids.contains(v.LstV->topLevelItem(i)->text(2).section(" - ", 1).toInt()))
-                    v.LstV->topLevelItem(i)->setCheckState(0, Qt::Checked);
-            op->respuestas.push_back(kx::resp::Yes);
-            v.cmdEliminar_Click();
-            return 0;
-        });
-        w->cmdEliminacion->click();
-        mensajes();
     }
 };
 
@@ -242,49 +224,179 @@ TEST_F(Cierre, ADeletedDaysMovementsAreSummarisedAgain) {
 }
 
 // A sub-journal summarised per voucher type takes one summary per type and month: the
-// first type still free is offered, a type picked is checked at once, and a type written
-// already is refused before the preview and at the write.
+// first type still free is offered; moving through the list with the keys tells nothing
+// and disables nothing; a type written already is refused when it is previewed or written.
 TEST_F(Cierre, EachVoucherTypeOfAMonthOnceAndNoMore) {
-    mov("FACO", "00000001", "2026-03-05", "'11101'", "'D'", "3");
-    mov("FACO", "00000001", "2026-03-05", "'41101'", "'H'", "3");
-    mov("NCCO", "00000002", "2026-03-06", "'11101'", "'H'", "4");
-    mov("NCCO", "00000002", "2026-03-06", "'41101'", "'D'", "4");
+    ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('CPRA', 'NDCO')");
+    asiento("FACO", "2026-03-05", "3", "3");
+    asiento("NCCO", "2026-03-06", "4", "4");
+    asiento("NDCO", "2026-03-07", "6", "6");
     cabecera("CPRA");
     EXPECT_EQ(w->cmbTCs->currentText(), "FACO");
+    QTest::keyClick(w->cmbTCs, Qt::Key_Down);
+    ASSERT_EQ(w->cmbTCs->currentText(), "NCCO");
     ver();
     boton("GRABAR");
     ASSERT_EQ(mensajes(), QStringList{});
+    ASSERT_EQ(controles(), QStringList{"CPRA|1|2026-03-01 00:00:00|NCCO"});
 
     cabecera("CPRA");
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_FALSE(w->HayError);
-    EXPECT_EQ(w->cmbTCs->currentText(), "NCCO");
-
-    // FACO picked with the keyboard: refused at once, no preview, no write.
-    QTest::keyClick(w->cmbTCs, Qt::Key_Up);
-    ASSERT_EQ(w->cmbTCs->currentText(), "FACO");
-    EXPECT_EQ(mensajes(), QStringList{res::kMsgSolapa});
-    EXPECT_FALSE(w->CmdGenerar->isEnabled());
-    boton("GRABAR");
-    EXPECT_TRUE(mensajes().contains(res::kMsgSolapa));
-    EXPECT_EQ(controles().size(), 1);
-
-    // NCCO picked again: previewed and written.
-    QTest::keyClick(w->cmbTCs, Qt::Key_Down);
-    EXPECT_EQ(mensajes(), QStringList{});
-    EXPECT_TRUE(w->CmdGenerar->isEnabled());
+    EXPECT_EQ(w->cmbTCs->currentText(), "FACO");
     ver();
-    EXPECT_EQ(grilla(), enPantalla({"11101|CAJA||4.00", "41101|VENTAS|4.00|"}));
+    ASSERT_EQ(grilla(), enPantalla({"11101|CAJA|3.00|", "41101|VENTAS||3.00"}));
+    ASSERT_TRUE(w->UtilKor1->grabarenabled());
+
+    // Down past NCCO and back with Home: nothing told, nothing disabled; FACO's lines,
+    // another type's now, leave the screen.
+    activa();
+    w->cmbTCs->setFocus();
+    const std::pair<Qt::Key, const char*> teclas[] = {{Qt::Key_Down, "NCCO"},
+                                                      {Qt::Key_Down, "NDCO"},
+                                                      {Qt::Key_Home, "FACO"},
+                                                      {Qt::Key_Down, "NCCO"}};
+    for (const auto& [tecla, tipo] : teclas) {
+        QTest::keyClick(w->cmbTCs, tecla);
+        EXPECT_EQ(w->cmbTCs->currentText(), tipo);
+        EXPECT_EQ(mensajes(), QStringList{}) << tipo;
+        EXPECT_TRUE(w->CmdGenerar->isEnabled()) << tipo;
+        EXPECT_TRUE(w->UtilKor1->grabarenabled()) << tipo;
+        EXPECT_EQ(QApplication::focusWidget(), w->cmbTCs) << tipo;
+    }
+    EXPECT_EQ(grilla(), QStringList{});
+    EXPECT_EQ(f("CABIMPORTE")->text(), KXStuffContable::FmtMoneda(0));
+
+    // NCCO, written already: F9 refuses it, and so does the preview; nothing is written.
+    QTest::keyClick(w->cmbTCs, Qt::Key_F9);
+    EXPECT_EQ(mensajes(), QStringList{res::kMsgSolapa});
+    EXPECT_EQ(QApplication::focusWidget(), w->cmbTCs);
+    ver();
+    EXPECT_EQ(mensajes(), QStringList{res::kMsgSolapa});
+    EXPECT_EQ(grilla(), QStringList{});
+    EXPECT_EQ(controles().size(), 1);
+    EXPECT_EQ(
+        escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TIPO_REG = " + marcaResumen()).toInt(), 2);
+    EXPECT_EQ(sellos("FACO"), (QStringList{"0", "0"}));
+    EXPECT_EQ(sellos("NCCO"), (QStringList{"1", "1"}));
+
+    // FACO picked again with the keys: previewed and written; then the last type free.
+    QTest::keyClick(w->cmbTCs, Qt::Key_Home);
+    ver();
+    EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|3.00|", "41101|VENTAS||3.00"}));
+    QTest::keyClick(w->cmbTCs, Qt::Key_F9);
+    EXPECT_EQ(mensajes(), QStringList{});
+    cabecera("CPRA");
+    EXPECT_EQ(w->cmbTCs->currentText(), "NDCO");
+    ver();
     boton("GRABAR");
     EXPECT_EQ(mensajes(), QStringList{});
-    EXPECT_EQ(controles(), (QStringList{"CPRA|1|2026-03-01 00:00:00|FACO",
-                                        "CPRA|2|2026-03-01 00:00:00|NCCO"}));
-    EXPECT_EQ(sellos("FACO"), (QStringList{"1", "1"}));
-    EXPECT_EQ(sellos("NCCO"), (QStringList{"2", "2"}));
+    EXPECT_EQ(controles(),
+              (QStringList{"CPRA|1|2026-03-01 00:00:00|NCCO", "CPRA|2|2026-03-01 00:00:00|FACO",
+                           "CPRA|3|2026-03-01 00:00:00|NDCO"}));
+    EXPECT_EQ(sellos("FACO"), (QStringList{"2", "2"}));
+    EXPECT_EQ(sellos("NDCO"), (QStringList{"3", "3"}));
 
     // Every type written: the sub-journal is refused.
     cabecera("CPRA");
     EXPECT_TRUE(mensajes().contains(res::kMsgSolapa));
+}
+
+// A sub-journal both daily and per voucher type: each day is previewed with the chosen
+// type's lines alone, the first day included, and written as previewed.
+TEST_F(Cierre, ADailyDayOfOneVoucherTypeIsWrittenAsPreviewed) {
+    ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('MIXT', 'PAGO')");
+    asiento("RECI", "2026-03-01", "10", "10");
+    asiento("PAGO", "2026-03-01", "4", "4");
+    cabecera("MIXT");
+    ASSERT_EQ(w->cmbTCs->currentText(), "RECI");
+    EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|10.00|", "41101|VENTAS||10.00"}));
+    EXPECT_TRUE(w->UtilKor1->grabarenabled());
+    boton("GRABAR");
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(controles(), QStringList{"MIXT|1|2026-03-01 00:00:00|RECI"});
+    EXPECT_EQ(sellos("RECI"), (QStringList{"1", "1"}));
+    EXPECT_EQ(sellos("PAGO"), (QStringList{"0", "0"}));
+    ASSERT_EQ(w->lblDia->text(), "02/03/2026");
+
+    // The same day's other type: picked, the day before shown again, written alone.
+    QTest::keyClick(w->cmbTCs, Qt::Key_Down);
+    ASSERT_EQ(w->cmbTCs->currentText(), "PAGO");
+    w->cmdAnterior->click();
+    EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|4.00|", "41101|VENTAS||4.00"}));
+    boton("GRABAR");
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(sellos("PAGO"), (QStringList{"2", "2"}));
+}
+
+// Days 1 to 3 of a daily sub-journal written as 1 to 3; 2 and 3 deleted; a month's summary
+// draws 2 and day 2 written anew draws 3. That 3 holds day 2 alone: day 3, whose
+// movements still carry the deleted 3, is previewed and written, and so it is after a
+// counter-entry of day 2.
+TEST_F(Cierre, ADayWrittenAnewNeverHoldsTheNextDay) {
+    ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('CAJA', 'RECI')");
+    struct Caso {
+        const char* diario;
+        const char* mensual;  // the month's summary that draws 2: monthly, per voucher type
+        bool contraasiento;
+    };
+    for (const Caso c :
+         {Caso{"CAJA", "VTAS", false}, Caso{"MIXT", "CPRA", false}, Caso{"CAJA", "VTAS", true}}) {
+        SCOPED_TRACE(std::string(c.diario) + (c.contraasiento ? " contraasiento" : ""));
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        for (int dia = 1; dia <= 3; ++dia) {
+            const QString importe = QString::number(dia * 10);
+            asiento("RECI", QStringLiteral("2026-03-0%1").arg(dia), importe, importe);
+        }
+        for (const char* tc : {"FAVE", "FACO"}) asiento(tc, "2026-03-10", "7", "7");
+        cabecera(c.diario);
+        for (int dia = 1; dia <= 3; ++dia) boton("GRABAR");
+        ASSERT_EQ(mensajes(), QStringList{});
+        ASSERT_EQ(sellos("RECI"), (QStringList{"1", "1", "2", "2", "3", "3"}));
+        eliminaFisicamente(c.diario, {2, 3});
+        escribe(c.mensual);
+        ASSERT_EQ(mensajes(), QStringList{});
+        ASSERT_EQ(escalar(QStringLiteral("SELECT SUBDIARIO FROM MV_CONTROL_AS_RES WHERE ID = 2"))
+                      .toString(),
+                  c.mensual);
+
+        // Day 2 anew: the 1st is refused, ">" shows the 2nd.
+        const auto alSegundoDia = [&] {
+            mes("03/2026");
+            f("RESPONSABLE")->setText("ANA");
+            subdiario(c.diario);
+            EXPECT_EQ(mensajes(), QStringList{"La fecha desde debe ser mayor a 01/03/26"});
+            w->cmdSiguiente->click();
+            EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|20.00|", "41101|VENTAS||20.00"}));
+        };
+        alSegundoDia();
+        boton("GRABAR");
+        ASSERT_EQ(mensajes(), QStringList{});
+        ASSERT_EQ(sellos("RECI"), (QStringList{"1", "1", "3", "3", "3", "3"}));
+        if (c.contraasiento) {
+            boton("NUEVO");
+            mes("03/2026");
+            f("ID")->setText("03-0000003");
+            enter(f("ID"));
+            mensajes();
+            op->respuestas = {kx::resp::Yes};
+            op->entradas = {QString("ERROR")};
+            boton("BORRAR");
+            ASSERT_EQ(mensajes(), QStringList{"Confirma la Anulación de este Asiento Resumen?"});
+            ASSERT_EQ(sellos("RECI"), (QStringList{"1", "1", "0", "0", "3", "3"}));
+            alSegundoDia();
+            w->cmdSiguiente->click();
+        }
+        ASSERT_EQ(w->lblDia->text(), "03/03/2026");
+        EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|30.00|", "41101|VENTAS||30.00"}));
+        boton("GRABAR");
+        EXPECT_EQ(mensajes(), QStringList{});
+        const QString n = c.contraasiento ? "5" : "4";  // the counter-entry took 4
+        EXPECT_EQ(sellos("RECI"), (QStringList{"1", "1", c.contraasiento ? "0" : "3",
+                                               c.contraasiento ? "0" : "3", n, n}));
+        EXPECT_EQ(escritas(n.toInt()), (QStringList{"1|11101|D|300000", "2|41101|H|300000"}));
+    }
 }
 
 // Another copy of the program writes the same days between this one's checks and its
