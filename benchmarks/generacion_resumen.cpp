@@ -9,10 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 
@@ -21,7 +19,6 @@
 #include "Engine.h"
 #include "KXStuffContable.h"
 #include "Lbc_Asiento.h"
-#include "OperadorGuionado.h"
 #include "ResumenGrabacion.h"
 #include "ResumenPreview.h"
 
@@ -185,19 +182,9 @@ void BM_ResumenSQL(benchmark::State& state) {
 BENCHMARK(BM_ResumenPrograma)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResumenSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    kx::test::OperadorDePrueba op;
-    QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("resumen.db"));
-    kx::bench::abreBase(ruta);
-    DB_Dll& db = gDB();
+// The run itself, inside the frame every benchmark shares.
+int cuerpo(kx::bench::Corrida& c) {
+    c.abreBase(QStringLiteral("resumen.db"));
     KXStuffContable::gPeriodoActual = 2026;
     creaDiario();
 
@@ -208,19 +195,23 @@ int main(int argc, char** argv) {
                                                        QStringLiteral("2026"));
     {
         ado::Recordset rs;
-        rs.Open(previa, &db.gCnn());
+        rs.Open(previa, &gDB().gCnn());
         for (; !rs.Eof(); rs.MoveNext())
             std::printf("plan: %s\n", qPrintable(rs.Fields(3).Value().toString()));
     }
 
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     if (segundos.count("programa") && segundos.count("sql") && segundos["sql"] > 0)
-        std::printf("1,000,000 movimientos: programa %.3f s (+%ld kB pico), SQL %.3f s (+%ld kB pico), "
-                    "razón %.2f\n",
-                    segundos["programa"], memoria["programa"], segundos["sql"], memoria["sql"],
-                    segundos["programa"] / segundos["sql"]);
-    db.gCnn().Close();
-    for (const auto& m : op->mensajes) std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
-    return op->mensajes.empty() ? 0 : 1;
+        std::printf(
+            "1,000,000 movimientos: programa %.3f s (+%ld kB pico), SQL %.3f s (+%ld kB "
+            "pico), razón %.2f\n",
+            segundos["programa"], memoria["programa"], segundos["sql"], memoria["sql"],
+            segundos["programa"] / segundos["sql"]);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kx::bench::principal(argc, argv, kx::bench::Aplicacion::Ventanas, cuerpo);
 }
