@@ -21,6 +21,7 @@
 #include "Lbc_Asiento.h"
 #include "ResumenGrabacion.h"
 #include "ResumenPreview.h"
+#include "UtilidadesKor.h"
 
 namespace {
 
@@ -121,16 +122,18 @@ void BM_ResumenPrograma(benchmark::State& state) {
                                                   QDate(2026, 3, 31), QStringLiteral("2026")};
         kx::resumen::LeeMovimientos(datos, lineas, [&](const QString&) { ++avisos; });
         kx::resumen::DatosGrabacion d;
-        d.id = QStringLiteral("03-0000001");
-        d.fechaDesde = QStringLiteral("01/03/2026");
-        d.fechaHasta = QStringLiteral("31/03/2026");
+        d.numero = 1;
+        d.desde = QDate(2026, 3, 1);
+        d.hasta = QDate(2026, 3, 31);
         d.subdiario = QStringLiteral("VTAS");
         d.responsable = QStringLiteral("ANA");
-        d.periodo = QStringLiteral("2026");
+        d.periodo = 2026;
         const kx::resumen::Totales t = kx::resumen::SumaTotales(lineas);
-        d.cabImporte = t.debe.texto();
+        d.cabImporte = t.debe;
+        const UtilidadesKor& u = utilidadesKor();
         for (size_t i = 1; i < lineas.size(); ++i)
-            d.lineas.push_back({lineas[i].Cuenta, lineas[i].Debe, lineas[i].Haber});
+            d.lineas.push_back({lineas[i].Cuenta.trimmed(), u.TextoAMoneda(lineas[i].Debe),
+                                u.TextoAMoneda(lineas[i].Haber)});
         const auto r = kx::resumen::GrabaAsientoResumen(d, reglas);
         total += reloj.nsecsElapsed() / 1e9;
         if (r.hayError || avisos) state.SkipWithError("no se grabó");
