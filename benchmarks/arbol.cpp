@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 
@@ -15,7 +13,6 @@
 #include "BaseDePrueba.h"
 #include "DB_Dll.h"
 #include "Lib_FrmCons3Tree.h"
-#include "OperadorGuionado.h"
 
 namespace {
 
@@ -146,24 +143,15 @@ BENCHMARK(BM_ArbolPadrePorIndice)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
 
+// The run itself, inside the frame every benchmark shares.
+int cuerpo(kx::bench::Corrida& c) {
+    c.abreBase(QStringLiteral("arbol.db"));
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    // A dialog would stop the run: every message is answered and counted instead.
-    kx::test::OperadorDePrueba op;
-    QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("arbol.db"));
-    kx::bench::abreBase(ruta);
-    DB_Dll& db = gDB();
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    db.gCnn().Close();
-    for (const auto& m : op->mensajes) std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
-    return op->mensajes.empty() ? 0 : 1;
+    return kx::bench::principal(argc, argv, kx::bench::Aplicacion::Ventanas, cuerpo);
 }

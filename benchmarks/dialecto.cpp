@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <string>
 
+#include "BaseBench.h"
 #include "SqlDialect.h"
 #include "Tiempos.h"
 
@@ -63,26 +63,30 @@ void BM_Sqlite3Prepare(benchmark::State& estado) {
 BENCHMARK(BM_Reescritura)->ArgsProduct({{0, 1}, {100, 400}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sqlite3Prepare)->ArgsProduct({{0, 1}, {100, 400}})->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+// The run itself, inside the frame every benchmark shares.
+int cuerpo(kx::bench::Corrida&) {
     ReporteConTiempos reporte;
     benchmark::RunSpecifiedBenchmarks(&reporte);
-    benchmark::Shutdown();
     auto tiempo = [&](const char* nombre, int f, int n) {
-        return reporte.tiempo(std::string(nombre) + "/" + std::to_string(f) + "/" + std::to_string(n));
+        return reporte.tiempo(std::string(nombre) + "/" + std::to_string(f) + "/" +
+                              std::to_string(n));
     };
     const char* nombres[] = {"CONVERT/CAST anidados", "SELECT TOP ... UNION ALL"};
     for (int f = 0; f < 2; ++f) {
-        const double chico = tiempo("BM_Reescritura", f, 100), grande = tiempo("BM_Reescritura", f, 400);
+        const double chico = tiempo("BM_Reescritura", f, 100),
+                     grande = tiempo("BM_Reescritura", f, 400);
         const double sqlite = tiempo("BM_Sqlite3Prepare", f, 400);
         if (chico > 0)
-            std::printf("%s: crecimiento de 100 a 400 = %.2fx (lineal: 4x); reescritura / sqlite3 "
-                        "= %.2fx (0: SQLite no prepara ese anidamiento)\n",
-                        nombres[f], grande / chico, sqlite > 0 ? grande / sqlite : 0.0);
+            std::printf(
+                "%s: crecimiento de 100 a 400 = %.2fx (lineal: 4x); reescritura / "
+                "sqlite3 = %.2fx (0: SQLite no prepara ese anidamiento)\n",
+                nombres[f], grande / chico, sqlite > 0 ? grande / sqlite : 0.0);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kx::bench::principal(argc, argv, kx::bench::Aplicacion::Consola, cuerpo);
 }

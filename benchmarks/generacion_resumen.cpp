@@ -9,10 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 
@@ -21,9 +19,9 @@
 #include "Engine.h"
 #include "KXStuffContable.h"
 #include "Lbc_Asiento.h"
-#include "OperadorGuionado.h"
 #include "ResumenGrabacion.h"
 #include "ResumenPreview.h"
+#include "UtilidadesKor.h"
 
 namespace {
 
@@ -124,16 +122,18 @@ void BM_ResumenPrograma(benchmark::State& state) {
                                                   QDate(2026, 3, 31), QStringLiteral("2026")};
         kx::resumen::LeeMovimientos(datos, lineas, [&](const QString&) { ++avisos; });
         kx::resumen::DatosGrabacion d;
-        d.id = QStringLiteral("03-0000001");
-        d.fechaDesde = QStringLiteral("01/03/2026");
-        d.fechaHasta = QStringLiteral("31/03/2026");
+        d.numero = 1;
+        d.desde = QDate(2026, 3, 1);
+        d.hasta = QDate(2026, 3, 31);
         d.subdiario = QStringLiteral("VTAS");
         d.responsable = QStringLiteral("ANA");
-        d.periodo = QStringLiteral("2026");
+        d.periodo = 2026;
         const kx::resumen::Totales t = kx::resumen::SumaTotales(lineas);
-        d.cabImporte = t.debe.texto();
+        d.cabImporte = t.debe;
+        const UtilidadesKor& u = utilidadesKor();
         for (size_t i = 1; i < lineas.size(); ++i)
-            d.lineas.push_back({lineas[i].Cuenta, lineas[i].Debe, lineas[i].Haber});
+            d.lineas.push_back({lineas[i].Cuenta.trimmed(), u.TextoAMoneda(lineas[i].Debe),
+                                u.TextoAMoneda(lineas[i].Haber)});
         const auto r = kx::resumen::GrabaAsientoResumen(d, reglas);
         total += reloj.nsecsElapsed() / 1e9;
         if (r.hayError || avisos) state.SkipWithError("no se grabó");
@@ -185,19 +185,9 @@ void BM_ResumenSQL(benchmark::State& state) {
 BENCHMARK(BM_ResumenPrograma)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResumenSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    kx::test::OperadorDePrueba op;
-    QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("resumen.db"));
-    kx::bench::abreBase(ruta);
-    DB_Dll& db = gDB();
+// The run itself, inside the frame every benchmark shares.
+int cuerpo(kx::bench::Corrida& c) {
+    c.abreBase(QStringLiteral("resumen.db"));
     KXStuffContable::gPeriodoActual = 2026;
     creaDiario();
 
@@ -208,19 +198,23 @@ int main(int argc, char** argv) {
                                                        QStringLiteral("2026"));
     {
         ado::Recordset rs;
-        rs.Open(previa, &db.gCnn());
+        rs.Open(previa, &gDB().gCnn());
         for (; !rs.Eof(); rs.MoveNext())
             std::printf("plan: %s\n", qPrintable(rs.Fields(3).Value().toString()));
     }
 
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     if (segundos.count("programa") && segundos.count("sql") && segundos["sql"] > 0)
-        std::printf("1,000,000 movimientos: programa %.3f s (+%ld kB pico), SQL %.3f s (+%ld kB pico), "
-                    "razón %.2f\n",
-                    segundos["programa"], memoria["programa"], segundos["sql"], memoria["sql"],
-                    segundos["programa"] / segundos["sql"]);
-    db.gCnn().Close();
-    for (const auto& m : op->mensajes) std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
-    return op->mensajes.empty() ? 0 : 1;
+        std::printf(
+            "1,000,000 movimientos: programa %.3f s (+%ld kB pico), SQL %.3f s (+%ld kB "
+            "pico), razón %.2f\n",
+            segundos["programa"], memoria["programa"], segundos["sql"], memoria["sql"],
+            segundos["programa"] / segundos["sql"]);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kx::bench::principal(argc, argv, kx::bench::Aplicacion::Ventanas, cuerpo);
 }

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,10 +14,10 @@
 #include <map>
 #include <sqlite3.h>
 
+#include "BaseBench.h"
 #include "BaseDePrueba.h"
 #include "DB_Dll.h"
 #include "Lib_FrmCons3.h"
-#include "OperadorGuionado.h"
 #include "SqlDialect.h"
 #include "VistaLista.h"
 
@@ -216,32 +215,32 @@ void BM_FiltroF5YNuevaBusqueda(benchmark::State& estado) {
 }
 BENCHMARK(BM_FiltroF5YNuevaBusqueda)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kx::test::OperadorDePrueba operador;  // any dialog answers by script, never blocks
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+// The run itself, inside the frame every benchmark shares.
+int cuerpo(kx::bench::Corrida&) {
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     for (const auto& [clave, lista] : medias) {
         if (clave.first != "lista") continue;
         const auto desnuda = medias.find({"desnuda", clave.second});
         if (desnuda == medias.end()) continue;
-        std::printf("%d filas: carga de la lista %.1f ms, consulta sqlite3 desnuda %.1f ms, "
-                    "razón %.2f\n",
-                    clave.second, lista, desnuda->second, lista / desnuda->second);
+        std::printf(
+            "%d filas: carga de la lista %.1f ms, consulta sqlite3 desnuda %.1f ms, "
+            "razón %.2f\n",
+            clave.second, lista, desnuda->second, lista / desnuda->second);
         const auto rs = medias.find({"recordset", clave.second});
         if (rs != medias.end())
-            std::printf("%d filas: capa de datos sola %.1f ms (razón %.2f), la ventana suma "
-                        "%.1f ms\n",
-                        clave.second, rs->second, rs->second / desnuda->second,
-                        lista - rs->second);
+            std::printf(
+                "%d filas: capa de datos sola %.1f ms (razón %.2f), la ventana suma "
+                "%.1f ms\n",
+                clave.second, rs->second, rs->second / desnuda->second, lista - rs->second);
     }
     for (const auto& [clave, tecla] : medias)
         if (clave.first == "tecla")
             std::printf("%d filas: una tecla en la búsqueda %.2f ms\n", clave.second, tecla);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kx::bench::principal(argc, argv, kx::bench::Aplicacion::Ventanas, cuerpo);
 }

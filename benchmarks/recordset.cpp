@@ -9,15 +9,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <unordered_map>
 
+#include "BaseBench.h"
 #include "BaseDePrueba.h"
 #include "DB_Dll.h"
-#include "OperadorGuionado.h"
 #include "SqlDialect.h"
 #include "Tiempos.h"
 
@@ -169,21 +167,13 @@ BENCHMARK(BM_AbrirRecordsetLectura)->Unit(benchmark::kMillisecond)->Repetitions(
 BENCHMARK(BM_Sqlite3Valores)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Sqlite3PasoAPaso)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    kx::test::OperadorDePrueba op;
-    QTemporaryDir dir;
-    gRuta = dir.filePath(QStringLiteral("lectura.db"));
-    kx::test::creaBase(gRuta);
+// The run itself, inside the frame every benchmark shares.
+int cuerpo(kx::bench::Corrida& c) {
+    gRuta = c.abreBase(QStringLiteral("lectura.db"));
     {
-        ado::Connection c;
-        c.Open(kx::test::textoConexion(gRuta));
-        c.ExecuteNativeScript(QStringLiteral(
+        ado::Connection cn;
+        cn.Open(kx::test::textoConexion(gRuta));
+        cn.ExecuteNativeScript(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
             "INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], TIPO_REG, FECHA, TC, "
             "SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, DETALLE) "
@@ -192,31 +182,30 @@ int main(int argc, char** argv) {
             "CASE WHEN i % 2 THEN 'D' ELSE 'H' END, (i % 9973) / 100.0, 'Factura de venta ' || i "
             "FROM n;")
                                    .arg(kFilas));
-        c.Close();
+        cn.Close();
     }
-    DB_Dll& db = gDB();
-    db.gConnString = kx::test::textoConexion(gRuta);
-    db.gCnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
-
     if (const long d = diferenciasDeValores(); d != 0) {
         std::fprintf(stderr, "el recordset y la lectura directa difieren en %ld valores\n", d);
         return 1;
     }
     ReporteConTiempos reporte;
     benchmark::RunSpecifiedBenchmarks(&reporte);
-    benchmark::Shutdown();
-    db.gCnn().Close();
     const std::string a = "BM_AbrirRecordsetLectura/repeats:7_median";
     const auto razon = [&](const char* titulo, const std::string& b) {
         if (reporte.tiempo(a) > 0 && reporte.tiempo(b) > 0)
-            std::printf("AbrirRecordset / %s (medianas): %.2fx en tiempo real, %.2fx en CPU "
-                        "(%.1f ms / %.1f ms)\n",
-                        titulo, reporte.tiempo(a) / reporte.tiempo(b),
-                        reporte.tiempoCpu(a) / reporte.tiempoCpu(b), reporte.tiempo(a), reporte.tiempo(b));
+            std::printf(
+                "AbrirRecordset / %s (medianas): %.2fx en tiempo real, %.2fx en CPU "
+                "(%.1f ms / %.1f ms)\n",
+                titulo, reporte.tiempo(a) / reporte.tiempo(b),
+                reporte.tiempoCpu(a) / reporte.tiempoCpu(b), reporte.tiempo(a), reporte.tiempo(b));
     };
     razon("sqlite3 con los mismos valores", "BM_Sqlite3Valores/repeats:7_median");
     razon("sqlite3 sólo bytes", "BM_Sqlite3PasoAPaso/repeats:7_median");
-    return op->mensajes.empty() ? 0 : 1;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kx::bench::principal(argc, argv, kx::bench::Aplicacion::Consola, cuerpo);
 }

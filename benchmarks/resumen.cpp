@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +17,6 @@
 #include "BaseBench.h"
 #include "BaseDePrueba.h"
 #include "DB_Dll.h"
-#include "OperadorGuionado.h"
 #include "PlanillaKor.h"
 #include "ReglasResumen.h"
 
@@ -134,38 +132,33 @@ double mejor(const std::function<void()>& f, int veces) {
     return m;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    // A dialog would stop the run: every message is answered and counted instead.
-    kx::test::OperadorDePrueba op;
-    QTemporaryDir dir;
-    carpetaBare = &dir;
-    rutaBase = dir.filePath(QStringLiteral("resumen.db"));
-    kx::bench::abreBase(rutaBase);
-    DB_Dll& db = gDB();
+// The run itself, inside the frame every benchmark shares.
+int cuerpo(kx::bench::Corrida& c) {
+    carpetaBare = &c.dir;
+    rutaBase = c.abreBase(QStringLiteral("resumen.db"));
     llena();
 
     benchmark::RunSpecifiedBenchmarks();
 
     sqlite3* bare = nullptr;
     sqlite3_open(rutaBase.toUtf8().constData(), &bare);
-    const double solapa = mejor([] { kx::resumen::VerificaAsientoResumen(kLibre, kLibre, "CAJA"); }, 20);
+    const double solapa =
+        mejor([] { kx::resumen::VerificaAsientoResumen(kLibre, kLibre, "CAJA"); }, 20);
     const double solapaSql = mejor([bare] { solapaBare(bare); }, 20);
     const double exporta = mejor(exportaVentana, 3);
-    const double exportaSql = mejor([bare, &dir] { exportaBare(bare, dir.path()); }, 3);
+    const double exportaSql = mejor([bare, &c] { exportaBare(bare, c.dir.path()); }, 3);
     sqlite3_close(bare);
     std::printf("Solapamiento (%d registros): ventana %.2f ms, SQL directo %.2f ms, razón %.1f\n",
                 kAnios * 365 + 1, solapa, solapaSql, solapa / solapaSql);
-    std::printf("Planilla (%d filas): ExportaConsulta %.1f ms, libxlsxwriter directo %.1f ms, razón %.2f\n",
-                kFilasPlanilla, exporta, exportaSql, exporta / exportaSql);
-    benchmark::Shutdown();
-    db.gCnn().Close();
-    for (const auto& m : op->mensajes) std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
-    return op->mensajes.empty() ? 0 : 1;
+    std::printf(
+        "Planilla (%d filas): ExportaConsulta %.1f ms, libxlsxwriter directo %.1f ms, "
+        "razón %.2f\n",
+        kFilasPlanilla, exporta, exportaSql, exporta / exportaSql);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kx::bench::principal(argc, argv, kx::bench::Aplicacion::Ventanas, cuerpo);
 }

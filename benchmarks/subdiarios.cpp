@@ -10,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -24,7 +22,6 @@
 #include "DB_Dll.h"
 #include "KXStuffContable.h"
 #include "Lbc_Asiento.h"
-#include "OperadorGuionado.h"
 
 namespace {
 
@@ -161,20 +158,9 @@ void BM_Subdiarios(benchmark::State& state) {
     state.counters["asientos"] = meses * kEntradasPorMes;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    // A dialog would stop the run: every message is answered and counted instead.
-    kx::test::OperadorDePrueba op;
-    QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("subdiarios.db"));
-    kx::bench::abreBase(ruta);
-    DB_Dll& db = gDB();
+// The run itself, inside the frame every benchmark shares.
+int cuerpo(kx::bench::Corrida& c) {
+    c.abreBase(QStringLiteral("subdiarios.db"));
     creaDiario();
 
     const int repeticiones = std::max(1, qEnvironmentVariableIntValue("KX_REPETICIONES"));
@@ -184,14 +170,13 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(repeticiones);
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     // Per repetition, then the medians.
     using kx::bench::mediana;
     for (const int meses : {1, 12}) {
         const auto& p = tiempos[{meses, "programa"}];
         const auto& s = tiempos[{meses, "sql"}];
-        std::vector<double> pared, cpu, razon, razonCpu;
+        std::vector<double> razon, razonCpu;
         for (size_t r = 0; r < p.size() && r < s.size(); ++r) {
             razon.push_back(p[r].pared / s[r].pared);
             razonCpu.push_back(p[r].cpu / s[r].cpu);
@@ -211,10 +196,11 @@ int main(int argc, char** argv) {
             meses, meses * kEntradasPorMes, razon.size(), mediana(pp), mediana(pc), mediana(sp),
             mediana(sc), mediana(razon), mediana(razonCpu));
     }
-    db.gCnn().Close();
-    for (const auto& m : op->mensajes) {
-        std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
-        salida = 1;
-    }
     return salida;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kx::bench::principal(argc, argv, kx::bench::Aplicacion::Ventanas, cuerpo);
 }

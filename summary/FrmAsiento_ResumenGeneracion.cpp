@@ -10,6 +10,7 @@
 #include "FrmAsiento_Resumen.h"
 #include "GrillaFlex.h"
 #include "KXStuffContable.h"
+#include "Lbc_Asiento.h"
 #include "ManejoErrores.h"
 #include "Operador.h"
 #include "ResumenGrabacion.h"
@@ -156,35 +157,36 @@ void FrmAsiento_Resumen::GrabaAsientoResumen() {
     FechaHasta = campo(QStringLiteral("FECHA_HASTA"))->text();
     Subdiario = campo(QStringLiteral("SUBDIARIO"))->text();
 
+    // The fields become the write's values here, once.
     resumen::DatosGrabacion d;
     d.contraAsiento = ContraAsiento;
     d.anular = Anular;
-    d.id = campo(QStringLiteral("ID"))->text();
-    d.fechaDesde = FechaDesde;
-    d.fechaHasta = FechaHasta;
+    const QString id = campo(QStringLiteral("ID"))->text();
+    if (const std::optional<QString> numero = ReglasAsiento().FormatNroAsiento(id))
+        d.numero = numero->toInt();
+    d.desde = vb::LeeFecha(FechaDesde).value_or(QDate());
+    d.hasta = vb::LeeFecha(FechaHasta).value_or(QDate());
     d.subdiario = Subdiario;
-    d.responsable = campo(QStringLiteral("RESPONSABLE"))->text();
+    d.responsable = Trim(campo(QStringLiteral("RESPONSABLE"))->text());
     d.concepto = ConceptoAnulacion;
-    d.cabImporte = ImporteCabecera().aSql();
+    d.cabImporte = ImporteCabecera();
     d.filtro = filtroTipo();
-    d.periodo = KXStuffContable::gPeriodoActual.toString();
+    d.periodo = Trim(KXStuffContable::gPeriodoActual.toString()).toInt();
     d.leidos = leidos_;
     if (CampoActual >= 0 && CampoActual < txtFields.Count()) {
         const QLineEdit* actual = txtFields[CampoActual];
         d.campoActual = Tag(actual) + u'/' + DataField(actual);
     }
     // The amounts as kept, not as shown.
-    const auto importe = [this](int fila, int columna) {
-        return Trim(FgResumen->TextMatrix(fila, columna)).isEmpty()
-                   ? QString()
-                   : ImporteCelda(fila, columna).aSql();
-    };
     for (int fila = 1; fila < FgResumen->Rows(); ++fila)
-        d.lineas.push_back({FgResumen->TextMatrix(fila, 1), importe(fila, 3), importe(fila, 4)});
+        d.lineas.push_back({Trim(FgResumen->TextMatrix(fila, 1)), ImporteCelda(fila, 3),
+                            ImporteCelda(fila, 4)});
 
     const resumen::ResultadoGrabacion r = resumen::GrabaAsientoResumen(d, ReglasAsiento());
     HayError = r.hayError;
-    UltimoAsiento = r.ultimoAsiento;
+    // A number drawn for a written summary, else the header's as it stood (none when it read
+    // as no number).
+    UltimoAsiento = !r.ultimoAsiento.isEmpty() ? r.ultimoAsiento : d.numero ? id : QString();
     if (!r.sentencias.isEmpty()) {
         for (qsizetype i = r.sentencias.size() - 1; i >= 0; --i)
             if (!r.sentencias[i].isEmpty()) {

@@ -109,32 +109,30 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
 
     try {
         // ---- everything that needs no transaction, progress included
-        const std::optional<QString> textoNumero = reglas.FormatNroAsiento(datos.id);
-        if (!textoNumero) {
+        if (!datos.numero) {
             op.MsgBox(kMsgNumeroInvalido, mb::Exclamation | mb::OK, kAviso);
             return r;
         }
-        const qint32 numeroCabecera = textoNumero->toInt();
-        const auto desde = vb::LeeFecha(datos.fechaDesde);
-        const auto hasta = vb::LeeFecha(datos.fechaHasta);
-        if (!desde || !hasta) throw ErrorVB(3421, QStringLiteral("Data type conversion error."));
-        const int mes = hasta->month();
-        const QString periodo = vb::Trim(datos.periodo);
+        const qint32 numeroCabecera = *datos.numero;
+        const QDate& desde = datos.desde;
+        const QDate& hasta = datos.hasta;
+        if (!desde.isValid() || !hasta.isValid())
+            throw ErrorVB(3421, QStringLiteral("Data type conversion error."));
+        const int mes = hasta.month();
+        const QString periodo = QString::number(datos.periodo);
         if (vb::Trim(gCaja).isEmpty()) gCaja = QStringLiteral("   1");
-        r.ultimoAsiento = datos.id;
 
         std::vector<Renglon> renglones;
         SumasMovimientos sumasLineas;
         QString clave;
         for (const LineaGrilla& g : datos.lineas) {
-            const QString cuenta = vb::Trim(g.cuenta);
-            if (cuenta.isEmpty()) continue;
-            Renglon l{cuenta, utilidadesKor().TextoAMoneda(g.debe), true};
+            if (g.cuenta.isEmpty()) continue;
+            Renglon l{g.cuenta, g.debe, true};
             if (l.importe == Moneda()) {
-                l.importe = utilidadesKor().TextoAMoneda(g.haber);
+                l.importe = g.haber;
                 l.debe = false;
             }
-            ClaveCuenta(l.debe ? u'D' : u'H', cuenta, clave);
+            ClaveCuenta(l.debe ? u'D' : u'H', g.cuenta, clave);
             SumaEn(sumasLineas, clave, l.importe);
             renglones.push_back(l);
         }
@@ -152,7 +150,7 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         }
         const QString condicion = datos.contraAsiento
                                       ? QString()
-                                      : CondicionMovimientos(filtro, *desde, *hasta, periodo);
+                                      : CondicionMovimientos(filtro, desde, hasta, periodo);
         const bool sella = datos.anular || !EjercicioCerrado(periodo);
 
         progreso.AbreProgreso(QStringLiteral("Generando Asiento Resumen de Subdiarios"), false);
@@ -186,7 +184,7 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
                 rechazo = existe ? kMsgYaContrasentado : kMsgSinControl;
                 iconoRechazo = mb::Critical;
             }
-        } else if (HayResumenVivo(*desde, *hasta, datos.subdiario, datos.filtro)) {
+        } else if (HayResumenVivo(desde, hasta, datos.subdiario, datos.filtro)) {
             // Another writer's summary of these days, committed since the header's check: in
             // a closed year no stamp would tell.
             rechazo = kMsgSolapa;
@@ -207,24 +205,23 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         const qint32 numero =
             datos.contraAsiento ? *libre : (*libre > numeroCabecera ? *libre : numeroCabecera);
         r.numero = numero;
-        if (!datos.contraAsiento) r.ultimoAsiento = reglas.FormatDisplayNroAsiento(numero, *hasta);
+        if (!datos.contraAsiento) r.ultimoAsiento = reglas.FormatDisplayNroAsiento(numero, hasta);
 
         // ---- the batch
         const UtilidadesKor& u = utilidadesKor();
-        const QString fechaHasta = u.FechaSQL(*hasta);
+        const QString fechaHasta = u.FechaSQL(hasta);
         const QString ahora = FechaHoraSQL(QDateTime::currentDateTime());
         const QString detalle =
             datos.contraAsiento
                 ? datos.concepto + QStringLiteral("-Periodo: ") + periodo + QStringLiteral(" (") +
-                      ddmmyyyy(*desde) + QStringLiteral("--") + ddmmyyyy(*hasta) +
+                      ddmmyyyy(desde) + QStringLiteral("--") + ddmmyyyy(hasta) +
                       QStringLiteral(") ") + vb::Trim(datos.subdiario) +
                       QStringLiteral(" Asiento ") + QString::number(mes).rightJustified(2, u'0') +
                       u'-' + QString::number(numeroCabecera).rightJustified(8, u'0')
                 : QStringLiteral("Asiento Resumen de (") + vb::Trim(datos.subdiario) +
-                      QStringLiteral(") emitido por ") + vb::Trim(datos.responsable) +
-                      QStringLiteral(", Periodo ") + ddmmyyyy(*desde) + QStringLiteral("--") +
-                      ddmmyyyy(*hasta);
-        const Moneda cabImporte = u.TextoAMoneda(datos.cabImporte);
+                      QStringLiteral(") emitido por ") + datos.responsable +
+                      QStringLiteral(", Periodo ") + ddmmyyyy(desde) + QStringLiteral("--") +
+                      ddmmyyyy(hasta);
         const QString caja = u.FormateaCodigo(vb::Trim(gCaja), 4);
         const QString unegocio = u.FormateaCodigo(vb::Trim(gUNegocio), 4);
         QStringList& lote = r.sentencias;
@@ -237,7 +234,7 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         agregaTexto(QStringLiteral("Sucursal"), QStringLiteral("0001"));
         agregaTexto(QStringLiteral("Numero"), QString::number(numero).rightJustified(8, u'0'));
         agregaTexto(QStringLiteral("Letra"), QStringLiteral("R"));
-        agregaLiteral(QStringLiteral("Cabimporte"), cabImporte.aSql());
+        agregaLiteral(QStringLiteral("Cabimporte"), datos.cabImporte.aSql());
         const size_t iCuenta = gCamposSentencia.size();
         agregaLiteral(QStringLiteral("Cuenta"), QString());
         agregaLiteral(QStringLiteral("Secuencia"), QString());
@@ -275,9 +272,9 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
             agregaTexto(QStringLiteral("Mes_Operativo"), QString::number(mes));
             agregaTexto(QStringLiteral("Periodo"), periodo);
             agregaTexto(QStringLiteral("ID"), QString::number(numero));
-            agregaLiteral(QStringLiteral("Fecha_Desde"), u.FechaSQL(*desde));
+            agregaLiteral(QStringLiteral("Fecha_Desde"), u.FechaSQL(desde));
             agregaLiteral(QStringLiteral("Fecha_Hasta"), fechaHasta);
-            agregaTexto(QStringLiteral("RESPONSABLE"), vb::Trim(datos.responsable));
+            agregaTexto(QStringLiteral("RESPONSABLE"), datos.responsable);
             agregaLiteral(QStringLiteral("FECHA_ALTA"), ahora);
             if (datos.filtro.activo) agregaTexto(QStringLiteral("TC"), datos.filtro.tc);
             ArmaSentencia(gCamposSentencia, lote, QStringLiteral("MV_CONTROL_AS_RES"), false);
@@ -290,7 +287,7 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
             // What the cancelled summary stamped, within its dates and fiscal year.
             lote << QStringLiteral("UPDATE MV_ASIENTOS SET CONTABILIZADO = NULL WHERE CONTABILIZADO = ") +
                         QString::number(numeroCabecera) + QStringLiteral(" AND FECHA >= ") +
-                        u.FechaSQL(*desde) + QStringLiteral(" AND FECHA <= ") + fechaHasta +
+                        u.FechaSQL(desde) + QStringLiteral(" AND FECHA <= ") + fechaHasta +
                         QStringLiteral(" AND PERIODO = ") + sql::texto(periodo) +
                         QStringLiteral(" AND (ESRESUMEN = 0 OR ESRESUMEN IS NULL)");
         }
@@ -308,7 +305,7 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         if (cnn.inTransaction()) cnn.RollbackTrans();
         abierta = false;
         r.numero = 0;
-        r.ultimoAsiento = datos.id;
+        r.ultimoAsiento.clear();
         return r;
     } catch (const std::exception& e) {
         gCamposSentencia.clear();
@@ -316,7 +313,6 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         if (abierta && cnn.inTransaction()) cnn.RollbackTrans();
         utilidadesKor().PunteroEspera(false);
         r = ResultadoGrabacion{};
-        r.ultimoAsiento = datos.id;
         muestraError(comoErrorVB(e), datos.campoActual);
         return r;
     }

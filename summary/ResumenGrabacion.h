@@ -31,25 +31,26 @@ inline const QString kMsgSinControl =
 inline const QString kMsgNumeroInvalido =
     QStringLiteral("El número de Asiento Resumen no es válido");
 
-// One grid row: its account and its amounts' exact texts.
+// One grid row: its account, trimmed (an empty one is no line), and its exact amounts.
 struct LineaGrilla {
     QString cuenta;
-    QString debe;
-    QString haber;
+    Moneda debe;
+    Moneda haber;
 };
 
+// What the window hands the write, read from its fields once, at its edge.
 struct DatosGrabacion {
     bool contraAsiento = false;
     bool anular = false;
-    QString id;  // the header's number, "03-0000012"
-    QString fechaDesde;  // dd/mm/yyyy
-    QString fechaHasta;
-    QString subdiario;  // as typed
-    QString responsable;
-    QString concepto;  // of a counter-entry
-    QString cabImporte;
+    std::optional<qint32> numero;  // the header's number; empty when it reads as none
+    QDate desde;                   // invalid when the field held no date
+    QDate hasta;
+    QString subdiario;    // as the header keeps it: the control record's key
+    QString responsable;  // trimmed
+    QString concepto;     // of a counter-entry
+    Moneda cabImporte;
     FiltroTipo filtro;  // per-voucher-type mode and its type
-    QString periodo;    // fiscal year
+    int periodo = 0;    // fiscal year
     std::vector<LineaGrilla> lineas;
     // The latest preview's sums, if it had them: spares reading the movements again
     // while the data has not changed since.
@@ -61,7 +62,7 @@ struct DatosGrabacion {
 struct ResultadoGrabacion {
     bool hayError = true;
     qint32 numero = 0;       // the entry number written
-    QString ultimoAsiento;   // the number text the header must show afterwards
+    QString ultimoAsiento;   // the written summary's number text; empty when none was drawn
     QStringList sentencias;  // the batch sent
 };
 
