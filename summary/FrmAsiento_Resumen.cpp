@@ -619,8 +619,11 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     if (const QString m = rechazoDelTipo
                               ? *rechazoDelTipo
                               : rechazoDeFechas(codigo, filtroTipo(), fechaDesde, *fechaHasta);
-        !m.isEmpty())
+        !m.isEmpty()) {
+        // A summary of one voucher type is refused for its type: the list is where to mend it.
+        if (Modo.porComprobantes) focoDelRechazo_ = cmbTCs;
         return rechaza(m);
+    }
     HabilitaCampos(true);
     CargaEnCurso = true;
 }
@@ -852,11 +855,13 @@ bool FrmAsiento_Resumen::ValidaDatos() {
     ValidandoDatos = true;
     enValidaDatos_ = true;
     subdiarioValidado_.clear();
+    focoDelRechazo_ = nullptr;
     struct Olvida {
         FrmAsiento_Resumen* w;
         ~Olvida() {
             w->enValidaDatos_ = false;
             w->subdiarioValidado_.clear();
+            w->focoDelRechazo_ = nullptr;
         }
     } olvida{this};
     QList<int> indices = txtFields.indices();
@@ -868,7 +873,8 @@ bool FrmAsiento_Resumen::ValidaDatos() {
             ValidandoDatos = false;
             // The user mends the field the refusal names, wherever the key was pressed
             // and wherever the validation left the focus.
-            if (e->isEnabled() && e->isVisibleTo(this)) e->setFocus(Qt::OtherFocusReason);
+            QWidget* foco = focoDelRechazo_ ? focoDelRechazo_ : e;
+            if (foco->isEnabled() && foco->isVisibleTo(this)) foco->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }

@@ -214,6 +214,8 @@ class FrmAsiento_Resumen : public QWidget {
     // and whole rows of it.
     void fijaTamanoMinimo();
     bool enValidaDatos_ = false;
+    // Where a refusal sends the focus when it is not the refused field itself.
+    QWidget* focoDelRechazo_ = nullptr;
     QString subdiarioValidado_;  // the print of the rule's last pass in this ValidaDatos
 
     std::unique_ptr<Lbc_Asiento> reglas_;

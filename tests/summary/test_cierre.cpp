@@ -265,7 +265,7 @@ TEST_F(Cierre, EachVoucherTypeOfAMonthOnceAndNoMore) {
         EXPECT_EQ(QApplication::focusWidget(), w->cmbTCs) << tipo;
     }
     EXPECT_EQ(grilla(), QStringList{});
-    EXPECT_EQ(f("CABIMPORTE")->text(), KXStuffContable::FmtMoneda(0));
+    EXPECT_EQ(f("CABIMPORTE")->text(), res::TextoTotal({}));
 
     // NCCO, written already: F9 refuses it, and so does the preview; nothing is written.
     QTest::keyClick(w->cmbTCs, Qt::Key_F9);
