@@ -30,7 +30,7 @@ QStringList vistos(OperadorDePrueba& op) {
 // the fixture opens them.
 class FallaEliminacion : public BaseResumen {
   protected:
-    // A summary of March 2024, its two lines and the movement it stamped.
+    // A summary of March 2024: its control record and two lines.
     void resumen(int id) {
         ejecuta(
             QStringLiteral("INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID,"
