@@ -267,6 +267,7 @@ void FrmAstResEliminacion::cmdEliminar_Click() { EliminaSeleccionados(); }
 
 void FrmAstResEliminacion::EliminaSeleccionados() {
     kx::ManejoErrores h = kx::ManejoErrores::conDialogo();
+    QStringList quedan;  // the ticked summaries not deleted
     const int r = kx::operador().MsgBox(
         QStringLiteral("Va a eliminar físicamente los asientos resumen seleccionados\n¿Confirma?"),
         kx::mb::YesNo | kx::mb::Question, kAtencion);
@@ -280,15 +281,23 @@ void FrmAstResEliminacion::EliminaSeleccionados() {
             });
             QTreeWidgetItem* fila = LstV->topLevelItem(i - 1);
             if (fila && fila->checkState(0) == Qt::Checked) {
-                h.paso([&] { eliminaFila(*fila); });
+                bool eliminado = false;
+                h.paso([&] { eliminado = eliminaFila(*fila); });
+                if (!eliminado) quedan << descripcion(*fila);
                 QCoreApplication::processEvents();
             }
         }
         eliminando_ = false;
         if (h.debeSalir()) return;
     }
-    kx::operador().MsgBox(QStringLiteral("Proceso Finalizado!!!"),
-                          kx::mb::OK | kx::mb::Information, QStringLiteral("Aviso al Usuario"));
+    // The end never reads as a success while a ticked summary is still there.
+    if (quedan.isEmpty())
+        kx::operador().MsgBox(QStringLiteral("Proceso Finalizado!!!"),
+                              kx::mb::OK | kx::mb::Information, QStringLiteral("Aviso al Usuario"));
+    else
+        kx::operador().MsgBox(QStringLiteral("Proceso finalizado. No se eliminaron:\n") +
+                                  quedan.join(u'\n'),
+                              kx::mb::OK | kx::mb::Exclamation, QStringLiteral("Aviso al Usuario"));
     cmdCargar_Click();
 }
 
@@ -326,16 +335,25 @@ bool FrmAstResEliminacion::eliminaFila(QTreeWidgetItem& fila) {
     if (db.gCnn().errors().Count() > 0)
         mensaje = db.gCnn().errors().Item(0).Description;
     else if (controles != 1)
-        mensaje = QStringLiteral("El asiento resumen %1 del período %2 (%3) ya no está vigente: "
-                                 "no se eliminó.")
-                      .arg(fila.text(2), c[0], Trim(c[3]));
-    QString fin = mensaje.isEmpty() ? QStringLiteral("COMMIT TRANSACTION")
-                                    : QStringLiteral("ROLLBACK TRANSACTION");
+        mensaje = QStringLiteral("El asiento resumen %1 ya no está vigente: no se eliminó.")
+                      .arg(descripcion(fila));
     long n = 0;
-    db.EjecutaConsultaSQL(fin, n);
-    if (!mensaje.isEmpty())
-        kx::operador().MsgBox(mensaje, kx::mb::OK | kx::mb::Critical, kAtencion);
-    return mensaje.isEmpty();
+    if (mensaje.isEmpty()) {
+        // A full disk or a failing write shows at the commit: then nothing was deleted.
+        QString commit = QStringLiteral("COMMIT TRANSACTION");
+        db.EjecutaConsultaSQL(commit, n);
+        if (db.gCnn().errors().Count() == 0) return true;
+        mensaje = db.gCnn().errors().Item(0).Description;
+    }
+    QString rollback = QStringLiteral("ROLLBACK TRANSACTION");
+    db.EjecutaConsultaSQL(rollback, n);
+    kx::operador().MsgBox(mensaje, kx::mb::OK | kx::mb::Critical, kAtencion);
+    return false;
+}
+
+QString FrmAstResEliminacion::descripcion(const QTreeWidgetItem& fila) {
+    const QStringList c = fila.data(0, kClaves).toStringList();
+    return QStringLiteral("%1 del período %2 (%3)").arg(fila.text(2), c.value(0), Trim(c.value(3)));
 }
 
 // ---------------------------------------------------------------- closing and keys

@@ -54,6 +54,8 @@ class FrmAstResEliminacion : public QDialog {
     // Deletes the summary of one row by the keys stored with it; false when it was
     // rolled back (its message already shown).
     bool eliminaFila(QTreeWidgetItem& fila);
+    // A row's summary as messages name it: number, fiscal year and sub-journal.
+    static QString descripcion(const QTreeWidgetItem& fila);
 
     bool eliminando_ = false;
     kx::PuenteEventos* puente_ = new kx::PuenteEventos(this, kx::PuenteEventos::Codigos::Qt);

@@ -2,11 +2,13 @@
 // failures reaches the user: once, naming what failed, with the window kept as typed.
 
 #include <QElapsedTimer>
+#include <sqlite3.h>
 
 #include "BarraEstado.h"
 #include "GrillaFlex.h"
 
 #include "BaseCuentasAdic.h"
+#include "DiscoConFallas.h"
 
 namespace {
 
@@ -284,6 +286,85 @@ TEST_F(FallasCuentas, ALockedDestinationIsNamedAndRetriedOnceReleased) {
         EXPECT_TRUE(crudo(ruta, c).contains(QStringLiteral("CONTACTO='%1'").arg(k.nombre)))
             << crudo(ruta, c).join('\n').toStdString();
         EXPECT_FALSE(ventana->hayError());
+    }
+}
+
+// Every connection of the test through a disk that fails on demand.
+class DiscoCuentas : public FallasCuentas {
+  protected:
+    kx::test::DiscoConFallas disco;
+};
+
+// The master's file, or one replica's alone, refuses the save at any point: the file
+// stays sound and keeps its row as it was, the user is told, and once the disk answers
+// the account saved again from the same window reaches every file.
+TEST_F(DiscoCuentas, ASaveTheDiskRefusesInTheMasterOrAReplicaIsToldAndGoesThroughOnceItAnswers) {
+    using kx::test::DiscoConFallas;
+    using kx::test::PuntoDeFalla;
+    const QString c = QStringLiteral("11020101001");
+    int n = 0;
+    auto guarda = [&] {
+        const QString valor = QStringLiteral("CONTACTO %1").arg(++n);
+        campo("CONTACTO")->setText(valor);
+        boton("GRABAR");
+        return QStringLiteral("CONTACTO='%1'").arg(valor);
+    };
+    const QStringList todos{rutaBase, pv01(), grupo()};
+    auto filas = [&] {
+        QStringList r;
+        for (const QString& ruta : todos) r << crudo(ruta, c).join(u' ');
+        return r.join(u'\n').toStdString();
+    };
+    auto enTodos = [&](const QString& valor) {
+        for (const QString& ruta : todos)
+            if (!crudo(ruta, c).contains(valor)) return false;
+        return true;
+    };
+    const struct {
+        const char* nombre;
+        QString ruta;
+    } archivos[] = {{"master", rutaBase}, {"point of sale", pv01()}};
+    for (const auto& a : archivos) {
+        SCOPED_TRACE(a.nombre);
+        const bool maestra = a.ruta == rutaBase;
+        // The first save after the files were made also starts their WAL: the one after it
+        // is the save every later one repeats.
+        abreCuenta(c);
+        guarda();
+        abreCuenta(c);
+        disco.cuenta(a.ruta);
+        ASSERT_TRUE(enTodos(guarda())) << textos().join('\n').toStdString();
+        const auto puntos = puntosDeFalla(disco);
+        ASSERT_FALSE(puntos.empty()) << disco.llamadas().size();
+        for (const PuntoDeFalla& p : puntos) {
+            SCOPED_TRACE(describe(p));
+            const QString error = QString::fromUtf8(sqlite3_errstr(p.codigo));
+            const std::string antes = filas();
+            const std::string suyaAntes = crudo(a.ruta, c).join(u' ').toStdString();
+            abreCuenta(c);
+            op->mensajes.clear();
+            QString valor;
+            escribeConFalla(
+                disco, p, a.ruta, [&] { valor = guarda(); }, a.ruta);
+            EXPECT_FALSE(gDB().gCnn().inTransaction());
+            EXPECT_TRUE(textos().join('\n').contains(error)) << textos().join('\n').toStdString();
+            op->mensajes.clear();
+            if (maestra) {
+                EXPECT_EQ(filas(), antes);  // nothing reached the replicas either
+                EXPECT_TRUE(ventana->hayError());
+                EXPECT_TRUE(enTodos(guarda())) << filas();
+            } else {
+                // The master's save stands; the replica missed it, and gets it when the
+                // account is saved again from the same window.
+                EXPECT_EQ(crudo(a.ruta, c).join(u' ').toStdString(), suyaAntes);
+                EXPECT_TRUE(crudo(rutaBase, c).contains(valor));
+                escribe(ventana->txtFields[0], c);
+                boton("GRABAR");
+                EXPECT_TRUE(enTodos(valor)) << filas();
+            }
+            EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+            EXPECT_FALSE(ventana->hayError());
+        }
     }
 }
 

@@ -9,11 +9,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <map>
 
 #include "BaseGeneracion.h"
+#include "DiscoConFallas.h"
 #include "UtilKor.h"
 
 using namespace kx::test;
@@ -294,6 +296,78 @@ TEST_F(Automatico, ALogThatNoProgramOpensIsReported) {
     EXPECT_EQ(op->mensajes[2].texto, "El archivo " + temp.path() +
                                          "/AstReumen.xls se generó, pero no hay un programa que "
                                          "lo abra.");
+}
+
+// Every connection of the test through a disk that fails on demand.
+class DiscoAutomatico : public Automatico {
+  protected:
+    // The log's line of a RECI day of March, without its line end.
+    QString linea(int dia) {
+        const QByteArray inicio =
+            "MIXT\tRECI\t" + QByteArray::number(dia).rightJustified(2, '0') + "/03/2026\t";
+        for (const QByteArray& l : registro().split('\n'))
+            if (l.startsWith(inicio)) return QString::fromLatin1(l.chopped(1));
+        return {};
+    }
+    QString escrito(int dia) {
+        const QVariant id = escalar(
+            QStringLiteral("SELECT ID FROM MV_CONTROL_AS_RES WHERE FECHA_DESDE LIKE '2026-03-%1%'")
+                .arg(dia, 2, 10, QChar(u'0')));
+        return QStringLiteral("MIXT\tRECI\t%1/03/2026\t03-%2")
+            .arg(dia, 2, 10, QChar(u'0'))
+            .arg(id.toInt(), 7, 10, QChar(u'0'));
+    }
+    // No summary written, no message pending.
+    void limpia() {
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TIPO_REG = %1").arg(marcaResumen()));
+        ejecuta("UPDATE MV_ASIENTOS SET CONTABILIZADO = NULL");
+        op->mensajes.clear();
+    }
+    void corre() {
+        cabeceraMixta();
+        w->cmdAutomatico->click();
+    }
+
+    DiscoConFallas disco;
+};
+
+// A day whose write the disk refuses is logged as an error, never with a number, and
+// told by the write; the run goes on, and the next day is written once the disk answers.
+TEST_F(DiscoAutomatico, ADayTheDiskRefusesIsLoggedAsErrorToldAndTheRunGoesOn) {
+    asiento("RECI", "2026-03-05", "10", "10");
+    disco.cuenta();
+    corre();
+    ASSERT_EQ(controles(), 1);
+    ASSERT_EQ(linea(5).toStdString(), escrito(5).toStdString());
+    const auto puntos = puntosDeFalla(disco);
+    ASSERT_FALSE(puntos.empty()) << disco.llamadas().size();
+    asiento("RECI", "2026-03-06", "10", "10");
+    for (const PuntoDeFalla& p : puntos) {
+        SCOPED_TRACE(describe(p));
+        limpia();
+        // The disk answers again while the write's message shows.
+        op->alMostrar = [this](const QString&) { disco.levanta(); };
+        escribeConFalla(disco, p, rutaBase, [this] { corre(); });
+        op->alMostrar = nullptr;
+        EXPECT_EQ(linea(5).toStdString(), "MIXT\tRECI\t05/03/2026\tError\t");
+        EXPECT_EQ(linea(6).toStdString(), escrito(6).toStdString());
+        EXPECT_EQ(controles(), 1);
+        EXPECT_EQ(
+            escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CONTABILIZADO IS NOT NULL").toInt(), 2);
+        QStringList textos;
+        for (const auto& m : op->mensajes) textos << m.texto;
+        EXPECT_TRUE(textos.join('\n').contains(QString::fromUtf8(sqlite3_errstr(p.codigo))))
+            << textos.join('\n').toStdString();
+        EXPECT_FALSE(gDB().gCnn().inTransaction());
+
+        // A daily summary goes after the last one written: with the 6th's gone, a new run
+        // from the same window writes the refused day.
+        limpia();
+        corre();
+        EXPECT_EQ(linea(5).toStdString(), escrito(5).toStdString());
+        EXPECT_EQ(controles(), 2);
+    }
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include <optional>
 #include <utility>
 
+#include <sqlite3.h>
+
 #include "BaseBienes.h"
+#include "DiscoConFallas.h"
 #include "LocaleDePrueba.h"
 #include "Lib_FrmCons3.h"
 #include "UtilidadesKor.h"
@@ -760,6 +763,53 @@ TEST_F(RecorridoBienes, ADisposalWithoutItsReasonIsRefused) {
     sinMensajes();
     EXPECT_EQ(escalar("SELECT MOTIVO FROM MA_BIENES WHERE CODIGO = 5").toString(),
               QStringLiteral("ROBADO"));
+}
+
+// Every connection of the test through a disk that fails on demand.
+class DiscoBienes : public GrabaBienes {
+  protected:
+    DiscoConFallas disco;
+};
+
+// A save the disk refuses at any point leaves nothing of the asset, is reported, keeps
+// what was typed, and goes through from the same window once the disk answers.
+TEST_F(DiscoBienes, ASaveTheDiskRefusesIsAbsentToldAndGoesThroughOnceItAnswers) {
+    const P esperadas{{2002, 0}, {2003, 0}, {2004, 6}};
+    auto guardado = [&](int codigo) {
+        return cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = %1").arg(codigo));
+    };
+    {
+        auto v = nuevo(QStringLiteral("2002"));
+        disco.cuenta();
+        v->CmdBusoAceptar_Click();
+        ASSERT_TRUE(op->mensajes.empty());
+        ASSERT_EQ(guardado(3), 1);
+        ASSERT_EQ(filas(3), esperadas);
+    }
+    const auto puntos = puntosDeFalla(disco);
+    ASSERT_FALSE(puntos.empty()) << disco.llamadas().size();
+    for (const PuntoDeFalla& p : puntos) {
+        SCOPED_TRACE(describe(p));
+        auto v = nuevo(QStringLiteral("2002"));
+        const int codigo = v->campo(QStringLiteral("CODIGO"))->text().toInt();
+        op->mensajes.clear();
+        op->respuestas = {resp::Abort};
+        escribeConFalla(disco, p, rutaBase, [&] { v->CmdBusoAceptar_Click(); });
+        EXPECT_EQ(guardado(codigo), 0);
+        EXPECT_EQ(filas(codigo), P{});
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Error en Actualizar_Datos"));
+        EXPECT_TRUE(op->mensajes[0].texto.contains(QString::fromUtf8(sqlite3_errstr(p.codigo))))
+            << op->mensajes[0].texto.toStdString();
+        EXPECT_FALSE(gDB().gCnn().inTransaction());
+        EXPECT_EQ(v->campo(QStringLiteral("descripcion"))->text(), QStringLiteral("TORNO"));
+
+        op->mensajes.clear();
+        v->CmdBusoAceptar_Click();
+        EXPECT_TRUE(op->mensajes.empty());
+        EXPECT_EQ(guardado(codigo), 1);
+        EXPECT_EQ(filas(codigo), esperadas);
+    }
 }
 
 }  // namespace
