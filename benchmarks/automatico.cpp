@@ -36,6 +36,7 @@
 #include "FrmAsiento_Resumen.h"
 #include "KXStuffContable.h"
 #include "OperadorGuionado.h"
+#include "ResumenPreview.h"
 
 namespace {
 
@@ -126,24 +127,39 @@ bool ventana() {
     return true;
 }
 
-// The lines of the movements under `filtro` by day, voucher type, cut account and side,
-// numbered from `primero` a month in the order of the days and types; a control record
-// each; the stamp. One transaction.
+// A live summary of the sub-journal, of the day's voucher type or of none, holding the day
+// `d` (an SQL date expression).
+QString resumenVivo(const QString& d, const QString& tc) {
+    return QStringLiteral(
+               "EXISTS (SELECT 1 FROM MV_CONTROL_AS_RES CR WHERE LTRIM(RTRIM(CR.SUBDIARIO)) = 'VTAS' "
+               "AND (CR.TC IS NULL OR LTRIM(RTRIM(CR.TC)) = '' OR LTRIM(RTRIM(CR.TC)) = %2) AND "
+               "(CR.ANULADO = 0 OR CR.ANULADO IS NULL) AND CR.FECHA_DESDE <= %1 AND CR.FECHA_HASTA >= %1)")
+        .arg(d, tc);
+}
+
+// The lines of the movements under `filtro` held by no summary, by day, voucher type, cut
+// account and side, numbered from `primero` a month in the order of the days and types; a
+// control record each; the stamp. A day and type that a live summary already holds is
+// left alone, checked inside the transaction as the window checks it. One transaction.
 QString guionSql(const QString& filtro, int primero) {
     const QString corta = QStringLiteral(
         "CASE WHEN LENGTH(TRIM(CUENTA)) IN (8, 10) THEN SUBSTR(TRIM(CUENTA), 1, 5) ELSE TRIM(CUENTA) END");
     const QString movs = QStringLiteral(
-        "TIPO_REG = 'VTAS' AND %1 AND (ESRESUMEN = 0 OR ESRESUMEN IS NULL) AND PERIODO = '2026' AND "
-        "(CONTABILIZADO IS NULL OR CONTABILIZADO = 0)").arg(filtro);
+        "TIPO_REG = 'VTAS' AND %1 AND (ESRESUMEN = 0 OR ESRESUMEN IS NULL) AND PERIODO = '2026' AND %2")
+        .arg(filtro, kx::resumen::kSinResumenVivo);
     return QStringLiteral(R"(
         BEGIN IMMEDIATE;
         CREATE TEMP TABLE RES AS
+            WITH m AS MATERIALIZED (
+                     SELECT date(FECHA) AS d, TC, %2 AS c, [DEBE-HABER] AS dh, SUM(IMPORTE) AS s,
+                            CAST(strftime('%m', FECHA) AS INTEGER) AS mes,
+                            SUM(SUM(IIF([DEBE-HABER] = 'D', IMPORTE, 0))) OVER (PARTITION BY date(FECHA), TC) AS cab
+                     FROM MV_ASIENTOS WHERE %1 GROUP BY 1, 2, 3, 4),
+                 libres AS MATERIALIZED (SELECT d AS ld, TC AS lt FROM (SELECT DISTINCT d, TC FROM m) AS x
+                                         WHERE NOT %4)
             SELECT d, TC AS tc, c, dh, s, cab, mes,
                    %3 - 1 + DENSE_RANK() OVER (PARTITION BY mes ORDER BY d, TC) AS id
-            FROM (SELECT date(FECHA) AS d, TC, %2 AS c, [DEBE-HABER] AS dh, SUM(IMPORTE) AS s,
-                         CAST(strftime('%m', FECHA) AS INTEGER) AS mes,
-                         SUM(SUM(IIF([DEBE-HABER] = 'D', IMPORTE, 0))) OVER (PARTITION BY date(FECHA), TC) AS cab
-                  FROM MV_ASIENTOS WHERE %1 GROUP BY 1, 2, 3, 4);
+            FROM m JOIN libres ON ld = d AND lt = TC COLLATE BINARY;
         INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, TC, SUCURSAL, NUMERO, LETRA, CABIMPORTE, CUENTA,
                 SECUENCIA, IDCAJAS, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO, IMPORTE, [DEBE-HABER],
                 MONEDA, TIPO_REG, DETALLE, ESRESUMEN, UNEGOCIO, FECHAHORA_GRABACION)
@@ -156,16 +172,15 @@ QString guionSql(const QString& filtro, int primero) {
         INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID, FECHA_DESDE, FECHA_HASTA,
                 RESPONSABLE, FECHA_ALTA, TC)
         SELECT DISTINCT 'VTAS', mes, 2026, id, d, d, 'ANA', datetime('now'), tc FROM RES;
-        CREATE TEMP TABLE NUM (d TEXT, tc TEXT, id INT, PRIMARY KEY (d, tc));
+        CREATE TEMP TABLE NUM (dia TEXT, tipo TEXT, numero INT, PRIMARY KEY (dia, tipo));
         INSERT INTO NUM SELECT DISTINCT d, tc, id FROM RES;
-        UPDATE MV_ASIENTOS SET CONTABILIZADO = (SELECT id FROM NUM WHERE NUM.d = date(MV_ASIENTOS.FECHA)
-                                                AND NUM.tc = MV_ASIENTOS.TC COLLATE BINARY)
-            WHERE %1;
+        UPDATE MV_ASIENTOS SET CONTABILIZADO = NUM.numero FROM NUM
+            WHERE NUM.dia = date(MV_ASIENTOS.FECHA) AND NUM.tipo = MV_ASIENTOS.TC COLLATE BINARY AND %1;
         DROP TABLE RES;
         DROP TABLE NUM;
         COMMIT;
     )")
-        .arg(movs, corta, QString::number(primero));
+        .arg(movs, corta, QString::number(primero), resumenVivo(QStringLiteral("x.d"), QStringLiteral("x.TC")));
 }
 
 void sql() {
@@ -176,8 +191,15 @@ void sql() {
     gDB().gCnn().ExecuteNativeScript(script);
 }
 
+long escalar(const QString& sql) {
+    ado::Recordset rs;
+    rs.Open(sql, &gDB().gCnn());
+    return rs.Fields(0).Value().toLongLong();
+}
+
 // The same per day and voucher type, in the window's order: a month's days for one type,
-// then for the other.
+// then for the other. Before each day, as the window's header does, a live summary of
+// the type holding the day leaves it unwritten.
 void sqlDiario() {
     abre(rutaDiaria);
     {
@@ -186,21 +208,20 @@ void sqlDiario() {
             int numero = 1;
             const QDate primero(2026, mes, 1);
             for (const char* tc : {"FAVE", "NCVE"})
-                for (QDate d = primero; d.month() == mes; d = d.addDays(1), ++numero)
+                for (QDate d = primero; d.month() == mes; d = d.addDays(1)) {
+                    const QString dia = QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\'');
+                    const QString tipo = QLatin1Char('\'') + QLatin1String(tc) + QLatin1Char('\'');
+                    if (escalar(QStringLiteral("SELECT ") + resumenVivo(dia, tipo)) != 0) continue;
                     gDB().gCnn().ExecuteNativeScript(guionSql(
-                        QStringLiteral("TC = '%1' AND FECHA >= '%2' AND FECHA <= '%2 23:59:59'")
-                            .arg(QLatin1String(tc), d.toString(Qt::ISODate)),
-                        numero));
+                        QStringLiteral("TC = %1 AND FECHA >= %2 AND FECHA <= %3")
+                            .arg(tipo, dia, QLatin1Char('\'') + d.toString(Qt::ISODate) +
+                                                QStringLiteral(" 23:59:59'")),
+                        numero++));
+                }
         }
     }
 }
 
-
-long escalar(const QString& sql) {
-    ado::Recordset rs;
-    rs.Open(sql, &gDB().gCnn());
-    return rs.Fields(0).Value().toLongLong();
-}
 
 // The differences between the SQL copy's summaries, stamps and control records and those
 // of the file at `ruta` (0 when both wrote the same), on the SQL copy's connection with
@@ -290,7 +311,7 @@ int main(int argc, char** argv) {
     // Per repetition, then the medians of the ratios.
     using kx::bench::mediana;
     const auto& sql = tiempos["sql"];
-    std::vector<double> razon, razonCpu, razonDiario, diarioSql;
+    std::vector<double> razon, razonCpu, razonDiario, razonDiarioCpu, diarioSql;
     for (size_t r = 0; r < sql.size(); ++r) {
         std::printf("%zu: SQL %.3f s (CPU %.3f)", r + 1, sql[r].pared, sql[r].cpu);
         if (tiempos["ventana"].size() > r) {
@@ -306,7 +327,9 @@ int main(int argc, char** argv) {
             std::printf(", SQL diario %.3f s (CPU %.3f)", d.pared, d.cpu);
             if (tiempos["ventana"].size() > r) {
                 razonDiario.push_back(tiempos["ventana"][r].pared / d.pared);
-                std::printf(", ventana / SQL diario %.2f", razonDiario.back());
+                razonDiarioCpu.push_back(tiempos["ventana"][r].cpu / d.cpu);
+                std::printf(", ventana / SQL diario %.2f (CPU %.2f)", razonDiario.back(),
+                            razonDiarioCpu.back());
             }
         }
         std::printf("\n");
@@ -317,8 +340,8 @@ int main(int argc, char** argv) {
                     movimientosDia, razon.size(), mediana(razon), mediana(razonCpu));
     if (!razonDiario.empty())
         std::printf("SQL con una transacción por día y tipo: %.2f veces la de una sola; ventana / SQL "
-                    "diario, mediana %.2f\n",
-                    mediana(diarioSql), mediana(razonDiario));
+                    "diario, mediana %.2f (CPU %.2f)\n",
+                    mediana(diarioSql), mediana(razonDiario), mediana(razonDiarioCpu));
     for (const auto& m : op->mensajes)
         if (!m.texto.startsWith(QStringLiteral("Proceso Finalizado!!!"))) {
             std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));

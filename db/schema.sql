@@ -425,6 +425,10 @@ CREATE UNIQUE INDEX UX_MV_CONTROL_AS_RES ON MV_CONTROL_AS_RES
 -- whether that summary still exists.
 CREATE INDEX IX_MV_CONTROL_AS_RES_NUMERO ON MV_CONTROL_AS_RES (ID, MES_OPERATIVO, PERIODO);
 
+-- The summaries sharing a day with a new one, and the last of a month, are found among
+-- those ending on or after its start: a seek, not a read of every summary of every year.
+CREATE INDEX IX_MV_CONTROL_AS_RES_FECHAS ON MV_CONTROL_AS_RES (FECHA_HASTA, FECHA_DESDE);
+
 -- Work table of the sub-journal report, rows of all users (each run replaces only its
 -- user's rows). Row n pairs an entry's n-th debit line (_D) with its n-th credit (_H).
 CREATE TABLE AUX_SUBDIARIOS (

@@ -60,7 +60,13 @@ void ProgresoKor::construye() {
 }
 
 void ProgresoKor::AbreProgreso(const QString& titulo, bool vigilaCancelar) {
+    // A kept window opened again without Cancel, soon after events last ran: the events
+    // wait for the interval, as between updates, so a run of quick openings paints a few
+    // times a second rather than at each one.
+    bool reciente = false;
     if (retenciones_ > 0 && (ventana_ || guardada_.ventana)) {
+        reciente = !vigilaCancelar && ultimosEventos_.isValid() &&
+                   ultimosEventos_.elapsed() < kIntervaloEventosMs;
         if (!ventana_) {
             ventana_ = guardada_.ventana;
             linea1_ = guardada_.linea1;
@@ -82,6 +88,7 @@ void ProgresoKor::AbreProgreso(const QString& titulo, bool vigilaCancelar) {
     ventana_->setWindowTitle(titulo);
     cancelar_->setVisible(vigilaCancelar);
     ventana_->show();
+    if (reciente) return;
     QCoreApplication::processEvents();
     ultimosEventos_.start();
 }

@@ -18,7 +18,9 @@ class ProgresoKor {
     ProgresoKor& operator=(const ProgresoKor&) = delete;
 
     // Opens (or opens anew) the window with `titulo`; `vigilaCancelar` shows the
-    // Cancel button. A Cancel pressed in an earlier opening is forgotten.
+    // Cancel button. A Cancel pressed in an earlier opening is forgotten. A retained
+    // window opened without Cancel lets events run as an update does, at most every
+    // kIntervaloEventosMs.
     void AbreProgreso(const QString& titulo, bool vigilaCancelar);
     // Shows the two texts, lets pending events run (so a Cancel press is seen)
     // and sets `cancelado`: true once Cancel has been pressed in this opening.

@@ -68,7 +68,10 @@ Lbc_Asiento& FrmAsiento_Resumen::ReglasAsiento() {
 }
 
 QLineEdit* FrmAsiento_Resumen::campo(const QString& dataField) const {
-    return txtFields[controlesKor().IndiceCampo(dataField, txtFields)];
+    // Asked many times a day by an automatic run: the search reads every field's binding.
+    QLineEdit*& c = campos_[dataField];
+    if (!c) c = txtFields[controlesKor().IndiceCampo(dataField, txtFields)];
+    return c;
 }
 
 // ---------------------------------------------------------------- layout

@@ -6,6 +6,7 @@
 // the window gathers the texts, calls them and shows their answers.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QWidget>
@@ -230,6 +231,9 @@ class FrmAsiento_Resumen : public QWidget {
     std::unique_ptr<RegistroAutomatico> registro_;
     qint32 pasos_ = 0;
     int diasDelRun_ = 0;
+    QElapsedTimer barraPintada_;  // since the run's bar was last drawn
+    // The header fields found by campo(), by the name asked: the bindings never change.
+    mutable QHash<QString, QLineEdit*> campos_;
     bool enAutomatico_ = false;
     // Account descriptions read by the previews, by cut account: the grid shows them only.
     // Kept for the sub-journal of `descripcionesDe_` until the window is cleared or closed,

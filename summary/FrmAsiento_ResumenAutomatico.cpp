@@ -62,7 +62,14 @@ void FrmAsiento_Resumen::PasoAutomatico() {
 bool FrmAsiento_Resumen::AvanceAutomatico() {
     ++pasos_;
     const int total = diasDelRun_ * (FrmPorCptes->isHidden() ? 1 : cmbTCs->count());
-    ProgressBar(*picProgress, pasos_ * 100.0 / total, kAzul, QString());
+    // Drawn a few times a second, as the progress window is: a quick day would otherwise
+    // spend more on the bar than on its work. The last step and a cancel question see it
+    // as it stands.
+    if (pasos_ >= total || CancelarProceso || !barraPintada_.isValid() ||
+        barraPintada_.elapsed() >= ProgresoKor::kIntervaloEventosMs) {
+        ProgressBar(*picProgress, pasos_ * 100.0 / total, kAzul, QString());
+        barraPintada_.start();
+    }
     if (!CancelarProceso) return true;
     if (kx::operador().MsgBox(QStringLiteral("¿Desea cancelar el proceso?"),
                               kx::mb::YesNo | kx::mb::Question,
@@ -78,6 +85,7 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
     kx::ManejoErrores h = kx::ManejoErrores::conDialogo();
     enAutomatico_ = true;
     pasos_ = 0;
+    barraPintada_.invalidate();
     // Whatever way the run ends, the log is closed and the window takes commands again.
     struct Fin {
         FrmAsiento_Resumen* w;

@@ -22,8 +22,6 @@ QDate fechaDe(const QVariant& v) {
     return vb::LeeFecha(v.toString()).value_or(QDate());
 }
 
-bool nulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
 // Only the type chosen and the records without a type count in per-type mode.
 QString condicionTipo(const FiltroTipo& filtro) {
     if (!filtro.activo) return {};
@@ -127,22 +125,17 @@ QStringList TiposDelSubdiario(const QString& subdiario) {
 
 namespace {
 
-QString sentenciaControles(const QString& subdiario, const FiltroTipo& filtro) {
-    return QStringLiteral("SELECT ANULADO, FECHA_DESDE, FECHA_HASTA FROM MV_CONTROL_AS_RES WHERE ") +
-           condicionSubdiario(subdiario) + condicionTipo(filtro);
-}
-
-// True when a control record read into `rs` is live and shares a day with desde..hasta.
-bool solapaVivo(ado::Recordset& rs, const QDate& desde, const QDate& hasta) {
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant anulado = rs.Fields(0).Value();
-        const QDate d = fechaDe(rs.Fields(1).Value());
-        const QDate a = fechaDe(rs.Fields(2).Value());
-        if (!d.isValid() || !a.isValid()) continue;
-        const bool vivo = nulo(anulado) || !anulado.toBool();
-        if (vivo && d <= hasta && desde <= a) return true;
-    }
-    return false;
+// The first live control record of the sub-journal sharing a day with desde..hasta. The
+// dates are compared in the engine, so one row at most is read whatever the number of
+// summaries: a record is live unless ANULADO is true (Null is live), and a record without
+// dates shares no day. A stored date may carry a time: its day still counts whole.
+QString sentenciaSolape(const QDate& desde, const QDate& hasta, const QString& subdiario,
+                        const FiltroTipo& filtro) {
+    const UtilidadesKor& u = utilidadesKor();
+    return QStringLiteral("SELECT TOP 1 ID FROM MV_CONTROL_AS_RES WHERE ") +
+           condicionSubdiario(subdiario) + condicionTipo(filtro) +
+           QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL) AND FECHA_DESDE < ") +
+           u.FechaSQL(hasta.addDays(1)) + QStringLiteral(" AND FECHA_HASTA >= ") + u.FechaSQL(desde);
 }
 
 }  // namespace
@@ -150,11 +143,12 @@ bool solapaVivo(ado::Recordset& rs, const QDate& desde, const QDate& hasta) {
 bool VerificaAsientoResumen(const QDate& desde, const QDate& hasta, const QString& subdiario,
                             const FiltroTipo& filtro) {
     auto h = ManejoErrores::conDialogo(QStringLiteral("VerificaAsientoResumen"));
-    QString sentencia = sentenciaControles(subdiario, filtro);
+    QString sentencia;
     ado::Recordset rs;
     bool libre = true;
+    h.paso([&] { sentencia = sentenciaSolape(desde, hasta, subdiario, filtro); });
     h.paso([&] { abreLectura(sentencia, rs); });
-    h.paso([&] { libre = !solapaVivo(rs, desde, hasta); });
+    h.paso([&] { libre = rs.Eof(); });
     gDB().CierraRecordset(rs);
     return h.debeSalir() ? false : libre;
 }
@@ -162,9 +156,9 @@ bool VerificaAsientoResumen(const QDate& desde, const QDate& hasta, const QStrin
 bool HayResumenVivo(const QDate& desde, const QDate& hasta, const QString& subdiario,
                     const FiltroTipo& filtro) {
     ado::Recordset rs;
-    rs.Open(gDB().SS_TSinonimos(sentenciaControles(subdiario, filtro)), &gDB().gCnn(),
+    rs.Open(gDB().SS_TSinonimos(sentenciaSolape(desde, hasta, subdiario, filtro)), &gDB().gCnn(),
             ado::adOpenForwardOnly, ado::adLockReadOnly);
-    const bool hay = solapaVivo(rs, desde, hasta);
+    const bool hay = !rs.Eof();
     rs.Close();
     return hay;
 }

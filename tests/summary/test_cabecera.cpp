@@ -237,6 +237,22 @@ TEST_F(BaseResumen, OverlapCountsEveryLiveSummarySharingADay) {
     EXPECT_TRUE(op->mensajes.empty());
 }
 
+// Dates stored with a time still count their whole day, both in the header's check and
+// in the one made inside a write's transaction.
+TEST_F(BaseResumen, OverlapCountsWholeDaysOfDatesWithATime) {
+    const auto d = [](const char* t) { return *kx::vb::LeeFecha(t); };
+    control("VTAS", "2026-08-10 10:00:00", "2026-08-20 09:30:00");
+    const struct {
+        const char* dia;
+        bool libre;
+    } casos[] = {{"09/08/2026", true}, {"10/08/2026", false}, {"20/08/2026", false},
+                 {"21/08/2026", true}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(r::VerificaAsientoResumen(d(c.dia), d(c.dia), "VTAS"), c.libre) << c.dia;
+        EXPECT_EQ(r::HayResumenVivo(d(c.dia), d(c.dia), "VTAS"), !c.libre) << c.dia;
+    }
+}
+
 TEST_F(VentanaResumen, PerVoucherTypeChecksCountOnlyTheChosenTypeAndUntyped) {
     control("CPRA", "2026-03-01", "2026-03-31", "0", "'FACO'");
     mes("03/2026");
