@@ -19,11 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <algorithm>
@@ -254,24 +252,20 @@ long diferencias(const QString& ruta, const char* quien) {
     return n;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (const int n = qEnvironmentVariableIntValue("KX_MOVIMIENTOS_DIA"); n >= 4) movimientosDia = n;
-
-    kx::test::OperadorDePrueba op;
-    operador = &*op;
-    QTemporaryDir dir;
-    qputenv("TEMP", dir.path().toLocal8Bit());  // the run log
-    rutaPrograma = dir.filePath(QStringLiteral("ventana.db"));
-    rutaSql = dir.filePath(QStringLiteral("sql.db"));
-    rutaDiaria = dir.filePath(QStringLiteral("diario.db"));
-    const QString base = dir.filePath(QStringLiteral("base.db"));
-    kx::bench::abreBase(base);
+// The run itself, inside the frame every benchmark shares.
+int cuerpo(kx::bench::Corrida& c) {
+    if (const int n = qEnvironmentVariableIntValue("KX_MOVIMIENTOS_DIA"); n >= 4)
+        movimientosDia = n;
+    operador = &c.op;
+    // The run's closing message is expected; any other means the run went wrong.
+    c.esperado = [](const QString& m) {
+        return m.startsWith(QStringLiteral("Proceso Finalizado!!!"));
+    };
+    qputenv("TEMP", c.dir.path().toLocal8Bit());  // the run log
+    rutaPrograma = c.dir.filePath(QStringLiteral("ventana.db"));
+    rutaSql = c.dir.filePath(QStringLiteral("sql.db"));
+    rutaDiaria = c.dir.filePath(QStringLiteral("diario.db"));
+    const QString base = c.abreBase(QStringLiteral("base.db"));
     KXStuffContable::gPeriodoActual = 2026;
     creaAnio();
     gDB().gCnn().Close();
@@ -306,7 +300,6 @@ int main(int argc, char** argv) {
         }
     })->Unit(benchmark::kSecond)->Iterations(repeticiones);
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     // Per repetition, then the medians of the ratios.
     using kx::bench::mediana;
@@ -342,10 +335,11 @@ int main(int argc, char** argv) {
         std::printf("SQL con una transacción por día y tipo: %.2f veces la de una sola; ventana / SQL "
                     "diario, mediana %.2f (CPU %.2f)\n",
                     mediana(diarioSql), mediana(razonDiario), mediana(razonDiarioCpu));
-    for (const auto& m : op->mensajes)
-        if (!m.texto.startsWith(QStringLiteral("Proceso Finalizado!!!"))) {
-            std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
-            salida = 1;
-        }
     return salida;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kx::bench::principal(argc, argv, kx::bench::Aplicacion::Ventanas, cuerpo);
 }

@@ -14,7 +14,7 @@
 #include "Operador.h"
 #include "ProgresoKor.h"
 #include "SistemaKor.h"
-#include "UtilidadesKor.h"
+#include "ReglasResumen.h"
 #include "Vb.h"
 
 using kx::vb::Trim;
@@ -39,8 +39,7 @@ void FrmAsiento_Resumen::PasoAutomatico() {
     const QString subdiario = campo(QStringLiteral("SUBDIARIO"))->text();
     const QString tc = FrmPorCptes->isHidden() ? QString() : cmbTCs->currentText();
     const QString dia = lblDia->text();
-    const UtilidadesKor& u = utilidadesKor();
-    if (!u.TextoAMoneda(campo(QStringLiteral("CABIMPORTE"))->text()).esCero()) {
+    if (!ImporteCabecera().esCero()) {
         QString clave = QStringLiteral("GRABAR");
         UtilKor1_ButtonClick(clave);
         if (HayError) {
@@ -51,9 +50,10 @@ void FrmAsiento_Resumen::PasoAutomatico() {
         }
         return;
     }
-    // A day left unwritten because its totals differ is no day without movements.
-    const kx::Moneda diferencia =
-        (u.TextoAMoneda(txtTotal[0]->text()) - u.TextoAMoneda(txtTotal[1]->text())).abs();
+    // A day left unwritten because its totals differ is no day without movements; the exact
+    // sums decide, as they did for the header's amount.
+    const kx::resumen::Totales t = kx::resumen::SumaTotales(LineasResumen);
+    const kx::Moneda diferencia = (t.debe - t.haber).abs();
     RegistraPaso(diferencia > kx::Moneda::desdeDiezMilesimos(5000) ? R::NoBalancea : R::Omitido,
                  subdiario, tc, dia);
     cmdSiguiente_Click();
