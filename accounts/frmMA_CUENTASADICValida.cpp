@@ -95,6 +95,8 @@ void frmMA_CUENTASADIC::Campo_valida(int Index, QLineEdit* Campo) {
         }
     });
     if (HayError) {
+        // The message shows over the field it names, on its page.
+        enfocaCampo(txtFields[Index]);
         kx::operador().MsgBox(mensaje, kx::mb::OK | kx::mb::Information,
                               QStringLiteral("Aviso al operador..."));
         mensaje.clear();

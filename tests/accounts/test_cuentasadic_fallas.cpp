@@ -230,10 +230,14 @@ TEST_F(FallasCuentas, AStoredCodeItsTableNoLongerHoldsIsNamedOrPassedOverByTheVi
         activa(w);
         campo("CONTACTO")->setText("OTRO CONTACTO");
         campo("CONTACTO")->setFocus();
+        int paginaDelAviso = -1;  // the page in sight while the message shows
+        op->alMostrar = [&](const QString&) { paginaDelAviso = w.SSTab1->currentIndex(); };
         f9("CONTACTO");
+        op->alMostrar = nullptr;
         if (k.visible) {
             EXPECT_EQ(textos(), QStringList{"CODIGO INCORRECTO en el campo : Categoría"});
             EXPECT_TRUE(w.hayError());
+            EXPECT_EQ(paginaDelAviso, 1);
             EXPECT_EQ(w.SSTab1->currentIndex(), 1);
             EXPECT_EQ(QApplication::focusWidget(), campo("IDCATEGORIA"));
             EXPECT_EQ(campo("CONTACTO")->text(), "OTRO CONTACTO");
