@@ -181,7 +181,7 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
     });
 }
 
-void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
+bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
     // The toolbar takes no focus: a value still in the editor would be lost.
     if (QLineEdit* editor = editorDe(MSFlexGrid1))
         protegido(QStringLiteral("GrabarPersonalizados"), [&] { confirma(MSFlexGrid1, *editor); });
@@ -195,7 +195,7 @@ void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
         return kx::accionDeRespuesta(
             utilidadesKor().ReportaError(nombrado, QStringLiteral("GrabarPersonalizados")));
     });
-    if (MSFlexGrid1.Rows() <= 1) return;
+    if (MSFlexGrid1.Rows() <= 1) return true;
     for (int i = 1; i < MSFlexGrid1.Rows() && !h.debeSalir(); ++i) {
         nombre = MSFlexGrid1.TextMatrix(i, 0);
         valor = MSFlexGrid1.TextMatrix(i, 1);
@@ -203,12 +203,17 @@ void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
             ado::Field& campo = Lrcs.Fields(nombre);
             // An empty text is no number and no date: the column is cleared.
             const bool vacio = Trim(valor).isEmpty();
-            if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type())))
+            if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type()))) {
                 campo.setValue(QVariant());
-            else
+            } else {
+                // Refused here, a number too long for its column is named with its field;
+                // the server would refuse the whole row later, naming neither.
+                campo.checkDigits(valor);
                 campo.setValue(valor);
+            }
         });
     }
+    return !h.debeSalir();
 }
 
 void MsflexGridEdt(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int& KeyAscii) {

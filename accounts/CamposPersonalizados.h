@@ -21,10 +21,12 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 
 // Copies every grid value into the recordset's column of the same name, after
 // taking in a value still being edited. An empty value clears a number or date
-// column (Null) and empties a text one. A value its column cannot take is
-// reported with the field's name and the value, and the user's answer decides
-// whether the next one follows. The caller updates the row.
-void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
+// column (Null) and empties a text one. A value its column cannot take (letters in
+// a number, a number beyond its digits) is reported with the field's name and the
+// value, and the user's answer decides: retry it, pass over it (the column keeps
+// its value) or abandon. False when abandoned: the caller then stores nothing.
+// Otherwise the caller updates the row.
+bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 
 // Opens the editor over the grid's current cell. A control key, Enter or a space
 // (KeyAscii 0 to 32, a double click passes 32) edits the cell's text; another

@@ -51,6 +51,10 @@ void fondo(QWidget* w, const QColor& color) {
 
 using kx::reportaSiFalla;
 
+// The fields in the order they are typed.
+constexpr int kOrdenTab[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 11, 12, 13, 14,
+                             17, 18, 19, 20, 21, 22, 23};
+
 }  // namespace
 
 frmMA_CUENTASADIC& frmMA_CUENTASADICInstancia() {
@@ -264,11 +268,8 @@ void frmMA_CUENTASADIC::construye() {
     barraEstado->AgregaPanel(QStringLiteral("MENSAJE"), true);
     raiz->addWidget(barraEstado);
 
-    // Tab order as the fields are typed.
-    static const int orden[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 11, 12, 13, 14,
-                                17, 18, 19, 20, 21, 22, 23};
-    for (size_t i = 1; i < std::size(orden); ++i)
-        QWidget::setTabOrder(txtFields[orden[i - 1]], txtFields[orden[i]]);
+    for (size_t i = 1; i < std::size(kOrdenTab); ++i)
+        QWidget::setTabOrder(txtFields[kOrdenTab[i - 1]], txtFields[kOrdenTab[i]]);
 
     // Every control's keys pass the window first.
     auto* puente = new kx::PuenteEventos(this, kx::PuenteEventos::Codigos::Qt);
@@ -353,6 +354,9 @@ void frmMA_CUENTASADIC::Form_Load() {
     });
     // The account's view holds from the start, so no field it hides can be typed.
     h.paso([&] { DeterminaVista(gCuentaDatosAdicionales); });
+    h.paso([&] {
+        if (QLineEdit* e = primerCampo()) e->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void frmMA_CUENTASADIC::Form_Unload(int&) {
@@ -399,9 +403,18 @@ void frmMA_CUENTASADIC::MostrarRegistro() {
     auto h = kx::ManejoErrores::conDialogo(QStringLiteral("MostrarRegistro"));
     h.paso([&] { Modificacion = true; });
     h.paso([&] { controlesKor().CargaControles(txtFields, *rsDatos); });
-    // A row stored padded by earlier saves shows, and is saved again, as typed.
+    // A row stored padded by earlier saves shows, and is saved again, as typed; an amount
+    // shows its two decimals.
     h.paso([&] {
-        for (QLineEdit* e : txtFields.elementos()) e->setText(Trim(e->text()));
+        const bool conFila = !rsDatos->Bof() && !rsDatos->Eof();
+        for (QLineEdit* e : txtFields.elementos()) {
+            e->setText(Trim(e->text()));
+            const QString columna = kx::DataField(e);
+            if (!conFila || e->text().isEmpty() || !rsDatos->hasField(columna)) continue;
+            if (gDB().ADOCurrency(rsDatos->Fields(columna).Type()))
+                e->setText(utilidadesKor().TextoAMoneda(e->text()).formatea(
+                    u"0.00", controlesKor().SeparadorDecimal().at(0)));
+        }
     });
     h.paso([&] {
         QList<int> indices = txtFields.indices();
@@ -432,6 +445,9 @@ void frmMA_CUENTASADIC::LimpiarFormulario() {
     h.paso([&] { restauraVista(); });
     h.paso([&] { DetalleOn(false); });
     h.paso([&] { habilitaBorrar(); });
+    h.paso([&] {
+        if (FormaIndependiente) txtFields[0]->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void frmMA_CUENTASADIC::restauraVista() {
@@ -439,6 +455,33 @@ void frmMA_CUENTASADIC::restauraVista() {
     for (const char* columna : {"IDCOND_Cpra_Vta", "LIMITE_CREDITO", "IDCATEGORIA"})
         campo(QString::fromLatin1(columna))->setHidden(false);
     for (int i : {0, 3, 1}) Label1[static_cast<size_t>(i)]->setHidden(false);
+    for (int i : {4, 5}) lblDetalle[static_cast<size_t>(i)]->setHidden(false);
+}
+
+void frmMA_CUENTASADIC::limpiaMensaje() { barraEstado->setTextoPanel(QStringLiteral("MENSAJE"), QString()); }
+
+QLineEdit* frmMA_CUENTASADIC::primerCampo() const {
+    if (FormaIndependiente) return txtFields[0];
+    for (int i : kOrdenTab)
+        if (txtFields[i]->isEnabled() && !txtFields[i]->isHidden()) return txtFields[i];
+    return nullptr;
+}
+
+QString frmMA_CUENTASADIC::rotulo(const QLineEdit* e) const {
+    for (const QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() == e) {
+            QString texto = l->text().remove(u'&').trimmed();
+            while (texto.endsWith(u':')) texto.chop(1);
+            return texto.trimmed();
+        }
+    return e->toolTip();
+}
+
+void frmMA_CUENTASADIC::enfocaCampo(QLineEdit* e) {
+    if (!e->isEnabled()) return;
+    for (int i = 0; i < SSTab1->count(); ++i)
+        if (SSTab1->widget(i)->isAncestorOf(e)) SSTab1->setCurrentIndex(i);
+    e->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMA_CUENTASADIC::habilitaBorrar() {
@@ -477,6 +520,7 @@ void frmMA_CUENTASADIC::UtilKor1_ButtonClick(QString& Clave) {
     const QString k = Clave.toUpper();
     int cancel = 0;
     if (k == u"NUEVO") {
+        limpiaMensaje();
         LimpiarFormulario();
         Alta = true;
         Baja = false;
@@ -515,6 +559,7 @@ void frmMA_CUENTASADIC::UtilKor1_ButtonClick(QString& Clave) {
     } else if (k == u"CERRAR") {
         Form_Unload(cancel);
     } else if (k == u"CANCELAR") {
+        limpiaMensaje();
         if (!FormaIndependiente) Form_Unload(cancel);
         else LimpiarFormulario();
     }

@@ -50,7 +50,8 @@ class frmMA_CUENTASADIC : public QDialog {
     QString Rangos_Adicionales();
     // The custom-field grid and its floating editor (the grid module's operations).
     void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
-    void GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
+    // False when the user abandoned the save on a custom value its column refused.
+    bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
     void EditKeyCode(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int KeyCode, int Shift);
     void MsflexGridEdt(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int& KeyAscii);
 
@@ -136,17 +137,27 @@ class frmMA_CUENTASADIC : public QDialog {
     bool validaCuenta(const QString& valor, QString& mensaje);
     // BORRAR only while the window shows the account's stored row.
     void habilitaBorrar();
-    // The three view-controlled fields, their captions and the frame as designed.
+    // The three view-controlled fields, their captions and descriptions and the frame as
+    // designed.
     void restauraVista();
+    // The field where typing starts: the code field standalone, else the first one open.
+    QLineEdit* primerCampo() const;
+    // A refused field's caption as the user reads it beside the field.
+    QString rotulo(const QLineEdit* e) const;
+    // Shows the page that holds the field and gives it the focus.
+    void enfocaCampo(QLineEdit* e);
     // Runs a toolbar command unless another one (or a replication) is under way.
     void comando(const QString& clave);
     // Writes one field's column into rsDatos by its rules.
     void escribeCampo(QLineEdit* e);
-    // The custom-field grid from rsDatos's row (or no row), and back into it.
+    // The custom-field grid from rsDatos's row (or no row), and back into it (false:
+    // the user abandoned the save).
     void asignaGrilla();
-    void grabaGrilla();
-    // Names the points of sale the last replication left out as marked not connected.
+    bool grabaGrilla();
+    // Names the points of sale the last replication left out as marked not connected;
+    // the word stays on the status line until the window turns to another account.
     void informaOmitidos();
+    void limpiaMensaje();
 
     bool cargada_ = false;
     bool enComando_ = false;

@@ -72,6 +72,9 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
         return;
     }
     const QString texto = u.ValorATexto(e->text());
+    // An empty field over a column that holds nothing leaves it so: an empty amount is no
+    // limit of 0, and an untouched row saved changes none of its bytes.
+    if (Trim(texto).isEmpty() && f.isNull()) return;
     DB_Dll& db = gDB();
     if (db.ADOText(f.Type())) {
         // Saving an untouched row changes none of its bytes: an empty field leaves a
@@ -133,8 +136,9 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
             return;
         }
         h.paso([&] { replica(operacion, codigo); });
-        h.paso([&] { informaOmitidos(); });
         if (!HayError) LimpiarFormulario();
+        // Told on the cleared window, where it stays until the next account.
+        h.paso([&] { informaOmitidos(); });
     };
 
     if (Alta) {
@@ -176,7 +180,10 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
             rsDatos->Fields(QStringLiteral("CLASE"))
                 .setValue(KXStuffContable::Cfg(QStringLiteral("ClaseDePrecioDefaultCompras")));
     });
-    h.paso([&] { grabaGrilla(); });
+    // Abandoned on a custom value, the save stores nothing at all.
+    h.paso([&] {
+        if (!grabaGrilla()) HayError = true;
+    });
     // A row that lacks a field the user typed is not stored, nor repeated elsewhere,
     // even when the user chose to go on past the failure: the save as a whole failed.
     if ((Alta || Modificacion) && !HayError) {

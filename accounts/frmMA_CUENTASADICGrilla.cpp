@@ -10,8 +10,8 @@ void frmMA_CUENTASADIC::AsignarPersonalizados(GrillaFlex& Grilla, ado::Recordset
     CamposPersonalizados::AsignarPersonalizados(Grilla, Lrcs);
 }
 
-void frmMA_CUENTASADIC::GrabarPersonalizados(GrillaFlex& Grilla, ado::Recordset& Lrcs) {
-    CamposPersonalizados::GrabarPersonalizados(Grilla, Lrcs);
+bool frmMA_CUENTASADIC::GrabarPersonalizados(GrillaFlex& Grilla, ado::Recordset& Lrcs) {
+    return CamposPersonalizados::GrabarPersonalizados(Grilla, Lrcs);
 }
 
 void frmMA_CUENTASADIC::EditKeyCode(GrillaFlex& Grilla, QLineEdit& Edt, int KeyCode, int Shift) {
@@ -24,4 +24,4 @@ void frmMA_CUENTASADIC::MsflexGridEdt(GrillaFlex& Grilla, QLineEdit& Edt, int& K
 
 void frmMA_CUENTASADIC::asignaGrilla() { AsignarPersonalizados(*MSFlexGrid1, *rsDatos); }
 
-void frmMA_CUENTASADIC::grabaGrilla() { GrabarPersonalizados(*MSFlexGrid1, *rsDatos); }
+bool frmMA_CUENTASADIC::grabaGrilla() { return GrabarPersonalizados(*MSFlexGrid1, *rsDatos); }

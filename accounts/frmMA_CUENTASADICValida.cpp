@@ -32,16 +32,20 @@ bool empieza(const QString& texto, const char* prefijo) {
 
 const QString kDebeIngresar = QStringLiteral("Debe ingresar el campo : ");
 
-// The field each listed text of a view controls, with its caption in Label1.
+const QString kCodigoIncorrecto = QStringLiteral("CODIGO INCORRECTO");
+
+// The field each listed text of a view controls, with its caption in Label1 and its
+// description in lblDetalle (-1: none).
 struct CampoDeVista {
     const char* texto;
     const char* columna;
     int label1;
+    int detalle;
 };
 constexpr CampoDeVista kCamposDeVista[] = {
-    {"Condición de Compra Venta", "IDCOND_Cpra_Vta", 0},
-    {"Limite de Crédito", "LIMITE_CREDITO", 3},
-    {"Categoría", "IDCATEGORIA", 1},
+    {"Condición de Compra Venta", "IDCOND_Cpra_Vta", 0, 4},
+    {"Limite de Crédito", "LIMITE_CREDITO", 3, -1},
+    {"Categoría", "IDCATEGORIA", 1, 5},
 };
 
 QString texto(ado::Recordset& rs, const char* columna) {
@@ -81,14 +85,22 @@ void frmMA_CUENTASADIC::Campo_valida(int Index, QLineEdit* Campo) {
             else if (valor.size() != 13) falla(QStringLiteral("La C.U.I.T. debe tener 13 caracteres"));
         }
     });
+    // A code the account's view hides is no part of its data (it is saved as Null): a
+    // code its table no longer holds must not stop the save there.
     h.paso([&] {
-        if (!HayError && !Trim(kx::Tag(Campo)).isEmpty()) MostrarDetalle(columna, mensaje);
+        if (!HayError && !Trim(kx::Tag(Campo)).isEmpty() && !Campo->isHidden()) {
+            MostrarDetalle(columna, mensaje);
+            if (HayError && mensaje == kCodigoIncorrecto)
+                mensaje += QStringLiteral(" en el campo : ") + rotulo(Campo);
+        }
     });
     if (HayError) {
+        // The message shows over the field it names, on its page.
+        enfocaCampo(txtFields[Index]);
         kx::operador().MsgBox(mensaje, kx::mb::OK | kx::mb::Information,
                               QStringLiteral("Aviso al operador..."));
         mensaje.clear();
-        if (txtFields[Index]->isEnabled()) txtFields[Index]->setFocus(Qt::OtherFocusReason);
+        enfocaCampo(txtFields[Index]);
     }
 }
 
@@ -140,6 +152,8 @@ bool frmMA_CUENTASADIC::validaCuenta(const QString& valor, QString& mensaje) {
     habilitaBorrar();
     DetalleOn(true);
     DeterminaVista(valor);
+    // The last save's word on the points of sale is not about this account.
+    limpiaMensaje();
     return true;
 }
 
@@ -171,7 +185,7 @@ void frmMA_CUENTASADIC::MostrarDetalle(const QString& Campo, QString& Mensaje) {
             if (!existe) {
                 db.CierraRecordset(rs);
                 etiqueta->setText(QStringLiteral("..."));
-                Mensaje = QStringLiteral("CODIGO INCORRECTO");
+                Mensaje = kCodigoIncorrecto;
                 HayError = true;
                 return;
             }
@@ -274,6 +288,7 @@ void frmMA_CUENTASADIC::DeterminaVista(const QString& Cuenta) {
             const bool muestra = lista.contains(QString::fromUtf8(v.texto), Qt::CaseInsensitive);
             campo(QString::fromLatin1(v.columna))->setHidden(!muestra);
             Label1[static_cast<size_t>(v.label1)]->setHidden(!muestra);
+            if (v.detalle >= 0) lblDetalle[static_cast<size_t>(v.detalle)]->setHidden(!muestra);
         }
     });
 }

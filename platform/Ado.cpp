@@ -8,6 +8,7 @@
 
 #include "AdoFilas.h"
 #include "Engine.h"
+#include "Moneda.h"
 #include "SqlDialect.h"
 
 namespace ado {
@@ -493,7 +494,7 @@ void Recordset::attach(Connection* connection, const QString& source, ResultSet 
     fields_.clear();
     for (size_t i = 0; i < columns_.size(); ++i)
         fields_.push_back(std::unique_ptr<Field>(
-            new Field(this, static_cast<int>(i), columns_[i].name, columns_[i].type, columns_[i].definedSize)));
+            new Field(this, static_cast<int>(i), columns_[i])));
     position_ = 0;
     editMode_ = adEditNone;
     open_ = true;
@@ -630,6 +631,41 @@ bool esTipoNumero(int type) {
 
 namespace {
 
+// Whether a number, written plainly with "." ("-123.45"), fits a column of `precision`
+// digits, `scale` of them decimals, once rounded to its scale as the server stores it. A
+// whole column is also held to its type's range (its digits tell the type).
+bool fitsDigits(int type, int precision, int scale, QString text) {
+    if (precision <= 0) return true;
+    if (text.contains(u'e', Qt::CaseInsensitive))
+        text = QString::number(text.toDouble(), 'f', scale + 1);
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+')) text.remove(0, 1);
+    const qsizetype point = text.indexOf(u'.');
+    QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    while (whole.startsWith(u'0')) whole.remove(0, 1);
+    const qsizetype allowed = precision - scale;
+    if (whole.size() > allowed) return false;
+    const auto allNines = [](QStringView t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'9'; });
+    };
+    // 99.995 in two decimals is 100.00: the rounding carries into a new digit.
+    if (whole.size() == allowed && allNines(whole) && fraction.size() > scale &&
+        allNines(QStringView(fraction).left(scale)) && fraction.at(scale) >= u'5')
+        return false;
+    if (scale != 0 || !esTipoNumero(type)) return true;
+    bool ok = true;
+    const qint64 magnitude = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
+    if (!ok) return false;
+    const qint64 n = negative ? -magnitude : magnitude;
+    switch (precision) {
+        case 3: return n >= 0 && n <= 255;  // tinyint
+        case 5: return n >= -32768 && n <= 32767;
+        case 10: return n >= INT32_MIN && n <= INT32_MAX;
+        default: return true;
+    }
+}
+
 // A text given for a date or number column is converted as the original data layer does,
 // or refused with its conversion error (3421): SQLite would store any text as typed. A
 // number may carry "." or the locale's decimal separator; it travels with ".".
@@ -657,6 +693,22 @@ QVariant convertedForColumn(int type, const QVariant& v) {
     return v;
 }
 }  // namespace
+
+void Field::checkDigits(const QVariant& value) const {
+    if (precision_ <= 0 || !esTipoNumero(type_) || value.isNull() || !value.isValid()) return;
+    const QVariant v = convertedForColumn(type_, value);
+    QString text;
+    if (v.typeId() == QMetaType::QString)
+        text = v.toString().trimmed();
+    else if (v.metaType() == QMetaType::fromType<kx::Moneda>())
+        text = v.value<kx::Moneda>().texto(u'.');
+    else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        text = QString::number(v.toDouble(), 'f', numericScale_ + 1);
+    else if (v.canConvert<qlonglong>())
+        text = QString::number(v.toLongLong());
+    if (!text.isEmpty() && !fitsDigits(type_, precision_, numericScale_, text))
+        throw errorAdo(adErrDataConversion);
+}
 
 void Recordset::setValueAt(int index, const QVariant& given) {
     requireOpen();

@@ -127,6 +127,10 @@ struct ColumnInfo {
     int type = adVarChar;  // ADO data type
     long definedSize = 0;
     QString baseTable;  // table the column comes from, when the engine knows it
+    // Digits of a whole or decimal number column and, of them, its decimals; 0 when the
+    // engine does not bound the column by digits (money, floating numbers, other types).
+    int precision = 0;
+    int numericScale = 0;
 };
 // Where a connection's data stood: equal values mean that nothing the connection can read
 // changed between them (no other connection committed, this one wrote nothing).
@@ -226,17 +230,27 @@ public:
     void setValue(const QVariant& v);
     int Type() const { return type_; }
     long DefinedSize() const { return definedSize_; }
+    // ADO's digits of a number field (0 when not bounded by digits) and its decimals.
+    int Precision() const { return precision_; }
+    int NumericScale() const { return numericScale_; }
+    // Raises 3421, as for a value of the wrong type, when `value` (a number, or a text
+    // as setValue reads it) needs more digits than the field holds, or lies beyond its
+    // whole type's range; the server would refuse it only when the row is written.
+    void checkDigits(const QVariant& value) const;
     bool isNull() const { return Value().isNull(); }
 
 private:
     friend class Recordset;
-    Field(Recordset* owner, int index, QString name, int type, long size)
-        : owner_(owner), index_(index), name_(std::move(name)), type_(type), definedSize_(size) {}
+    Field(Recordset* owner, int index, const ColumnInfo& c)
+        : owner_(owner), index_(index), name_(c.name), type_(c.type), definedSize_(c.definedSize),
+          precision_(c.precision), numericScale_(c.numericScale) {}
     Recordset* owner_;
     int index_;
     QString name_;
     int type_;
     long definedSize_;
+    int precision_;
+    int numericScale_;
 };
 
 class Recordset {

@@ -252,6 +252,22 @@ int adoTypeOfMeta(int typeId) {
     }
 }
 
+// Digits of a whole or decimal column, by its ODBC type: what a recordset refuses beyond.
+void numberDigits(const QSqlField& field, ColumnInfo& column) {
+    switch (field.typeID()) {
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            column.precision = field.length();
+            column.numericScale = std::max(field.precision(), 0);
+            break;
+        case SQL_TINYINT: column.precision = 3; break;
+        case SQL_SMALLINT: column.precision = 5; break;
+        case SQL_INTEGER: column.precision = 10; break;
+        case SQL_BIGINT: column.precision = 19; break;
+        default: break;
+    }
+}
+
 class OdbcEngine : public Engine {
   public:
     OdbcEngine(QSqlDatabase db, Connection::Kind kind) : db_(std::move(db)), kind_(kind) {}
@@ -267,14 +283,10 @@ class OdbcEngine : public Engine {
     ResultSet run(const QString& statement, const QVariantList& params, long* affected) override {
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        bool ok;
-        if (params.isEmpty()) {
-            ok = q.exec(statement);
-        } else {
-            ok = q.prepare(statement);
-            for (const auto& p : params) q.addBindValue(p);
-            if (ok) ok = q.exec();
-        }
+        // Prepared, the statement has its handle before it runs: the time-out goes on it.
+        bool ok = prepare(q, statement);
+        for (const auto& p : params) q.addBindValue(p);
+        if (ok) ok = q.exec();
         if (!ok) throw failureOf(diagnostics(SQL_HANDLE_STMT, statementHandle(q)), q.lastError());
         ResultSet rs;
         rs.hasRows = q.isSelect();
@@ -285,6 +297,7 @@ class OdbcEngine : public Engine {
             ci.type = adoTypeOfMeta(rec.field(c).metaType().id());
             ci.definedSize = rec.field(c).length();
             ci.baseTable = rec.field(c).tableName();
+            numberDigits(rec.field(c), ci);
             rs.columns.push_back(ci);
         }
         while (q.next()) {
@@ -325,7 +338,7 @@ class OdbcEngine : public Engine {
             return Engine::insertReturningIdentity(insert, params, affected);
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        bool ok = q.prepare(insert + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT)"));
+        bool ok = prepare(q, insert + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT)"));
         for (const auto& p : params) q.addBindValue(p);
         if (ok) ok = q.exec();
         if (!ok) throw failureOf(diagnostics(SQL_HANDLE_STMT, statementHandle(q)), q.lastError());
@@ -353,10 +366,22 @@ class OdbcEngine : public Engine {
             out.push_back({table, rec.fieldName(c), adoTypeOfMeta(rec.field(c).metaType().id())});
         return out;
     }
-    void setTimeout(int) override {}
+    // ADO's command time-out: how long a statement may wait for the server (a lock held by
+    // another program included) before it gives up; 0 waits without end.
+    void setTimeout(int seconds) override { timeout_ = std::max(seconds, 0); }
     void nativeScript(const QString& script) override { run(script, {}, nullptr); }
 
   private:
+    // Prepares `statement` on `q` and gives its statement handle the command time-out, as
+    // ODBC bounds a statement's wait (its query time-out attribute).
+    bool prepare(QSqlQuery& q, const QString& statement) const {
+        if (!q.prepare(statement)) return false;
+        if (SQLHANDLE stmt = statementHandle(q))
+            SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(timeout_)), SQL_IS_UINTEGER);
+        return true;
+    }
+
     std::vector<Error> connectionRecords() const {
         return db_.driver() ? diagnostics(SQL_HANDLE_DBC, handleOf(db_.driver()->handle()))
                             : std::vector<Error>();
@@ -365,6 +390,7 @@ class OdbcEngine : public Engine {
     QSqlDatabase db_;
     Connection::Kind kind_;
     bool inTx_ = false;
+    int timeout_ = 30;
 };
 
 // Opens Qt's ODBC connection with the driver-manager text `text`.

@@ -54,24 +54,44 @@ int adoTypeOfDeclaredText(const QString& declared, long* size) {
     return adVarChar;
 }
 
-}  // namespace
+// The declared type's reading, kept: it is asked for every column of every query, and a
+// schema declares few types.
+struct Declared {
+    int type;
+    long size;
+    int precision;
+    int scale;
+};
 
-int adoTypeOfDeclared(const QString& declared, long* size) {
-    // Asked for every column of every query; a schema declares few types.
-    struct Known {
-        int type;
-        long size;
-    };
-    static thread_local QHash<QString, Known> known;
+Declared declaredType(const QString& declared) {
+    static thread_local QHash<QString, Declared> known;
     auto it = known.constFind(declared);
     if (it == known.constEnd()) {
-        Known k;
+        Declared k{};
         k.type = adoTypeOfDeclaredText(declared, &k.size);
+        const kx::dialect::TableColumn c = kx::dialect::columnOfDeclared(QString(), declared);
+        if (c.numeric == kx::dialect::TableColumn::Decimal) {
+            k.precision = c.size;
+            k.scale = c.scale;
+        } else if (c.numeric == kx::dialect::TableColumn::Whole) {
+            static const QHash<QString, int> digits{{QStringLiteral("tinyint"), 3},
+                                                    {QStringLiteral("smallint"), 5},
+                                                    {QStringLiteral("int"), 10},
+                                                    {QStringLiteral("bigint"), 19}};
+            k.precision = digits.value(c.numberType, 0);
+        }
         if (known.size() >= 1024) known.clear();
         it = known.insert(declared, k);
     }
-    if (size) *size = it->size;
-    return it->type;
+    return *it;
+}
+
+}  // namespace
+
+int adoTypeOfDeclared(const QString& declared, long* size) {
+    const Declared k = declaredType(declared);
+    if (size) *size = k.size;
+    return k.type;
 }
 
 namespace {
@@ -399,7 +419,11 @@ public:
             ColumnInfo ci;
             ci.name = QString::fromUtf8(sqlite3_column_name(s, c));
             const char* decl = sqlite3_column_decltype(s, c);
-            ci.type = adoTypeOfDeclared(decl ? QString::fromUtf8(decl) : QString(), &ci.definedSize);
+            const Declared d = declaredType(decl ? QString::fromUtf8(decl) : QString());
+            ci.type = d.type;
+            ci.definedSize = d.size;
+            ci.precision = d.precision;
+            ci.numericScale = d.scale;
             const char* table = sqlite3_column_table_name(s, c);
             if (table) ci.baseTable = QString::fromUtf8(table);
             inferred_[static_cast<size_t>(c)] = ci.type == adEmpty;

@@ -2,6 +2,7 @@
 // failures reaches the user: once, naming what failed, with the window kept as typed.
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include "BarraEstado.h"
@@ -55,6 +56,32 @@ class FallasCuentas : public BaseCuentasAdic {
     }
 
     void f9(const char* columna) { QTest::keyClick(campo(columna), Qt::Key_F9); }
+
+    // The window on account `c`, standalone or for the account, with another contact
+    // typed; `descargada` tells whether it then goes back to its caller.
+    kx::test::VentanaCuentas& abreYCambia(bool independiente, const QString& c, bool& descargada) {
+        op->mensajes.clear();
+        auto& w = independiente ? abreCuenta(c) : abre(c);
+        descargada = false;
+        QObject::connect(&w, &frmMA_CUENTASADIC::descargada, [&descargada] { descargada = true; });
+        campo("CONTACTO")->setText("OTRO CONTACTO");
+        return w;
+    }
+
+    // A failed save: the window open as typed, in its mode, and the account's row in the
+    // three files as it was (`antes` in the master, none in the others).
+    void esperaNadaGuardado(const QString& c, const QStringList& antes, bool descargada) {
+        EXPECT_TRUE(ventana->hayError());
+        EXPECT_FALSE(descargada);
+        EXPECT_TRUE(ventana->cargada());
+        EXPECT_EQ(campo("CONTACTO")->text(), "OTRO CONTACTO");
+        EXPECT_EQ(ventana->txtFields[0]->text(), c);
+        EXPECT_TRUE(ventana->modificacion());
+        EXPECT_EQ(ventana->datos()->EditMode(), ado::adEditNone);
+        EXPECT_EQ(crudo(rutaBase, c), antes);
+        EXPECT_TRUE(crudo(pv01(), c).isEmpty());
+        EXPECT_TRUE(crudo(grupo(), c).isEmpty());
+    }
 };
 
 TEST_F(FallasCuentas, AnUntouchedAccountSavedLeavesEveryColumnAsItWasInAllThreeFiles) {
@@ -125,13 +152,10 @@ TEST_F(FallasCuentas, AFailureInTheSavesOwnFieldsKeepsTheWindowWhateverTheAnswer
     ejecuta("ALTER TABLE MA_CUENTASADIC RENAME COLUMN TELEFONO TO TELEFONO_VIEJO");
     const QString c = QStringLiteral("11020101001");
     const QStringList antes = crudo(rutaBase, c);
+    bool descargada = false;
     for (const bool independiente : {true, false}) {
         SCOPED_TRACE(independiente ? "standalone" : "given account");
-        op->mensajes.clear();
-        auto& w = independiente ? abreCuenta(c) : abre(c);
-        bool descargada = false;
-        QObject::connect(&w, &frmMA_CUENTASADIC::descargada, [&] { descargada = true; });
-        campo("CONTACTO")->setText("OTRO CONTACTO");
+        auto& w = abreYCambia(independiente, c, descargada);
         op->respuestas = {kx::resp::Retry, kx::resp::Ignore};
         f9("CONTACTO");
         ASSERT_EQ(op->mensajes.size(), 2u) << textos().join('\n').toStdString();
@@ -139,17 +163,8 @@ TEST_F(FallasCuentas, AFailureInTheSavesOwnFieldsKeepsTheWindowWhateverTheAnswer
             EXPECT_EQ(m.titulo, "Error en ActualizarDatos");
             EXPECT_EQ(m.botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
         }
-        EXPECT_TRUE(w.hayError());
-        EXPECT_FALSE(descargada);
-        EXPECT_TRUE(w.cargada());
-        EXPECT_EQ(campo("CONTACTO")->text(), "OTRO CONTACTO");
-        EXPECT_EQ(w.txtFields[0]->text(), c);
         EXPECT_EQ(w.LblTitulo->text(), "CLIENTES CAPITAL");
-        EXPECT_TRUE(w.modificacion());
-        EXPECT_EQ(w.datos()->EditMode(), ado::adEditNone);
-        EXPECT_EQ(crudo(rutaBase, c), antes);
-        EXPECT_TRUE(crudo(pv01(), c).isEmpty());
-        EXPECT_TRUE(crudo(grupo(), c).isEmpty());
+        esperaNadaGuardado(c, antes, descargada);
     }
 }
 
@@ -183,7 +198,7 @@ TEST_F(FallasCuentas, ARefusedCodeClearsTheDescriptionOfTheOldOne) {
     auto& w = abreCuenta("11020101001");
     ASSERT_EQ(w.lblDetalle[3]->text(), "RESPONSABLE INSCRIPTO");
     escribe("IVA", "9");
-    EXPECT_EQ(textos(), QStringList{"CODIGO INCORRECTO"});
+    EXPECT_EQ(textos(), QStringList{"CODIGO INCORRECTO en el campo : Cond. de IVA"});
     EXPECT_EQ(w.lblDetalle[3]->text(), "...");
     escribe("IVA", "4");
     EXPECT_EQ(w.lblDetalle[3]->text(), "EXENTO");
@@ -196,7 +211,137 @@ TEST_F(FallasCuentas, ARefusedCodeClearsTheDescriptionOfTheOldOne) {
     EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
     EXPECT_EQ(ventana->lblDetalle[3]->text(), "...");
     f9("CONTACTO");
-    EXPECT_EQ(textos(), QStringList{"CODIGO INCORRECTO"});
+    EXPECT_EQ(textos(), QStringList{"CODIGO INCORRECTO en el campo : Cond. de IVA"});
+}
+
+// A stored code its table no longer holds: where the account's view shows the field, the
+// save names it, with its page shown and the focus on it; where the view hides it, it is
+// no part of the account's data and the save goes through, writing it as Null.
+TEST_F(FallasCuentas, AStoredCodeItsTableNoLongerHoldsIsNamedOrPassedOverByTheView) {
+    struct {
+        const char* cuenta;
+        bool visible;
+    } casos[] = {{"11020101001", true}, {"21010101001", false}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.cuenta);
+        const QString c = QLatin1String(k.cuenta);
+        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IDCATEGORIA = '   Z' WHERE CODIGO = '%1'").arg(c));
+        const QStringList antes = crudo(rutaBase, c);
+        op->mensajes.clear();
+        auto& w = abreCuenta(c);
+        activa(w);
+        campo("CONTACTO")->setText("OTRO CONTACTO");
+        campo("CONTACTO")->setFocus();
+        int paginaDelAviso = -1;  // the page in sight while the message shows
+        op->alMostrar = [&](const QString&) { paginaDelAviso = w.SSTab1->currentIndex(); };
+        f9("CONTACTO");
+        op->alMostrar = nullptr;
+        if (k.visible) {
+            EXPECT_EQ(textos(), QStringList{"CODIGO INCORRECTO en el campo : Categoría"});
+            EXPECT_TRUE(w.hayError());
+            EXPECT_EQ(paginaDelAviso, 1);
+            EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), campo("IDCATEGORIA"));
+            EXPECT_EQ(campo("CONTACTO")->text(), "OTRO CONTACTO");
+            EXPECT_EQ(crudo(rutaBase, c), antes);
+            EXPECT_TRUE(crudo(pv01(), c).isEmpty());
+        } else {
+            EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+            EXPECT_FALSE(w.hayError());
+            for (const QString& ruta : {rutaBase, pv01(), grupo()}) {
+                const QStringList fila = crudo(ruta, c);
+                EXPECT_TRUE(fila.contains("IDCATEGORIA=NULL")) << ruta.toStdString();
+                EXPECT_TRUE(fila.contains("CONTACTO='OTRO CONTACTO'")) << ruta.toStdString();
+            }
+        }
+    }
+}
+
+// "Anular" on a custom value its column refuses abandons the whole save: nothing is
+// stored or repeated anywhere, the save has failed and the window keeps every value
+// typed, the custom ones too. "Omitir" then saves the rest, the later custom field too.
+TEST_F(FallasCuentas, AnAbandonedCustomValueSavesNothingAnywhereAndKeepsTheWindow) {
+    const QString c = QStringLiteral("11020101001");
+    const QStringList antes = crudo(rutaBase, c);
+    bool descargada = false;
+    for (const bool independiente : {true, false}) {
+        SCOPED_TRACE(independiente ? "standalone" : "given account");
+        auto& w = abreYCambia(independiente, c, descargada);
+        w.MSFlexGrid1->setTextMatrix(filaDe("P_CUPO"), 1, "ABC");
+        w.MSFlexGrid1->setTextMatrix(filaDe("P_ALTA"), 1, "15/06/2025");
+        op->respuestas = {kx::resp::Abort};
+        f9("CONTACTO");
+        ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+        EXPECT_EQ(op->mensajes[0].titulo, "Error en GrabarPersonalizados");
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(filaDe("P_CUPO"), 1), "ABC");
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(filaDe("P_ALTA"), 1), "15/06/2025");
+        esperaNadaGuardado(c, antes, descargada);
+    }
+    op->mensajes.clear();
+    op->respuestas = {kx::resp::Ignore};
+    f9("CONTACTO");
+    EXPECT_EQ(op->mensajes.size(), 2u) << textos().join('\n').toStdString();  // and PV02's
+    EXPECT_FALSE(ventana->hayError());
+    for (const QString& ruta : {rutaBase, pv01(), grupo()}) {
+        const QStringList fila = crudo(ruta, c);
+        EXPECT_TRUE(fila.contains("CONTACTO='OTRO CONTACTO'")) << ruta.toStdString();
+        EXPECT_TRUE(fila.contains("P_CUPO=50000")) << ruta.toStdString();
+        EXPECT_EQ(fila.filter(QRegularExpression("^P_ALTA='2025-06-15")).size(), 1) << fila.join('\n').toStdString();
+    }
+}
+
+// A number beyond the digits of its custom column is a custom value like letters: named
+// with its value in Spanish, and "Omitir" saves the rest with the column as it was.
+TEST_F(FallasCuentas, ACustomNumberBeyondItsColumnIsNamedAndOmitirSavesTheRest) {
+    cnn.ExecuteNativeScript(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD COLUMN P_CANTIDAD TINYINT"));
+    const QString c = QStringLiteral("11020101001");
+    const struct {
+        const char* columna;
+        const char* valor;
+        const char* guardado;
+    } casos[] = {
+        {"P_CUPO", "5000000000000000000", "P_CUPO=50000"},
+        {"P_CANTIDAD", "256", "P_CANTIDAD=NULL"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.columna);
+        op->mensajes.clear();
+        auto& w = abreCuenta(c);
+        campo("CONTACTO")->setText(QLatin1String(k.valor));
+        w.MSFlexGrid1->setTextMatrix(filaDe(k.columna), 1, QLatin1String(k.valor));
+        op->respuestas = {kx::resp::Ignore};
+        f9("CONTACTO");
+        ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+        const kx::test::Mensaje& m = op->mensajes[0];
+        EXPECT_EQ(m.titulo, "Error en GrabarPersonalizados");
+        EXPECT_EQ(m.texto, QStringLiteral("Error 3421: La aplicación usa un valor de tipo incorrecto para "
+                                          "la operación actual.\n\nCampo personalizado: ") +
+                               k.columna + "\nValor ingresado: " + k.valor + "\n\nOrigen: ADODB");
+        EXPECT_FALSE(w.hayError());
+        EXPECT_TRUE(crudo(rutaBase, c).contains(QLatin1String(k.guardado)));
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            EXPECT_TRUE(crudo(ruta, c).contains(QStringLiteral("CONTACTO='%1'").arg(k.valor))) << ruta.toStdString();
+    }
+}
+
+// An empty amount over a Null column leaves it Null, whether the account's view shows the
+// field or hides it: 0 would be a limit of nothing. The rest of the row stays byte-equal.
+TEST_F(FallasCuentas, AnEmptyAmountOverANullColumnStaysNull) {
+    ejecuta("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = NULL WHERE CODIGO = '11020101001'");
+    for (const char* cuenta : {"11020101001", "21010101001"}) {
+        SCOPED_TRACE(cuenta);
+        const QString c = QLatin1String(cuenta);
+        QStringList esperado = crudo(rutaBase, c);
+        ASSERT_TRUE(esperado.contains("LIMITE_CREDITO=NULL"));
+        esperado.replaceInStrings(QRegularExpression("^IVA=.*"), "IVA='   4'");
+        abreCuenta(c);
+        EXPECT_EQ(campo("LIMITE_CREDITO")->text(), "");
+        escribe("IVA", "4");
+        f9("CONTACTO");
+        EXPECT_FALSE(ventana->hayError()) << textos().join('\n').toStdString();
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            EXPECT_EQ(crudo(ruta, c), esperado) << ruta.toStdString();
+    }
 }
 
 // The demo's PV02 is marked not connected: it receives nothing, and each save says so,
@@ -210,9 +355,13 @@ TEST_F(FallasCuentas, EachSaveNamesThePointsOfSaleMarkedNotConnected) {
     boton("GRABAR");
     EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
     EXPECT_EQ(barra(), nombres);
+    // The next account in the window: the last save's word goes.
     escribe(w.txtFields[0], "21010101001");
+    EXPECT_EQ(barra(), "");
     boton("GRABAR");
     EXPECT_EQ(barra(), nombres);  // again at the next save
+    boton("NUEVO");
+    EXPECT_EQ(barra(), "");
 
     abre(QStringLiteral("11020101001"));
     boton("GRABAR");

@@ -289,40 +289,4 @@ TEST_F(GrabacionCuentas, ACodeWithAQuoteReachesTheReplicationAsOneLiteral) {
     EXPECT_EQ(columna(pv01(), "11020101''9", "CALLE"), "MITRE");
 }
 
-// A number beyond its custom column's range, typed in the custom-field grid, is refused by
-// the save as SQL Server refuses it: the error dialog, and nothing stored.
-TEST_F(GrabacionCuentas, AnOutOfRangeCustomNumberIsReportedAndNothingIsStored) {
-    // A custom column of the smallest whole type, beside the demo's NUMERIC one.
-    cnn.ExecuteNativeScript(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD COLUMN P_CANTIDAD TINYINT"));
-    struct Caso {
-        const char* columna;
-        const char* valor;
-        const char* error;
-    };
-    const Caso casos[] = {
-        {"P_CANTIDAD", "256", "Arithmetic overflow error for data type tinyint, value = 256."},
-        {"P_CUPO", "5000000000000000000",
-         "Arithmetic overflow error converting expression to data type numeric."},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.columna);
-        op->mensajes.clear();
-        auto& w = abre(QStringLiteral("11020101001"));
-        llenaObligatorios();
-        const QString antes = columna("11020101001", c.columna);
-        int fila = 1;
-        while (fila < w.MSFlexGrid1->Rows() && w.MSFlexGrid1->TextMatrix(fila, 0) != QLatin1String(c.columna)) ++fila;
-        ASSERT_LT(fila, w.MSFlexGrid1->Rows());
-        w.MSFlexGrid1->setTextMatrix(fila, 1, QLatin1String(c.valor));
-        op->respuestas = {kx::resp::Ignore};
-        boton("GRABAR");
-        ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
-        EXPECT_EQ(op->mensajes[0].titulo, "Error en ActualizarDatos");
-        EXPECT_TRUE(op->mensajes[0].texto.contains(QLatin1String(c.error))) << op->mensajes[0].texto.toStdString();
-        EXPECT_TRUE(w.hayError());
-        EXPECT_EQ(columna("11020101001", c.columna), antes);
-        EXPECT_EQ(columna(pv01(), "11020101001", "CODIGO"), "<none>");
-    }
-}
-
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(GrillaCuentas, UnderADecimalCommaAmountsAndNumbersShowTheCommaAndStoreExa
     ejecuta("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 1500000.5, P_CUPO = 12.53 "
             "WHERE CODIGO = '11020101001'");
     abreCuenta("11020101001");
-    EXPECT_EQ(campo("LIMITE_CREDITO")->text(), "1500000,5");
+    EXPECT_EQ(campo("LIMITE_CREDITO")->text(), "1500000,50");
     EXPECT_EQ(filas(), QStringList({"P_RUBRO=ALMACEN", "P_CUPO=12,53", "P_ALTA=01/03/2024"}));
     campo("LIMITE_CREDITO")->setText("1.500.000,75");
     boton("GRABAR");

@@ -37,6 +37,29 @@ TEST_F(CuentasAdic, StandaloneStartsClearWithOnlyTheCodeFieldOpen) {
     EXPECT_EQ(w.txtFields[12]->maxLength(), 13);
 }
 
+// Typing starts at once where the user types first: the code field standalone (also
+// after each save clears the window), the first open field for a given account.
+TEST_F(CuentasAdic, TheFocusIsWhereTypingStarts) {
+    auto& w = abre();
+    activa(w);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtFields[0]);
+    QTest::keyClicks(QApplication::focusWidget(), "21010101001");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(w.modificacion());
+    EXPECT_EQ(w.LblTitulo->text(), "PROVEEDORES DE MERCADERIAS");
+    campo("TELEFONO")->setFocus();
+    QTest::keyClick(campo("TELEFONO"), Qt::Key_F9);
+    ASSERT_FALSE(w.hayError()) << textos().join('\n').toStdString();
+    EXPECT_EQ(w.LblTitulo->text(), "...");
+    EXPECT_EQ(QApplication::focusWidget(), w.txtFields[0]);
+    boton("NUEVO");
+    EXPECT_EQ(QApplication::focusWidget(), w.txtFields[0]);
+
+    auto& dada = abre(QStringLiteral("11020101001"));
+    activa(dada);
+    EXPECT_EQ(QApplication::focusWidget(), campo("CONTACTO"));
+}
+
 TEST_F(CuentasAdic, AnUnknownAccountIsRefusedAndTheFocusStaysOnTheCode) {
     auto& w = abre();
     activa(w);
@@ -103,7 +126,8 @@ TEST_F(CuentasAdic, AnAccountWithARowShowsItWithTheDescriptionsOfItsCodes) {
     EXPECT_TRUE(w.modificacion());
     EXPECT_FALSE(w.alta());
     EXPECT_EQ(campo("CALLE")->text(), "AV. CORRIENTES");
-    EXPECT_EQ(campo("LIMITE_CREDITO")->text(), "150000");
+    // An amount with its two decimals, in the users' separator.
+    EXPECT_EQ(campo("LIMITE_CREDITO")->text(), "150000" + controlesKor().SeparadorDecimal() + "00");
     EXPECT_EQ(w.lblDetalle[0]->text(), "CIUDAD DE BUENOS AIRES");
     EXPECT_EQ(w.lblDetalle[1]->text(), "ARGENTINA");
     EXPECT_EQ(w.lblDetalle[2]->text(), "CUIT");
@@ -137,13 +161,13 @@ TEST_F(CuentasAdic, FieldRulesOnEnter) {
         {"LOCALIDAD", "", "Debe ingresar el campo : Localidad"},
         {"PROVINCIA", "", "Debe ingresar el campo : Provincia"},
         {"PAIS", "", "Debe ingresar el campo : Pais"},
-        {"PROVINCIA", "ZZ", "CODIGO INCORRECTO"},
-        {"PROVINCIA", "B'", "CODIGO INCORRECTO"},  // a quote is a character of the code
+        {"PROVINCIA", "ZZ", "CODIGO INCORRECTO en el campo : Provincia"},
+        {"PROVINCIA", "B'", "CODIGO INCORRECTO en el campo : Provincia"},  // a quote is a character of the code
         {"NUMERO_DOCUMENTO", "", "Debe ingresar el campo : Número de Documento"},
         {"NUMERO_DOCUMENTO", "30712345679", "La C.U.I.T. debe tener 13 caracteres"},
         {"NUMERO_DOCUMENTO", "30-71234567-9", ""},
         {"NUMERO_DOCUMENTO", " 30-71234567 ", "La C.U.I.T. debe tener 13 caracteres"},
-        {"IVA", "9", "CODIGO INCORRECTO"},
+        {"IVA", "9", "CODIGO INCORRECTO en el campo : Cond. de IVA"},
         {"IDCATEGORIA", "", ""},
         {"IDLISTA", "QQ", ""},  // the price list takes any text
         {"CONTACTO", "", ""},
@@ -193,11 +217,15 @@ TEST_F(CuentasAdic, TheViewOfTheAccountsRangeShowsItsFieldsAndClearingRestoresTh
     EXPECT_TRUE(w.Label1[3]->isHidden());
     EXPECT_TRUE(campo("IDCATEGORIA")->isHidden());
     EXPECT_TRUE(w.Label1[1]->isHidden());
+    // A hidden code leaves no description behind it; a shown one keeps its own.
+    EXPECT_TRUE(w.lblDetalle[5]->isHidden());
+    EXPECT_FALSE(w.lblDetalle[4]->isHidden());
 
     boton("CANCELAR");
     for (const char* c : {"IDCOND_Cpra_Vta", "LIMITE_CREDITO", "IDCATEGORIA"})
         EXPECT_FALSE(campo(c)->isHidden()) << c;
     for (int i : {0, 1, 3}) EXPECT_FALSE(w.Label1[i]->isHidden()) << i;
+    EXPECT_FALSE(w.lblDetalle[5]->isHidden());
 
     // An account whose range names no view starts from the whole page.
     ejecuta("UPDATE TA_RANGOS_DATOS_ADIC SET VISTA = NULL WHERE VISTA = 'CLIENTES'");

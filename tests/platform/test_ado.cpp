@@ -249,6 +249,43 @@ TEST_F(Ado, TextThatItsColumnCannotTakeRaises3421) {
     EXPECT_DOUBLE_EQ(check["IMPORTE"].toDouble(), 12.5);
 }
 
+// A number its column's digits cannot hold is refused by the field's check, as text or as
+// a number, like letters in a number (setting it leaves the refusal to the server).
+TEST_F(Ado, ANumberBeyondItsColumnsDigitsFailsTheFieldsCheck) {
+    cnn.ExecuteNativeScript("CREATE TABLE N (ID INTEGER PRIMARY KEY, DEC NUMERIC(5,2), NUM NUMERIC,"
+                            " CHICO TINYINT, CORTO SMALLINT, ENTERO INT, GRANDE BIGINT, REALES FLOAT);"
+                            "INSERT INTO N (ID) VALUES (1);");
+    Recordset rs;
+    rs.Open("SELECT * FROM N", &cnn, adOpenDynamic, adLockOptimistic);
+    EXPECT_EQ(rs.Fields("DEC").Precision(), 5);
+    EXPECT_EQ(rs.Fields("DEC").NumericScale(), 2);
+    EXPECT_EQ(rs.Fields("NUM").Precision(), 18);  // SQL Server's default
+    EXPECT_EQ(rs.Fields("REALES").Precision(), 0);
+    struct Caso { const char* columna; QVariant valor; bool acepta; };
+    const Caso casos[] = {
+        {"DEC", "999.99", true}, {"DEC", "-999.994", true}, {"DEC", "999.995", false},
+        {"DEC", "1000", false}, {"DEC", 999.5, true}, {"DEC", 1000.0, false},
+        {"NUM", "999999999999999999", true}, {"NUM", "1000000000000000000", false},
+        {"NUM", "5e18", false}, {"NUM", qlonglong(5000000000000000000), false},
+        {"CHICO", "255", true}, {"CHICO", "256", false}, {"CHICO", "-1", false},
+        {"CORTO", "-32768", true}, {"CORTO", 32768, false},
+        {"ENTERO", "2147483647", true}, {"ENTERO", "2147483648", false},
+        {"GRANDE", "9223372036854775807", true}, {"GRANDE", "9223372036854775808", false},
+        {"ID", "9999999999", true},  // the row key is a 64-bit number
+        {"REALES", "1e300", true}, {"NUM", QVariant(), true}, {"NUM", "", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.columna) + "=" + c.valor.toString().toStdString());
+        try {
+            rs.Fields(c.columna).checkDigits(c.valor);
+            EXPECT_TRUE(c.acepta);
+        } catch (const kx::ErrorVB& e) {
+            EXPECT_FALSE(c.acepta);
+            EXPECT_EQ(e.Number(), 3421);
+        }
+    }
+}
+
 // The data layer's own errors keep their numbers and source and read in Spanish, as a
 // Spanish system's data layer words them.
 TEST_F(Ado, OwnErrorsAreDescribedInSpanish) {

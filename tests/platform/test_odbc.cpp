@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -33,20 +36,53 @@ QString driverFile(const QString& name) {
 const QString kSqliteDriver = driverFile(QStringLiteral("libsqlite3odbc.so"));
 const QString kFreeTdsDriver = driverFile(QStringLiteral("libtdsodbc.so"));
 
-// The driver manager reads ODBCSYSINI once per process, so one declaration of the drivers
-// serves every test and outlives them all.
-void declareDrivers() {
+QTemporaryDir& iniFolder() {
     static QTemporaryDir folder;
+    return folder;
+}
+
+// The driver manager's trace of every ODBC call the process makes.
+QString traceFile() { return iniFolder().filePath(QStringLiteral("trace.log")); }
+
+// The driver manager reads ODBCSYSINI once per process, so one declaration of the drivers
+// serves every test and outlives them all. It traces the calls, so that a test can see
+// what the engine asks of the driver.
+void declareDrivers() {
     static bool done = false;
     if (done) return;
     done = true;
-    QFile ini(folder.filePath(QStringLiteral("odbcinst.ini")));
+    QFile ini(iniFolder().filePath(QStringLiteral("odbcinst.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[SQLite3]\nDriver=%1\n\n[FreeTDS]\nDriver=%2\n")
-                  .arg(kSqliteDriver, kFreeTdsDriver)
+    ini.write(QStringLiteral("[ODBC]\nTrace=Yes\nTraceFile=%3\n\n"
+                             "[SQLite3]\nDriver=%1\n\n[FreeTDS]\nDriver=%2\n")
+                  .arg(kSqliteDriver, kFreeTdsDriver, traceFile())
                   .toUtf8());
     ini.close();
-    qputenv("ODBCSYSINI", QFile::encodeName(folder.path()));
+    qputenv("ODBCSYSINI", QFile::encodeName(iniFolder().path()));
+}
+
+// One call of the driver manager's trace: its function and its "name = value" entries.
+struct TracedCall {
+    QString function;
+    QMap<QString, QString> args;
+};
+
+// The calls traced from byte `from` on.
+std::vector<TracedCall> tracedCalls(qint64 from) {
+    QFile f(traceFile());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    f.seek(from);
+    std::vector<TracedCall> calls;
+    static const QRegularExpression header(QStringLiteral("^\\[ODBC\\]\\[[^]]*\\]\\[[^]]*\\]\\[(\\w+)\\.c\\]"));
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (const auto m = header.match(line); m.hasMatch()) {
+            calls.push_back({m.captured(1), {}});
+        } else if (!calls.empty()) {
+            const qsizetype eq = line.indexOf(QLatin1String(" = "));
+            if (eq > 0) calls.back().args.insert(line.left(eq).trimmed(), line.mid(eq + 3).trimmed());
+        }
+    }
+    return calls;
 }
 
 // Sets KX_ODBC_DRIVER for one test.
@@ -210,6 +246,53 @@ TEST_F(OdbcSqlite, ClosedConnectionRefusesWorkAndLetsTheDriverGo) {
     // The same object opens again.
     cnn.Open(textFor(QStringLiteral("servidor"), path));
     EXPECT_EQ(count(), 2);
+}
+
+// The command time-out bounds every statement as ODBC bounds one: its query time-out
+// attribute, set on the statement's own handle before it runs, with or without parameters.
+// (The SQLite driver takes the attribute without acting on it, so the test reads the
+// driver manager's trace; a server's driver such as FreeTDS gives up after it.)
+TEST_F(OdbcSqlite, EveryStatementRunsUnderTheCommandTimeOut) {
+    for (const int segundos : {30, 3, 0}) {
+        SCOPED_TRACE(segundos);
+        cnn.setCommandTimeout(segundos);
+        const qint64 desde = QFileInfo(traceFile()).size();
+        const QString sentencia = QStringLiteral("UPDATE T SET B = 'x%1' WHERE A = 1").arg(segundos);
+        cnn.Execute(sentencia);
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT A, B FROM T WHERE A = 2"), &cnn, adOpenKeyset, adLockOptimistic);
+        rs.Fields(QStringLiteral("B")).setValue(QStringLiteral("y%1").arg(segundos));
+        rs.Update();  // a statement with parameters
+
+        const std::vector<TracedCall> calls = tracedCalls(desde);
+        // The driver manager keeps the files it found at its first use in the process:
+        // after another test used it first, it traces nothing (ctest runs each test alone).
+        if (calls.empty()) GTEST_SKIP() << "the driver manager was set up before the trace was declared";
+        QStringList textos;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            // Entries only: a call's exit is traced under the same name, without arguments.
+            const QString handle = calls[i].args.value(QStringLiteral("Statement"));
+            if (!calls[i].function.startsWith(QLatin1String("SQLPrepare")) || handle.isEmpty()) continue;
+            const QString texto = calls[i].args.value(QStringLiteral("SQL"));
+            textos << texto;
+            bool puesto = false;
+            for (size_t j = i + 1; j < calls.size(); ++j) {
+                const TracedCall& c = calls[j];
+                if (c.args.value(QStringLiteral("Statement")) != handle) continue;
+                if (c.function.startsWith(QLatin1String("SQLExecute"))) break;
+                if (c.function.startsWith(QLatin1String("SQLSetStmtAttr")) &&
+                    c.args.value(QStringLiteral("Attribute")) == QLatin1String("SQL_ATTR_QUERY_TIMEOUT")) {
+                    EXPECT_EQ(c.args.value(QStringLiteral("Value")).toULongLong(nullptr, 16),
+                              static_cast<qulonglong>(segundos)) << texto.toStdString();
+                    puesto = true;
+                }
+            }
+            EXPECT_TRUE(puesto) << texto.toStdString();
+        }
+        // The UPDATE, the SELECT and the recordset's parameterised UPDATE, at least.
+        EXPECT_GE(textos.size(), 3) << textos.join(u'\n').toStdString();
+        EXPECT_TRUE(textos.join(u'\n').contains(sentencia)) << textos.join(u'\n').toStdString();
+    }
 }
 
 // A refused connection leaves every record the driver gave, in its order, without the
