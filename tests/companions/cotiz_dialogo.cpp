@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "Captura.h"
 #include "UtilidadesKor.h"
 #include "cheque_base.h"
 #include "exchange_rate/FrmCotiz.h"
@@ -131,6 +132,7 @@ TEST_F(DialogoCotiz, ArrowsChooseTheCurrencyAndEnterMovesOn) {
     EXPECT_TRUE(w->testAttribute(Qt::WA_KeyboardFocusChange));  // the style draws the focus
     QTest::keyClick(w->CmbMoneda, Qt::Key_Down);
     EXPECT_EQ(w->CmbMoneda->currentText(), "DOLARES");
+    kx::test::captura("cotizacion", *w);
     EXPECT_EQ(utilidadesKor().TextoAMoneda(w->TxtCotiz->text()), tasa("MONEDA2", "2026-03-10"));
     for (Qt::Key k : {Qt::Key_End, Qt::Key_E, Qt::Key_PageDown, Qt::Key_Home}) {
         QTest::keyClick(w->CmbMoneda, k);
