@@ -128,14 +128,44 @@ void ControlesKor::AvanzaFoco(int, QWidget* desde) const {
                  p = p->parentWidget())
                 if (p->isHidden() || !p->isEnabled()) visible = false;
             if (visible) {
-                // Moved by a key, as by Tab: the style then shows where the focus is.
-                siguiente->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-                siguiente->setFocus(Qt::TabFocusReason);
+                DaFoco(*siguiente);
                 return;
             }
         }
         siguiente = siguiente->nextInFocusChain();
     }
+}
+
+namespace {
+
+// Showing a window clears its keyboard-move mark; this sets it again once the window
+// is shown, then goes.
+class MarcaAlMostrar : public QObject {
+  public:
+    static constexpr const char* kNombre = "MarcaAlMostrar";
+    explicit MarcaAlMostrar(QWidget* ventana) : QObject(ventana) {
+        setObjectName(QLatin1String(kNombre));
+        ventana->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == parent() && evento->type() == QEvent::Show) {
+            static_cast<QWidget*>(objeto)->setAttribute(Qt::WA_KeyboardFocusChange);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void ControlesKor::DaFoco(QWidget& control) const {
+    // Moved as by a key: styles draw the focus frame only after a keyboard move.
+    QWidget* ventana = control.window();
+    ventana->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (!ventana->isVisible() &&
+        !ventana->findChild<QObject*>(QLatin1String(MarcaAlMostrar::kNombre), Qt::FindDirectChildrenOnly))
+        new MarcaAlMostrar(ventana);
+    control.setFocus(Qt::TabFocusReason);
 }
 
 bool ControlesKor::PulsaConEnter(QObject* control, int keyCode) const {

@@ -83,6 +83,9 @@ public:
     // take it (enabled, not hidden). `desde` stands for the focused widget when the
     // caller knows it better than the application does (offscreen tests).
     void AvanzaFoco(int keyCode, QWidget* desde = nullptr) const;
+    // Gives `control` the focus as Tab does, so that the style shows where it is: for a
+    // window that opens on a list, or code that puts the focus where the user goes on.
+    void DaFoco(QWidget& control) const;
     // Enter on a focused button presses it, as Space does. True when it was pressed
     // (the key is then spent).
     bool PulsaConEnter(QObject* control, int keyCode) const;

@@ -322,10 +322,15 @@ void FrmCpteBancario::txtFields_GotFocus(int Index) {
 void FrmCpteBancario::txtFields_KeyDown(int Index, int KeyCode, int /*Shift*/) {
     if (!controlesKor().EsTeclaAvance(KeyCode)) return;
     manejador("txtFields_KeyDown", [&] {
+        const QWidget* antes = focusWidget();
         CampoValida(txtFields[Index]);
-        // From the field itself: a warning that let the value pass has just had the
-        // focus, and the application may not have given it back yet.
-        if (!ErrorCampo) controlesKor().AvanzaFoco(13, txtFields[Index]);
+        if (ErrorCampo) return;
+        // On from where the rule put the focus (a blank number sends it past the cheque's
+        // fields), else from the field. The window's own focus, not the application's: a
+        // warning that let the value pass is a window of its own and may still hold that.
+        QWidget* desde = focusWidget();
+        if (desde == antes || txtFields.indiceDe(desde) < 0) desde = txtFields[Index];
+        controlesKor().AvanzaFoco(13, desde);
     });
 }
 

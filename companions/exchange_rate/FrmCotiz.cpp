@@ -20,6 +20,8 @@
 namespace {
 
 const QString kAviso = QStringLiteral("Aviso al operador");
+constexpr int kFlechaArriba = 38;
+constexpr int kFlechaAbajo = 40;
 
 void critico(const QString& mensaje) {
     kx::operador().MsgBox(mensaje, kx::mb::Critical | kx::mb::OK, kAviso);
@@ -99,6 +101,8 @@ void FrmCotiz::Form_Load() {
     CargarMonedas();
     Cancelar = false;
     estado_ = Estado::Cargada;
+    // The currency is chosen first, and the user sees where.
+    controlesKor().DaFoco(*CmbMoneda);
 }
 
 void FrmCotiz::CargarMonedas() {
@@ -153,7 +157,8 @@ bool FrmCotiz::CmbMoneda_KeyDown(int& KeyCode, int /*Shift*/) {
         controlesKor().AvanzaFoco(13, CmbMoneda);
         return true;
     }
-    // The list does not act on keys: arrows and letters leave the selection alone.
+    // The arrows choose the currency; any other key leaves the selection alone.
+    if (KeyCode == kFlechaArriba || KeyCode == kFlechaAbajo) return false;
     KeyCode = 0;
     return true;
 }

@@ -12,6 +12,8 @@ QString formatoMoneda(const kx::Moneda& importe, const char* patron) {
     return importe.formatea(QString::fromLatin1(patron), punto.isEmpty() ? u'.' : punto.front());
 }
 
+QString ceroMoneda() { return formatoMoneda(kx::Moneda()); }
+
 QString formatoImporte(const QString& texto, const char* patron) {
     if (texto.isEmpty() || !utilidadesKor().EsNumerico(texto)) return texto;
     return formatoMoneda(utilidadesKor().TextoAMoneda(texto), patron);

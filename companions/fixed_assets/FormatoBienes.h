@@ -17,6 +17,9 @@ inline constexpr const char* kFormatoResidual = "########0.00";
 // An amount in `patron` with the system's decimal separator.
 QString formatoMoneda(const kx::Moneda& importe, const char* patron = kFormatoImporte);
 
+// The zero the register's amounts start from, "0.00" with the system's separator.
+QString ceroMoneda();
+
 // A text that reads as a number, in `patron` with the system's decimal separator
 // ("1500" gives "1500.00"); an empty text stays empty, any other is left as it is.
 QString formatoImporte(const QString& texto, const char* patron = kFormatoImporte);

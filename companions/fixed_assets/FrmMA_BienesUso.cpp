@@ -37,9 +37,9 @@ namespace {
 
 // Heights of the frames stacked on the asset tab, and of a field row (twips).
 constexpr double kAltoCabecera = 1250;
-constexpr double kAltoCompra = 1620;
+constexpr double kAltoCompra = 1560;
 constexpr double kAltoAdic = 1250;
-constexpr double kAltoNovedades = 930;
+constexpr double kAltoNovedades = 860;
 constexpr double kAltoCalculo = 1500;
 constexpr double kAltoFila = 285;
 constexpr double kAnchoVentana = 11400;
@@ -199,12 +199,14 @@ void FrmMA_BienesUso::construye() {
 void FrmMA_BienesUso::construyeLista() {
     QWidget* pagina = nuevaPagina(QStringLiteral("Tab 0"));
     FG_Bienes = new QTableWidget(1, 5, pagina);
-    FG_Bienes->horizontalHeader()->hide();
     FG_Bienes->verticalHeader()->hide();
+    FG_Bienes->horizontalHeader()->setHighlightSections(false);
     FG_Bienes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FG_Bienes->setSelectionBehavior(QAbstractItemView::SelectRows);
     FG_Bienes->setSelectionMode(QAbstractItemView::SingleSelection);
+    FG_Bienes->setTabKeyNavigation(false);  // Tab leaves the list
     ubica(FG_Bienes, 120, 480, 11100, 5000, true);
+    formateaLista();
     CmdAlta = new QPushButton(QStringLiteral("Dar de &Alta un Nuevo Bien de Uso"), pagina);
     ubica(CmdAlta, 120, 5650, 3600, 400, true);
     CmdModificar = new QPushButton(QStringLiteral("&Modificar  uno existente"), pagina);
@@ -303,7 +305,7 @@ void FrmMA_BienesUso::construyeBien() {
 
     // Improvement: two rows on the left, the two-line description on the right.
     m = frmBusoNovedades;
-    const double n0 = 240, n1 = 560;
+    const double n0 = 210, n1 = 500;
     agregaCampo(txtbuso, 16, m, "Novedad_iD", "ma_bienes_novedades", 0, "Nº Id. Mejoras", 120,
                 1200, 1350, n0, 700);
     agregaCampo(txtbuso, 17, m, "Novedad_Fecha", "fecha", 10, "Fecha", 2150, 550, 2700, n0, 1200);
@@ -320,7 +322,7 @@ void FrmMA_BienesUso::construyeBien() {
     LblMensajeNovedad = rotulo(m,
                                QStringLiteral("Este cuadro sólo se habilitará cuando se esté "
                                               "cargando una modificación a un Bien de Uso."),
-                               6300, n0 + 370, 4700, kAltoNovedades - n0 - 380);
+                               6300, n0 + 365, 4700, kAltoNovedades - n0 - 370);
 
     // Opening depreciation sheet, with its note on the right.
     m = FrmCalculo;
@@ -351,8 +353,8 @@ void FrmMA_BienesUso::construyeBien() {
         nota->setFont(f);
     }
 
-    // The buttons below the frames, left to right.
-    const double arribaBotones = kArribaMarcos + altoPila + 60;
+    // The buttons below the frames, left to right, clear of the lowest one.
+    const double arribaBotones = kArribaMarcos + altoPila + 140;
     CmdBusoAceptar = new QPushButton(QStringLiteral("&Aceptar"), pagina);
     ubica(CmdBusoAceptar, 2000, arribaBotones, 1500, 360, true);
     CmdConsulta = new QPushButton(QStringLiteral("[F5] C&onsultar"), pagina);
@@ -369,15 +371,32 @@ void FrmMA_BienesUso::construyeBien() {
             [this] { reportaSiFalla("CmdConsulta_Click", [this] { CmdConsulta_Click(); }); });
     connect(CmdBusoCancelar, &QPushButton::clicked, this,
             [this] { reportaSiFalla("CmdBusoCancelar_Click", [this] { CmdBusoCancelar_Click(); }); });
+    // Enter on a button presses it, as Space does: the fields' Enter ends on Aceptar.
+    const std::vector<QObject*> botones = {CmdBusoAceptar, CmdConsulta, CmdBusoCancelar,
+                                           CmdAlta,        CmdModificar, CmdCancelar};
+    puente_->controles(
+        [botones](QObject* o) {
+            return std::find(botones.begin(), botones.end(), o) != botones.end() ? 0 : -1;
+        },
+        QStringLiteral("Form"),
+        {.KeyDown = [this](int, int& KeyCode, int) {
+            return controlesKor().PulsaConEnter(puente_->origen(), KeyCode);
+        }});
+    for (QObject* b : botones) puente_->observa(b);
 
     // Focus order of both arrays, as the fields are typed.
     static const int ordenBuso[] = {2, 3, 1, 0, 23, 26, 4, 5, 21, 7, 8, 25, 6, 9, 10,
                                     22, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 24};
     static const int ordenCalculo[] = {0, 2, 1, 5, 3, 4};
-    std::vector<QWidget*> orden;
-    for (int i : ordenBuso) orden.push_back(txtbuso[i]);
-    for (int i : ordenCalculo) orden.push_back(txtCalculo[i]);
-    for (size_t i = 1; i < orden.size(); ++i) QWidget::setTabOrder(orden[i - 1], orden[i]);
+    for (int i : ordenBuso) ordenCampos_.push_back(txtbuso[i]);
+    for (int i : ordenCalculo) ordenCampos_.push_back(txtCalculo[i]);
+    for (size_t i = 1; i < ordenCampos_.size(); ++i)
+        QWidget::setTabOrder(ordenCampos_[i - 1], ordenCampos_[i]);
+}
+
+void FrmMA_BienesUso::enfocaPrimerCampo() {
+    for (QLineEdit* e : ordenCampos_)
+        if (e->isEnabledTo(this) && e->isVisibleTo(this)) return controlesKor().DaFoco(*e);
 }
 
 double FrmMA_BienesUso::altoCompleto() const {
@@ -511,6 +530,8 @@ void FrmMA_BienesUso::Configura_Modo(bool& Modo) {
             SSTab1->setTabEnabled(0, true);
             SSTab1->setTabEnabled(1, false);
             SSTab1->setCurrentIndex(0);
+            // The arrows move the row "Modificar" opens from the start.
+            controlesKor().DaFoco(*FG_Bienes);
         }
     } else {
         CargaFlexGrid();  // the grid is filled for a return to the list
@@ -552,14 +573,14 @@ void FrmMA_BienesUso::Inicializa() {
     QList<int> indices = txtbuso.indices();
     std::sort(indices.begin(), indices.end());
     for (int i : indices) txtbuso[i]->clear();
-    campo(QStringLiteral("Valor_Recupero"))->setText(QStringLiteral("0.00"));
+    campo(QStringLiteral("Valor_Recupero"))->setText(kx::bienes::ceroMoneda());
     QLineEdit* costo = campo(QStringLiteral("Costo"));
-    costo->setText(QStringLiteral("0.00"));
+    costo->setText(kx::bienes::ceroMoneda());
     costo->setEnabled(true);
-    campo(QStringLiteral("importe"))->setText(QStringLiteral("0.00"));
-    campoCalculo(QStringLiteral("COSTO_INICIO"))->setText(QStringLiteral("0.00"));
-    campoCalculo(QStringLiteral("DEP_EJERCICIO"))->setText(QStringLiteral("0.00"));
-    campoCalculo(QStringLiteral("dep_acumulada"))->setText(QStringLiteral("0.00"));
+    campo(QStringLiteral("importe"))->setText(kx::bienes::ceroMoneda());
+    campoCalculo(QStringLiteral("COSTO_INICIO"))->setText(kx::bienes::ceroMoneda());
+    campoCalculo(QStringLiteral("DEP_EJERCICIO"))->setText(kx::bienes::ceroMoneda());
+    campoCalculo(QStringLiteral("dep_acumulada"))->setText(kx::bienes::ceroMoneda());
     campoCalculo(QStringLiteral("COEFICIENTE"))->setText(QStringLiteral("1"));
     FrmCalculo->setVisible(false);
 }
@@ -638,6 +659,9 @@ void FrmMA_BienesUso::CmdModificar_Click() {
                {CmdBusoAceptar, CmdBusoCancelar, CmdConsulta});
     }
     Habilita_SegunDebeHaber(lado(), false, false, true);
+    // What is typed goes to the asset opened: its first field the side leaves open (the
+    // improvement's description, or the disposal's reason).
+    if (codigo != 0) enfocaPrimerCampo();
 }
 
 void FrmMA_BienesUso::FG_Bienes_DblClick() { CmdModificar_Click(); }
@@ -661,7 +685,7 @@ void FrmMA_BienesUso::CmdBusoCancelar_Click() {
     SSTab1->setTabEnabled(0, true);
     SSTab1->setTabEnabled(1, false);
     SSTab1->setCurrentIndex(0);
-    FG_Bienes->setFocus();
+    controlesKor().DaFoco(*FG_Bienes);
     setHeight(altoCompleto());
 }
 
@@ -715,7 +739,8 @@ void FrmMA_BienesUso::txtbuso_MouseDown(int /*Index*/, int Button, int, float, f
 
 void FrmMA_BienesUso::apilaMarcos() {
     // A hidden frame leaves no band between the others: those below it move up, and
-    // the room it leaves stays at the bottom, above the buttons.
+    // the room it leaves stays at the bottom, above the buttons. The box around them
+    // ends with the lowest, so its sides never run down beside the buttons.
     double arriba = 0;
     for (QGroupBox* g : marcos_) {
         if (g->isHidden()) continue;
@@ -723,6 +748,8 @@ void FrmMA_BienesUso::apilaMarcos() {
         aplicaGeometria(g);
         arriba += geo_.at(g).Height;
     }
+    geo_.at(FrmBienes).Height = arriba;
+    aplicaGeometria(FrmBienes);
 }
 
 bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {

@@ -190,6 +190,8 @@ class FrmMA_BienesUso : public QDialog {
     QWidget* nuevaPagina(const QString& titulo);
     void muestraPagina();
     void construyeLista();
+    // The list's columns: widths, and headings in row 0 and in the header.
+    void formateaLista();
     void construyeBien();
     QLineEdit* agregaCampo(kx::ArregloControles& arreglo, int index, QGroupBox* marco,
                            const QString& dataField, const QString& tag, int largo,
@@ -201,6 +203,8 @@ class FrmMA_BienesUso : public QDialog {
                bool enVentana = false);
     void aplicaGeometria();
     void aplicaGeometria(QWidget* w);
+    // The focus to the first field, in the order they are typed, that takes typing now.
+    void enfocaPrimerCampo();
     // The whole height, as the return to the list and the acceptance give it back.
     double altoCompleto() const;
     // The window shortened: `alto` twips high, the given buttons 500 above its bottom.
@@ -219,6 +223,7 @@ class FrmMA_BienesUso : public QDialog {
     std::map<const QWidget*, Rect> geo_;
     std::vector<QWidget*> paginas_;
     std::vector<QGroupBox*> marcos_;  // the asset tab's frames, top down
+    std::vector<QLineEdit*> ordenCampos_;  // both arrays in the order they are typed
     std::unique_ptr<Lbc_Asiento> asiento_;
     kx::PuenteEventos* puente_ = new kx::PuenteEventos(this);
 };

@@ -10,6 +10,7 @@
 #include "Ado.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "FormatoBienes.h"
 #include "FrmMA_BienesUso.h"
 #include "KXStuffContable.h"
 #include "Lbc_Asiento.h"
@@ -116,7 +117,7 @@ void FrmMA_BienesUso::Datos_CargaInicial() {
     });
     for (const char* f : {"Costo", "vida_util", "ubicacion", "afecta", "Periodo"}) habilita(f);
     habilita("Valor_Recupero");
-    h.paso([&] { campo(QStringLiteral("Valor_Recupero"))->setText(QStringLiteral("0.00")); });
+    h.paso([&] { campo(QStringLiteral("Valor_Recupero"))->setText(kx::bienes::ceroMoneda()); });
     h.paso([&] { LBLvALORrESIDUAL->setVisible(false); });
     h.paso([&] { campo(QStringLiteral("Valor_Residual"))->setVisible(false); });
     habilita("descripcion");

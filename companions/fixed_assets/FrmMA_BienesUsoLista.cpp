@@ -18,20 +18,27 @@
 #include "UtilidadesKor.h"
 #include "Vb.h"
 
-bool FrmMA_BienesUso::CargaFlexGrid() {
+void FrmMA_BienesUso::formateaLista() {
     const double unidad = std::round(
         kx::twips::desdePixeles(QFontMetrics(font()).horizontalAdvance(u'Z'), this));
     static const int anchos[] = {6, 8, 15, 50, 12};
     static const char* const titulos[] = {"Línea", "Código", "Cuenta", "Descripción", "Fecha"};
     FG_Bienes->setColumnCount(5);
+    QStringList cabecera;
     for (int c = 0; c < 5; ++c) {
         FG_Bienes->setColumnWidth(c, kx::twips::aPixeles(anchos[c] * unidad, this));
-        auto* titulo = new QTableWidgetItem(QString::fromUtf8(titulos[c]));
-        QFont negrita = titulo->font();
-        negrita.setBold(true);
-        titulo->setFont(negrita);
-        FG_Bienes->setItem(0, c, titulo);
+        cabecera << QString::fromUtf8(titulos[c]);
+        FG_Bienes->setItem(0, c, new QTableWidgetItem(cabecera.back()));
     }
+    // Row 0 keeps the headings where the code reads the grid; the user sees them in the
+    // header, which stays over an empty grid too, and neither keys nor clicks can make
+    // the heading row the one selected.
+    FG_Bienes->setHorizontalHeaderLabels(cabecera);
+    FG_Bienes->setRowHidden(0, true);
+}
+
+bool FrmMA_BienesUso::CargaFlexGrid() {
+    formateaLista();
 
     // The account comes from the journal-entry program: quoted, never spliced as SQL.
     // No account names no asset.

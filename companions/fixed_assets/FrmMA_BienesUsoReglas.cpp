@@ -68,34 +68,37 @@ void FrmMA_BienesUso::AsignarDatosBien() {
         return;
     }
 
+    // Amounts show one way wherever they come from: two decimals, the users' separator.
+    using kx::bienes::kFormatoImporte;
+    using kx::bienes::kFormatoResidual;
     struct Columna {
         const char* columna;
         const char* campo;
-        bool importe;
+        const char* formato;  // an amount's pattern; none for a text
     };
     static const Columna columnas[] = {
-        {"Cuenta_Contable", "CUENTA_CONTABLE", false},
-        {"Cuenta_Ejercicio", "CUENTA_EJERCICIO", false},
-        {"Cuenta_Acumulada", "CUENTA_ACUMULADA", false},
-        {"Fecha_Compra", "FECHA_COMPRA", false},
-        {"COSTO", "COSTO", false},
-        {"Valor_Residual", "VALOR_RESIDUAL", false},
-        {"Fecha_Revaluacion", "FECHA_REVALUACION", false},
-        {"Importe", "IMPORTE", true},
-        {"Vida_Util", "VIDA_UTIL", false},
-        {"Porcentaje", "PORCENTAJE", false},
-        {"Ubicacion", "UBICACION", false},
-        {"Afecta", "AFECTA", false},
-        {"Descripcion", "DESCRIPCION", false},
-        {"Valor_Recupero", "Valor_Recupero", true},
-        {"Serie", "serie", false},
-        {"Periodo", "periodo", false},
+        {"Cuenta_Contable", "CUENTA_CONTABLE", nullptr},
+        {"Cuenta_Ejercicio", "CUENTA_EJERCICIO", nullptr},
+        {"Cuenta_Acumulada", "CUENTA_ACUMULADA", nullptr},
+        {"Fecha_Compra", "FECHA_COMPRA", nullptr},
+        {"COSTO", "COSTO", kFormatoImporte},
+        {"Valor_Residual", "VALOR_RESIDUAL", kFormatoResidual},
+        {"Fecha_Revaluacion", "FECHA_REVALUACION", nullptr},
+        {"Importe", "IMPORTE", kFormatoImporte},
+        {"Vida_Util", "VIDA_UTIL", nullptr},
+        {"Porcentaje", "PORCENTAJE", nullptr},
+        {"Ubicacion", "UBICACION", nullptr},
+        {"Afecta", "AFECTA", nullptr},
+        {"Descripcion", "DESCRIPCION", nullptr},
+        {"Valor_Recupero", "Valor_Recupero", kFormatoImporte},
+        {"Serie", "serie", nullptr},
+        {"Periodo", "periodo", nullptr},
     };
     for (const Columna& c : columnas) {
         if (!h.paso([&] {
                 const QString texto = u.ValorATexto(rs.Fields(QString::fromLatin1(c.columna)));
                 campo(QString::fromLatin1(c.campo))
-                    ->setText(c.importe ? kx::bienes::formatoImporte(texto) : texto);
+                    ->setText(c.formato ? kx::bienes::formatoImporte(texto, c.formato) : texto);
             }))
             return;
     }

@@ -49,7 +49,7 @@ QDate fecha(const QString& texto) {
 // program's decimal separator: 4 gives "25", 3 gives "33.3333333333333"; no life
 // gives "0.00".
 QString textoTasa(double vida) {
-    if (vida <= 0) return QStringLiteral("0.00");
+    if (vida <= 0) return kx::bienes::ceroMoneda();
     QString t = QString::number(100.0 / vida, 'g', 15).toUpper();
     const QString punto = QLocale().decimalPoint();
     if (!punto.isEmpty()) t.replace(u'.', punto.front());
@@ -397,7 +397,7 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
         if (agotado)
             pasos([&] {
                 campoCalculo(QStringLiteral("DEP_EJERCICIO"))
-                    ->setText(kx::bienes::formatoMoneda(kx::Moneda()));
+                    ->setText(kx::bienes::ceroMoneda());
             });
         else
             CalculaDepreciacion(pasos);
@@ -420,7 +420,7 @@ void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
         if (EsCargaInicial) FrmCalculo->setVisible(activo != periodo && !SinPlanilla);
         QLineEdit* recupero = campo(QStringLiteral("VALOR_RECUPERO"));
         recupero->setEnabled(!SinPlanilla);
-        if (SinPlanilla) recupero->setText(QStringLiteral("0.00"));
+        if (SinPlanilla) recupero->setText(kx::bienes::ceroMoneda());
         bool mayor = false;
         pasos([&] {
             QString desde, hasta;

@@ -2,7 +2,9 @@
 // database: the host's own choice, its line dialog and the register, driven as a
 // user would, and the records the host reads back.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 
 #include "Anfitrion.h"
 #include "../companions/fixed_assets/BaseBienes.h"
+#include "Captura.h"
 #include "LocaleDePrueba.h"
 
 namespace kx::test {
@@ -175,6 +178,59 @@ TEST_F(AnfitrionBienes, ChosenRowOfTheListIsImproved) {
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_ID.limpio(), QStringLiteral("1"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_FECHA.limpio(), QStringLiteral("10/03/2026"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_IMPORTE.limpio(), decimal("60000.00"));
+    EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_DETALLE.limpio(), QStringLiteral("CERRADURA NUEVA"));
+    EXPECT_EQ(gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), QStringLiteral("25"));
+}
+
+// The list the host opens takes the arrows at once, with its focus and selection
+// shown; "Modificar" (Alt+M) opens the row the user moved to, whose first field to
+// type in takes the focus, and Enter goes on through the improvement in its order.
+TEST_F(AnfitrionBienes, TheArrowsChooseTheAssetThatModificarOpens) {
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("60000"),
+          QStringLiteral("10/03/2026"));
+    registro([](FrmMA_BienesUso& v) {
+        v.show();
+        QApplication::setActiveWindow(&v);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+        QTableWidget* lista = v.FG_Bienes;
+        ASSERT_EQ(QApplication::focusWidget(), lista);
+        EXPECT_TRUE(v.testAttribute(Qt::WA_KeyboardFocusChange));  // the focus is drawn
+        EXPECT_EQ(lista->currentRow(), 1);
+        EXPECT_TRUE(lista->selectionModel()->isRowSelected(1));
+        // The headings show over the list; their row takes neither keys nor clicks.
+        EXPECT_FALSE(lista->horizontalHeader()->isHidden());
+        EXPECT_EQ(lista->horizontalHeaderItem(1)->text(), QStringLiteral("Código"));
+        QTest::keyClick(lista, Qt::Key_Up);
+        EXPECT_EQ(lista->currentRow(), 1);
+        QTest::keyClick(lista, Qt::Key_Down);
+        EXPECT_EQ(lista->currentRow(), 2);
+        EXPECT_TRUE(lista->selectionModel()->isRowSelected(2));
+        captura(QStringLiteral("lista-bienes"), v);
+
+        // The mnemonic presses the button as a click would, a moment later.
+        QTest::keyClick(lista, Qt::Key_M, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v.SSTab1->currentIndex() == 1; }));
+        EXPECT_EQ(v.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("5"));
+        EXPECT_EQ(v.campo(QStringLiteral("descripcion"))->text(), QStringLiteral("ARMARIO METALICO"));
+        EXPECT_EQ(v.campo(QStringLiteral("Costo"))->text(), decimal("420000.00"));
+        EXPECT_EQ(v.campo(QStringLiteral("Valor_Recupero"))->text(), decimal("0.00"));
+        QLineEdit* detalle = v.campo(QStringLiteral("Novedad_Detalle"));
+        EXPECT_EQ(QApplication::focusWidget(), detalle);
+        captura(QStringLiteral("bien-cargado"), v);
+        QTest::keyClicks(detalle, QStringLiteral("CERRADURA NUEVA"));
+        QTest::keyClick(detalle, Qt::Key_Return);
+        QLineEdit* vida = v.campo(QStringLiteral("Novedad_Vida_Util"));
+        EXPECT_EQ(QApplication::focusWidget(), vida);
+        vida->selectAll();
+        QTest::keyClicks(vida, QStringLiteral("4"));
+        QTest::keyClick(vida, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), v.CmdBusoAceptar);
+        QTest::keyClick(v.CmdBusoAceptar, Qt::Key_Return);
+    });
+    const QString r = abre();
+    for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Aceptado: Sí\n"))) << r.toStdString();
+    EXPECT_EQ(gBienDeUso.CODIGO.limpio(), QStringLiteral("5"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_DETALLE.limpio(), QStringLiteral("CERRADURA NUEVA"));
     EXPECT_EQ(gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), QStringLiteral("25"));
 }

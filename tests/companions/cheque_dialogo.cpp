@@ -126,6 +126,27 @@ TEST_F(DialogoCheque, BlankNumberEmptiesFiveFieldsAndGoesToTheCuit) {
     EXPECT_TRUE(campo("CuitLibrador")->hasFocus());
 }
 
+// Enter moves on from where the rule put the focus, past the cheque's fields; the next
+// Enter presses Aceptar, which has no cheque left to check.
+TEST_F(DialogoCheque, EnterOnABlankNumberGoesPastTheChequeToAceptar) {
+    dialogo("D");
+    cheque("A", "", "7", "100");
+    campo("Vencimiento")->setText("30/06/2026");
+    campo("CuitLibrador")->setText("20-1");
+    muestra(*w);
+    campo("CpteBancario")->setFocus();
+    QTest::keyClick(campo("CpteBancario"), Qt::Key_Return);
+    for (const char* c : {"Vencimiento", "Importe", "Clearing", "IdBanco", "Serie"})
+        EXPECT_EQ(campo(c)->text(), "") << c;
+    ASSERT_TRUE(w->CmdAceptar->hasFocus()) << QApplication::focusWidget();
+    QTest::keyClick(w->CmdAceptar, Qt::Key_Return);
+    EXPECT_TRUE(op->mensajes.empty()) << op->mensajes.front().texto.toStdString();
+    EXPECT_EQ(w->estado(), FrmCpteBancario::Estado::Oculta);
+    EXPECT_FALSE(w->PCancelar);
+    EXPECT_EQ(w->PNroComprobanteBancario, "");
+    EXPECT_EQ(w->PCuitLibrador, "20-1");
+}
+
 TEST_F(DialogoCheque, ReceivedChequeAgainstThePortfolio) {
     struct Caso {
         const char* tc;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "Captura.h"
 #include "UtilidadesKor.h"
 #include "cheque_base.h"
 #include "exchange_rate/FrmCotiz.h"
@@ -122,19 +123,34 @@ TEST_F(DialogoCotiz, CancelKeepsTheValuesAndALaterAceptarIsNotCancelled) {
     EXPECT_EQ(w->Moneda, "3");
 }
 
-TEST_F(DialogoCotiz, EnterMovesOnAndTheListIgnoresOtherKeys) {
+// The dialog opens on the list with its focus shown; the arrows choose the currency
+// (and its rate), other keys leave it, Enter moves on and presses Aceptar.
+TEST_F(DialogoCotiz, ArrowsChooseTheCurrencyAndEnterMovesOn) {
     dialogo(QDate(2026, 3, 10));
     muestra(*w);
-    w->CmbMoneda->setFocus();
-    for (Qt::Key k : {Qt::Key_Down, Qt::Key_End, Qt::Key_E, Qt::Key_PageDown}) {
+    ASSERT_TRUE(w->CmbMoneda->hasFocus());
+    EXPECT_TRUE(w->testAttribute(Qt::WA_KeyboardFocusChange));  // the style draws the focus
+    QTest::keyClick(w->CmbMoneda, Qt::Key_Down);
+    EXPECT_EQ(w->CmbMoneda->currentText(), "DOLARES");
+    kx::test::captura("cotizacion", *w);
+    EXPECT_EQ(utilidadesKor().TextoAMoneda(w->TxtCotiz->text()), tasa("MONEDA2", "2026-03-10"));
+    for (Qt::Key k : {Qt::Key_End, Qt::Key_E, Qt::Key_PageDown, Qt::Key_Home}) {
         QTest::keyClick(w->CmbMoneda, k);
-        EXPECT_EQ(w->CmbMoneda->currentIndex(), 0) << k;
+        EXPECT_EQ(w->CmbMoneda->currentIndex(), 1) << k;
     }
+    QTest::keyClick(w->CmbMoneda, Qt::Key_Up);
+    EXPECT_EQ(w->CmbMoneda->currentIndex(), 0);
+    QTest::keyClick(w->CmbMoneda, Qt::Key_Down);
     QTest::keyClick(w->CmbMoneda, Qt::Key_Return);
     EXPECT_TRUE(w->TxtCotiz->hasFocus());
     QTest::keyClick(w->TxtCotiz, Qt::Key_Return);
     EXPECT_TRUE(w->CmdOK->hasFocus());
     EXPECT_EQ(w->estado(), FrmCotiz::Estado::Cargada);
+    QTest::keyClick(w->CmdOK, Qt::Key_Return);
+    EXPECT_EQ(w->estado(), FrmCotiz::Estado::Oculta);
+    EXPECT_EQ(w->Moneda, "2");
+    EXPECT_EQ(w->Cotizacion, tasa("MONEDA2", "2026-03-10"));
+    EXPECT_TRUE(op->mensajes.empty());
 }
 
 TEST_F(DialogoCotiz, AnEmptyCurrencyTableLeavesTheListEmpty) {

@@ -2,9 +2,6 @@
 
 #include <QPushButton>
 
-#include "Moneda.h"
-#include "UtilidadesKor.h"
-
 #include "BaseBienes.h"
 #include "LocaleDePrueba.h"
 
@@ -48,7 +45,8 @@ TEST_F(AsignaBienes, FillsTheSixteenColumnsAndNothingElse) {
     } casos[] = {
         {"CUENTA_CONTABLE", "12010101001"}, {"CUENTA_EJERCICIO", "52030101001"},
         {"CUENTA_ACUMULADA", "12020101001"}, {"FECHA_COMPRA", "15/03/2025"},
-        {"VALOR_RESIDUAL", "0"},            {"FECHA_REVALUACION", "31/12/2025"},
+        {"COSTO", "1200.00"},                {"VALOR_RESIDUAL", "0.00"},
+        {"FECHA_REVALUACION", "31/12/2025"},
         {"IMPORTE", "1234.50"},              {"VIDA_UTIL", "5"},
         {"PORCENTAJE", "20"},                {"UBICACION", "DEPOSITO"},
         {"AFECTA", "VENTAS"},                {"DESCRIPCION", "CAMION"},
@@ -57,9 +55,29 @@ TEST_F(AsignaBienes, FillsTheSixteenColumnsAndNothingElse) {
         {"FECHA_BAJA", "KEEP"},  // the debit side proposes no disposal
     };
     for (const auto& c : casos) EXPECT_EQ(texto(*v, c.campo), decimal(QString::fromUtf8(c.esperado))) << c.campo;
-    EXPECT_EQ(utilidadesKor().TextoAMoneda(texto(*v, "COSTO")), kx::Moneda::desdeEntero(1200));
     EXPECT_TRUE(v->CmdBusoAceptar->isEnabled());
     EXPECT_TRUE(op->mensajes.empty());
+}
+
+// Every amount of a loaded asset, and every zero an empty window starts from, in one
+// form: two decimals and the users' separator.
+TEST_F(AsignaBienes, AmountsShowOneWayInEitherLocale) {
+    for (bool coma : {false, true}) {
+        LocaleDePrueba locale(coma ? localeArgentino() : QLocale::c());
+        const QString sep = coma ? QStringLiteral(",") : QStringLiteral(".");
+        auto v = con(QStringLiteral("D"), QStringLiteral("5"));
+        v->AsignarDatosBien();
+        EXPECT_EQ(texto(*v, "COSTO"), "1200" + sep + "00");
+        EXPECT_EQ(texto(*v, "VALOR_RESIDUAL"), "0" + sep + "00");
+        EXPECT_EQ(texto(*v, "IMPORTE"), "1234" + sep + "50");
+        EXPECT_EQ(texto(*v, "VALOR_RECUPERO"), "200" + sep + "00");
+
+        auto inicial = cargaInicial();
+        for (const char* f : {"Costo", "importe", "Valor_Recupero"})
+            EXPECT_EQ(texto(*inicial, f), "0" + sep + "00") << f;
+        for (const char* f : {"COSTO_INICIO", "DEP_EJERCICIO", "dep_acumulada"})
+            EXPECT_EQ(inicial->campoCalculo(QString::fromLatin1(f))->text(), "0" + sep + "00") << f;
+    }
 }
 
 // An empty, non-numeric or unknown code names no row: only the two depreciation

@@ -390,7 +390,7 @@ TEST_F(GrabaBienes, InitialLoadPreparation) {
         EXPECT_EQ(propioHabilitado(e), habilitados.contains(f)) << f.toStdString();
         if (f == "CODIGO") continue;
         const QString esperado = f == "Fecha_Compra"     ? QStringLiteral("10/03/2026")
-                                 : f == "Valor_Recupero" ? QStringLiteral("0.00")
+                                 : f == "Valor_Recupero" ? decimal("0.00")
                                                          : QString();
         EXPECT_EQ(e->text(), esperado) << f.toStdString();  // Costo and importe too
     }

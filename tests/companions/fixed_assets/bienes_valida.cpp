@@ -94,10 +94,10 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
          [](VentanaBienes& v) { alta(v); pon(v, {{"PERIODO", "2025"}, {"FECHA_COMPRA", "15/03/2025"}}); },
          "VIDA_UTIL", false, "0", nullptr,
          [](VentanaBienes& v) {
-             EXPECT_EQ(texto(v, "PORCENTAJE"), "0.00");
+             EXPECT_EQ(texto(v, "PORCENTAJE"), decimal("0.00"));
              EXPECT_TRUE(v.sinPlanilla());
              EXPECT_FALSE(v.campo("VALOR_RECUPERO")->isEnabled());
-             EXPECT_EQ(texto(v, "VALOR_RECUPERO"), "0.00");
+             EXPECT_EQ(texto(v, "VALOR_RECUPERO"), decimal("0.00"));
              EXPECT_FALSE(propioVisible(v.FrmCalculo));
          }},
         {"life 4, bought last year", true,
@@ -383,7 +383,7 @@ TEST_F(ValidaBienes, RateTexts) {
     } casos[] = {{"4", "25", "25"},
                  {"8", "12.5", "12,5"},
                  {"3", "33.3333333333333", "33,3333333333333"},
-                 {"0", "0.00", "0.00"}};
+                 {"0", "0.00", "0,00"}};
     for (bool coma : {false, true}) {
         // The rate takes the program's decimal separator.
         LocaleDePrueba locale(coma ? QLocale(QLocale::Spanish, QLocale::Argentina) : QLocale::c());

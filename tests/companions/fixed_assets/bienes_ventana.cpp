@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
@@ -9,6 +10,8 @@
 #include <cmath>
 
 #include "BaseBienes.h"
+#include "Captura.h"
+#include "LocaleDePrueba.h"
 
 namespace kx::test {
 namespace {
@@ -90,7 +93,7 @@ TEST_F(VentanaBienesTest, OpensInTheStateOfItsMode) {
             EXPECT_EQ(codigo->text(), QString());
             EXPECT_TRUE(propioHabilitado(v.frmBusoNovedades));
             for (const char* f : {"Costo", "importe", "Valor_Recupero"})
-                EXPECT_EQ(v.campo(QString::fromLatin1(f))->text(), QStringLiteral("0.00")) << f;
+                EXPECT_EQ(v.campo(QString::fromLatin1(f))->text(), decimal("0.00")) << f;
             EXPECT_EQ(v.campoCalculo(QStringLiteral("COEFICIENTE"))->text(), QStringLiteral("1"));
             EXPECT_EQ(v.windowTitle(),
                       QStringLiteral("Actualización de Bienes de Uso - Carga Inicial de Datos"));
@@ -196,6 +199,55 @@ TEST_F(VentanaBienesTest, CancelInJournalEntryModeHidesWithoutUnloading) {
     v->Mostrar();
     EXPECT_EQ(op->modalesMostrados, 1);
     EXPECT_EQ(v->FG_Bienes->currentRow(), 1);
+}
+
+// The list of an initial load is empty but keeps its headings; and whatever frames the
+// asset shows, they end clear of the buttons below them.
+TEST_F(VentanaBienesTest, ListHeadingsAndFramesClearOfTheButtons) {
+    const QStringList titulos = {"Línea", "Código", "Cuenta", "Descripción", "Fecha"};
+    auto inicial = cargaInicial();
+    inicial->show();
+    inicial->SSTab1->setCurrentIndex(0);
+    EXPECT_FALSE(inicial->FG_Bienes->horizontalHeader()->isHidden());
+    QStringList cabecera;
+    for (int c = 0; c < inicial->FG_Bienes->columnCount(); ++c)
+        cabecera << inicial->FG_Bienes->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(cabecera, titulos);
+    captura(QStringLiteral("carga-inicial-lista"), *inicial);
+    inicial->SSTab1->setCurrentIndex(1);
+
+    // An existing asset in an initial load: the improvement and the sheet both shown.
+    inicial->frmBusoNovedades->setVisible(true);
+    inicial->FrmCalculo->setVisible(true);
+    // From the list of a journal entry: an improvement, or a new asset.
+    auto mejora = desdeAsientos(QStringLiteral("12010101001"), QStringLiteral("D"));
+    mejora->show();
+    mejora->CmdModificar_Click();
+    ASSERT_FALSE(mejora->frmBusoNovedades->isHidden());
+    auto nuevo = desdeAsientos(QStringLiteral("12010101001"), QStringLiteral("D"));
+    nuevo->show();
+    nuevo->CmdAlta_Click();
+    for (FrmMA_BienesUso* v : {inicial.get(), mejora.get(), nuevo.get()}) {
+        // The lowest edge drawn: a shown frame's, or the box's around them.
+        int fondo = 0;
+        for (QWidget* g : {static_cast<QWidget*>(v->FrmBienes), static_cast<QWidget*>(v->FrmCalculo),
+                           static_cast<QWidget*>(v->frmBusoNovedades)})
+            if (!g->isHidden()) fondo = std::max(fondo, g->mapTo(v, QPoint(0, g->height())).y());
+        for (QPushButton* b : {v->CmdBusoAceptar, v->CmdConsulta, v->CmdBusoCancelar}) {
+            const QRect r(b->mapTo(v, QPoint(0, 0)), b->size());
+            EXPECT_GE(r.top() - fondo, 6) << v->windowTitle().toStdString();
+            EXPECT_LE(r.bottom(), v->height());
+        }
+    }
+    // One at a time on the screen, to look at.
+    const std::pair<const char*, FrmMA_BienesUso*> vistas[] = {
+        {"carga-inicial-mejora-planilla", inicial.get()},
+        {"asientos-mejora", mejora.get()},
+        {"asientos-nuevo", nuevo.get()}};
+    for (auto [nombre, v] : vistas) {
+        for (auto [otro, w] : vistas) w->setVisible(w == v);
+        captura(QString::fromLatin1(nombre), *v);
+    }
 }
 
 TEST_F(VentanaBienesTest, InitialLoadCancelAsksOnlyWhenThereIsData) {
