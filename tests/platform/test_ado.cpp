@@ -4,12 +4,14 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "Ado.h"
 #include "BaseDePrueba.h"
+#include "DiscoConFallas.h"
 
 using namespace ado;
 
@@ -472,6 +474,55 @@ TEST_F(Ado, AFailedStatementKeepsTheCallersTransaction) {
                  kx::ErrorVB);
     EXPECT_FALSE(cnn.inTransaction());
     EXPECT_EQ(count(), 4);
+}
+
+// A COMMIT the disk refuses keeps nothing of its transaction, so the next one cannot
+// carry the refused rows into its own commit.
+TEST(AdoDisco, ACommitTheDiskRefusesLeavesNoTransactionBehind) {
+    kx::test::DiscoConFallas disco;  // before the connection opens
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("d.db");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Connection cnn;
+    cnn.Open(kx::test::textoConexion(ruta));
+    cnn.ExecuteNativeScript("CREATE TABLE T (CODIGO VARCHAR(10));");
+    const auto codigos = [&] {
+        QStringList c;
+        Recordset rs;
+        rs.Open("SELECT CODIGO FROM T ORDER BY CODIGO", &cnn);
+        for (; !rs.Eof(); rs.MoveNext()) c << rs["CODIGO"].toString();
+        return c;
+    };
+    // The calls of an undisturbed commit, each one refused in turn.
+    cnn.Execute("BEGIN TRANSACTION");
+    cnn.Execute("INSERT INTO T (CODIGO) VALUES ('X')");
+    disco.cuenta(ruta);
+    cnn.Execute("COMMIT TRANSACTION");
+    const int llamadas = static_cast<int>(disco.llamadas().size());
+    ASSERT_GT(llamadas, 0);
+    for (int k = 1; k <= llamadas; ++k)
+        for (const int codigo : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+            SCOPED_TRACE(testing::Message() << "llamada " << k << ", código " << codigo);
+            cnn.Execute("DELETE FROM T");
+            cnn.Execute("BEGIN TRANSACTION");
+            cnn.Execute("INSERT INTO T (CODIGO) VALUES ('RECHAZADO')");
+            disco.cuenta(ruta);
+            disco.falla(k, codigo);
+            EXPECT_THROW(cnn.Execute("COMMIT TRANSACTION"), kx::ErrorVB);
+            disco.levanta();
+            EXPECT_GT(disco.rechazadas(), 0);
+            EXPECT_FALSE(cnn.inTransaction());
+            cnn.errors().Clear();
+
+            cnn.Execute("BEGIN TRANSACTION");
+            cnn.Execute("INSERT INTO T (CODIGO) VALUES ('SIGUIENTE')");
+            cnn.Execute("COMMIT TRANSACTION");
+            EXPECT_EQ(codigos(), QStringList{"SIGUIENTE"});
+            EXPECT_EQ(kx::test::DiscoConFallas::integridad(ruta), "ok");
+        }
+    cnn.Close();
 }
 
 TEST_F(Ado, ExecuteReportsRowsAffected) {
