@@ -65,7 +65,7 @@ inline int principal(int argc, char** argv, Aplicacion tipo,
     Corrida corrida{*op, dir};
     int salida = cuerpo(corrida);
     benchmark::Shutdown();
-    if (DB_Dll& db = gDB(); db.gOpenFlag) db.gCnn().Close();
+    if (ado::Connection& cnn = gDB().gCnn(); cnn.State() == ado::adStateOpen) cnn.Close();
     for (const auto& m : op->mensajes)
         if (!corrida.esperado(m.texto)) {
             std::fprintf(stderr, "mensaje: %s\n", qPrintable(m.texto));
