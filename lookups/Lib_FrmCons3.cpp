@@ -196,18 +196,23 @@ std::pair<double, double> Lib_FrmCons3::CajaTwips(int i) const {
 
 void Lib_FrmCons3::aplicaCajas() {
     // A box over a column takes the place its header section has on screen, scrolled
-    // as the columns are; a box left from an earlier load keeps its own.
+    // as the columns are, and ends where the list's columns go out of sight, so that
+    // none runs past the window; a box left from an earlier load keeps its own.
     const QHeaderView* cabecera = ListView1->header();
     const int origen = ListView1->x() + ListView1->contentsRect().left() -
                        ListView1->horizontalScrollBar()->value() - picFields->x();
+    const int finVisible =
+        ListView1->x() + ListView1->viewport()->geometry().right() + 1 - picFields->x();
     const int margen = aPixeles(50, this);
     for (size_t i = 0; i < cajas_.size(); ++i) {
         const Caja& c = cajas_[i];
         const int seccion = static_cast<int>(i);
         const int alto = c.combo->sizeHint().height();
         if (seccion < ListView1->columnCount()) {
-            c.combo->setGeometry(origen + cabecera->sectionPosition(seccion), aPixeles(kTopCaja, this),
-                                 std::max(0, cabecera->sectionSize(seccion) - margen), alto);
+            const int izquierda = origen + cabecera->sectionPosition(seccion);
+            const int ancho =
+                std::min(cabecera->sectionSize(seccion) - margen, finVisible - izquierda);
+            c.combo->setGeometry(izquierda, aPixeles(kTopCaja, this), std::max(0, ancho), alto);
         } else {
             c.combo->setGeometry(aPixeles(c.izquierda, this), aPixeles(kTopCaja, this),
                                  std::max(0, aPixeles(c.ancho, this)), alto);
@@ -244,12 +249,13 @@ void Lib_FrmCons3::aplicaGeometria() {
     picFields->setGeometry(0, 0, px(geo_.tiraAncho), px(geo_.tiraAlto));
     ListView1->setGeometry(px(kIzquierdaLista), px(kTopLista), px(geo_.listaAncho),
                            px(geo_.listaAlto));
-    // The note sits in the gap between the list and the scroll bar.
+    // The scroll bar sits right below the list it scrolls; the note takes the band
+    // between the bar and the panel.
     const int bajoLista = ListView1->geometry().bottom() + 1;
-    lblSinCoincidencia->setGeometry(px(kIzquierdaLista), bajoLista, px(geo_.listaAncho),
-                                    std::max(0, px(geo_.barraTop) - bajoLista));
-    HScroll1->setGeometry(px(kIzquierdaBarra), px(geo_.barraTop), px(geo_.barraAncho),
-                          px(geo_.barraAlto));
+    HScroll1->setGeometry(px(kIzquierdaBarra), bajoLista, px(geo_.barraAncho), px(geo_.barraAlto));
+    const int bajoBarra = HScroll1->geometry().bottom() + 1;
+    lblSinCoincidencia->setGeometry(px(kIzquierdaLista), bajoBarra, px(geo_.listaAncho),
+                                    std::max(0, px(geo_.barraTop + geo_.barraAlto) - bajoBarra));
     Frame1->setGeometry(px(geo_.panelIzquierda), px(geo_.panelTop), px(geo_.panelAncho),
                         px(geo_.panelAlto));
     // A button is never narrower than its caption; the right-hand one keeps its right edge.

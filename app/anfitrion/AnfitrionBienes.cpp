@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStringList>
 
 #include "Ado.h"
@@ -53,7 +54,7 @@ bool pideLinea(QWidget& padre, Linea& linea) {
     lado->setObjectName(QStringLiteral("lado"));
     lado->addItem(QStringLiteral("D - Debe (compra o mejora)"), QStringLiteral("D"));
     lado->addItem(QStringLiteral("H - Haber (baja)"), QStringLiteral("H"));
-    auto* importe = new QLineEdit(QStringLiteral("0.00"));
+    auto* importe = new QLineEdit(QLocale().toString(0.0, 'f', 2));  // the users' separator
     importe->setObjectName(QStringLiteral("importe"));
     auto* fecha = new QLineEdit(kx::reloj::hoy().toString(QStringLiteral("dd/MM/yyyy")));
     fecha->setObjectName(QStringLiteral("fecha"));
@@ -108,17 +109,23 @@ QString registros() {
 QString abreRegistro(QWidget& padre) {
     Linea linea;
     if (!pideLinea(padre, linea)) return QStringLiteral("(sin abrir)");
-    gBienDeUso.CUENTA_CONTABLE = linea.cuenta;
-    gBienDeUsoMov.DebeHaber = linea.lado;
-    gBienDeUsoCargado = linea.cargado;
     if (!linea.cargado) {
-        // The line's amount and date: the cost and purchase of a new asset, the amount
-        // and date of an improvement, the date of a disposal.
+        // A new line holds no asset yet: the register starts from empty records, so that
+        // nothing an earlier line left reaches this one, with only the line's amount and
+        // date (the cost and purchase of a new asset, the amount and date of an
+        // improvement, the date of a disposal).
+        gBienDeUso = TipoBienDeUso{};
+        gMotivoBaja.clear();
+        gNovedadBienDeUso = TipoNovedadBienDeUso{};
+        gBienDeUsoMov = TipoBienDeUsoMov{};
         gBienDeUso.COSTO = linea.importe;
         gBienDeUso.FECHA_COMPRA = linea.fecha;
         gNovedadBienDeUso.NOVEDAD_IMPORTE = linea.importe;
         gNovedadBienDeUso.NOVEDAD_FECHA = linea.fecha;
     }
+    gBienDeUso.CUENTA_CONTABLE = linea.cuenta;
+    gBienDeUsoMov.DebeHaber = linea.lado;
+    gBienDeUsoCargado = linea.cargado;
     FrmMA_BienesUso ventana(&padre);
     ventana.pDesdeAsientos = true;
     try {

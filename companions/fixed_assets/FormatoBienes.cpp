@@ -19,6 +19,12 @@ QString formatoImporte(const QString& texto, const char* patron) {
     return formatoMoneda(utilidadesKor().TextoAMoneda(texto), patron);
 }
 
+QString conSeparador(QString texto) {
+    const QString punto = QLocale().decimalPoint();
+    if (!punto.isEmpty()) texto.replace(u'.', punto.front());
+    return texto;
+}
+
 void muestraTexto(QLineEdit& campo, const QString& texto) {
     const qsizetype nul = texto.indexOf(QChar(u'\0'));
     campo.setText(nul < 0 ? texto : texto.left(nul));

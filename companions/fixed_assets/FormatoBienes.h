@@ -24,6 +24,10 @@ QString ceroMoneda();
 // ("1500" gives "1500.00"); an empty text stays empty, any other is left as it is.
 QString formatoImporte(const QString& texto, const char* patron = kFormatoImporte);
 
+// A number the program or the database keeps with a point (a stored rate, a computed
+// quotient) with the system's decimal separator, as the user reads and types it.
+QString conSeparador(QString texto);
+
 // A text box shows its text up to the first NUL character, as record fields that
 // were never assigned are NUL-filled.
 void muestraTexto(QLineEdit& campo, const QString& texto);

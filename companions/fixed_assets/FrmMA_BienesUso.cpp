@@ -420,6 +420,20 @@ QLineEdit* FrmMA_BienesUso::campoCalculo(const QString& dataField) const {
     return txtCalculo[controlesKor().IndiceCampo(dataField, txtCalculo)];
 }
 
+QLabel* FrmMA_BienesUso::etiquetaDe(const QLineEdit* e) {
+    // The caption lies in the field's frame and knows its field.
+    for (QLabel* l : e->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->buddy() == e) return l;
+    return nullptr;
+}
+
+QString FrmMA_BienesUso::rotuloDe(const QLineEdit* e) {
+    const QLabel* l = etiquetaDe(e);
+    QString texto = l ? kx::vb::Trim(l->text()) : QString();
+    while (texto.endsWith(u':')) texto.chop(1);
+    return kx::vb::Trim(texto);
+}
+
 Lbc_Asiento& FrmMA_BienesUso::Asiento() {
     if (!asiento_) asiento_ = std::make_unique<Lbc_Asiento>();
     return *asiento_;

@@ -112,6 +112,10 @@ class FrmMA_BienesUso : public QDialog {
     // The txtbuso / txtCalculo element bound to a column (without regard to case).
     QLineEdit* campo(const QString& dataField) const;
     QLineEdit* campoCalculo(const QString& dataField) const;
+    // The label that captions a field (none for an unlabelled one), and its text as a
+    // message names the field: blanks and a closing colon dropped.
+    static QString rotuloDe(const QLineEdit* e);
+    static QLabel* etiquetaDe(const QLineEdit* e);
 
     // ---- sizes in twips (the window's Height is its client height)
     double Height() const { return alto_; }

@@ -150,8 +150,7 @@ void FrmMA_BienesUso::Habilita_BienDeUso(bool Nuevo) {
     unegocio->setEnabled(inicial);
     if (!inicial) {
         unegocio->setVisible(false);
-        for (QLabel* r : unegocio->parentWidget()->findChildren<QLabel*>())
-            if (r->buddy() == unegocio) r->setVisible(false);
+        if (QLabel* r = etiquetaDe(unegocio)) r->setVisible(false);
     }
 
     if (inicial) {

@@ -68,37 +68,47 @@ void FrmMA_BienesUso::AsignarDatosBien() {
         return;
     }
 
-    // Amounts show one way wherever they come from: two decimals, the users' separator.
-    using kx::bienes::kFormatoImporte;
-    using kx::bienes::kFormatoResidual;
+    // Numbers show one way wherever they come from: amounts with two decimals and rates
+    // as stored, both with the users' separator; the business unit in its four
+    // characters, so that the asset validates and keeps the unit it has.
+    using Muestra = QString (*)(const QString&);
+    const Muestra comoTexto = [](const QString& t) { return t; };
+    const Muestra importe = [](const QString& t) { return kx::bienes::formatoImporte(t); };
+    const Muestra residual = [](const QString& t) {
+        return kx::bienes::formatoImporte(t, kx::bienes::kFormatoResidual);
+    };
+    const Muestra tasa = [](const QString& t) { return kx::bienes::conSeparador(t); };
+    const Muestra unidad = [](const QString& t) {
+        return utilidadesKor().FormateaCodigo(kx::vb::Trim(t), 4);
+    };
     struct Columna {
         const char* columna;
         const char* campo;
-        const char* formato;  // an amount's pattern; none for a text
+        Muestra muestra;
     };
-    static const Columna columnas[] = {
-        {"Cuenta_Contable", "CUENTA_CONTABLE", nullptr},
-        {"Cuenta_Ejercicio", "CUENTA_EJERCICIO", nullptr},
-        {"Cuenta_Acumulada", "CUENTA_ACUMULADA", nullptr},
-        {"Fecha_Compra", "FECHA_COMPRA", nullptr},
-        {"COSTO", "COSTO", kFormatoImporte},
-        {"Valor_Residual", "VALOR_RESIDUAL", kFormatoResidual},
-        {"Fecha_Revaluacion", "FECHA_REVALUACION", nullptr},
-        {"Importe", "IMPORTE", kFormatoImporte},
-        {"Vida_Util", "VIDA_UTIL", nullptr},
-        {"Porcentaje", "PORCENTAJE", nullptr},
-        {"Ubicacion", "UBICACION", nullptr},
-        {"Afecta", "AFECTA", nullptr},
-        {"Descripcion", "DESCRIPCION", nullptr},
-        {"Valor_Recupero", "Valor_Recupero", kFormatoImporte},
-        {"Serie", "serie", nullptr},
-        {"Periodo", "periodo", nullptr},
+    const Columna columnas[] = {
+        {"Cuenta_Contable", "CUENTA_CONTABLE", comoTexto},
+        {"Cuenta_Ejercicio", "CUENTA_EJERCICIO", comoTexto},
+        {"Cuenta_Acumulada", "CUENTA_ACUMULADA", comoTexto},
+        {"Fecha_Compra", "FECHA_COMPRA", comoTexto},
+        {"COSTO", "COSTO", importe},
+        {"Valor_Residual", "VALOR_RESIDUAL", residual},
+        {"Fecha_Revaluacion", "FECHA_REVALUACION", comoTexto},
+        {"Importe", "IMPORTE", importe},
+        {"Vida_Util", "VIDA_UTIL", comoTexto},
+        {"Porcentaje", "PORCENTAJE", tasa},
+        {"Ubicacion", "UBICACION", comoTexto},
+        {"Afecta", "AFECTA", comoTexto},
+        {"Descripcion", "DESCRIPCION", comoTexto},
+        {"Valor_Recupero", "Valor_Recupero", importe},
+        {"Serie", "serie", comoTexto},
+        {"Periodo", "periodo", comoTexto},
+        {"Unegocio", "UNEGOCIO", unidad},
     };
     for (const Columna& c : columnas) {
         if (!h.paso([&] {
                 const QString texto = u.ValorATexto(rs.Fields(QString::fromLatin1(c.columna)));
-                campo(QString::fromLatin1(c.campo))
-                    ->setText(c.formato ? kx::bienes::formatoImporte(texto, c.formato) : texto);
+                campo(QString::fromLatin1(c.campo))->setText(c.muestra(texto));
             }))
             return;
     }

@@ -50,10 +50,7 @@ QDate fecha(const QString& texto) {
 // gives "0.00".
 QString textoTasa(double vida) {
     if (vida <= 0) return kx::bienes::ceroMoneda();
-    QString t = QString::number(100.0 / vida, 'g', 15).toUpper();
-    const QString punto = QLocale().decimalPoint();
-    if (!punto.isEmpty()) t.replace(u'.', punto.front());
-    return kx::vb::Trim(t);
+    return kx::vb::Trim(kx::bienes::conSeparador(QString::number(100.0 / vida, 'g', 15).toUpper()));
 }
 
 // A computed amount in the register's money format, rounded half away from zero on
@@ -63,6 +60,11 @@ QString formatoDoble(double valor) {
     const auto centesimos = kx::escalaTextoDecimal(texto, 2, kx::Redondeo::MitadArriba);
     if (!centesimos) kx::vb::lanzaError(kx::errOverflow);
     return kx::bienes::formatoMoneda(kx::Moneda::desdeDiezMilesimos(*centesimos * 100));
+}
+
+// A refusal whose text names no field names it by the caption the user reads.
+QString enElCampo(const QLineEdit* campo) {
+    return QStringLiteral(" en el campo : ") + FrmMA_BienesUso::rotuloDe(campo);
 }
 
 }  // namespace
@@ -206,7 +208,8 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     } else if (es(nombre, "FECHA_COMPRA")) {
         if (EsModificacion) return;
         if (!kx::vb::IsDate(texto))
-            PasosValida::falla(QStringLiteral("La fecha ingresada no es válida"));
+            PasosValida::falla(QStringLiteral("La fecha ingresada no es válida") +
+                               enElCampo(Campo));
         if (fecha(texto) > kx::reloj::hoy())
             PasosValida::falla(
                 QStringLiteral("La fecha de compra no puede ser mayor a la fecha actual"));
@@ -214,7 +217,8 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     } else if (es(nombre, "NOVEDAD_FECHA")) {
         if (!EsModificacion) return;
         if (!kx::vb::IsDate(texto))
-            PasosValida::falla(QStringLiteral("La fecha ingresada no es válida"));
+            PasosValida::falla(QStringLiteral("La fecha ingresada no es válida") +
+                               enElCampo(Campo));
         if (antesDeLaCompra())
             PasosValida::falla(QStringLiteral(
                 "La fecha de compra de una novedad no puede ser menor a la de compra del bien"));
@@ -352,7 +356,7 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
     } else if (es(nombre, "COSTO_INICIO")) {
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Costo"));
         if (u.TextoAMoneda(texto) <= kx::Moneda())
-            PasosValida::falla(QStringLiteral("El costo no puede ser 0"));
+            PasosValida::falla(QStringLiteral("El costo no puede ser 0") + enElCampo(Campo));
         CalculaDepreciacion(pasos);
         enFormatoMoneda();
     } else if (es(nombre, "DEP_EJERCICIO") || es(nombre, "DEP_ACUMULADA")) {

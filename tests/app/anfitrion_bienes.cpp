@@ -3,6 +3,7 @@
 // user would, and the records the host reads back.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -11,9 +12,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
+#include <optional>
 
-#include "Anfitrion.h"
 #include "../companions/fixed_assets/BaseBienes.h"
+#include "Anfitrion.h"
 #include "Captura.h"
 #include "LocaleDePrueba.h"
 
@@ -24,18 +26,25 @@ class AnfitrionBienes : public BaseBienes {
   protected:
     bool conDemo() const override { return true; }
 
-    // The host's line dialog answered with the account and side, amount and date.
+    // The host's line dialog answered with the account and side, amount and date, and
+    // when given, the box that says the records already hold the line's asset.
     void linea(const QString& cuenta, const QString& lado, const QString& importe,
-               const QString& fecha) {
+               const QString& fecha, std::optional<bool> cargado = std::nullopt) {
         op->modales.push_back([=](QDialog& d) {
             auto* cuentas = d.findChild<QComboBox*>(QStringLiteral("cuenta"));
             auto* lados = d.findChild<QComboBox*>(QStringLiteral("lado"));
-            EXPECT_TRUE(cuentas && lados);
-            if (!cuentas || !lados) return int(QDialog::Rejected);
+            auto* yaCargado = d.findChild<QCheckBox*>(QStringLiteral("cargado"));
+            EXPECT_TRUE(cuentas && lados && yaCargado);
+            if (!cuentas || !lados || !yaCargado) return int(QDialog::Rejected);
             cuentas->setCurrentIndex(cuentas->findData(cuenta));
             lados->setCurrentIndex(lados->findData(lado));
             d.findChild<QLineEdit*>(QStringLiteral("importe"))->setText(importe);
             d.findChild<QLineEdit*>(QStringLiteral("fecha"))->setText(fecha);
+            if (cargado && yaCargado->isChecked() != *cargado) {
+                yaCargado->setFocus();
+                QTest::keyClick(yaCargado, Qt::Key_Space);
+                EXPECT_EQ(yaCargado->isChecked(), *cargado);
+            }
             return int(QDialog::Accepted);
         });
     }
@@ -50,6 +59,22 @@ class AnfitrionBienes : public BaseBienes {
         });
     }
 
+    // A line of furniture whose asset 5 gets an improvement of `vida` years, accepted;
+    // `abierto` looks at the asset once it is open, before the improvement is typed.
+    void mejoraDelBien5(const char* vida, std::function<void(FrmMA_BienesUso&)> abierto = {}) {
+        linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("60000"),
+              QStringLiteral("10/03/2026"));
+        registro([=](FrmMA_BienesUso& v) {
+            v.FG_Bienes->setCurrentCell(2, 1);
+            v.CmdModificar->click();
+            ASSERT_EQ(v.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("5"));
+            if (abierto) abierto(v);
+            pon(v, "Novedad_Detalle", "ESTANTE ADICIONAL");
+            pon(v, "Novedad_Vida_Util", vida);
+            v.CmdBusoAceptar->click();
+        });
+    }
+
     // Runs the host's choice and returns what it shows.
     QString abre() {
         for (const auto& e : kx::anfitrion::elecciones())
@@ -59,6 +84,11 @@ class AnfitrionBienes : public BaseBienes {
             }
         ADD_FAILURE() << "the host has no fixed-asset choice";
         return {};
+    }
+
+    void sinMensajes() {
+        for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
+        op->mensajes.clear();
     }
 
     // Typed into the field and Enter, which validates it and fills what follows from it.
@@ -233,6 +263,106 @@ TEST_F(AnfitrionBienes, TheArrowsChooseTheAssetThatModificarOpens) {
     EXPECT_EQ(gBienDeUso.CODIGO.limpio(), QStringLiteral("5"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_DETALLE.limpio(), QStringLiteral("CERRADURA NUEVA"));
     EXPECT_EQ(gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), QStringLiteral("25"));
+}
+
+// Asset 5 improved on one line; the next line, whose box says the records hold no
+// asset yet, opens the register with nothing of that asset or its improvement: a new
+// asset starts from the line's amount and date only, and so does an improvement of
+// another asset.
+TEST_F(AnfitrionBienes, ANewLineOpensTheRegisterOnEmptyRecords) {
+    mejoraDelBien5("5");
+    ASSERT_TRUE(abre().startsWith(QStringLiteral("Aceptado: Sí\n")));
+    sinMensajes();
+    ASSERT_TRUE(gBienDeUsoCargado);
+
+    // What a window shows of the records besides the line's own values.
+    static const char* const kDeLosRegistros[] = {
+        "serie",          "vida_util",       "porcentaje",        "ubicacion",
+        "afecta",         "descripcion",     "fecha_baja",        "motivo",
+        "Valor_Recupero", "Novedad_Detalle", "Novedad_Vida_Util", "Novedad_porcentaje"};
+    linea(QStringLiteral("12010101001"), QStringLiteral("D"), QStringLiteral("500"),
+          QStringLiteral("11/03/2026"), false);
+    registro([](FrmMA_BienesUso& v) {
+        ASSERT_EQ(v.SSTab1->currentIndex(), 0);
+        v.CmdAlta->click();
+        for (const char* f : kDeLosRegistros)
+            EXPECT_EQ(v.campo(QString::fromLatin1(f))->text(), QString()) << "alta " << f;
+        EXPECT_EQ(v.campo(QStringLiteral("Cuenta_Contable"))->text(),
+                  QStringLiteral("12010101001"));
+        EXPECT_EQ(v.campo(QStringLiteral("Costo"))->text(), decimal("500.00"));
+        EXPECT_EQ(v.campo(QStringLiteral("Fecha_Compra"))->text(), QStringLiteral("11/03/2026"));
+
+        // Back to the list, and the account's asset 1 opened for an improvement.
+        v.CmdBusoCancelar->click();
+        ASSERT_EQ(v.FG_Bienes->item(1, 1)->text(), QStringLiteral("1"));
+        v.FG_Bienes->setCurrentCell(1, 1);
+        v.CmdModificar->click();
+        EXPECT_EQ(v.campo(QStringLiteral("descripcion"))->text(),
+                  QStringLiteral("PICK-UP UTILITARIA"));
+        for (const char* f : {"Novedad_Detalle", "Novedad_Vida_Util", "Novedad_porcentaje"})
+            EXPECT_EQ(v.campo(QString::fromLatin1(f))->text(), QString()) << "mejora " << f;
+        EXPECT_EQ(v.campo(QStringLiteral("Novedad_Importe"))->text(), decimal("500.00"));
+        EXPECT_EQ(v.campo(QStringLiteral("Novedad_Fecha"))->text(), QStringLiteral("11/03/2026"));
+    });
+    EXPECT_TRUE(abre().startsWith(QStringLiteral("Aceptado: No\n")));
+    sinMensajes();
+    EXPECT_FALSE(gBienDeUsoCargado);
+}
+
+// The line's box ticked: the register reopens what the records hold, the line's
+// improvement with it.
+TEST_F(AnfitrionBienes, ALineWhoseRecordsHoldItsAssetReopensIt) {
+    mejoraDelBien5("5");
+    ASSERT_TRUE(abre().startsWith(QStringLiteral("Aceptado: Sí\n")));
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("60000"),
+          QStringLiteral("10/03/2026"), true);
+    registro([](FrmMA_BienesUso& v) {
+        EXPECT_EQ(v.SSTab1->currentIndex(), 1);
+        EXPECT_EQ(v.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("5"));
+        EXPECT_EQ(v.campo(QStringLiteral("Novedad_Detalle"))->text(),
+                  QStringLiteral("ESTANTE ADICIONAL"));
+        EXPECT_EQ(v.campo(QStringLiteral("Novedad_Importe"))->text(), decimal("60000.00"));
+    });
+    abre();
+    sinMensajes();
+}
+
+// Under the users' locale every amount and rate the register hands the host, and the
+// rate it shows, carry the decimal comma, and read in that locale they are the values
+// of the asset and its improvement.
+TEST_F(AnfitrionBienes, RecordsHandTheHostOneDecimalForm) {
+    LocaleDePrueba argentina(localeArgentino());
+    mejoraDelBien5("8", [](FrmMA_BienesUso& v) {
+        EXPECT_EQ(v.campo(QStringLiteral("porcentaje"))->text(), QStringLiteral("10,00"));
+        EXPECT_EQ(v.campo(QStringLiteral("Costo"))->text(), QStringLiteral("420000,00"));
+    });
+    const QString r = abre();
+    sinMensajes();
+    ASSERT_TRUE(r.startsWith(QStringLiteral("Aceptado: Sí\n"))) << r.toStdString();
+    const struct {
+        const char* nombre;
+        QString texto;
+        double valor;
+    } casos[] = {
+        {"COSTO", gBienDeUso.COSTO.limpio(), 420000},
+        {"PORCENTAJE", gBienDeUso.PORCENTAJE.limpio(), 10},
+        {"VALOR_RECUPERO", gBienDeUsoMov.VALOR_RECUPERO.limpio(), 0},
+        {"NOVEDAD_IMPORTE", gNovedadBienDeUso.NOVEDAD_IMPORTE.limpio(), 60000},
+        {"NOVEDAD_PORCENTAJE", gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), 12.5},
+    };
+    const QLocale usuarios;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_FALSE(c.texto.contains(u'.')) << c.texto.toStdString();
+        bool ok = false;
+        EXPECT_EQ(usuarios.toDouble(c.texto, &ok), c.valor) << c.texto.toStdString();
+        EXPECT_TRUE(ok) << c.texto.toStdString();
+        EXPECT_TRUE(
+            r.contains(QStringLiteral("%1: [%2]").arg(QString::fromLatin1(c.nombre), c.texto)));
+    }
+    // What is stored keeps its own form.
+    EXPECT_EQ(escalar("SELECT PORCENTAJE FROM MA_BIENES WHERE CODIGO = 5").toString(),
+              QStringLiteral("10.00"));
 }
 
 }  // namespace

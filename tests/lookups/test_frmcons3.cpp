@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "ArchivoAnchos.h"
 #include "BaseLista.h"
@@ -939,21 +940,26 @@ TEST_F(VentanaLista, AnchosGuardadosSeAplicanAlCargarYLaVentanaSeAjusta) {
     EXPECT_EQ(w.ListView1->width(), kx::twips::aPixeles(ancho - 140, &w));
 }
 
-// Each search box stands over its column's header section, as wide less a small gap,
-// when the window opens, when its columns scroll (by the window's one sideways scroll
-// bar or by the list's keys) and when a column or the window is resized; the window is
-// never wider than the screen leaves it.
+// Each search box stands over its column's header section, as wide less a small gap
+// and never past the columns in sight, when the window opens, when its columns scroll
+// (by the window's one sideways scroll bar, right below the list, or by the list's
+// keys) and when a column or the window is resized; the window is never wider than the
+// screen leaves it.
 TEST_F(VentanaLista, CadaCajaSobreSuColumnaYLaVentanaCabeEnLaPantalla) {
     const auto alineadas = [](const Lib_FrmCons3& w, const std::string& paso) {
         const QHeaderView* cabecera = w.ListView1->header();
         const int margen = kx::twips::aPixeles(50, &w);
+        const QWidget* vista = w.ListView1->viewport();
+        const int finVisible = vista->mapTo(&w, QPoint(vista->width(), 0)).x();
         for (int c = 0; c < w.ListView1->columnCount(); ++c) {
             const QComboBox* caja = w.CmbSearch(c);
             const QRect r(caja->mapTo(&w, QPoint(0, 0)), caja->size());
             const QPoint seccion =
                 cabecera->viewport()->mapTo(&w, QPoint(cabecera->sectionViewportPosition(c), 0));
             EXPECT_EQ(r.left(), seccion.x()) << paso << " " << c;
-            EXPECT_EQ(r.width(), cabecera->sectionSize(c) - margen) << paso << " " << c;
+            EXPECT_EQ(r.width(), std::max(0, std::min(cabecera->sectionSize(c) - margen,
+                                                      finVisible - seccion.x())))
+                << paso << " " << c;
             EXPECT_LE(r.bottom(), seccion.y()) << paso << " " << c;  // above the header
         }
     };
@@ -977,6 +983,7 @@ TEST_F(VentanaLista, CadaCajaSobreSuColumnaYLaVentanaCabeEnLaPantalla) {
         QScrollBar* barraLista = w.ListView1->horizontalScrollBar();
         EXPECT_FALSE(barraLista->isVisible()) << c.sql;
         EXPECT_EQ(w.HScroll1->isVisible(), c.desborda) << c.sql;
+        EXPECT_EQ(w.HScroll1->geometry().top(), w.ListView1->geometry().bottom() + 1) << c.sql;
         // The first box starts where the list's first column does, inside the window.
         EXPECT_GT(w.CmbSearch(0)->mapTo(&w, QPoint(0, 0)).x(), 0) << c.sql;
         alineadas(w, std::string(c.sql) + " al abrir");

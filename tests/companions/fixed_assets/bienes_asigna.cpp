@@ -33,10 +33,13 @@ class AsignaBienes : public BaseBienes {
     }
 };
 
-TEST_F(AsignaBienes, FillsTheSixteenColumnsAndNothingElse) {
+// The asset's columns, its business unit in the field's four characters among them;
+// nothing else.
+TEST_F(AsignaBienes, FillsTheAssetsColumnsAndNothingElse) {
     auto v = con(QStringLiteral("D"), QStringLiteral(" 5 "));
     v->campo(QStringLiteral("UNEGOCIO"))->setText(QStringLiteral("KEEP"));
     v->campo(QStringLiteral("FECHA_BAJA"))->setText(QStringLiteral("KEEP"));
+    v->campo(QStringLiteral("Novedad_Detalle"))->setText(QStringLiteral("KEEP"));
     v->CmdBusoAceptar->setEnabled(false);
     v->AsignarDatosBien();
     const struct {
@@ -51,8 +54,9 @@ TEST_F(AsignaBienes, FillsTheSixteenColumnsAndNothingElse) {
         {"PORCENTAJE", "20"},                {"UBICACION", "DEPOSITO"},
         {"AFECTA", "VENTAS"},                {"DESCRIPCION", "CAMION"},
         {"VALOR_RECUPERO", "200.00"},        {"SERIE", "AB-123"},
-        {"PERIODO", "2025"},                 {"UNEGOCIO", "KEEP"},
+        {"PERIODO", "2025"},                 {"UNEGOCIO", "   7"},
         {"FECHA_BAJA", "KEEP"},  // the debit side proposes no disposal
+        {"Novedad_Detalle", "KEEP"},
     };
     for (const auto& c : casos) EXPECT_EQ(texto(*v, c.campo), decimal(QString::fromUtf8(c.esperado))) << c.campo;
     EXPECT_TRUE(v->CmdBusoAceptar->isEnabled());
@@ -60,13 +64,16 @@ TEST_F(AsignaBienes, FillsTheSixteenColumnsAndNothingElse) {
 }
 
 // Every amount of a loaded asset, and every zero an empty window starts from, in one
-// form: two decimals and the users' separator.
+// form: two decimals and the users' separator; a rate stored with a point shows its
+// digits with that separator too.
 TEST_F(AsignaBienes, AmountsShowOneWayInEitherLocale) {
+    ejecuta("UPDATE MA_BIENES SET PORCENTAJE = '12.50' WHERE CODIGO = 5");
     for (bool coma : {false, true}) {
         LocaleDePrueba locale(coma ? localeArgentino() : QLocale::c());
         const QString sep = coma ? QStringLiteral(",") : QStringLiteral(".");
         auto v = con(QStringLiteral("D"), QStringLiteral("5"));
         v->AsignarDatosBien();
+        EXPECT_EQ(texto(*v, "PORCENTAJE"), "12" + sep + "50");
         EXPECT_EQ(texto(*v, "COSTO"), "1200" + sep + "00");
         EXPECT_EQ(texto(*v, "VALOR_RESIDUAL"), "0" + sep + "00");
         EXPECT_EQ(texto(*v, "IMPORTE"), "1234" + sep + "50");

@@ -701,6 +701,38 @@ TEST_F(RecorridoBienes, ADisposalLeavesTheNextImprovementAndSheetTypable) {
     sinMensajes();
 }
 
+// An asset opened through its lookup shows the business unit it holds, in the field's
+// four characters; its improvement then saves and leaves the unit as it was stored,
+// and the next, new asset takes the user's unit.
+TEST_F(RecorridoBienes, AnAssetOpenedThroughItsLookupKeepsItsBusinessUnit) {
+    VentanaBienes& v = *ventana;
+    eligeBien(v, QStringLiteral("5"));
+    sinMensajes();
+    EXPECT_EQ(c("UNEGOCIO")->text(), QStringLiteral("   1"));
+    EXPECT_EQ(c("descripcion")->text(), QStringLiteral("TORNO"));
+    teclea(c("Novedad_Fecha"), "10/03/2026");
+    teclea(c("Novedad_Importe"), "60000");
+    teclea(c("Novedad_Detalle"), "ESTANTE ADICIONAL");
+    teclea(c("Novedad_Vida_Util"), "5");
+    EXPECT_FALSE(v.FrmCalculo->isVisible());  // an improvement of the active year
+    sinMensajes();
+    acepta();
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES_NOVEDADES WHERE CODIGO = 5 AND ID = 1")
+                  .toString(),
+              QStringLiteral("ESTANTE ADICIONAL"));
+    EXPECT_EQ(escalar("SELECT UNEGOCIO FROM MA_BIENES WHERE CODIGO = 5").toString(),
+              QStringLiteral("   1"));
+    // Ready for the next asset, on its account.
+    EXPECT_EQ(c("UNEGOCIO")->text(), QString());
+    EXPECT_TRUE(c("Cuenta_Contable")->hasFocus());
+    teclea(c("Cuenta_Contable"), "12010101001");
+    teclea(c("CODIGO"), {});
+    sinMensajes();
+    EXPECT_TRUE(v.EsAlta);
+    EXPECT_EQ(c("UNEGOCIO")->text(), KXStuffContable::gUNegocio);
+}
+
 TEST_F(RecorridoBienes, AClearedDisposalDateGivesTheFramesBack) {
     VentanaBienes& v = *ventana;
     eligeBien(v, QStringLiteral("5"));
