@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabWidget>
 
 #include "ConsultaLista.h"
 #include "ControlesKor.h"
@@ -181,13 +182,27 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
     });
 }
 
+void MuestraPagina(QWidget& control) {
+    for (QWidget* w = control.parentWidget(); w; w = w->parentWidget())
+        if (auto* pestanas = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < pestanas->count(); ++i)
+                if (pestanas->widget(i)->isAncestorOf(&control)) pestanas->setCurrentIndex(i);
+}
+
 bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
     // The toolbar takes no focus: a value still in the editor would be lost.
     if (QLineEdit* editor = editorDe(MSFlexGrid1))
         protegido(QStringLiteral("GrabarPersonalizados"), [&] { confirma(MSFlexGrid1, *editor); });
     QString nombre, valor;  // the custom field being written
-    // The user hears which custom field refused which value before choosing.
+    int fila = 0;
+    // The user hears which custom field refused which value before choosing, and sees it.
     auto h = kx::ManejoErrores::con([&](const kx::ErrorVB& e) {
+        protegido(QStringLiteral("GrabarPersonalizados"), [&] {
+            MuestraPagina(MSFlexGrid1);
+            MSFlexGrid1.setRow(fila);
+            MSFlexGrid1.setCol(MSFlexGrid1.Cols() - 1);
+            MSFlexGrid1.setFocus(Qt::OtherFocusReason);
+        });
         const kx::ErrorVB nombrado(e.Number(),
                                    e.Description() + QStringLiteral("\n\nCampo personalizado: ") +
                                        nombre + QStringLiteral("\nValor ingresado: ") + valor,
@@ -197,18 +212,21 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
     });
     if (MSFlexGrid1.Rows() <= 1) return true;
     for (int i = 1; i < MSFlexGrid1.Rows() && !h.debeSalir(); ++i) {
+        fila = i;
         nombre = MSFlexGrid1.TextMatrix(i, 0);
         valor = MSFlexGrid1.TextMatrix(i, 1);
         h.paso([&] {
             ado::Field& campo = Lrcs.Fields(nombre);
+            // Untouched, a value is no change: the stored one stays, to the byte.
+            if (valor == Trim(utilidadesKor().ValorATexto(campo.Value()))) return;
             // An empty text is no number and no date: the column is cleared.
             const bool vacio = Trim(valor).isEmpty();
             if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type()))) {
                 campo.setValue(QVariant());
             } else {
-                // Refused here, a number too long for its column is named with its field;
+                // Refused here, a value its column cannot hold is named with its field;
                 // the server would refuse the whole row later, naming neither.
-                campo.checkDigits(valor);
+                campo.checkValue(valor);
                 campo.setValue(valor);
             }
         });

@@ -11,6 +11,7 @@
 #include "GrillaFlex.h"
 
 class QLineEdit;
+class QWidget;
 
 namespace CamposPersonalizados {
 
@@ -20,13 +21,19 @@ namespace CamposPersonalizados {
 void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 
 // Copies every grid value into the recordset's column of the same name, after
-// taking in a value still being edited. An empty value clears a number or date
-// column (Null) and empties a text one. A value its column cannot take (letters in
-// a number, a number beyond its digits) is reported with the field's name and the
-// value, and the user's answer decides: retry it, pass over it (the column keeps
-// its value) or abandon. False when abandoned: the caller then stores nothing.
-// Otherwise the caller updates the row.
+// taking in a value still being edited. A value that still reads as it was shown
+// leaves its column as it is (an empty cell over Null stays Null); an empty value
+// clears a number or date column (Null) and empties a text one. A value its column
+// cannot take (letters in a number, a text beyond its length, a fraction in a whole
+// number, a number beyond its digits, a date beyond the server's) is reported with
+// the field's name and the value, over the grid with its cell current, and the
+// user's answer decides: retry it, pass over it (the column keeps its value) or
+// abandon. False when abandoned: the caller then stores nothing. Otherwise the
+// caller updates the row.
 bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
+
+// Brings up the page that holds `control` in each tab control around it.
+void MuestraPagina(QWidget& control);
 
 // Opens the editor over the grid's current cell. A control key, Enter or a space
 // (KeyAscii 0 to 32, a double click passes 32) edits the cell's text; another

@@ -43,9 +43,11 @@ frmMA_CUENTASADIC* instancia = nullptr;
 const QColor kCian(0x00, 0xFF, 0xFF);
 const QColor kBlanco(0xFF, 0xFF, 0xFF);
 
+// A disabled field keeps the style's grey, as it has before any field took the focus.
 void fondo(QWidget* w, const QColor& color) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Active, QPalette::Base, color);
+    p.setColor(QPalette::Inactive, QPalette::Base, color);
     w->setPalette(p);
 }
 
@@ -404,7 +406,8 @@ void frmMA_CUENTASADIC::MostrarRegistro() {
     h.paso([&] { Modificacion = true; });
     h.paso([&] { controlesKor().CargaControles(txtFields, *rsDatos); });
     // A row stored padded by earlier saves shows, and is saved again, as typed; an amount
-    // shows its two decimals.
+    // shows two decimals and every stored one beyond them, so that saved untouched it
+    // stays as it was.
     h.paso([&] {
         const bool conFila = !rsDatos->Bof() && !rsDatos->Eof();
         for (QLineEdit* e : txtFields.elementos()) {
@@ -413,7 +416,7 @@ void frmMA_CUENTASADIC::MostrarRegistro() {
             if (!conFila || e->text().isEmpty() || !rsDatos->hasField(columna)) continue;
             if (gDB().ADOCurrency(rsDatos->Fields(columna).Type()))
                 e->setText(utilidadesKor().TextoAMoneda(e->text()).formatea(
-                    u"0.00", controlesKor().SeparadorDecimal().at(0)));
+                    u"0.00##", controlesKor().SeparadorDecimal().at(0)));
         }
     });
     h.paso([&] {
@@ -439,6 +442,7 @@ void frmMA_CUENTASADIC::LimpiarFormulario() {
     h.paso([&] { LblTitulo->setText(QStringLiteral("...")); });
     h.paso([&] { campo(QStringLiteral("numero_documento"))->setMaxLength(13); });
     h.paso([&] { AbrirTabla(Tabla); });
+    h.paso([&] { limitaLongitudes(); });
     h.paso([&] { SSTab1->setCurrentIndex(0); });
     // The next account starts from the whole page 1: its own view applies when its code
     // is validated.
@@ -479,9 +483,21 @@ QString frmMA_CUENTASADIC::rotulo(const QLineEdit* e) const {
 
 void frmMA_CUENTASADIC::enfocaCampo(QLineEdit* e) {
     if (!e->isEnabled()) return;
-    for (int i = 0; i < SSTab1->count(); ++i)
-        if (SSTab1->widget(i)->isAncestorOf(e)) SSTab1->setCurrentIndex(i);
+    CamposPersonalizados::MuestraPagina(*e);
     e->setFocus(Qt::OtherFocusReason);
+    // What the user types next replaces the refused text.
+    e->selectAll();
+}
+
+void frmMA_CUENTASADIC::limitaLongitudes() {
+    if (!rsDatos || rsDatos->State() == ado::adStateClosed) return;
+    for (QLineEdit* e : txtFields.elementos()) {
+        const QString columna = kx::DataField(e);
+        if (!rsDatos->hasField(columna)) continue;
+        const ado::Field& f = rsDatos->Fields(columna);
+        if (gDB().ADOText(f.Type()) && f.DefinedSize() > 0 && f.DefinedSize() < e->maxLength())
+            e->setMaxLength(static_cast<int>(f.DefinedSize()));
+    }
 }
 
 void frmMA_CUENTASADIC::habilitaBorrar() {

@@ -144,8 +144,13 @@ class frmMA_CUENTASADIC : public QDialog {
     QLineEdit* primerCampo() const;
     // A refused field's caption as the user reads it beside the field.
     QString rotulo(const QLineEdit* e) const;
-    // Shows the page that holds the field and gives it the focus.
+    // Shows the page that holds the field and gives it the focus, its text selected.
     void enfocaCampo(QLineEdit* e);
+    // Each field takes no more than its column holds.
+    void limitaLongitudes();
+    // A field the user can change: neither hidden by the account's view nor on a frame
+    // it closed.
+    static bool editable(const QLineEdit* e);
     // Runs a toolbar command unless another one (or a replication) is under way.
     void comando(const QString& clave);
     // Writes one field's column into rsDatos by its rules.

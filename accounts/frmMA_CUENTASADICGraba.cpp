@@ -59,16 +59,21 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
     const QString columna = kx::DataField(e);
     ado::Field& f = rsDatos->Fields(columna);
     const UtilidadesKor& u = utilidadesKor();
+    // Refused here, a value its column cannot hold is named with its field; the server
+    // would refuse the whole row later, naming none.
+    const auto pon = [&f](const QVariant& v) {
+        f.checkValue(v);
+        f.setValue(v);
+    };
     const QString valor = Trim(e->text());
     if (es(columna, "CODIGO")) {
-        f.setValue(valor.isEmpty() ? QVariant() : QVariant(valor));
+        pon(valor.isEmpty() ? QVariant() : QVariant(valor));
         return;
     }
     if (es(columna, "IDCATEGORIA") || es(columna, "IDCOND_Cpra_Vta") ||
         es(columna, "DOCUMENTO_TIPO")) {
         // A field hidden by the account's view is no part of its data.
-        f.setValue(valor.isEmpty() || e->isHidden() ? QVariant()
-                                                    : QVariant(u.FormateaCodigo(valor, 4)));
+        pon(valor.isEmpty() || e->isHidden() ? QVariant() : QVariant(u.FormateaCodigo(valor, 4)));
         return;
     }
     const QString texto = u.ValorATexto(e->text());
@@ -83,18 +88,25 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
         // A code of a lookup table is stored right-aligned, the way the suite's other
         // programs compare codes; names, streets, mails and notes are stored as typed.
         const bool esCodigo = !Trim(kx::Tag(e)).isEmpty();
-        f.setValue(esCodigo ? u.FormateaCodigo(texto, static_cast<int>(f.DefinedSize()))
-                            : kx::vb::RTrim(texto));
+        pon(esCodigo ? u.FormateaCodigo(texto, static_cast<int>(f.DefinedSize()))
+                     : kx::vb::RTrim(texto));
     } else if (db.ADOCurrency(f.Type()) || db.ADONumeric(f.Type())) {
-        // Letters would read as 0: they are refused as the column refuses them.
-        if (!Trim(texto).isEmpty() && !u.EsNumerico(texto))
-            throw kx::ErrorVB(kErrConversion,
-                              QStringLiteral("La aplicación usa un valor de tipo incorrecto "
-                                             "para la operación actual."),
-                              QStringLiteral("ADODB"));
-        f.setValue(QVariant::fromValue(u.TextoAMoneda(texto)));
+        // Letters would read as 0, and an amount beyond money's range overflows: both are
+        // refused as the column refuses them.
+        const kx::ErrorVB refusado(kErrConversion,
+                                   QStringLiteral("La aplicación usa un valor de tipo incorrecto "
+                                                  "para la operación actual."),
+                                   QStringLiteral("ADODB"));
+        if (!Trim(texto).isEmpty() && !u.EsNumerico(texto)) throw refusado;
+        kx::Moneda monto;
+        try {
+            monto = u.TextoAMoneda(texto);
+        } catch (const kx::ErrorVB&) {
+            throw refusado;
+        }
+        pon(QVariant::fromValue(monto));
     } else {
-        f.setValue(Trim(texto));
+        pon(Trim(texto));
     }
 }
 
@@ -110,6 +122,9 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
             HayError = true;
             const QString tag = escribiendo_ ? kx::Tag(escribiendo_) : QString();
             const QString columna = escribiendo_ ? kx::DataField(escribiendo_) : QString();
+            // The message shows over the field it names, on its page, and leaves it there.
+            QLineEdit* refusado = escribiendo_;
+            if (refusado) enfocaCampo(refusado);
             kx::operador().MsgBox(
                 QStringLiteral("Verifique las siguientes opciones: \n\n"
                                "1) Ha ingresado letras donde debe ingresar numeros\n\n"
@@ -117,6 +132,7 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
                                "En el campo: ") +
                     tag + u'/' + columna,
                 kx::mb::OK | kx::mb::Critical, QStringLiteral("Error en conversion de datos"));
+            if (refusado) enfocaCampo(refusado);
             return kx::Accion::Salir;
         }
         // Going on past the failure or leaving, this save has failed: the window keeps

@@ -85,10 +85,10 @@ void frmMA_CUENTASADIC::Campo_valida(int Index, QLineEdit* Campo) {
             else if (valor.size() != 13) falla(QStringLiteral("La C.U.I.T. debe tener 13 caracteres"));
         }
     });
-    // A code the account's view hides is no part of its data (it is saved as Null): a
-    // code its table no longer holds must not stop the save there.
+    // A code the user cannot change (hidden by the account's view, or on a page its view
+    // closed) must not stop the save when its table no longer holds it.
     h.paso([&] {
-        if (!HayError && !Trim(kx::Tag(Campo)).isEmpty() && !Campo->isHidden()) {
+        if (!HayError && !Trim(kx::Tag(Campo)).isEmpty() && editable(Campo)) {
             MostrarDetalle(columna, mensaje);
             if (HayError && mensaje == kCodigoIncorrecto)
                 mensaje += QStringLiteral(" en el campo : ") + rotulo(Campo);
@@ -103,6 +103,8 @@ void frmMA_CUENTASADIC::Campo_valida(int Index, QLineEdit* Campo) {
         enfocaCampo(txtFields[Index]);
     }
 }
+
+bool frmMA_CUENTASADIC::editable(const QLineEdit* e) { return !e->isHidden() && e->isEnabled(); }
 
 bool frmMA_CUENTASADIC::validaCuenta(const QString& valor, QString& mensaje) {
     KXStuffContable::gCuentaDatosAdicionales = valor;

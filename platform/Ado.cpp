@@ -634,10 +634,9 @@ namespace {
 // Whether a number, written plainly with "." ("-123.45"), fits a column of `precision`
 // digits, `scale` of them decimals, once rounded to its scale as the server stores it. A
 // whole column is also held to its type's range (its digits tell the type).
-bool fitsDigits(int type, int precision, int scale, QString text) {
+bool fitsDigits(int type, int precision, int scale, const QString& number) {
     if (precision <= 0) return true;
-    if (text.contains(u'e', Qt::CaseInsensitive))
-        text = QString::number(text.toDouble(), 'f', scale + 1);
+    QString text = number;
     const bool negative = text.startsWith(u'-');
     if (negative || text.startsWith(u'+')) text.remove(0, 1);
     const qsizetype point = text.indexOf(u'.');
@@ -692,22 +691,85 @@ QVariant convertedForColumn(int type, const QVariant& v) {
     }
     return v;
 }
-}  // namespace
 
-void Field::checkDigits(const QVariant& value) const {
-    if (precision_ <= 0 || !esTipoNumero(type_) || value.isNull() || !value.isValid()) return;
-    const QVariant v = convertedForColumn(type_, value);
+bool esTipoEntero(int type) {
+    return type == adTinyInt || type == adUnsignedTinyInt || type == adSmallInt ||
+           type == adInteger || type == adBigInt;
+}
+
+bool esTipoTexto(int type) {
+    return type == adVarChar || type == adChar || type == adVarWChar || type == adWChar;
+}
+
+// A number as plain text with "." ("-12.5"), as setValue would give it to the column.
+QString plainNumber(const QVariant& v) {
+    constexpr int shortest = QLocale::FloatingPointShortest;
     QString text;
     if (v.typeId() == QMetaType::QString)
         text = v.toString().trimmed();
     else if (v.metaType() == QMetaType::fromType<kx::Moneda>())
         text = v.value<kx::Moneda>().texto(u'.');
     else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        text = QString::number(v.toDouble(), 'f', numericScale_ + 1);
+        text = QString::number(v.toDouble(), 'f', shortest);
     else if (v.canConvert<qlonglong>())
         text = QString::number(v.toLongLong());
-    if (!text.isEmpty() && !fitsDigits(type_, precision_, numericScale_, text))
-        throw errorAdo(adErrDataConversion);
+    if (text.contains(u'e', Qt::CaseInsensitive))
+        text = QString::number(text.toDouble(), 'f', shortest);
+    return text;
+}
+
+// The dates SQL Server's types hold: DATETIME from 1753, DATE from year 1.
+bool fitsDateType(int type, const QVariant& v) {
+    QDate d;
+    if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (const QString text = v.toString().trimmed(); !text.isEmpty()) {
+        auto iso = kx::dialect::isoOfTypedDate(text, true);
+        if (!iso) iso = kx::dialect::isoOfDateLiteral(text);
+        if (iso) d = QDate::fromString(iso->left(10), Qt::ISODate);
+    } else {
+        return true;
+    }
+    return d.isValid() && d >= QDate(type == adDBDate ? 1 : 1753, 1, 1) && d <= QDate(9999, 12, 31);
+}
+
+}  // namespace
+
+void Field::checkValue(const QVariant& value) const {
+    if (value.isNull() || !value.isValid()) return;
+    // Letters in a number and texts that are no date are refused here.
+    const QVariant v = convertedForColumn(type_, value);
+    bool fits = true;
+    if (esTipoTexto(type_) && definedSize_ > 0) {
+        // Trailing blanks beyond the length are dropped, as the server drops them.
+        QString text = v.toString();
+        while (text.size() > definedSize_ && text.endsWith(u' ')) text.chop(1);
+        fits = text.size() <= definedSize_;
+    } else if (esTipoFecha(type_)) {
+        fits = fitsDateType(type_, v);
+    } else if (esTipoNumero(type_)) {
+        const QString text = plainNumber(v);
+        if (text.isEmpty()) return;
+        if (type_ == adCurrency) {
+            try {
+                fits = kx::Moneda::desdeTexto(text).has_value();
+            } catch (const kx::ErrorVB&) {
+                fits = false;  // beyond money's range
+            }
+        } else if (precision_ > 0) {
+            // The server refuses a fraction for a whole-number type; a decimal column of no
+            // decimals takes it rounded.
+            const qsizetype point = text.indexOf(u'.');
+            const bool fraction =
+                point >= 0 && std::any_of(text.begin() + point + 1, text.end(),
+                                          [](QChar c) { return c != u'0'; });
+            fits = !(esTipoEntero(type_) && fraction) &&
+                   fitsDigits(type_, precision_, numericScale_, text);
+        }
+    }
+    if (!fits) throw errorAdo(adErrDataConversion);
 }
 
 void Recordset::setValueAt(int index, const QVariant& given) {

@@ -233,10 +233,13 @@ public:
     // ADO's digits of a number field (0 when not bounded by digits) and its decimals.
     int Precision() const { return precision_; }
     int NumericScale() const { return numericScale_; }
-    // Raises 3421, as for a value of the wrong type, when `value` (a number, or a text
-    // as setValue reads it) needs more digits than the field holds, or lies beyond its
-    // whole type's range; the server would refuse it only when the row is written.
-    void checkDigits(const QVariant& value) const;
+    // Raises 3421, as for a value of the wrong type, when the column would refuse `value`
+    // (as setValue reads it): letters in a number or no date in a date column, a text
+    // longer than the column, a fraction in a whole-number type, more digits than the
+    // column holds, a number beyond its type's range or an amount beyond money's, a date
+    // the server's type cannot hold (its DATETIME begins in 1753). The server would refuse
+    // it only when the row is written, naming no column. Null passes.
+    void checkValue(const QVariant& value) const;
     bool isNull() const { return Value().isNull(); }
 
 private:

@@ -2,6 +2,7 @@
 // failures reaches the user: once, naming what failed, with the window kept as typed.
 
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -10,6 +11,7 @@
 
 #include "BaseCuentasAdic.h"
 #include "DiscoConFallas.h"
+#include "LocaleDePrueba.h"
 
 namespace {
 
@@ -44,6 +46,23 @@ class FallasCuentas : public BaseCuentasAdic {
         rs.Close();
         c.Close();
         return valores;
+    }
+
+    // A save that went through without a word: the account's row in the three files is
+    // `esperado`.
+    void esperaGuardado(const QString& c, const QStringList& esperado) {
+        EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+        EXPECT_FALSE(ventana->hayError());
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            EXPECT_EQ(crudo(ruta, c), esperado) << ruta.toStdString();
+    }
+
+    // Runs SQLite's own text on a file of the test.
+    static void enArchivo(const QString& ruta, const QString& sql) {
+        ado::Connection otra;
+        otra.Open(kx::test::textoConexion(ruta));
+        otra.ExecuteNativeScript(sql);
+        otra.Close();
     }
 
     QString barra() const { return ventana->barraEstado->TextoPanel(QStringLiteral("MENSAJE")); }
@@ -89,13 +108,10 @@ TEST_F(FallasCuentas, AnUntouchedAccountSavedLeavesEveryColumnAsItWasInAllThreeF
     const QStringList antes = crudo(rutaBase, c);
     ASSERT_TRUE(antes.contains("CONTACTO='ANA LOPEZ'"));
     ASSERT_TRUE(antes.contains("PROVINCIA='   C'"));
-    auto& w = abreCuenta(c);
+    abreCuenta(c);
     EXPECT_EQ(campo("CONTACTO")->text(), "ANA LOPEZ");
     f9("CONTACTO");
-    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
-    EXPECT_FALSE(w.hayError());
-    for (const QString& ruta : {rutaBase, pv01(), grupo()})
-        EXPECT_EQ(crudo(ruta, c), antes) << ruta.toStdString();
+    esperaGuardado(c, antes);
 }
 
 TEST_F(FallasCuentas, FreeTextIsStoredAsTypedAndCodesRightAligned) {
@@ -245,6 +261,10 @@ TEST_F(FallasCuentas, AStoredCodeItsTableNoLongerHoldsIsNamedOrPassedOverByTheVi
             EXPECT_EQ(campo("CONTACTO")->text(), "OTRO CONTACTO");
             EXPECT_EQ(crudo(rutaBase, c), antes);
             EXPECT_TRUE(crudo(pv01(), c).isEmpty());
+            // The refused code is selected: what the user types next replaces it.
+            EXPECT_EQ(campo("IDCATEGORIA")->selectedText(), "Z");
+            QTest::keyClicks(QApplication::focusWidget(), "B");
+            EXPECT_EQ(campo("IDCATEGORIA")->text(), "B");
         } else {
             EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
             EXPECT_FALSE(w.hayError());
@@ -253,6 +273,152 @@ TEST_F(FallasCuentas, AStoredCodeItsTableNoLongerHoldsIsNamedOrPassedOverByTheVi
                 EXPECT_TRUE(fila.contains("IDCATEGORIA=NULL")) << ruta.toStdString();
                 EXPECT_TRUE(fila.contains("CONTACTO='OTRO CONTACTO'")) << ruta.toStdString();
             }
+        }
+    }
+}
+
+// A stored code its table lost, on a page the account's view closed (the view lists no
+// fields), is no more the user's to mend than a hidden one: it is passed over, and the
+// account saves with the code as it was.
+TEST_F(FallasCuentas, AStaleCodeOnAPageTheViewClosedDoesNotStopTheSave) {
+    ejecuta("DELETE FROM TA_VISTAS WHERE NOMBRE = 'PROVEEDORES'");
+    ejecuta("UPDATE MA_CUENTASADIC SET IDCATEGORIA = '   Z', IDMOTIVOVTA = '  99' "
+            "WHERE CODIGO = '21010101001'");
+    const QString c = QStringLiteral("21010101001");
+    QStringList esperado = crudo(rutaBase, c);
+    esperado.replaceInStrings(QRegularExpression("^CONTACTO=.*"), "CONTACTO='OTRO CONTACTO'");
+    auto& w = abreCuenta(c);
+    ASSERT_FALSE(w.FrmMasDatos->isEnabled());
+    ASSERT_FALSE(campo("IDCATEGORIA")->isHidden());
+    campo("CONTACTO")->setText("OTRO CONTACTO");
+    f9("CONTACTO");
+    esperaGuardado(c, esperado);
+}
+
+// Each field takes no more than its column holds: a fifth character of a price-list code
+// is never typed, so no save is refused for it.
+TEST_F(FallasCuentas, EachFieldTakesNoMoreThanItsColumnHolds) {
+    const QString c = QStringLiteral("11020101001");
+    auto& w = abreCuenta(c);
+    activa(w);
+    const struct {
+        const char* columna;
+        int largo;
+    } casos[] = {{"CODIGO", 15},          {"CONTACTO", 30},        {"NUMERO_DOCUMENTO", 13},
+                 {"DOCUMENTO_TIPO", 50},  {"IDCATEGORIA", 4},      {"IDMOTIVOVTA", 4},
+                 {"IDVENDEDOR", 4},       {"IDLISTA", 4}};
+    for (const auto& k : casos) EXPECT_EQ(campo(k.columna)->maxLength(), k.largo) << k.columna;
+    w.SSTab1->setCurrentIndex(1);
+    escribe("IDLISTA", "12345", false);
+    EXPECT_EQ(campo("IDLISTA")->text(), "1234");
+    f9("IDLISTA");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_FALSE(w.hayError());
+    for (const QString& ruta : {rutaBase, pv01(), grupo()})
+        EXPECT_TRUE(crudo(ruta, c).contains("IDLISTA='1234'")) << ruta.toStdString();
+    EXPECT_EQ(campo("IDLISTA")->maxLength(), 4);  // also once the save cleared the window
+}
+
+// Saved with only the phone changed, an amount with more than two decimals and a Null
+// custom text are written back as they were, in all three files: the amount shows every
+// decimal it holds, and an empty cell over Null is no change.
+TEST_F(FallasCuentas, UntouchedAmountsAndEmptyCustomTextsStayByteEqualInAllThreeFiles) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    const struct {
+        const char* cuenta;
+        const char* cambio;
+        const char* mostrado;
+    } casos[] = {
+        {"11020101001", "LIMITE_CREDITO = 1500.125", "1500,125"},
+        {"11020101001", "LIMITE_CREDITO = 1234.5678", "1234,5678"},
+        {"11020101001", "LIMITE_CREDITO = 1500", "1500,00"},
+        {"21010101001", "P_RUBRO = NULL", ""},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.cambio);
+        const QString c = QLatin1String(k.cuenta);
+        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET %1 WHERE CODIGO = '%2'").arg(k.cambio, c));
+        QStringList esperado = crudo(rutaBase, c);
+        esperado.replaceInStrings(QRegularExpression("^TELEFONO=.*"), "TELEFONO='4444-5555'");
+        abreCuenta(c);
+        EXPECT_EQ(campo("LIMITE_CREDITO")->text(), QLatin1String(k.mostrado));
+        escribe("TELEFONO", "4444-5555", false);
+        f9("TELEFONO");
+        esperaGuardado(c, esperado);
+    }
+}
+
+// A custom value the server would refuse (a text beyond its length, a fraction in a whole
+// number, a date before DATETIME's first day) is named with its value over its cell, the
+// custom page brought up, before anything is written: "Anular" stores nothing anywhere and
+// leaves the cell current, "Omitir" stores the rest with the column as it was.
+TEST_F(FallasCuentas, ACustomValueTheServerWouldRefuseIsNamedOverItsCell) {
+    for (const QString& ruta : {rutaBase, pv01(), grupo()})
+        enArchivo(ruta, QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD COLUMN P_ENTERO INT"));
+    const QString c = QStringLiteral("11020101001");
+    const struct {
+        const char* columna;
+        const char* tecleado;
+        const char* guardado;
+    } casos[] = {
+        {"P_RUBRO", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "P_RUBRO='ALMACEN'"},
+        {"P_ENTERO", "12,7", "P_ENTERO=NULL"},
+        {"P_ALTA", "15/06/1700", "P_ALTA='2024-03-01'"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.columna);
+        for (const QString& ruta : {pv01(), grupo()}) enArchivo(ruta, QStringLiteral("DELETE FROM MA_CUENTASADIC"));
+        const QStringList antes = crudo(rutaBase, c);
+        op->mensajes.clear();
+        bool descargada = false;
+        auto& w = abreYCambia(true, c, descargada);
+        activa(w);
+        const int fila = filaDe(k.columna);
+        ASSERT_GT(fila, 0);
+        w.SSTab1->setCurrentIndex(2);
+        w.MSFlexGrid1->setRow(fila);
+        w.MSFlexGrid1->setCol(1);
+        w.MSFlexGrid1->setFocus();
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QLatin1String(k.tecleado));
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        const QString valor = w.MSFlexGrid1->TextMatrix(fila, 1);  // as the decimal key left it
+        ASSERT_EQ(valor.size(), qsizetype(strlen(k.tecleado)));
+        w.SSTab1->setCurrentIndex(0);
+        campo("CONTACTO")->setFocus();
+
+        int pagina = -1, filaDelAviso = -1;
+        op->alMostrar = [&](const QString&) {
+            pagina = w.SSTab1->currentIndex();
+            filaDelAviso = w.MSFlexGrid1->Row();
+        };
+        op->respuestas = {kx::resp::Abort};
+        f9("CONTACTO");
+        op->alMostrar = nullptr;
+        ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+        const kx::test::Mensaje& m = op->mensajes[0];
+        EXPECT_EQ(m.titulo, "Error en GrabarPersonalizados");
+        EXPECT_EQ(m.botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
+        EXPECT_TRUE(m.texto.contains(QStringLiteral("\n\nCampo personalizado: %1\nValor ingresado: %2")
+                                         .arg(QLatin1String(k.columna), valor)))
+            << m.texto.toStdString();
+        EXPECT_EQ(pagina, 2);
+        EXPECT_EQ(filaDelAviso, fila);
+        EXPECT_EQ(w.SSTab1->currentIndex(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), w.MSFlexGrid1);
+        EXPECT_EQ(w.MSFlexGrid1->Row(), fila);
+        EXPECT_EQ(w.MSFlexGrid1->Col(), 1);
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(fila, 1), valor);
+        esperaNadaGuardado(c, antes, descargada);
+
+        op->mensajes.clear();
+        op->respuestas = {kx::resp::Ignore};
+        QTest::keyClick(w.MSFlexGrid1, Qt::Key_F9);
+        ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+        EXPECT_FALSE(w.hayError());
+        for (const QString& ruta : {rutaBase, pv01(), grupo()}) {
+            const QStringList guardada = crudo(ruta, c);
+            EXPECT_TRUE(guardada.contains("CONTACTO='OTRO CONTACTO'")) << ruta.toStdString();
+            EXPECT_TRUE(guardada.contains(QLatin1String(k.guardado))) << ruta.toStdString();
         }
     }
 }

@@ -127,7 +127,10 @@ TEST_F(GrabacionCuentas, CodedFieldsHiddenByTheViewAreSavedAsNull) {
     EXPECT_EQ(columna("21010101001", "IDCOND_CPRA_VTA"), "   1");
 }
 
-TEST_F(GrabacionCuentas, ATextThatIsNoNumberNamesTheFieldAndKeepsTheWindow) {
+// Letters, or an amount beyond money's range, are refused before anything is written, by
+// the message that names the column, over the field with its page shown and its text
+// selected for retyping.
+TEST_F(GrabacionCuentas, ATextItsNumberColumnRefusesNamesTheFieldAndKeepsTheWindow) {
     // The salesperson's column made numeric, so a coded field with a Tag can refuse too.
     ejecuta("ALTER TABLE MA_CUENTASADIC RENAME COLUMN IDVENDEDOR TO IDVENDEDOR_TEXTO");
     ejecuta("ALTER TABLE MA_CUENTASADIC ADD COLUMN IDVENDEDOR INT");
@@ -138,14 +141,23 @@ TEST_F(GrabacionCuentas, ATextThatIsNoNumberNamesTheFieldAndKeepsTheWindow) {
         const char* enElCampo;
     } casos[] = {
         {"LIMITE_CREDITO", "12a", "/LIMITE_CREDITO"},
+        {"LIMITE_CREDITO", "1000000000000000", "/LIMITE_CREDITO"},
         {"IDVENDEDOR", "X1", "V_TA_Vendedores/IdVendedor"},
     };
     for (const Caso& k : casos) {
+        SCOPED_TRACE(k.valor);
         op->mensajes.clear();
         auto& w = abre(QStringLiteral("11020101002"));
+        activa(w);
         llenaObligatorios();
-        campo(k.columna)->setText(k.valor);
+        w.SSTab1->setCurrentIndex(1);
+        escribe(k.columna, QString::fromLatin1(k.valor), false);
+        w.SSTab1->setCurrentIndex(0);
+        campo("CALLE")->setFocus();
+        int paginaDelAviso = -1;
+        op->alMostrar = [&](const QString&) { paginaDelAviso = w.SSTab1->currentIndex(); };
         boton("GRABAR");
+        op->alMostrar = nullptr;
         ASSERT_EQ(op->mensajes.size(), 1u) << k.columna;
         EXPECT_EQ(op->mensajes[0].titulo, "Error en conversion de datos");
         EXPECT_EQ(op->mensajes[0].botones, kx::mb::OK | kx::mb::Critical);
@@ -157,6 +169,10 @@ TEST_F(GrabacionCuentas, ATextThatIsNoNumberNamesTheFieldAndKeepsTheWindow) {
         EXPECT_TRUE(w.hayError());
         EXPECT_TRUE(w.cargada());
         EXPECT_EQ(campo(k.columna)->text(), k.valor);
+        EXPECT_EQ(paginaDelAviso, 1);
+        EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), campo(k.columna));
+        EXPECT_EQ(campo(k.columna)->selectedText(), k.valor);
         EXPECT_EQ(campo("CALLE")->text(), "MITRE");
         EXPECT_EQ(columna("11020101002", "CODIGO"), "<none>");
         EXPECT_EQ(w.datos()->EditMode(), ado::adEditNone);  // the started row was dropped

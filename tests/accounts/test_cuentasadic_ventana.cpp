@@ -37,6 +37,25 @@ TEST_F(CuentasAdic, StandaloneStartsClearWithOnlyTheCodeFieldOpen) {
     EXPECT_EQ(w.txtFields[12]->maxLength(), 13);
 }
 
+// Cleared after a save, the window looks as it did at start-up: the fields it closed are
+// grey again, also those that took the focus while the account was open.
+TEST_F(CuentasAdic, AClearedWindowLooksAsItDidAtStartUp) {
+    auto& w = abre();
+    activa(w);
+    const auto fondo = [](const QLineEdit* e) { return e->palette().color(e->backgroundRole()); };
+    const QColor gris = fondo(campo("CONTACTO"));
+    ASSERT_NE(gris, QColor(Qt::white));  // the style greys a closed field
+    escribe(w.txtFields[0], "11020101001");
+    for (int i = 1; i <= 16; ++i) w.txtFields[i]->setFocus();
+    campo("CONTACTO")->setFocus();
+    boton("GRABAR");
+    ASSERT_FALSE(w.hayError()) << textos().join('\n').toStdString();
+    for (int i = 1; i <= 16; ++i) {
+        EXPECT_FALSE(w.txtFields[i]->isEnabled()) << i;
+        EXPECT_EQ(fondo(w.txtFields[i]), gris) << i;
+    }
+}
+
 // Typing starts at once where the user types first: the code field standalone (also
 // after each save clears the window), the first open field for a given account.
 TEST_F(CuentasAdic, TheFocusIsWhereTypingStarts) {

@@ -1,5 +1,6 @@
 // The ADO-style connection and recordset on a real SQLite file.
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -251,6 +252,25 @@ TEST_F(Ado, TextThatItsColumnCannotTakeRaises3421) {
     EXPECT_DOUBLE_EQ(check["IMPORTE"].toDouble(), 12.5);
 }
 
+// Each value passes the field's check, or is refused by it as a value of the wrong type.
+struct CasoChequeo {
+    const char* columna;
+    QVariant valor;
+    bool acepta;
+};
+void compruebaChequeo(Recordset& rs, std::initializer_list<CasoChequeo> casos) {
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.columna) + "=" + c.valor.toString().toStdString());
+        try {
+            rs.Fields(c.columna).checkValue(c.valor);
+            EXPECT_TRUE(c.acepta);
+        } catch (const kx::ErrorVB& e) {
+            EXPECT_FALSE(c.acepta);
+            EXPECT_EQ(e.Number(), 3421);
+        }
+    }
+}
+
 // A number its column's digits cannot hold is refused by the field's check, as text or as
 // a number, like letters in a number (setting it leaves the refusal to the server).
 TEST_F(Ado, ANumberBeyondItsColumnsDigitsFailsTheFieldsCheck) {
@@ -263,8 +283,7 @@ TEST_F(Ado, ANumberBeyondItsColumnsDigitsFailsTheFieldsCheck) {
     EXPECT_EQ(rs.Fields("DEC").NumericScale(), 2);
     EXPECT_EQ(rs.Fields("NUM").Precision(), 18);  // SQL Server's default
     EXPECT_EQ(rs.Fields("REALES").Precision(), 0);
-    struct Caso { const char* columna; QVariant valor; bool acepta; };
-    const Caso casos[] = {
+    compruebaChequeo(rs, {
         {"DEC", "999.99", true}, {"DEC", "-999.994", true}, {"DEC", "999.995", false},
         {"DEC", "1000", false}, {"DEC", 999.5, true}, {"DEC", 1000.0, false},
         {"NUM", "999999999999999999", true}, {"NUM", "1000000000000000000", false},
@@ -275,17 +294,31 @@ TEST_F(Ado, ANumberBeyondItsColumnsDigitsFailsTheFieldsCheck) {
         {"GRANDE", "9223372036854775807", true}, {"GRANDE", "9223372036854775808", false},
         {"ID", "9999999999", true},  // the row key is a 64-bit number
         {"REALES", "1e300", true}, {"NUM", QVariant(), true}, {"NUM", "", true},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(std::string(c.columna) + "=" + c.valor.toString().toStdString());
-        try {
-            rs.Fields(c.columna).checkDigits(c.valor);
-            EXPECT_TRUE(c.acepta);
-        } catch (const kx::ErrorVB& e) {
-            EXPECT_FALSE(c.acepta);
-            EXPECT_EQ(e.Number(), 3421);
-        }
-    }
+    });
+}
+
+// What else the server refuses of a value is refused by the same check, before the row is
+// written: a text beyond its length, a fraction in a whole-number type (a decimal column of
+// no decimals rounds it), an amount beyond money's range, a date before DATETIME's first
+// day. Trailing blanks and Null pass.
+TEST_F(Ado, AValueItsColumnWouldRefuseFailsTheFieldsCheck) {
+    cnn.ExecuteNativeScript("CREATE TABLE V (ID INTEGER PRIMARY KEY, COD VARCHAR(4), ENTERO INT,"
+                            " NUM NUMERIC, DEC NUMERIC(5,2), DINERO MONEY, FECHA DATETIME);"
+                            "INSERT INTO V (ID) VALUES (1);");
+    Recordset rs;
+    rs.Open("SELECT * FROM V", &cnn, adOpenDynamic, adLockOptimistic);
+    compruebaChequeo(rs, {
+        {"COD", "1234", true}, {"COD", "12345", false}, {"COD", "12  ", true}, {"COD", "1234 ", true},
+        {"COD", QVariant(), true},
+        {"ENTERO", "12", true}, {"ENTERO", "12.7", false}, {"ENTERO", "12.0", true}, {"ENTERO", 12.5, false},
+        {"ENTERO", "ABC", false}, {"NUM", "-0.5", true}, {"DEC", "12.75", true},
+        {"DINERO", "922337203685477.5807", true}, {"DINERO", "922337203685477.5808", false},
+        {"DINERO", "1000000000000000", false}, {"DINERO", "-922337203685477.5808", true},
+        {"DINERO", 1e15, false}, {"DINERO", "1500.125", true},
+        {"FECHA", "01/01/1753", true}, {"FECHA", "31/12/1752", false}, {"FECHA", "15/06/1700", false},
+        {"FECHA", "31/12/9999", true}, {"FECHA", QDate(1700, 1, 1), false}, {"FECHA", "30/02/2025", false},
+        {"FECHA", "2025-06-15", true},
+    });
 }
 
 // The data layer's own errors keep their numbers and source and read in Spanish, as a
