@@ -291,6 +291,13 @@ void GrillaFlex::focusInEvent(QFocusEvent* evento) {
     else sincronizaActual();
 }
 
+void GrillaFlex::focusOutEvent(QFocusEvent* evento) {
+    QTableWidget::focusOutEvent(evento);
+    // The cell the keys act on shows selected only while the keys come here; taking the
+    // focus back selects it again.
+    clearSelection();
+}
+
 void GrillaFlex::setRow(int fila) { mueveActual(fila, col_); }
 
 void GrillaFlex::setCol(int columna) {
@@ -325,26 +332,35 @@ void GrillaFlex::setSort(int orden) {
     if (orden != OrdenTextoAscendente || rowCount() < 2 || col_ < 0 || col_ >= Cols()) return;
     if (ordenadaPor_ == col_) return;
     // Each row's key is read once, not at every comparison; rows already in order
-    // (a grid sorted again before it is written) stay where they are.
+    // (a grid sorted again before it is written) stay where they are. A row without any
+    // text holds no line: it goes after every row that does.
+    const int filas = rowCount(), cols = Cols();
     QStringList claves;
-    claves.reserve(rowCount());
-    for (int f = 0; f < rowCount(); ++f) {
+    claves.reserve(filas);
+    std::vector<char> vacias(static_cast<size_t>(filas));
+    for (int f = 0; f < filas; ++f) {
         const QTableWidgetItem* it = item(f, col_);
         claves << (it ? it->text() : QString());
+        bool vacia = true;
+        for (int c = 0; c < cols && vacia; ++c) {
+            const QTableWidgetItem* celda = item(f, c);
+            vacia = !celda || celda->text().isEmpty();
+        }
+        vacias[static_cast<size_t>(f)] = vacia;
     }
-    if (std::is_sorted(claves.cbegin(), claves.cend(), [](const QString& a, const QString& b) {
-            return QString::compare(a, b, Qt::CaseSensitive) < 0;
-        })) {
+    const auto antes = [&](int a, int b) {
+        if (vacias[static_cast<size_t>(a)] != vacias[static_cast<size_t>(b)])
+            return vacias[static_cast<size_t>(b)] != 0;
+        return QString::compare(claves[a], claves[b], Qt::CaseSensitive) < 0;
+    };
+    std::vector<int> nuevo(static_cast<size_t>(filas));
+    std::iota(nuevo.begin(), nuevo.end(), 0);
+    if (std::is_sorted(nuevo.cbegin(), nuevo.cend(), antes)) {
         ordenadaPor_ = col_;
         return;
     }
     // The rows' new order first, then every cell moved once to its place.
-    const int filas = rowCount(), cols = Cols();
-    std::vector<int> nuevo(static_cast<size_t>(filas));
-    std::iota(nuevo.begin(), nuevo.end(), 0);
-    std::stable_sort(nuevo.begin(), nuevo.end(), [&claves](int a, int b) {
-        return QString::compare(claves[a], claves[b], Qt::CaseSensitive) < 0;
-    });
+    std::stable_sort(nuevo.begin(), nuevo.end(), antes);
     std::vector<QTableWidgetItem*> celdas(static_cast<size_t>(filas) * static_cast<size_t>(cols));
     {
         // The views hear of the moves once, for the whole table, not twice per cell.

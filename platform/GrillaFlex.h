@@ -91,7 +91,8 @@ class GrillaFlex : public QTableWidget {
     int CellHeight() { return RectanguloCelda().height(); }
 
     // Sorts the rows under the header by the current column. Only the ascending
-    // text setting is known: a stable sort, letter case taken into account.
+    // text setting is known: a stable sort, letter case taken into account; rows
+    // without any text go last.
     void setSort(int orden);
 
   signals:
@@ -103,6 +104,7 @@ class GrillaFlex : public QTableWidget {
     // Taking the focus from the keyboard, the grid shows the cell its keys act on:
     // the current one, or the first cell under the headers.
     void focusInEvent(QFocusEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
 
   private:
     void mueveActual(int fila, int columna);

@@ -501,6 +501,11 @@ void FrmAsiento_Resumen::ValidaCampo(QLineEdit* Campo, int, bool MostrarMensaje)
                     HayError = false;
                     return;
                 }
+                // The totals are no field to mend: the focus goes back where the write was
+                // asked, or to the lines when that was a field that takes no typing.
+                QWidget* origen = origenValidaDatos_;
+                const auto* texto = qobject_cast<const QLineEdit*>(origen);
+                focoDelRechazo_ = origen && !(texto && texto->isReadOnly()) ? origen : FgResumen;
             }
         }
     } catch (const kx::ErrorVB& e) {
@@ -779,14 +784,12 @@ void FrmAsiento_Resumen::CargaGrilla() {
     FgResumen->setUpdatesEnabled(false);
     const int superior = static_cast<int>(LineasResumen.size()) - 1;
     if (superior > 1) FgResumen->setRows(superior + 1);
-    const QChar sep = controlesKor().SeparadorDecimal().at(0);
     // Shown at two decimals; the exact amount stays with the cell for the write.
     const auto importe = [&](int fila, int columna, const QString& texto) {
         const QString t = Trim(texto);
         if (t.isEmpty()) return FgResumen->setTextMatrix(fila, columna, QString());
         const kx::Moneda m = utilidadesKor().TextoAMoneda(t);
-        FgResumen->setTextMatrix(fila, columna, m.formatea(u"########0.00", sep),
-                                 QVariant::fromValue(m));
+        FgResumen->setTextMatrix(fila, columna, kx::resumen::TextoTotal(m), QVariant::fromValue(m));
     };
     const GrillaFlex::Lote lote(*FgResumen);
     for (int j = 0; j <= superior; ++j) {
@@ -859,6 +862,7 @@ bool FrmAsiento_Resumen::ValidaDatos() {
     enValidaDatos_ = true;
     subdiarioValidado_.clear();
     focoDelRechazo_ = nullptr;
+    origenValidaDatos_ = window()->focusWidget();
     struct Olvida {
         FrmAsiento_Resumen* w;
         ~Olvida() {
@@ -948,6 +952,12 @@ void FrmAsiento_Resumen::txtFields_KeyDown(int Index, int KeyCode, int) {
     }
     UtilKor1->setConsultaenabled(!Trim(kx::Tag(e)).isEmpty());
     CampoActual = static_cast<qint16>(Index);
+    // A summary loaded by its number is read, and cancelled, from its lines; every control
+    // after the number is disabled by then but the run's "Cancelar".
+    if (avance && !HayError && Consulta && es(kx::DataField(e), "ID")) {
+        if (cargado_ && cargado_->conLineas) controlesKor().DaFoco(*FgResumen);
+        return;
+    }
     // The focus moves last, so the next field's own focus handling has the last word.
     if (avance && !HayError) controlesKor().AvanzaFoco(KeyCode, e);
 }

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -217,6 +218,8 @@ class FrmAsiento_Resumen : public QWidget {
     bool enValidaDatos_ = false;
     // Where a refusal sends the focus when it is not the refused field itself.
     QWidget* focoDelRechazo_ = nullptr;
+    // Where the focus was when ValidaDatos began: where the write was asked.
+    QPointer<QWidget> origenValidaDatos_;
     QString subdiarioValidado_;  // the print of the rule's last pass in this ValidaDatos
 
     std::unique_ptr<Lbc_Asiento> reglas_;

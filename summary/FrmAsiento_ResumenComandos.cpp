@@ -324,8 +324,13 @@ void FrmAsiento_Resumen::cmdSiguiente_Click() {
     desde->setText(ddmmyyyy(nuevo));
     campo(QStringLiteral("FECHA_HASTA"))->setText(desde->text());
     lblDia->setText(desde->text());
-    if (nuevo.day() == DiasDelMes(QString::number(nuevo.month()), QString::number(nuevo.year())))
-        cmdSiguiente->setEnabled(false);
     cmdAnterior->setEnabled(true);
+    if (nuevo.day() == DiasDelMes(QString::number(nuevo.month()), QString::number(nuevo.year()))) {
+        // Disabled while it has the focus, ">" would hand it on to "Automático", where the
+        // next Enter starts the month's run: it goes back to "<", which writes nothing.
+        if (cmdSiguiente->window()->focusWidget() == cmdSiguiente)
+            controlesKor().DaFoco(*cmdAnterior);
+        cmdSiguiente->setEnabled(false);
+    }
     CmdGenerar_Click();
 }

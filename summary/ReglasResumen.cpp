@@ -202,7 +202,7 @@ Totales SumaTotales(LineasResumenArray& lineas) {
 }
 
 QString TextoTotal(Moneda importe) {
-    return importe.formatea(u"#########.00", QLocale().decimalPoint().at(0));
+    return importe.formatea(u"########0.00", QLocale().decimalPoint().at(0));
 }
 
 bool LineasBalancean(const LineasResumenArray& lineas) {

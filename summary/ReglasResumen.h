@@ -94,8 +94,9 @@ struct Totales {
 // Adds the lines; a line keeps its amount on one side only (a debit turns the
 // credit text into "0", a credit the debit text).
 Totales SumaTotales(LineasResumenArray& lineas);
-// The window's one text of an amount field (the totals, the header amount):
-// "#########.00" with the program's decimal separator, so zero reads ".00".
+// The window's one text of an amount (the grid's cells, the totals, the header amount):
+// two decimals with the program's decimal separator and a leading zero, so zero reads
+// "0.00" and a half "0.50".
 QString TextoTotal(Moneda importe);
 
 // The balance check before a write: debit and credit of the lines (element 0

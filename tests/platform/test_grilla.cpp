@@ -159,12 +159,15 @@ TEST(GrillaFlex, SortAgainAfterAnyChange) {
              g.setCol(1);
          },
          {"a", "c", "b"}},
-        {"filas nuevas",
+        {"filas nuevas",  // a row without any text goes last
          [](GrillaFlex& g) {
              g.setRows(6);
              g.setTextMatrix(5, 0, "0");
          },
-         {"", "0", "a", "b", "c"}},
+         {"0", "a", "b", "c", ""}},
+        {"clave vacía en una fila con texto",  // sorts as text: first
+         [](GrillaFlex& g) { g.setTextMatrix(1, 0, ""); },
+         {"", "b", "c"}},
     };
     for (const Caso& caso : casos) {
         GrillaFlex g;

@@ -5,6 +5,7 @@
 
 #include "LocaleDePrueba.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
@@ -154,6 +155,24 @@ TEST_F(Comandos, LoadsHeaderLinesAndTotalsOfTheNumberInTheHeadersFiscalYear) {
     EXPECT_EQ(KXStuffContable::gPeriodoActual.toInt(), 2025);
 }
 
+// Amounts below one keep their leading zero in every amount field of a loaded summary,
+// under either decimal separator.
+TEST_F(Comandos, ALoadedHalfShowsItsLeadingZero) {
+    escrito("VTAS", "2026-03-01", "2026-03-31", 5, {{"11101", "D", "0.5"}, {"41101", "H", "0.5"}});
+    for (const QLocale& l : {QLocale::c(), localeArgentino()}) {
+        const LocaleDePrueba enLocale(l);
+        SCOPED_TRACE(l.name().toStdString());
+        boton("NUEVO");
+        mes("03/2026");
+        numero("03-0000005");
+        EXPECT_EQ(mensajes(), QStringList{});
+        EXPECT_EQ(f("CABIMPORTE")->text(), decimal("0.50"));
+        EXPECT_EQ(w->txtTotal[0]->text(), decimal("0.50"));
+        EXPECT_EQ(w->txtTotal[1]->text(), decimal("0.50"));
+        EXPECT_EQ(grilla(), (QStringList{decimal("11101|CAJA|0.50|0.00"), decimal("41101|VENTAS|0.00|0.50")}));
+    }
+}
+
 TEST_F(Comandos, TwentyFiveLinesLeaveTwentySevenRows) {
     std::vector<Renglon> muchos;
     std::vector<QByteArray> cuentas;
@@ -228,6 +247,34 @@ TEST_F(Comandos, NumberLookupWritesTheChosenSummaryAndLoadsIt) {
     consulta("ID");
     EXPECT_EQ(f("ID")->text(), "03-00000012");
     EXPECT_EQ(grilla().size(), 2);
+}
+
+// A summary loaded through the number lookup (F3 in the number) is read and cancelled
+// from its lines: the focus goes to the grid, not on to the next control still enabled
+// ("Cancelar" beside the progress strip); without lines it stays on the number.
+TEST_F(Comandos, ASummaryLoadedByTheLookupTakesTheFocusToItsLines) {
+    escrito("VTAS", "2026-03-01", "2026-03-31", 12, dos);
+    control("VTAS", "2026-04-01", "2026-04-30", "0", "NULL", 8);  // no lines
+    activa();
+    const struct {
+        int id;
+        QWidget* foco;
+    } casos[] = {{12, w->FgResumen}, {8, f("ID")}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.id);
+        boton("NUEVO");
+        f("ID")->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), f("ID"));
+        eligeControl("VTAS", c.id);
+        QTest::keyClick(f("ID"), Qt::Key_F3);
+        EXPECT_EQ(mensajes(), QStringList{});
+        ASSERT_TRUE(w->Consulta);
+        EXPECT_EQ(QApplication::focusWidget(), c.foco);
+        if (c.foco != w->FgResumen) continue;
+        // The grid shows the cell its keys act on: the first line's.
+        EXPECT_EQ(w->FgResumen->Row(), 1);
+        EXPECT_TRUE(w->FgResumen->selectionModel()->isSelected(w->FgResumen->currentIndex()));
+    }
 }
 
 TEST_F(Comandos, SubJournalLookupChosenOrCancelledIsValidated) {

@@ -267,7 +267,7 @@ TEST_F(VentanaGeneracion, HeaderAmountOnlyWhenTotalsAgreeWithinHalf) {
         mensajes();
         w->CmdGenerar_Click();
         EXPECT_EQ(mensajes().size(), 1);  // the voucher does not balance
-        EXPECT_EQ(f("CABIMPORTE")->text(), decimal(QString(haber) == "1000.40" ? "1000.00" : ".00")) << haber;
+        EXPECT_EQ(f("CABIMPORTE")->text(), decimal(QString(haber) == "1000.40" ? "1000.00" : "0.00")) << haber;
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F(VentanaGeneracion, LiveSummaryGivesASilentEmptyPreview) {
     w->CmdGenerar_Click();
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_EQ(grilla(), QStringList{});
-    EXPECT_EQ(f("CABIMPORTE")->text(), decimal(".00"));  // zero as the totals show it
+    EXPECT_EQ(f("CABIMPORTE")->text(), decimal("0.00"));  // zero as the totals show it
 }
 
 TEST_F(VentanaGeneracion, EmptyDaysAndSubJournalsWithoutTypes) {
@@ -305,9 +305,9 @@ TEST_F(VentanaGeneracion, EmptyDaysAndSubJournalsWithoutTypes) {
     EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_FALSE(w->UtilKor1->grabarenabled());
     // A zero total in the totals' format, and the amount takes the debit total's text.
-    EXPECT_EQ(w->txtTotal[0]->text(), decimal(".00"));
-    EXPECT_EQ(w->txtTotal[1]->text(), decimal(".00"));
-    EXPECT_EQ(f("CABIMPORTE")->text(), decimal(".00"));
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal("0.00"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal("0.00"));
+    EXPECT_EQ(f("CABIMPORTE")->text(), decimal("0.00"));
 }
 
 // A user who never takes the mouse: Enter after Enter from the month to the preview.
@@ -372,7 +372,7 @@ TEST_F(VentanaGeneracion, AFailedQueryGoesToTheErrorDialogAndLeavesNothingToWrit
     EXPECT_EQ(op->mensajes[0].titulo, "Error en CmdGenerar");
     EXPECT_EQ(grilla(), QStringList{});
     EXPECT_FALSE(w->UtilKor1->grabarenabled());
-    EXPECT_EQ(w->txtTotal[0]->text(), decimal(".00"));
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal("0.00"));
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST_F(VentanaResumen, StartsClearedWithItsDesign) {
     EXPECT_EQ(siguiente(w->txtFields[6]), w->txtFields[0]);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(siguiente(w->txtFields[i]), w->txtFields[i + 1]);
 
-    EXPECT_EQ(w->txtTotal[0]->text(), decimal(".00"));
-    EXPECT_EQ(w->txtTotal[1]->text(), decimal(".00"));
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal("0.00"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal("0.00"));
     EXPECT_FALSE(w->txtTotal[0]->isEnabled());
     EXPECT_EQ(w->LineasResumen.size(), 1u);
     EXPECT_EQ(w->FgResumen->Rows(), 20);
@@ -248,21 +248,21 @@ TEST_F(VentanaResumen, HeaderClickSortsTheGridAndARowClickDoesNot) {
     w->CargaGrilla();
     GrillaFlex* g = w->FgResumen;
     ASSERT_EQ(g->Rows(), 20);
-    emit g->cellClicked(0, 1);
-    EXPECT_EQ(g->TextMatrix(1, 1), "52");
     emit g->horizontalHeader()->sectionClicked(1);
-    // Every row under the header, in ascending text order: the empty rows first.
-    EXPECT_EQ(g->TextMatrix(1, 1), "");
-    EXPECT_EQ(g->TextMatrix(19, 1), "52");
-    // The line is numbered again from the top; the empty rows carry no number.
-    EXPECT_EQ(g->TextMatrix(19, 0), "1");
-    EXPECT_EQ(g->TextMatrix(1, 0), "");
+    // Every row under the header, in ascending text order: the empty rows after the line.
+    EXPECT_EQ(g->TextMatrix(1, 1), "52");
+    EXPECT_EQ(g->TextMatrix(19, 1), "");
+    // The line is numbered from the top; the empty rows carry no number.
+    EXPECT_EQ(g->TextMatrix(1, 0), "1");
+    EXPECT_EQ(g->TextMatrix(19, 0), "");
 
     // Several lines: case-sensitive text order, equal texts keep their order.
     w->LineasResumen = {{}, {"52", "B", "1", ""}, {"11", "A", "", "2"}, {"3", "C", "4", ""},
                         {"a", "x", "1", ""}, {"B", "y", "1", ""}, {"11", "Z", "5", ""}};
     w->FormateaGrilla();
     w->CargaGrilla();
+    emit g->cellClicked(0, 1);
+    EXPECT_EQ(g->TextMatrix(1, 1), "52");  // a click on a row sorts nothing
     emit g->horizontalHeader()->sectionClicked(2);  // by description
     emit g->horizontalHeader()->sectionClicked(1);  // then by account
     QStringList filas;
@@ -311,8 +311,8 @@ TEST_F(VentanaResumen, TotalsKeepOneSidePerLine) {
     EXPECT_EQ(w->txtTotal[1]->text(), decimal("1234.50"));
     w->LineasResumen.assign(1, {});
     w->ActualizaTotales();
-    EXPECT_EQ(w->txtTotal[0]->text(), decimal(".00"));
-    EXPECT_EQ(w->txtTotal[1]->text(), decimal(".00"));
+    EXPECT_EQ(w->txtTotal[0]->text(), decimal("0.00"));
+    EXPECT_EQ(w->txtTotal[1]->text(), decimal("0.00"));
 }
 
 TEST_F(VentanaResumen, TotalsChecksBeforeAWriteAndInTheHeader) {
