@@ -248,6 +248,9 @@ void FrmAsiento_Resumen::construye() {
                       }});
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) puente->observa(w);
+    // After the bridge, so that it sees nothing of what a run keeps out of its header.
+    for (QLineEdit* e : txtFields.elementos()) e->installEventFilter(this);
+    cmbTCs->installEventFilter(this);
 
     connect(CmdGenerar, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { CmdGenerar_Click(); }); });
@@ -387,7 +390,9 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
         for (QLineEdit* t : txtTotal) t->setEnabled(false);
     });
     h.paso([&] { ContraAsiento = false; });
-    h.paso([&] { campo(QStringLiteral("PERIODO"))->setFocus(Qt::OtherFocusReason); });
+    h.paso([&] {
+        if (!enAutomatico_) campo(QStringLiteral("PERIODO"))->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void FrmAsiento_Resumen::olvidaDescripciones() {
@@ -669,8 +674,19 @@ void FrmAsiento_Resumen::reglaPeriodo(QLineEdit* Campo, QString& mensaje) {
     if (ValidandoDatos) return;
     QLineEdit* desde = campo(QStringLiteral("FECHA_DESDE"));
     QLineEdit* hasta = campo(QStringLiteral("FECHA_HASTA"));
-    desde->setText(rango->desde);
-    hasta->setText(rango->hasta);
+    // A month typed, or another month than the header's days, starts the header afresh;
+    // passing through the field keeps the days (the daily mode's day, a loaded summary's).
+    const auto mesDe = [](const QString& fecha) {
+        const auto d = kx::vb::LeeFecha(Trim(fecha));
+        return d ? d->toString(QStringLiteral("MM/yyyy")) : QString();
+    };
+    const QString mes = mesDe(rango->desde);
+    if (Campo->isModified() || mes.isEmpty() || mesDe(desde->text()) != mes ||
+        mesDe(hasta->text()) != mes) {
+        desde->setText(rango->desde);
+        hasta->setText(rango->hasta);
+    }
+    Campo->setModified(false);
     const int periodo = ObtienePeriodo(desde->text());
     if (periodo == 0) {
         // No fiscal year holds the month: nothing may be numbered in it.
@@ -880,8 +896,10 @@ bool FrmAsiento_Resumen::ValidaDatos() {
             ValidandoDatos = false;
             // The user mends the field the refusal names, wherever the key was pressed
             // and wherever the validation left the focus.
+            // A run takes no typing into its header: its refusals leave the focus where it is.
             QWidget* foco = focoDelRechazo_ ? focoDelRechazo_ : e;
-            if (foco->isEnabled() && foco->isVisibleTo(this)) foco->setFocus(Qt::OtherFocusReason);
+            if (!enAutomatico_ && foco->isEnabled() && foco->isVisibleTo(this))
+                foco->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }

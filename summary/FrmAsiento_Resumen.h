@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -189,6 +190,8 @@ class FrmAsiento_Resumen : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* evento) override;
+    // While a run goes, its header fields and the type list take no key, click, wheel or drop.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
     void construye();
@@ -231,6 +234,21 @@ class FrmAsiento_Resumen : public QWidget {
                       const QString& tc, const QString& dia);
     // False when the user confirmed a cancel request.
     bool AvanceAutomatico();
+    // What a run reads of its header once, when it starts, and works from alone.
+    struct CabeceraDelRun {
+        QString periodo;
+        QString subdiario;
+        QString responsable;
+        QStringList tipos;  // the voucher types, one pass each; empty unless per type
+        int tipo = 0;       // the pass's entry of `tipos`
+    };
+    std::optional<CabeceraDelRun> cabeceraRun_;
+    // The header and the type list hold the run's own values again.
+    void ponCabeceraDelRun();
+    int diasSinResumir_ = 0;  // days with movements the run logged unwritten
+    // The latest preview found nothing of its days to summarise: no movements, no types,
+    // or a summary of them already.
+    bool nadaQueResumir_ = false;
     std::unique_ptr<RegistroAutomatico> registro_;
     qint32 pasos_ = 0;
     int diasDelRun_ = 0;

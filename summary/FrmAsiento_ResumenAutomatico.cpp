@@ -4,10 +4,14 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "FrmAsiento_Resumen.h"
 #include "ManejoErrores.h"
@@ -21,6 +25,85 @@ using kx::vb::Trim;
 
 namespace {
 constexpr quint32 kAzul = 0xFF0000;
+
+// While one day of a run is handled, every message begins with the sub-journal and the day
+// then shown: the run shows many days' messages, an engine's failure text among them.
+class MensajesDelDia : public kx::Operador {
+  public:
+    explicit MensajesDelDia(std::function<QString()> contexto) : contexto_(std::move(contexto)) {
+        base_ = kx::instalarOperador(nullptr);
+        if (!base_) base_ = std::make_unique<kx::OperadorQt>();
+    }
+    int MsgBox(const QString& texto, int botones, const QString& titulo) override {
+        return base_->MsgBox(contexto_() + texto, botones, titulo);
+    }
+    std::optional<QString> InputBox(const QString& texto, const QString& titulo,
+                                    const QString& inicial) override {
+        return base_->InputBox(texto, titulo, inicial);
+    }
+    std::optional<QString> AbrirArchivo(const QString& titulo, const QString& filtro) override {
+        return base_->AbrirArchivo(titulo, filtro);
+    }
+    std::optional<QDate> Calendario(const QDate& inicial) override {
+        return base_->Calendario(inicial);
+    }
+    int MostrarModal(QDialog& ventana) override { return base_->MostrarModal(ventana); }
+    bool AbrirConPrograma(const QString& ruta) override { return base_->AbrirConPrograma(ruta); }
+
+    std::unique_ptr<kx::Operador> base_;  // the operator it stands in front of
+
+  private:
+    std::function<QString()> contexto_;
+};
+
+// Puts MensajesDelDia in front of the installed operator for its life.
+class EnElDia {
+  public:
+    explicit EnElDia(std::function<QString()> contexto) {
+        kx::instalarOperador(std::make_unique<MensajesDelDia>(std::move(contexto)));
+    }
+    ~EnElDia() {
+        std::unique_ptr<kx::Operador> propio = kx::instalarOperador(nullptr);
+        if (auto* m = dynamic_cast<MensajesDelDia*>(propio.get()))
+            kx::instalarOperador(std::move(m->base_));
+        else
+            kx::instalarOperador(std::move(propio));
+    }
+    EnElDia(const EnElDia&) = delete;
+    EnElDia& operator=(const EnElDia&) = delete;
+};
+}  // namespace
+
+bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
+    if (!enAutomatico_) return QWidget::eventFilter(objeto, evento);
+    switch (evento->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return QWidget::eventFilter(objeto, evento);
+    }
+}
+
+void FrmAsiento_Resumen::ponCabeceraDelRun() {
+    const CabeceraDelRun& c = *cabeceraRun_;
+    const auto pon = [this](const char* columna, const QString& valor) {
+        QLineEdit* e = campo(QString::fromLatin1(columna));
+        if (e->text() != valor) e->setText(valor);
+    };
+    pon("PERIODO", c.periodo);
+    pon("SUBDIARIO", c.subdiario);
+    pon("RESPONSABLE", c.responsable);
+    if (!c.tipos.isEmpty() && cmbTCs->currentIndex() != c.tipo) cmbTCs->setCurrentIndex(c.tipo);
 }
 
 void FrmAsiento_Resumen::AbreRegistro() {
@@ -36,13 +119,14 @@ void FrmAsiento_Resumen::RegistraPaso(RegistroAutomatico::Resultado resultado,
 
 void FrmAsiento_Resumen::PasoAutomatico() {
     using R = RegistroAutomatico::Resultado;
-    const QString subdiario = campo(QStringLiteral("SUBDIARIO"))->text();
-    const QString tc = FrmPorCptes->isHidden() ? QString() : cmbTCs->currentText();
+    const QString& subdiario = cabeceraRun_->subdiario;
+    const QString tc = cabeceraRun_->tipos.value(cabeceraRun_->tipo);
     const QString dia = lblDia->text();
     if (!ImporteCabecera().esCero()) {
         QString clave = QStringLiteral("GRABAR");
         UtilKor1_ButtonClick(clave);
         if (HayError) {
+            ++diasSinResumir_;
             RegistraPaso(R::Error, subdiario, tc, dia);
             cmdSiguiente_Click();
         } else {
@@ -51,17 +135,21 @@ void FrmAsiento_Resumen::PasoAutomatico() {
         return;
     }
     // A day left unwritten because its totals differ is no day without movements; the exact
-    // sums decide, as they did for the header's amount.
+    // sums decide, as they did for the header's amount. Nor is a day whose preview could not
+    // tell what it holds.
     const kx::resumen::Totales t = kx::resumen::SumaTotales(LineasResumen);
     const kx::Moneda diferencia = (t.debe - t.haber).abs();
-    RegistraPaso(diferencia > kx::Moneda::desdeDiezMilesimos(5000) ? R::NoBalancea : R::Omitido,
-                 subdiario, tc, dia);
+    const R r = diferencia > kx::Moneda::desdeDiezMilesimos(5000) ? R::NoBalancea
+                : nadaQueResumir_                                  ? R::Omitido
+                                                                   : R::Error;
+    if (r != R::Omitido) ++diasSinResumir_;
+    RegistraPaso(r, subdiario, tc, dia);
     cmdSiguiente_Click();
 }
 
 bool FrmAsiento_Resumen::AvanceAutomatico() {
     ++pasos_;
-    const int total = diasDelRun_ * (FrmPorCptes->isHidden() ? 1 : cmbTCs->count());
+    const int total = diasDelRun_ * std::max<int>(1, static_cast<int>(cabeceraRun_->tipos.size()));
     // Drawn a few times a second, as the progress window is: a quick day would otherwise
     // spend more on the bar than on its work. The last step and a cancel question see it
     // as it stands.
@@ -83,42 +171,63 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
     CancelarProceso = false;
     if (!ValidaDatos()) return;
     kx::ManejoErrores h = kx::ManejoErrores::conDialogo();
+    // Read once: what the header and the type list hold later is not the run's.
+    CabeceraDelRun cabecera{campo(QStringLiteral("PERIODO"))->text(),
+                            campo(QStringLiteral("SUBDIARIO"))->text(),
+                            campo(QStringLiteral("RESPONSABLE"))->text(),
+                            {},
+                            0};
+    const bool porTipo = !FrmPorCptes->isHidden();
+    if (porTipo)
+        for (int i = 0; i < cmbTCs->count(); ++i) cabecera.tipos << cmbTCs->itemText(i);
+    cabeceraRun_ = std::move(cabecera);
     enAutomatico_ = true;
     pasos_ = 0;
+    diasSinResumir_ = 0;
     barraPintada_.invalidate();
     // Whatever way the run ends, the log is closed and the window takes commands again.
     struct Fin {
         FrmAsiento_Resumen* w;
+        std::vector<std::pair<QWidget*, Qt::FocusPolicy>> politicas;
         ~Fin() {
             if (w->registro_) w->registro_->Cierra();
             w->enAutomatico_ = false;
-            // The month's last write cleared the window: no day is left to show.
-            if (Trim(w->campo(QStringLiteral("FECHA_DESDE"))->text()).isEmpty()) w->ocultaModos();
+            w->cabeceraRun_.reset();
+            for (const auto& [control, politica] : politicas) control->setFocusPolicy(politica);
+            // The month's last write cleared the window: no day is left to show, and the
+            // focus goes where a cleared window has it.
+            if (Trim(w->campo(QStringLiteral("FECHA_DESDE"))->text()).isEmpty()) {
+                w->ocultaModos();
+                w->campo(QStringLiteral("PERIODO"))->setFocus(Qt::OtherFocusReason);
+            }
             w->estructuraDelRun_ = false;
             w->olvidaDescripciones();
         }
-    } fin{this};
+    } fin{this, {}};
+    // Nor does the focus go there, by a click or by Tab, to leave the user typing into nothing.
+    std::vector<QWidget*> bloqueados = {cmbTCs};
+    for (QLineEdit* e : txtFields.elementos()) bloqueados.push_back(e);
+    for (QWidget* control : bloqueados) {
+        fin.politicas.emplace_back(control, control->focusPolicy());
+        control->setFocusPolicy(Qt::NoFocus);
+    }
     // Every day's write opens the progress window: one window serves the whole run.
     ProgresoKor::Retencion retencion(progresoKor());
+    const auto delDia = [this] {
+        const QString tc = cabeceraRun_->tipos.value(cabeceraRun_->tipo);
+        return QStringLiteral("Subdiario ") + Trim(cabeceraRun_->subdiario) +
+               (tc.isEmpty() ? QString() : QStringLiteral(", tipo ") + Trim(tc)) +
+               QStringLiteral(", día ") + lblDia->text() + QStringLiteral(":\r\n");
+    };
 
-    // The last day's write clears the window: later passes start from the run's own
-    // period, sub-journal and responsible.
     QLineEdit* desde = campo(QStringLiteral("FECHA_DESDE"));
-    const QString periodo = campo(QStringLiteral("PERIODO"))->text();
-    const QString subdiario = campo(QStringLiteral("SUBDIARIO"))->text();
-    const QString responsable = campo(QStringLiteral("RESPONSABLE"))->text();
-    const bool porTipo = !FrmPorCptes->isHidden();
-
     if (!h.paso([&] { AbreRegistro(); })) return;
     bool cancelado = false;
     for (bool primera = true; !cancelado && !h.debeSalir(); primera = false) {
         h.paso([&] {
-            if (!primera) {
-                campo(QStringLiteral("PERIODO"))->setText(periodo);
-                campo(QStringLiteral("SUBDIARIO"))->setText(subdiario);
-                campo(QStringLiteral("RESPONSABLE"))->setText(responsable);
-            }
-            const QString primero = QStringLiteral("01/") + periodo;
+            // The last day's write cleared the window: every pass starts from the run's own.
+            ponCabeceraDelRun();
+            const QString primero = QStringLiteral("01/") + cabeceraRun_->periodo;
             desde->setText(primero);
             campo(QStringLiteral("FECHA_HASTA"))->setText(primero);
             lblDia->setText(primero);
@@ -126,20 +235,31 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
         });
         h.paso([&] {
             if (!porTipo) return;
-            if (cmbTCs->count() == 0)
+            if (cabeceraRun_->tipos.isEmpty())
                 throw kx::ErrorVB(381, QStringLiteral("Índice de matriz de propiedades no válido"));
-            cmbTCs->setCurrentIndex(primera ? 0 : cmbTCs->currentIndex() + 1);
+            if (!primera) ++cabeceraRun_->tipo;
+            cmbTCs->setCurrentIndex(cabeceraRun_->tipo);
         });
-        h.paso([&] { CmdGenerar_Click(); });
+        {
+            const EnElDia enElDia(delDia);
+            h.paso([&] { CmdGenerar_Click(); });
+        }
         h.paso([&] {
             const auto d = kx::vb::LeeFecha(Trim(desde->text()));
             if (!d) throw kx::ErrorVB(13, QStringLiteral("No coinciden los tipos"));
             diasDelRun_ = DiasDelMes(QString::number(d->month()), QString::number(d->year()));
         });
         for (int dia = 1; dia <= diasDelRun_ && !h.debeSalir(); ++dia) {
-            // Lets a press of "Cancelar" in; every other command is dropped meanwhile.
+            // Lets a press of "Cancelar" in; every other command is dropped meanwhile, and
+            // the header takes no input.
             if (dia > 1) QCoreApplication::processEvents();
-            h.paso([&] { PasoAutomatico(); });
+            {
+                const EnElDia enElDia(delDia);
+                h.paso([&] {
+                    ponCabeceraDelRun();
+                    PasoAutomatico();
+                });
+            }
             h.paso([&] { cancelado = !AvanceAutomatico(); });
             if (cancelado) break;
             if (dia < diasDelRun_ && Trim(desde->text()).isEmpty()) {
@@ -147,14 +267,20 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
                 break;
             }
         }
-        if (!porTipo || cmbTCs->count() == cmbTCs->currentIndex() + 1) break;
+        if (!porTipo || cabeceraRun_->tipo + 1 >= cabeceraRun_->tipos.size()) break;
     }
     if (h.debeSalir()) return;
 
     registro_->Cierra();
     picProgress->clear();
+    QString aviso = QStringLiteral("Proceso Finalizado!!!\r\n");
+    // Days the run could not write are told here, not left to the log alone.
+    if (diasSinResumir_ == 1)
+        aviso += QStringLiteral("1 día con movimientos quedó sin resumir.\r\n");
+    else if (diasSinResumir_ > 1)
+        aviso += QStringLiteral("%1 días con movimientos quedaron sin resumir.\r\n").arg(diasSinResumir_);
     const int r = kx::operador().MsgBox(
-        QStringLiteral("Proceso Finalizado!!!\r\nSe generó el archivo ") + registro_->Ruta() +
+        aviso + QStringLiteral("Se generó el archivo ") + registro_->Ruta() +
             QStringLiteral("\r\n¿Desea Visualizarlo?"),
         kx::mb::YesNo | kx::mb::Question, QStringLiteral("Aviso al Usuario"));
     if (r == kx::resp::Yes &&

@@ -143,6 +143,22 @@ void FrmAsiento_Resumen::grabaResumen() {
     Grabar = true;
     Consulta = false;
     if (!ValidaDatos()) return;
+    // A daily summary is of the day the window shows, whatever dates the header came to hold.
+    if (Modo.diario) {
+        const auto dia = vb::LeeFecha(Trim(lblDia->text()));
+        if (!dia || vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_DESDE"))->text())) != dia ||
+            vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_HASTA"))->text())) != dia) {
+            operador().MsgBox(QStringLiteral("Las fechas Desde-Hasta no son las del día que se "
+                                             "muestra (%1). Confirme el Resumen para comenzar el "
+                                             "mes desde su primer día.")
+                                  .arg(lblDia->text()),
+                              mb::Exclamation | mb::OK, QStringLiteral("Aviso al Operador"));
+            HayError = true;
+            // Enter there starts the month's days again; a run keeps the focus off the header.
+            if (!enAutomatico_) campo(QStringLiteral("SUBDIARIO"))->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     ContraAsiento = false;
     GrabaAsientoResumen();
     if (HayError) return;

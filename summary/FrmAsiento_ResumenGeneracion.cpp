@@ -40,6 +40,7 @@ void FrmAsiento_Resumen::vaciaVistaPrevia() {
 
 void FrmAsiento_Resumen::CmdGenerar_Click() {
     vaciaVistaPrevia();
+    nadaQueResumir_ = false;
     const QString cero = KXStuffContable::FmtMoneda(0);
 
     const auto valida = [this](const char* columna, QString& copia) {
@@ -79,6 +80,7 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
                 ado::adLockReadOnly);
         const bool hay = !rs.Eof();
         rs.Close();
+        nadaQueResumir_ = hay;
         if (hay) return;
 
         if (!estructuraDelRun_) {
@@ -101,6 +103,7 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
         using Estado = resumen::ResultadoVistaPrevia::Estado;
         switch (r.estado) {
             case Estado::SinTipos:
+                nadaQueResumir_ = true;
                 operador().MsgBox(resumen::kMsgSinTipos, mb::Exclamation | mb::OK, kAvisoOperador);
                 UtilKor1->setGrabarenabled(false);
                 break;
@@ -109,6 +112,7 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
                 vacia = true;
                 break;
             case Estado::SinMovimientos:
+                nadaQueResumir_ = true;
                 if (!Modo.diario) {
                     operador().MsgBox(
                         QStringLiteral("No hay movimientos para generar el Asiento Resumen , con "

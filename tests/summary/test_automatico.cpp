@@ -1,5 +1,6 @@
 // The automatic daily run: its passes, its log, its progress and its cancelling.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -109,8 +111,10 @@ TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {
     ASSERT_FALSE(op->mensajes.empty());
     const auto& ultimo = op->mensajes.back();
     EXPECT_EQ(ultimo.titulo, "Aviso al Usuario");
-    EXPECT_EQ(ultimo.texto, "Proceso Finalizado!!!\r\nSe generó el archivo " + temp.path() +
-                                "/AstReumen.xls\r\n¿Desea Visualizarlo?");
+    // The unbalanced day is told as left out.
+    EXPECT_EQ(ultimo.texto, "Proceso Finalizado!!!\r\n1 día con movimientos quedó sin "
+                            "resumir.\r\nSe generó el archivo " +
+                                temp.path() + "/AstReumen.xls\r\n¿Desea Visualizarlo?");
     EXPECT_TRUE(op->archivosAbiertos.empty());
 
     // The whole log: every day of both passes, in the order of the voucher-type list.
@@ -200,6 +204,13 @@ TEST_F(Automatico, AFailedWriteIsLoggedAsErrorAndTheRunGoesOn) {
     EXPECT_EQ(lineas[base + 5], "MIXT\tRECI\t05/03/2026\tError\t\r");
     EXPECT_FALSE(lineas[base + 6].endsWith("\t\r")) << lineas[base + 6].toStdString();
     EXPECT_EQ(controles(), 1);
+    // The engine's refusal is told with the day and the sub-journal it was about.
+    QStringList rechazos;
+    for (const auto& m : op->mensajes)
+        if (m.texto.contains("rechazado")) rechazos << m.texto;
+    ASSERT_EQ(rechazos.size(), 1);
+    EXPECT_TRUE(rechazos[0].startsWith("Subdiario MIXT, tipo RECI, día 05/03/2026:\r\n"))
+        << rechazos[0].toStdString();
 }
 
 TEST_F(Automatico, ProgressIsHalfAfterTheFirstPassOfTwo) {
@@ -264,6 +275,108 @@ TEST_F(Automatico, DuringTheRunOnlyCancelWorksAndNoGoesOn) {
     ASSERT_GE(preguntas.size(), 2);
     EXPECT_EQ(preguntas[0], "¿Desea cancelar el proceso?");
     EXPECT_TRUE(preguntas.back().startsWith("Proceso Finalizado!!!"));
+}
+
+// Typing into "Resumen", a wheel notch and an arrow on the type list, whenever the run lets
+// events through and after a refused day: the run writes its own sub-journal's days of
+// each type and no other, logs every day with movements it did not write as "Error", and
+// its end message counts them.
+TEST_F(Automatico, TheRunWorksFromItsOwnHeaderWhateverIsTypedMeanwhile) {
+    asiento("RECI", "2026-03-05", "10", "10");  // before RECI's summary of the 10th: refused
+    asiento("RECI", "2026-03-12", "12", "12");
+    asiento("RECI", "2026-03-20", "20", "20");
+    asiento("FAVE", "2026-03-05", "5", "5");
+    asiento("FAVE", "2026-03-15", "15", "15");
+    mov("FAVE", "25", "2026-03-25", "NULL", "'D'", "7");  // no account: not summarised
+    control("MIXT", "2026-03-10", "2026-03-10", "0", "'RECI'");
+    activa();
+    cabeceraMixta();
+    ASSERT_EQ(w->cmbTCs->count(), 2);
+    const QString primero = w->cmbTCs->itemText(0);
+    // What the test sends does reach the list when no run goes.
+    const auto rueda = [this] {
+        QWheelEvent e(QPointF(5, 5), w->cmbTCs->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->cmbTCs, &e);
+    };
+    // The header shows the 1st with the type still free there; RECI's 5th is refused once
+    // the run reaches it.
+    const int elegido = w->cmbTCs->currentIndex();
+    w->cmbTCs->setCurrentIndex(0);
+    rueda();
+    ASSERT_EQ(w->cmbTCs->currentIndex(), 1);
+    w->cmbTCs->setCurrentIndex(elegido);
+    w->cmdAutomatico->setFocus();
+    mensajes();
+
+    // At every yield: "VTAS" and Enter into "Resumen", a wheel notch and Down on the list,
+    // and "G" wherever the focus is.
+    int metidas = 0;
+    QTimer teclas;
+    QObject::connect(&teclas, &QTimer::timeout, w.get(), [&] {
+        if (!w->EnAutomatico()) return;
+        ++metidas;
+        QTest::mouseClick(f("SUBDIARIO"), Qt::LeftButton);
+        QTest::keyClicks(f("SUBDIARIO"), "VTAS");
+        QTest::keyClick(f("SUBDIARIO"), Qt::Key_Return);
+        rueda();
+        QTest::keyClick(w->cmbTCs, Qt::Key_Down);
+        if (QWidget* foco = w->focusWidget()) QTest::keyClicks(foco, "G");
+    });
+    teclas.start(0);
+    QList<QWidget*> focosAlRechazar;
+    op->alMostrar = [&](const QString& texto) {
+        if (texto.contains("La fecha desde debe ser mayor a"))
+            QTimer::singleShot(0, w.get(), [&] { focosAlRechazar << w->focusWidget(); });
+    };
+    op->respuestas.assign(10, kx::resp::OK);
+    op->respuestas.push_back(kx::resp::No);
+    QTest::keyClick(w->cmdAutomatico, Qt::Key_Space);
+    teclas.stop();
+    op->alMostrar = nullptr;
+
+    EXPECT_GT(metidas, 20);
+    ASSERT_FALSE(focosAlRechazar.isEmpty());
+    for (QWidget* foco : focosAlRechazar) {
+        EXPECT_EQ(w->txtFields.indiceDe(foco), -1) << (foco ? foco->objectName().toStdString() : "");
+        EXPECT_NE(foco, w->cmbTCs);
+    }
+    EXPECT_EQ(filas("SELECT SUBDIARIO, TC, FECHA_DESDE, FECHA_HASTA FROM MV_CONTROL_AS_RES "
+                    "ORDER BY TC, FECHA_DESDE")
+                  .join('\n')
+                  .toStdString(),
+              (QStringList{"MIXT|FAVE|2026-03-05 00:00:00|2026-03-05 00:00:00",
+                           "MIXT|FAVE|2026-03-15 00:00:00|2026-03-15 00:00:00",
+                           "MIXT|RECI|2026-03-10 00:00:00|2026-03-10 00:00:00",
+                           "MIXT|RECI|2026-03-12 00:00:00|2026-03-12 00:00:00",
+                           "MIXT|RECI|2026-03-20 00:00:00|2026-03-20 00:00:00"})
+                  .join('\n')
+                  .toStdString());
+
+    // Each pass names its own type on every day; the days not written are told.
+    const QList<QByteArray> lineas = registro().split('\n');
+    ASSERT_EQ(lineas.size(), 1 + 62 + 1);
+    for (int i = 1; i <= 62; ++i) {
+        const QString tc = i <= 31 ? primero : (primero == "RECI" ? "FAVE" : "RECI");
+        EXPECT_TRUE(lineas[i].startsWith(("MIXT\t" + tc + "\t").toLatin1())) << lineas[i].data();
+    }
+    const int reci = primero == "RECI" ? 0 : 31, fave = 31 - reci;
+    EXPECT_EQ(lineas[reci + 5], "MIXT\tRECI\t05/03/2026\tError\t\r");
+    EXPECT_EQ(lineas[fave + 25], "MIXT\tFAVE\t25/03/2026\tError\t\r");
+    EXPECT_EQ(lineas[fave + 24], "MIXT\tFAVE\t24/03/2026\tOmitido / Sin Mov\t\r");
+
+    QStringList textos;
+    for (const auto& m : op->mensajes) textos << m.texto;
+    // The refusal names its day and sub-journal.
+    EXPECT_TRUE(textos.contains("Subdiario MIXT, tipo RECI, día 05/03/2026:\r\nLa fecha desde "
+                                "debe ser mayor a 10/03/26"))
+        << textos.join('\n').toStdString();
+    ASSERT_FALSE(textos.isEmpty());
+    EXPECT_EQ(textos.back(), "Proceso Finalizado!!!\r\n2 días con movimientos quedaron sin "
+                             "resumir.\r\nSe generó el archivo " +
+                                 temp.path() + "/AstReumen.xls\r\n¿Desea Visualizarlo?");
+    EXPECT_EQ(f("SUBDIARIO")->text(), "");  // the month's last write cleared the window
+    EXPECT_EQ(w->focusWidget(), f("PERIODO"));
 }
 
 TEST_F(Automatico, CancelAnsweredYesClosesTheLogAndErasesTheBar) {
