@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <QToolButton>
 #include <QValidator>
 #include <QVariant>
 #include <algorithm>
@@ -174,6 +176,36 @@ bool ControlesKor::PulsaConEnter(QObject* control, int keyCode) const {
     boton->click();
     return true;
 }
+
+namespace {
+
+// Enter on a focused button (a push button, or a picture button that takes the focus)
+// presses it, as Space does, in every window and dialog of the program: the windows turn off their buttons' default role, so that Enter in a
+// field stays the field's, and Qt then leaves Enter on the button itself unanswered.
+// A held key presses once.
+class EnterPulsaBotones : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress ||
+            !(qobject_cast<QPushButton*>(objeto) || qobject_cast<QToolButton*>(objeto)))
+            return false;
+        const auto* k = static_cast<const QKeyEvent*>(e);
+        if (k->modifiers() & ~Qt::KeypadModifier) return false;
+        if (k->isAutoRepeat()) return controlesKor().EsTeclaAvance(k->key());
+        return controlesKor().PulsaConEnter(objeto, k->key());
+    }
+};
+
+void instalaEnterPulsaBotones() {
+    QCoreApplication::instance()->installEventFilter(
+        new EnterPulsaBotones(QCoreApplication::instance()));
+}
+
+}  // namespace
+
+// Installed as the application object is made, before any window exists.
+Q_COREAPP_STARTUP_FUNCTION(instalaEnterPulsaBotones)
 
 void ControlesKor::AnchoMinimo(QLineEdit& campo, const QString& muestra) const {
     QStyleOptionFrame opcion;

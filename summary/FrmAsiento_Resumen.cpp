@@ -241,11 +241,6 @@ void FrmAsiento_Resumen::construye() {
                  txtFields_MouseDown(Index, Button);
                  return false;
              }});
-    // Enter on any other control presses it when it is a button.
-    puente->controles([](QObject*) { return 0; }, QStringLiteral("Form"),
-                      {.KeyDown = [puente](int, int& KeyCode, int) {
-                          return controlesKor().PulsaConEnter(puente->origen(), KeyCode);
-                      }});
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) puente->observa(w);
     // After the bridge, so that it sees nothing of what a run keeps out of its header.

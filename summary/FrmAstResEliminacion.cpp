@@ -57,11 +57,6 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     // During a deletion run the list takes no key and no click.
     puente_->controles([this](QObject* o) { return LstV && (o == LstV || o == LstV->viewport()) ? 0 : -1; },
                        QStringLiteral("LstV"), {.Bloqueado = [this] { return eliminando_; }});
-    // Enter on a button presses it.
-    puente_->controles([](QObject*) { return 0; }, QStringLiteral("Form"),
-                       {.KeyDown = [this](int, int& KeyCode, int) {
-                           return controlesKor().PulsaConEnter(puente_->origen(), KeyCode);
-                       }});
     auto tw = [this](int twips) { return kx::twips::aPixeles(twips, this); };
     auto* raiz = new QVBoxLayout(this);
 
@@ -162,9 +157,6 @@ FrmAstResEliminacion::FrmAstResEliminacion(QWidget* parent) : QDialog(parent) {
     setTabOrder(LstV, cmdTodo);
     setTabOrder(cmdTodo, cmdNada);
     for (QPushButton* b : {cmdTodo, cmdNada}) b->setAutoDefault(false);
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{cmdCargar, cmdEliminar,
-                                                                      cmdSalir, cmdTodo, cmdNada})
-        puente_->observa(b);
 
     // During a deletion run the window lets events through: its commands then do nothing.
     auto mientrasNoElimina = [this](auto f) {

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "UtilidadesKor.h"
+#include "Vb.h"
 
 namespace kx::bienes {
 
@@ -23,6 +24,28 @@ QString conSeparador(QString texto) {
     const QString punto = QLocale().decimalPoint();
     if (!punto.isEmpty()) texto.replace(u'.', punto.front());
     return texto;
+}
+
+namespace {
+// What ponTasa shows and what it computed, as a pair of texts.
+const char* const kTasaCalculada = "tasaCalculada";
+}  // namespace
+
+void ponTasa(QLineEdit& campo, double tasa) {
+    if (!(tasa > 0)) tasa = 0;
+    const QString completa =
+        tasa == 0 ? ceroMoneda()
+                  : vb::Trim(conSeparador(QString::number(tasa, 'g', 15).toUpper()));
+    const QString mostrada = formatoMoneda(kx::Moneda::desdeDouble(tasa));
+    campo.setProperty(kTasaCalculada, QStringList{mostrada, completa});
+    campo.setText(mostrada);
+    campo.setCursorPosition(0);
+}
+
+QString tasaDe(const QLineEdit& campo) {
+    const QStringList calculada = campo.property(kTasaCalculada).toStringList();
+    if (calculada.size() == 2 && vb::Trim(campo.text()) == calculada[0]) return calculada[1];
+    return vb::Trim(campo.text());
 }
 
 void muestraTexto(QLineEdit& campo, const QString& texto) {

@@ -28,6 +28,14 @@ QString formatoImporte(const QString& texto, const char* patron = kFormatoImport
 // quotient) with the system's decimal separator, as the user reads and types it.
 QString conSeparador(QString texto);
 
+// A rate computed from a useful life (100 / life; none gives 0) into its field: shown
+// as the users read a rate, two decimals with the system's separator ("33,33") and
+// from its first character; the field keeps the computed rate for what depends on it.
+void ponTasa(QLineEdit& campo, double tasa);
+// The rate of a rate field: the computed one while the field shows it, in general
+// number form with the system's separator ("33,3333333333333"); else the field's text.
+QString tasaDe(const QLineEdit& campo);
+
 // A text box shows its text up to the first NUL character, as record fields that
 // were never assigned are NUL-filled.
 void muestraTexto(QLineEdit& campo, const QString& texto);

@@ -371,18 +371,6 @@ void FrmMA_BienesUso::construyeBien() {
             [this] { reportaSiFalla("CmdConsulta_Click", [this] { CmdConsulta_Click(); }); });
     connect(CmdBusoCancelar, &QPushButton::clicked, this,
             [this] { reportaSiFalla("CmdBusoCancelar_Click", [this] { CmdBusoCancelar_Click(); }); });
-    // Enter on a button presses it, as Space does: the fields' Enter ends on Aceptar.
-    const std::vector<QObject*> botones = {CmdBusoAceptar, CmdConsulta, CmdBusoCancelar,
-                                           CmdAlta,        CmdModificar, CmdCancelar};
-    puente_->controles(
-        [botones](QObject* o) {
-            return std::find(botones.begin(), botones.end(), o) != botones.end() ? 0 : -1;
-        },
-        QStringLiteral("Form"),
-        {.KeyDown = [this](int, int& KeyCode, int) {
-            return controlesKor().PulsaConEnter(puente_->origen(), KeyCode);
-        }});
-    for (QObject* b : botones) puente_->observa(b);
 
     // Focus order of both arrays, as the fields are typed.
     static const int ordenBuso[] = {2, 3, 1, 0, 23, 26, 4, 5, 21, 7, 8, 25, 6, 9, 10,
@@ -616,18 +604,16 @@ bool FrmMA_BienesUso::Valida_Campos() {
             if (HayError) return;
         }
     };
-    if (EsAlta) {
-        // The asset fields first: they decide whether the opening sheet applies, and
-        // a sheet shown is part of the new asset.
-        valida(txtbuso, true);
-        if (!HayError && !FrmCalculo->isHidden()) valida(txtCalculo, false);
-    } else if (!campo(QStringLiteral("fecha_baja"))->text().isEmpty()) {
+    if (!EsAlta && !campo(QStringLiteral("fecha_baja"))->text().isEmpty()) {
         // A disposal is its date and its reason.
         Campo_Valida(txtbuso[14], 14);
         if (!HayError) Campo_Valida(txtbuso[15], 15);
     } else {
-        valida(txtCalculo, false);
-        if (!HayError) valida(txtbuso, true);
+        // The asset fields first: they decide whether the opening sheet applies (for
+        // an improvement, from its date and life), and a sheet shown is part of the
+        // asset or improvement.
+        valida(txtbuso, true);
+        if (!HayError && !FrmCalculo->isHidden()) valida(txtCalculo, false);
     }
     ValidandoTodo = false;
     return !HayError;

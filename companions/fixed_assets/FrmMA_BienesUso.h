@@ -161,6 +161,8 @@ class FrmMA_BienesUso : public QDialog {
                                  bool Modificacion);
     void Muestra_DatosBien(bool Nuevo);
     void Consulta_Campo();
+    // The window's fields into the shared records, as the acceptance copies them.
+    void copiaRegistros();
     virtual void Campo_Valida(QLineEdit* Campo, int Index);
     // The field rules and the routines they run (FrmMA_BienesUsoValida.cpp); a failed
     // rule or an error left from the error dialog ends the whole validation.

@@ -116,6 +116,9 @@ void FrmMA_BienesUso::Datos_CargaInicial() {
             ->setText(kx::reloj::hoy().toString(QStringLiteral("dd/MM/yyyy")));
     });
     for (const char* f : {"Costo", "vida_util", "ubicacion", "afecta", "Periodo"}) habilita(f);
+    // The amounts read zero as when the window opened, not empty.
+    for (const char* f : {"Costo", "importe"})
+        h.paso([&] { campo(QString::fromLatin1(f))->setText(kx::bienes::ceroMoneda()); });
     habilita("Valor_Recupero");
     h.paso([&] { campo(QStringLiteral("Valor_Recupero"))->setText(kx::bienes::ceroMoneda()); });
     h.paso([&] { LBLvALORrESIDUAL->setVisible(false); });
@@ -236,6 +239,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
     if (!h.paso([&] { abre(rsNovedades, "MA_BIENES_NOVEDADES"); })) return false;
 
     if (!Valida_Campos()) return false;
+    copiaRegistros();  // the records hold what passed, as the window shows it
 
     // A save that would write nothing is refused before anything begins.
     if (!EsAlta && !EsModificacion && !EsBaja)
@@ -291,7 +295,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                     rsCalculo.Fields(QStringLiteral("Valor_Recupero"))
                         .setValue(u.TextoAMoneda(texto("Valor_Recupero")).aDouble());
                 const double tasa =
-                    u.TextoAMoneda(campo(QString::fromLatin1(campoTasa))->text()).aDouble();
+                    u.TextoAMoneda(kx::bienes::tasaDe(*campo(QString::fromLatin1(campoTasa)))).aDouble();
                 rsCalculo.Fields(QStringLiteral("PORCENTAJE_DEP"))
                     .setValue(tasa / 12 * kx::vb::Val(meses));
                 rsCalculo.Fields(QStringLiteral("DEP_EJERCICIO"))
@@ -328,7 +332,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rs.Fields(QStringLiteral("Vida_Util")).setValue(kx::vb::Val(texto("VIDA_UTIL")));
                 // Always a point: every machine writes the rate in one form.
                 rs.Fields(QStringLiteral("Porcentaje"))
-                    .setValue(kx::Moneda::desdeDouble(u.TextoADoble(texto("PORCENTAJE")))
+                    .setValue(kx::Moneda::desdeDouble(u.TextoADoble(kx::bienes::tasaDe(*campo(QStringLiteral("PORCENTAJE")))))
                                   .formatea(u"00.00", u'.'));
                 rs.Fields(QStringLiteral("Ubicacion")).setValue(texto("UBICACION"));
                 rs.Fields(QStringLiteral("Afecta")).setValue(texto("AFECTA"));
@@ -366,7 +370,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rs.Fields(QStringLiteral("Vida_Util"))
                     .setValue(kx::vb::Val(texto("NOVEDAD_Vida_Util")));
                 rs.Fields(QStringLiteral("Porcentaje"))
-                    .setValue(u.TextoADoble(texto("NOVEDAD_Porcentaje")));
+                    .setValue(u.TextoADoble(kx::bienes::tasaDe(*campo(QStringLiteral("NOVEDAD_Porcentaje")))));
                 rs.Fields(QStringLiteral("Periodo"))
                     .setValue(kx::vb::Val(u.ValorATexto(texto("periodo"))));
                 rs.Fields(QStringLiteral("Mes_Operativo")).setValue(0);

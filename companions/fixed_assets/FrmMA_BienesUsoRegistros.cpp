@@ -72,7 +72,9 @@ void FrmMA_BienesUso::Muestra_DatosBien(bool Nuevo) {
         motivo.remove(QChar(u'\0'));
         pon("motivo", kx::vb::Trim(motivo));
     }
-    pon("Valor_Recupero", formatoImporte(gBienDeUsoMov.VALOR_RECUPERO.limpio()));
+    // No recovery value yet is none: it reads zero, as the new asset's amounts do.
+    const QString recupero = formatoImporte(gBienDeUsoMov.VALOR_RECUPERO.limpio());
+    pon("Valor_Recupero", recupero.isEmpty() ? kx::bienes::ceroMoneda() : recupero);
 
     if (Nuevo) {
         for (const char* c : {"Novedad_iD", "Novedad_Detalle", "Novedad_Fecha", "Novedad_Importe"})
@@ -182,7 +184,7 @@ void FrmMA_BienesUso::Habilita_SegunDebeHaber(const QString& DebeHaber, bool Alt
     }
 }
 
-void FrmMA_BienesUso::CmdBusoAceptar_Click() {
+void FrmMA_BienesUso::copiaRegistros() {
     auto texto = [this](const char* c) { return campo(QString::fromLatin1(c))->text(); };
     gBienDeUso.CODIGO = texto("CODIGO");
     gBienDeUso.CUENTA_CONTABLE = texto("CUENTA_CONTABLE");
@@ -208,6 +210,13 @@ void FrmMA_BienesUso::CmdBusoAceptar_Click() {
     gBienDeUsoMov.NOVEDAD_PORCENTAJE = texto("Novedad_porcentaje");
     gBienDeUsoMov.NOVEDAD_VIDA_UTIL = texto("Novedad_Vida_Util");
     gBienDeUsoMov.VALOR_RECUPERO = texto("Valor_Recupero");
+}
+
+void FrmMA_BienesUso::CmdBusoAceptar_Click() {
+    // A refused acceptance leaves the texts as typed in the records; one that passes
+    // fills them again from the validated fields (the save does it in initial load),
+    // since validation fills the rates and rewrites the amounts.
+    copiaRegistros();
 
     if (EsCargaInicial) {
         // Only a committed save starts the next asset; otherwise the typed data stays.
@@ -218,6 +227,7 @@ void FrmMA_BienesUso::CmdBusoAceptar_Click() {
         return;
     }
     if (!Valida_Campos()) return;
+    copiaRegistros();
     setHeight(altoCompleto());
     pAceptado = true;
     Descargar();

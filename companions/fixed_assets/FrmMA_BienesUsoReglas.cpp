@@ -68,19 +68,16 @@ void FrmMA_BienesUso::AsignarDatosBien() {
         return;
     }
 
-    // Numbers show one way wherever they come from: amounts with two decimals and rates
-    // as stored, both with the users' separator; the business unit in its four
-    // characters, so that the asset validates and keeps the unit it has.
+    // Numbers show one way wherever they come from: amounts and rates with two decimals
+    // and the users' separator; the business unit as its code (the save pads it again
+    // to the four characters it is stored in).
     using Muestra = QString (*)(const QString&);
     const Muestra comoTexto = [](const QString& t) { return t; };
     const Muestra importe = [](const QString& t) { return kx::bienes::formatoImporte(t); };
     const Muestra residual = [](const QString& t) {
         return kx::bienes::formatoImporte(t, kx::bienes::kFormatoResidual);
     };
-    const Muestra tasa = [](const QString& t) { return kx::bienes::conSeparador(t); };
-    const Muestra unidad = [](const QString& t) {
-        return utilidadesKor().FormateaCodigo(kx::vb::Trim(t), 4);
-    };
+    const Muestra unidad = [](const QString& t) { return kx::vb::Trim(t); };
     struct Columna {
         const char* columna;
         const char* campo;
@@ -96,7 +93,7 @@ void FrmMA_BienesUso::AsignarDatosBien() {
         {"Fecha_Revaluacion", "FECHA_REVALUACION", comoTexto},
         {"Importe", "IMPORTE", importe},
         {"Vida_Util", "VIDA_UTIL", comoTexto},
-        {"Porcentaje", "PORCENTAJE", tasa},
+        {"Porcentaje", "PORCENTAJE", importe},
         {"Ubicacion", "UBICACION", comoTexto},
         {"Afecta", "AFECTA", comoTexto},
         {"Descripcion", "DESCRIPCION", comoTexto},

@@ -45,12 +45,9 @@ QDate fecha(const QString& texto) {
     return *f;
 }
 
-// 100 / life in general number form (up to 15 significant digits) with the
-// program's decimal separator: 4 gives "25", 3 gives "33.3333333333333"; no life
-// gives "0.00".
-QString textoTasa(double vida) {
-    if (vida <= 0) return kx::bienes::ceroMoneda();
-    return kx::vb::Trim(kx::bienes::conSeparador(QString::number(100.0 / vida, 'g', 15).toUpper()));
+// The rate a useful life gives: 100 / life, none without a life.
+void ponTasaDeLaVida(QLineEdit& campoTasa, double vida) {
+    kx::bienes::ponTasa(campoTasa, vida > 0 ? 100.0 / vida : 0.0);
 }
 
 // A computed amount in the register's money format, rounded half away from zero on
@@ -109,7 +106,9 @@ void FrmMA_BienesUso::Campo_Valida(QLineEdit* Campo, int /*Index*/) {
         HayError = true;
         kx::operador().MsgBox(f.mensaje, kx::mb::Critical | kx::mb::OK,
                               QStringLiteral("Aviso al Operador..."));
+        // Back in the field with what it holds selected, to be typed over.
         Campo->setFocus();
+        Campo->selectAll();
     } catch (const ValidacionAbandonada&) {
         // The operator left the error dialog: the field is not known to be right, so
         // it fails (the dialog already told why) and keeps the focus.
@@ -130,10 +129,9 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     // A life in years gives the rate field its rate.
     auto tasaDeLaVida = [&](const char* campoTasa) {
         if (!u.EsNumerico(texto))
-            PasosValida::falla(QStringLiteral("El campo Ingresado no es válido"));
-        pasos([&] {
-            campo(QString::fromLatin1(campoTasa))->setText(textoTasa(kx::vb::Val(texto)));
-        });
+            PasosValida::falla(QStringLiteral("El campo Ingresado no es válido") +
+                               enElCampo(Campo));
+        pasos([&] { ponTasaDeLaVida(*campo(QString::fromLatin1(campoTasa)), kx::vb::Val(texto)); });
     };
     auto antesDeLaCompra = [&] {
         bool antes = false;
@@ -156,6 +154,9 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
                     if (!ValidandoTodo) {
                         pasos([&] { Habilita_BienDeUso(false); });
                         pasos([&] { AsignarDatosBien(); });
+                        // The asset loaded settles whether the opening sheet applies, as
+                        // the next Enter in one of its fields would.
+                        EvaluaPlanilla(pasos);
                     }
                 } else {
                     Asignar_Datos();
@@ -167,8 +168,9 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
                 if (EsCargaInicial && !ValidandoTodo) pasos([&] { Habilita_BienDeUso(true); });
             }
         }
+        // The unit shows as its code; the save pads it again.
         if (EsAlta && textoDe("unegocio").isEmpty())
-            campo(QStringLiteral("unegocio"))->setText(KXStuffContable::gUNegocio);
+            campo(QStringLiteral("unegocio"))->setText(kx::vb::Trim(KXStuffContable::gUNegocio));
         HayDatos = true;
     } else if (es(nombre, "UNEGOCIO")) {
         bool existe = false;
@@ -178,7 +180,8 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         });
         if (!existe) PasosValida::falla(QStringLiteral("Unidad de negocio incorrecta!!!"));
     } else if (es(nombre, "SERIE")) {
-        if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Campo!!!"));
+        if (texto.isEmpty())
+            PasosValida::falla(QStringLiteral("Debe informar el Campo!!!") + enElCampo(Campo));
         if (EsAlta) {
             bool existe = false;
             pasos([&] {
@@ -204,7 +207,8 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         tasaDeLaVida("Novedad_Porcentaje");
         if (EsCargaInicial) EvaluaPlanilla(pasos);
     } else if (es(nombre, "UBICACION") || es(nombre, "AFECTA")) {
-        if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el campo "));
+        if (texto.isEmpty())
+            PasosValida::falla(QStringLiteral("Debe informar el campo ") + enElCampo(Campo));
     } else if (es(nombre, "FECHA_COMPRA")) {
         if (EsModificacion) return;
         if (!kx::vb::IsDate(texto))
@@ -234,7 +238,7 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
             return;
         }
         if (!kx::vb::IsDate(texto))
-            PasosValida::falla(QStringLiteral("Debe Ingresar una Fecha válida"));
+            PasosValida::falla(QStringLiteral("Debe Ingresar una Fecha válida") + enElCampo(Campo));
         if (antesDeLaCompra())
             PasosValida::falla(
                 QStringLiteral("La Fecha de baja debe ser Mayor o igual a la fecha de compra"));
@@ -346,13 +350,15 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
         const double meses = kx::vb::Val(texto);
         if (meses < 1 || meses > 12)
             PasosValida::falla(
-                QStringLiteral("El campo debe ser mayor o igual a 1 y menor o igual a 12"));
+                QStringLiteral("El campo debe ser mayor o igual a 1 y menor o igual a 12") +
+                enElCampo(Campo));
         lblDescPeriodo->setText(meses == 3    ? QStringLiteral("Trimestral")
                                 : meses == 12 ? QStringLiteral("Anual")
                                               : QStringLiteral("Mensual"));
     } else if (es(nombre, "COEFICIENTE")) {
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Coeficiente"));
-        if (u.TextoADoble(texto) <= 0) PasosValida::falla(QStringLiteral("El Campo Mayor a cero"));
+        if (u.TextoADoble(texto) <= 0)
+            PasosValida::falla(QStringLiteral("El Campo Mayor a cero") + enElCampo(Campo));
     } else if (es(nombre, "COSTO_INICIO")) {
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Costo"));
         if (u.TextoAMoneda(texto) <= kx::Moneda())
@@ -362,7 +368,7 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
     } else if (es(nombre, "DEP_EJERCICIO") || es(nombre, "DEP_ACUMULADA")) {
         const kx::Moneda importe = u.TextoAMoneda(texto);
         if (texto.isEmpty() || importe < kx::Moneda())
-            PasosValida::falla(QStringLiteral("Debe informar el campo"));
+            PasosValida::falla(QStringLiteral("Debe informar el campo") + enElCampo(Campo));
         if (es(nombre, "DEP_ACUMULADA")) {
             if (importe < importeDe("dep_ejercicio"))
                 PasosValida::falla(QStringLiteral(
@@ -450,7 +456,7 @@ void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
         if (mayor) PasosValida::falla(QStringLiteral("La fecha ingresada es mayor al ejercicio activo! "));
         pasos([&] {
             const double vida = kx::vb::Val(textoDe("Novedad_Vida_Util"));
-            campo(QStringLiteral("Novedad_Porcentaje"))->setText(textoTasa(vida));
+            ponTasaDeLaVida(*campo(QStringLiteral("Novedad_Porcentaje")), vida);
             if (vida <= 0) FrmCalculo->setVisible(false);
         });
     }
@@ -513,9 +519,10 @@ void FrmMA_BienesUso::CalculaDepreciacion(PasosValida& pasos) {
                                        : u.TextoAMoneda(textoDe("Novedad_Importe"));
         const double coeficiente =
             u.TextoADoble(kx::vb::Trim(campoCalculo(QStringLiteral("COEFICIENTE"))->text()));
-        double tasa = EsAlta           ? u.TextoADoble(textoDe("PORCENTAJE"))
-                      : EsModificacion ? u.TextoADoble(textoDe("Novedad_PORCENTAJE"))
-                                       : 0.0;
+        double tasa = EsAlta ? u.TextoADoble(kx::bienes::tasaDe(*campo(QStringLiteral("PORCENTAJE"))))
+                      : EsModificacion
+                          ? u.TextoADoble(kx::bienes::tasaDe(*campo(QStringLiteral("Novedad_PORCENTAJE"))))
+                          : 0.0;
         tasa = tasa / 12 * meses;
         const kx::Moneda ajustada = kx::Moneda::desdeDouble(base.aDouble() * coeficiente);
         campoCalculo(QStringLiteral("DEP_EJERCICIO"))

@@ -39,9 +39,10 @@ class TextoFijo {
     QString valor_;
 };
 
-// Width of the two rate fields: the longest text 100 / life gives in general number
-// form (15 significant digits, the separator and an exponent such as "E-100"), so a
-// rate such as "33.3333333333333" reaches the host whole.
+// Width of the two rate fields: the window hands a rate with two decimals ("33,33"),
+// and the fields keep room for the longest rate in general number form (15 significant
+// digits, the separator and an exponent such as "E-100"), so no rate a host places
+// there is cut.
 inline constexpr int kAnchoTasa = 21;
 
 }  // namespace kx

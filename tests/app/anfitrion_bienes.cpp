@@ -13,11 +13,13 @@
 #include <QTest>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "../companions/fixed_assets/BaseBienes.h"
 #include "Anfitrion.h"
 #include "Captura.h"
 #include "LocaleDePrueba.h"
+#include "Teclado.h"
 
 namespace kx::test {
 namespace {
@@ -131,7 +133,7 @@ TEST_F(AnfitrionBienes, NewAssetOnTheDebitSideComesBackInTheRecords) {
     EXPECT_EQ(gBienDeUso.FECHA_COMPRA.limpio(), QStringLiteral("10/03/2026"));
     EXPECT_EQ(gBienDeUso.COSTO.limpio(), decimal("1500.00"));
     EXPECT_EQ(gBienDeUso.VIDA_UTIL.limpio(), QStringLiteral("8"));
-    EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), decimal("12.5"));
+    EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), decimal("12.50"));
     EXPECT_EQ(gBienDeUsoMov.SERIE.limpio(), QStringLiteral("MU-2026-09"));
     EXPECT_EQ(gBienDeUsoMov.VALOR_RECUPERO.limpio(), decimal("0.00"));
     EXPECT_EQ(gBienDeUsoMov.DebeHaber.limpio(), QStringLiteral("D"));
@@ -139,26 +141,108 @@ TEST_F(AnfitrionBienes, NewAssetOnTheDebitSideComesBackInTheRecords) {
     EXPECT_TRUE(gBienDeUsoCargado);
 }
 
-// A rate of 100 / 3 is sixteen characters long: the host gets it whole.
-TEST_F(AnfitrionBienes, ALongRateReachesTheHostWhole) {
-    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("1500"),
+// A rate of 100 / 3 shows, from its first character, with two decimals in the users'
+// form, and reaches the host as shown, under a decimal comma and a decimal point.
+TEST_F(AnfitrionBienes, ARateShowsAndReachesTheHostWithTwoDecimals) {
+    const struct {
+        QLocale locale;
+        QString tasa;
+    } casos[] = {{localeArgentino(), QStringLiteral("33,33")},
+                 {QLocale::c(), QStringLiteral("33.33")}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tasa.toStdString());
+        LocaleDePrueba locale(c.locale);
+        linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("1500"),
+              QStringLiteral("10/03/2026"), false);
+        registro([&c](FrmMA_BienesUso& v) {
+            v.CmdAlta->click();
+            pon(v, "serie", "MU-2026-10");
+            pon(v, "vida_util", "3");
+            QLineEdit* tasa = v.campo(QStringLiteral("porcentaje"));
+            EXPECT_EQ(tasa->text(), c.tasa);
+            EXPECT_EQ(tasa->cursorPosition(), 0);
+            pon(v, "ubicacion", "DEPOSITO");
+            pon(v, "afecta", "ARCHIVO");
+            pon(v, "descripcion", "ESTANTERIA");
+            v.CmdBusoAceptar->click();
+        });
+        const QString r = abre();
+        sinMensajes();
+        EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), c.tasa);
+        EXPECT_TRUE(r.contains(QStringLiteral("PORCENTAJE: [") + c.tasa + u']')) << r.toStdString();
+    }
+}
+
+// A new asset and an improvement whose fields the user leaves with Tab, never Enter:
+// the acceptance validates them, and the host gets the rate and every amount as the
+// window shows them once validated, in the users' decimal form.
+TEST_F(AnfitrionBienes, FieldsLeftWithTabHandBackWhatTheWindowValidated) {
+    LocaleDePrueba argentina(localeArgentino());
+    // Types into the focused field, which must be `campo`, and leaves it with Tab.
+    auto tabula = [](FrmMA_BienesUso& v, const char* campo, const char* texto) {
+        QLineEdit* e = v.campo(QString::fromLatin1(campo));
+        ASSERT_EQ(QApplication::focusWidget(), e) << campo;
+        QTest::keyClicks(e, QString::fromUtf8(texto));
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    // Tab on to "Aceptar" and Enter on it.
+    auto aceptaConEnter = [](FrmMA_BienesUso& v) {
+        ASSERT_TRUE(tabulaHasta(v.CmdBusoAceptar));
+        QTest::keyClick(v.CmdBusoAceptar, Qt::Key_Return);
+    };
+    // Each record as the field it came from shows it after the acceptance.
+    auto comoSeMuestra = [](FrmMA_BienesUso& v,
+                            std::initializer_list<std::tuple<const char*, QString, const char*>>
+                                casos) {
+        for (const auto& [campo, registro, esperado] : casos) {
+            EXPECT_EQ(registro, QString::fromUtf8(esperado)) << campo;
+            EXPECT_EQ(registro, v.campo(QString::fromLatin1(campo))->text()) << campo;
+        }
+    };
+
+    linea(QStringLiteral("12010101001"), QStringLiteral("D"), QStringLiteral("500,5"),
           QStringLiteral("10/03/2026"));
-    registro([](FrmMA_BienesUso& v) {
+    registro([&](FrmMA_BienesUso& v) {
+        v.show();
+        QApplication::setActiveWindow(&v);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
         v.CmdAlta->click();
-        pon(v, "serie", "MU-2026-10");
-        pon(v, "vida_util", "3");
-        pon(v, "ubicacion", "DEPOSITO");
-        pon(v, "afecta", "ARCHIVO");
-        pon(v, "descripcion", "ESTANTERIA");
-        v.CmdBusoAceptar->click();
+        tabula(v, "serie", "RD-2026-01");
+        tabula(v, "vida_util", "4");
+        tabula(v, "Valor_Recupero", "100.5");
+        tabula(v, "ubicacion", "GARAGE");
+        tabula(v, "afecta", "REPARTO");
+        tabula(v, "descripcion", "UTILITARIO");
+        aceptaConEnter(v);
+        ASSERT_TRUE(v.pAceptado);
+        comoSeMuestra(v, {{"Costo", gBienDeUso.COSTO.limpio(), "500,50"},
+                          {"Valor_Recupero", gBienDeUsoMov.VALOR_RECUPERO.limpio(), "100,50"},
+                          {"vida_util", gBienDeUso.VIDA_UTIL.limpio(), "4"},
+                          {"porcentaje", gBienDeUso.PORCENTAJE.limpio(), "25,00"}});
     });
-    const QString r = abre();
-    for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
-    const QString tasa = QStringLiteral("33") + QLocale().decimalPoint() +
-                         QStringLiteral("3333333333333");
-    ASSERT_EQ(tasa.size(), 16);
-    EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), tasa);
-    EXPECT_TRUE(r.contains(QStringLiteral("PORCENTAJE: [") + tasa + u']')) << r.toStdString();
+    EXPECT_TRUE(abre().startsWith(QStringLiteral("Aceptado: Sí\n")));
+    sinMensajes();
+
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("60000"),
+          QStringLiteral("10/03/2026"), false);
+    registro([&](FrmMA_BienesUso& v) {
+        v.show();
+        QApplication::setActiveWindow(&v);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+        v.FG_Bienes->setCurrentCell(2, 1);
+        v.CmdModificar->click();
+        ASSERT_EQ(v.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("5"));
+        tabula(v, "Novedad_Detalle", "ESTANTE ADICIONAL");
+        tabula(v, "Novedad_Vida_Util", "3");
+        aceptaConEnter(v);
+        ASSERT_TRUE(v.pAceptado);
+        comoSeMuestra(
+            v, {{"Novedad_Importe", gNovedadBienDeUso.NOVEDAD_IMPORTE.limpio(), "60000,00"},
+                {"Novedad_Vida_Util", gBienDeUsoMov.NOVEDAD_VIDA_UTIL.limpio(), "3"},
+                {"Novedad_porcentaje", gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), "33,33"}});
+    });
+    EXPECT_TRUE(abre().startsWith(QStringLiteral("Aceptado: Sí\n")));
+    sinMensajes();
 }
 
 TEST_F(AnfitrionBienes, RejectedAcceptanceLeavesTheLineWithoutAnAsset) {
@@ -209,7 +293,7 @@ TEST_F(AnfitrionBienes, ChosenRowOfTheListIsImproved) {
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_FECHA.limpio(), QStringLiteral("10/03/2026"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_IMPORTE.limpio(), decimal("60000.00"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_DETALLE.limpio(), QStringLiteral("CERRADURA NUEVA"));
-    EXPECT_EQ(gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), QStringLiteral("25"));
+    EXPECT_EQ(gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), decimal("25.00"));
 }
 
 // The list the host opens takes the arrows at once, with its focus and selection
@@ -262,7 +346,7 @@ TEST_F(AnfitrionBienes, TheArrowsChooseTheAssetThatModificarOpens) {
     EXPECT_TRUE(r.startsWith(QStringLiteral("Aceptado: Sí\n"))) << r.toStdString();
     EXPECT_EQ(gBienDeUso.CODIGO.limpio(), QStringLiteral("5"));
     EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_DETALLE.limpio(), QStringLiteral("CERRADURA NUEVA"));
-    EXPECT_EQ(gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), QStringLiteral("25"));
+    EXPECT_EQ(gBienDeUsoMov.NOVEDAD_PORCENTAJE.limpio(), decimal("25.00"));
 }
 
 // Asset 5 improved on one line; the next line, whose box says the records hold no
@@ -279,7 +363,7 @@ TEST_F(AnfitrionBienes, ANewLineOpensTheRegisterOnEmptyRecords) {
     static const char* const kDeLosRegistros[] = {
         "serie",          "vida_util",       "porcentaje",        "ubicacion",
         "afecta",         "descripcion",     "fecha_baja",        "motivo",
-        "Valor_Recupero", "Novedad_Detalle", "Novedad_Vida_Util", "Novedad_porcentaje"};
+        "Novedad_Detalle", "Novedad_Vida_Util", "Novedad_porcentaje"};
     linea(QStringLiteral("12010101001"), QStringLiteral("D"), QStringLiteral("500"),
           QStringLiteral("11/03/2026"), false);
     registro([](FrmMA_BienesUso& v) {
@@ -290,6 +374,7 @@ TEST_F(AnfitrionBienes, ANewLineOpensTheRegisterOnEmptyRecords) {
         EXPECT_EQ(v.campo(QStringLiteral("Cuenta_Contable"))->text(),
                   QStringLiteral("12010101001"));
         EXPECT_EQ(v.campo(QStringLiteral("Costo"))->text(), decimal("500.00"));
+        EXPECT_EQ(v.campo(QStringLiteral("Valor_Recupero"))->text(), decimal("0.00"));
         EXPECT_EQ(v.campo(QStringLiteral("Fecha_Compra"))->text(), QStringLiteral("11/03/2026"));
 
         // Back to the list, and the account's asset 1 opened for an improvement.

@@ -18,6 +18,7 @@
 
 #include "../foundation/BaseContable.h"
 #include "Lib_FrmCons3Tree.h"
+#include "Teclado.h"
 
 namespace {
 
@@ -452,6 +453,27 @@ TEST_F(ArbolTest, AcceptOnAFamilyAndDoubleClickAccepts) {
     EXPECT_EQ(op->modalesMostrados, 1);
     EXPECT_EQ(w.ValorDevuelto.toString(), QStringLiteral("0201"));
     EXPECT_FALSE(w.isVisible());
+}
+
+// Enter on the focused "Aceptar", reached with Tab from the tree, hands back the
+// selected node.
+TEST_F(ArbolTest, EnterOnTheFocusedAceptarReturnsTheSelectedNode) {
+    Lib_FrmCons3Tree w;
+    w.SQL = QLatin1String(kCuentas);
+    w.CampoDevuelto = QStringLiteral("CODIGO");
+    op->modales.push_back([](QDialog& d) {
+        auto& v = static_cast<Lib_FrmCons3Tree&>(d);
+        v.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+        v.TreeV->setFocus();
+        v.TreeV->setCurrentItem(v.nodo(QStringLiteral("A1101")));
+        EXPECT_TRUE(kx::test::tabulaHasta(v.CmdAceptar));
+        QTest::keyClick(v.CmdAceptar, Qt::Key_Return);
+        return v.result();
+    });
+    EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
+    EXPECT_EQ(w.estado(), Lib_FrmCons3Tree::Estado::Aceptada);
+    EXPECT_EQ(w.ValorDevuelto.toString(), QStringLiteral("1101"));
 }
 
 // Enter on the tree accepts; the window opens wide enough for the chart's deepest

@@ -27,6 +27,7 @@
 #include "ArchivoAnchos.h"
 #include "BaseLista.h"
 #include "Lib_FrmCons3.h"
+#include "Teclado.h"
 #include "Twips.h"
 #include "VistaLista.h"
 
@@ -445,6 +446,28 @@ TEST_F(VentanaLista, AceptarConCasillasDevuelveLaColumnaPedidaDeCadaFilaMarcada)
     ninguna.CmdAceptar_Click();
     EXPECT_TRUE(ninguna.Valores.isEmpty());
     EXPECT_EQ(ninguna.ValorDevuelto.toString(), "");
+}
+
+// Tab from the list reaches the buttons; Enter on the focused "Aceptar" presses it and
+// hands back the selected row, as Space does.
+TEST_F(VentanaLista, EnterEnElAceptarEnfocadoDevuelveLaFilaSeleccionada) {
+    op->modales.push_back([](QDialog& d) {
+        auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.ListView1->setFocus();
+        selecciona(w, "12");
+        EXPECT_TRUE(kx::test::tabulaHasta(w.CmdAceptar));
+        QTest::keyClick(w.CmdAceptar, Qt::Key_Return);
+        return w.result();
+    });
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.CampoDevuelto = "CODIGO";
+    EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
+    EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Aceptada);
+    EXPECT_EQ(w.ValorDevuelto.toString(), "12");
+    EXPECT_TRUE(op->mensajes.empty());
 }
 
 TEST_F(VentanaLista, AceptarUnaFilaDevuelveLasColumnasPedidas) {

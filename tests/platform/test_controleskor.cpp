@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -177,6 +180,39 @@ TEST(TextosSinControles, EveryTextBoxDropsControlCharacters) {
         EXPECT_EQ(c.caja->text(), "xy");
     }
     EXPECT_EQ(simple->text().indexOf(QChar(u'\0')), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Enter on a focused button presses it in any window, a button made not to be a
+// dialog's default included; a check box keeps its state and a held key presses once.
+TEST(EnterEnBotones, EnterOnAFocusedButtonPressesIt) {
+    QDialog d;
+    auto* lay = new QVBoxLayout(&d);
+    auto* boton = new QPushButton(QStringLiteral("Aceptar"), &d);
+    boton->setAutoDefault(false);
+    auto* imagen = new QToolButton(&d);
+    imagen->setFocusPolicy(Qt::StrongFocus);
+    auto* casilla = new QCheckBox(QStringLiteral("Casilla"), &d);
+    for (QWidget* w : std::initializer_list<QWidget*>{boton, imagen, casilla}) lay->addWidget(w);
+    int pulsado = 0, pulsadaImagen = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
+    QObject::connect(imagen, &QToolButton::clicked, [&] { ++pulsadaImagen; });
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(boton, k);
+    EXPECT_EQ(pulsado, 2);
+    QTest::keyClick(imagen, Qt::Key_Return);
+    EXPECT_EQ(pulsadaImagen, 1);
+    QTest::keyClick(casilla, Qt::Key_Return);
+    EXPECT_FALSE(casilla->isChecked());
+    QTest::sendKeyEvent(QTest::KeyAction::Press, boton, Qt::Key_Return, QString(), Qt::NoModifier);
+    QKeyEvent repetida(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(boton, &repetida);
+    EXPECT_EQ(pulsado, 3);
+    // Another key is the button's own.
+    QTest::keyClick(boton, Qt::Key_A);
+    EXPECT_EQ(pulsado, 3);
 }
 
 }  // namespace

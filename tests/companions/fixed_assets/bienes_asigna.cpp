@@ -51,10 +51,10 @@ TEST_F(AsignaBienes, FillsTheAssetsColumnsAndNothingElse) {
         {"COSTO", "1200.00"},                {"VALOR_RESIDUAL", "0.00"},
         {"FECHA_REVALUACION", "31/12/2025"},
         {"IMPORTE", "1234.50"},              {"VIDA_UTIL", "5"},
-        {"PORCENTAJE", "20"},                {"UBICACION", "DEPOSITO"},
+        {"PORCENTAJE", "20.00"},                {"UBICACION", "DEPOSITO"},
         {"AFECTA", "VENTAS"},                {"DESCRIPCION", "CAMION"},
         {"VALOR_RECUPERO", "200.00"},        {"SERIE", "AB-123"},
-        {"PERIODO", "2025"},                 {"UNEGOCIO", "   7"},
+        {"PERIODO", "2025"},                 {"UNEGOCIO", "7"},
         {"FECHA_BAJA", "KEEP"},  // the debit side proposes no disposal
         {"Novedad_Detalle", "KEEP"},
     };

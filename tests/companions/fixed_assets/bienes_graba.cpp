@@ -22,6 +22,7 @@
 #include "LocaleDePrueba.h"
 #include "Lib_FrmCons3.h"
 #include "UtilidadesKor.h"
+#include "Vb.h"
 #include "VistaLista.h"
 
 namespace kx::test {
@@ -389,10 +390,12 @@ TEST_F(GrabaBienes, InitialLoadPreparation) {
         const QString f = kx::DataField(e);
         EXPECT_EQ(propioHabilitado(e), habilitados.contains(f)) << f.toStdString();
         if (f == "CODIGO") continue;
-        const QString esperado = f == "Fecha_Compra"     ? QStringLiteral("10/03/2026")
-                                 : f == "Valor_Recupero" ? decimal("0.00")
-                                                         : QString();
-        EXPECT_EQ(e->text(), esperado) << f.toStdString();  // Costo and importe too
+        // The amounts read zero, as when the window opened.
+        const QString esperado =
+            f == "Fecha_Compra"                                             ? QStringLiteral("10/03/2026")
+            : f == "Valor_Recupero" || f == "Costo" || f == "importe" ? decimal("0.00")
+                                                                            : QString();
+        EXPECT_EQ(e->text(), esperado) << f.toStdString();
     }
     EXPECT_FALSE(propioVisible(v->campo(QStringLiteral("Valor_Residual"))));
     EXPECT_FALSE(propioVisible(v->LBLvALORrESIDUAL));
@@ -511,7 +514,7 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(c("Costo"), "1200");
     teclea(c("Periodo"), "2024");
     teclea(c("vida_util"), "5");
-    EXPECT_EQ(c("porcentaje")->text(), QStringLiteral("20"));
+    EXPECT_EQ(c("porcentaje")->text(), decimal("20.00"));
     // Typed with a point: read as the amount it is under any locale.
     teclea(c("Valor_Recupero"), "200.50");
     EXPECT_EQ(c("Valor_Recupero")->text(), decimal("200.50"));
@@ -555,7 +558,7 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     teclea(c("Novedad_Importe"), "500,50");  // the decimal comma, read as such anywhere
     teclea(c("Novedad_Detalle"), "CABEZAL NUEVO");
     teclea(c("Novedad_Vida_Util"), "4");
-    EXPECT_EQ(c("Novedad_porcentaje")->text(), QStringLiteral("25"));
+    EXPECT_EQ(c("Novedad_porcentaje")->text(), decimal("25.00"));
     ASSERT_TRUE(v.FrmCalculo->isVisible());
     teclea(k("PERIODO_CALCULO"), "6");
     teclea(k("COSTO_INICIO"), "500");
@@ -651,6 +654,16 @@ class RecorridoBienes : public ExtremoBienes {
         teclea(c("descripcion"), "FRESADORA");
     }
 
+    // Asset 5 opened through its lookup and an improvement typed with Enter.
+    void mejoraDel5(const char* fecha, const char* importe, const char* detalle,
+                    const char* vida) {
+        eligeBien(*ventana, QStringLiteral("5"));
+        teclea(c("Novedad_Fecha"), QString::fromLatin1(fecha));
+        teclea(c("Novedad_Importe"), QString::fromLatin1(importe));
+        teclea(c("Novedad_Detalle"), QString::fromLatin1(detalle));
+        teclea(c("Novedad_Vida_Util"), QString::fromLatin1(vida));
+    }
+
     std::unique_ptr<VentanaBienes> ventana;
 };
 
@@ -701,14 +714,14 @@ TEST_F(RecorridoBienes, ADisposalLeavesTheNextImprovementAndSheetTypable) {
     sinMensajes();
 }
 
-// An asset opened through its lookup shows the business unit it holds, in the field's
-// four characters; its improvement then saves and leaves the unit as it was stored,
-// and the next, new asset takes the user's unit.
+// An asset opened through its lookup shows the business unit it holds, as its code;
+// its improvement then saves and leaves the unit as it was stored, padded, and the
+// next, new asset takes the user's unit.
 TEST_F(RecorridoBienes, AnAssetOpenedThroughItsLookupKeepsItsBusinessUnit) {
     VentanaBienes& v = *ventana;
     eligeBien(v, QStringLiteral("5"));
     sinMensajes();
-    EXPECT_EQ(c("UNEGOCIO")->text(), QStringLiteral("   1"));
+    EXPECT_EQ(c("UNEGOCIO")->text(), QStringLiteral("1"));
     EXPECT_EQ(c("descripcion")->text(), QStringLiteral("TORNO"));
     teclea(c("Novedad_Fecha"), "10/03/2026");
     teclea(c("Novedad_Importe"), "60000");
@@ -730,7 +743,84 @@ TEST_F(RecorridoBienes, AnAssetOpenedThroughItsLookupKeepsItsBusinessUnit) {
     teclea(c("CODIGO"), {});
     sinMensajes();
     EXPECT_TRUE(v.EsAlta);
-    EXPECT_EQ(c("UNEGOCIO")->text(), KXStuffContable::gUNegocio);
+    EXPECT_EQ(c("UNEGOCIO")->text(), kx::vb::Trim(KXStuffContable::gUNegocio));
+}
+
+// After a save the window waits for a new asset with its sheet shown; an asset opened
+// through its lookup settles whether the sheet applies, and its improvement, typed with
+// Tab between the fields, is validated at the acceptance from its own date: one of the
+// active year saves without a sheet, one of the year before asks for its sheet.
+TEST_F(RecorridoBienes, AnImprovementLeftWithTabAfterALoadedAssetIsValidatedFromItsDate) {
+    VentanaBienes& v = *ventana;
+    mejoraDel5("10/03/2026", "60000", "ESTANTE ADICIONAL", "5");
+    acepta();
+    sinMensajes();
+    ASSERT_TRUE(v.FrmCalculo->isVisible());  // ready for the next asset
+
+    auto conTab = [&](std::initializer_list<std::pair<const char*, const char*>> campos) {
+        c("Novedad_Fecha")->setFocus();
+        QApplication::processEvents();
+        for (const auto& [campo, texto] : campos) {
+            ASSERT_EQ(QApplication::focusWidget(), c(campo)) << campo;
+            QTest::keyClicks(c(campo), QString::fromLatin1(texto));
+            QTest::keyClick(c(campo), Qt::Key_Tab);
+        }
+    };
+    const auto cuenta = [&](int id) {
+        return escalar(QStringLiteral("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES WHERE CODIGO = 5 "
+                                      "AND ID = %1").arg(id)).toInt();
+    };
+
+    eligeBien(v, QStringLiteral("5"));
+    sinMensajes();
+    EXPECT_FALSE(v.FrmCalculo->isVisible());
+    ASSERT_EQ(c("Novedad_iD")->text(), QStringLiteral("2"));
+    conTab({{"Novedad_Fecha", "06/03/2026"},
+            {"Novedad_Importe", "60000"},
+            {"Novedad_Detalle", "ESTANTE"},
+            {"Novedad_Vida_Util", "5"}});
+    acepta();
+    sinMensajes();
+    EXPECT_EQ(cuenta(2), 1);
+    EXPECT_EQ(filas(5, 2), P{});
+
+    eligeBien(v, QStringLiteral("5"));
+    sinMensajes();
+    ASSERT_EQ(c("Novedad_iD")->text(), QStringLiteral("3"));
+    conTab({{"Novedad_Fecha", "10/06/2025"},
+            {"Novedad_Importe", "500"},
+            {"Novedad_Detalle", "CABEZAL"},
+            {"Novedad_Vida_Util", "4"}});
+    acepta();
+    unMensaje("Debe informar la cantidad de meses");
+    EXPECT_TRUE(v.FrmCalculo->isVisible());
+    EXPECT_TRUE(k("PERIODO_CALCULO")->hasFocus());
+    EXPECT_EQ(cuenta(3), 0);
+}
+
+// An improvement's rate of 100 / 3 shows two decimals; its row and the sheet's year
+// depreciation keep the rate as computed.
+TEST_F(RecorridoBienes, AnImprovementsRateShowsTwoDecimalsAndIsStoredAsComputed) {
+    VentanaBienes& v = *ventana;
+    mejoraDel5("10/06/2025", "600", "CABEZAL NUEVO", "3");
+    EXPECT_EQ(c("Novedad_porcentaje")->text(), decimal("33.33"));
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    teclea(k("PERIODO_CALCULO"), "6");
+    teclea(k("COSTO_INICIO"), "600");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    // 600 x 100 / 3 / 12 x 6 / 100; a rate of 33.33 would give 99.99.
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("100.00"));
+    teclea(k("dep_acumulada"), "100");
+    sinMensajes();
+    acepta();
+    sinMensajes();
+    EXPECT_NEAR(escalar("SELECT PORCENTAJE FROM MA_BIENES_NOVEDADES WHERE CODIGO = 5 AND ID = 1")
+                    .toDouble(),
+                100.0 / 3, 1e-12);
+    EXPECT_NEAR(escalar("SELECT PORCENTAJE_DEP FROM MV_CALCULO_BIENES WHERE CODIGO = 5 AND ID = 1 "
+                        "AND PERIODO = 2025")
+                    .toDouble(),
+                33.3333 / 12 * 6, 1e-9);
 }
 
 TEST_F(RecorridoBienes, AClearedDisposalDateGivesTheFramesBack) {
@@ -766,7 +856,8 @@ TEST_F(RecorridoBienes, AnUntouchedSheetIsRefusedAtItsFirstField) {
     EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = 6").toInt(), 0);
     // Months out of range, typed: refused with the rule's message, the focus kept.
     teclea(k("PERIODO_CALCULO"), "21");
-    unMensaje("El campo debe ser mayor o igual a 1 y menor o igual a 12");
+    unMensaje("El campo debe ser mayor o igual a 1 y menor o igual a 12 en el campo : Cantidad de "
+              "Meses");
     EXPECT_TRUE(k("PERIODO_CALCULO")->hasFocus());
     k("PERIODO_CALCULO")->selectAll();  // as the focus coming back from the box selects it
     // Filled in, the asset and its sheet are saved.

@@ -18,7 +18,8 @@ TEST_F(MuestraBienes, RecordsNeverFilledShowEmptyFields) {
     EXPECT_TRUE(op->mensajes.empty());
     for (int i : v.txtbuso.indices()) {
         const QString campo = kx::DataField(v.txtbuso[i]);
-        if (campo == QLatin1String("Valor_Residual"))
+        // No amount yet reads zero.
+        if (campo == QLatin1String("Valor_Residual") || campo == QLatin1String("Valor_Recupero"))
             EXPECT_EQ(v.txtbuso[i]->text(), decimal("0.00"));
         else if (campo == QLatin1String("Periodo"))
             EXPECT_EQ(v.txtbuso[i]->text(), QStringLiteral("2026"));  // a new asset: this year

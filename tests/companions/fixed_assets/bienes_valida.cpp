@@ -89,7 +89,8 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
     const Caso casos[] = {
         // Useful life and rate.
         {"life empty", true, {}, "VIDA_UTIL", false, "", "Debe informar la vida útil del Bien de Uso", {}},
-        {"life not numeric", true, {}, "VIDA_UTIL", false, "abc", "El campo Ingresado no es válido", {}},
+        {"life not numeric", true, {}, "VIDA_UTIL", false, "abc",
+         "El campo Ingresado no es válido en el campo : Vida Util", {}},
         {"life 0", true,
          [](VentanaBienes& v) { alta(v); pon(v, {{"PERIODO", "2025"}, {"FECHA_COMPRA", "15/03/2025"}}); },
          "VIDA_UTIL", false, "0", nullptr,
@@ -104,7 +105,7 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
          [](VentanaBienes& v) { alta(v); pon(v, {{"PERIODO", "2025"}, {"FECHA_COMPRA", "15/03/2025"}}); },
          "VIDA_UTIL", false, "4", nullptr,
          [](VentanaBienes& v) {
-             EXPECT_EQ(texto(v, "PORCENTAJE"), "25");
+             EXPECT_EQ(texto(v, "PORCENTAJE"), decimal("25.00"));
              EXPECT_TRUE(propioVisible(v.FrmCalculo));
              EXPECT_FALSE(v.sinPlanilla());
              EXPECT_TRUE(v.campo("VALOR_RECUPERO")->isEnabled());
@@ -112,7 +113,7 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"improvement life hidden frame", true,
          [](VentanaBienes& v) { v.frmBusoNovedades->setVisible(false); }, "Novedad_Vida_Util", false, "", nullptr, {}},
         {"improvement life empty", true, mejora, "Novedad_Vida_Util", false, "",
-         "El campo Ingresado no es válido", {}},
+         "El campo Ingresado no es válido en el campo : Vida Util", {}},
         // Cost and recovery value.
         {"cost not numeric", true, {}, "COSTO", false, "abc", "El Costo informado no es válido!!!", {}},
         {"cost 0", true, {}, "COSTO", false, "0", "Debe informar el campo  Costo", {}},
@@ -156,7 +157,7 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
          [](VentanaBienes& v) {
              EXPECT_TRUE(propioVisible(v.FrmCalculo));
              EXPECT_FALSE(v.sinPlanilla());
-             EXPECT_EQ(texto(v, "Novedad_porcentaje"), "20");
+             EXPECT_EQ(texto(v, "Novedad_porcentaje"), decimal("20.00"));
          }},
         {"improvement inside the active year", true, mejora, "NOVEDAD_FECHA", false, "10/03/2026",
          nullptr,
@@ -171,7 +172,8 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"improvement date, not a modification", true, {}, "NOVEDAD_FECHA", false, "xx", nullptr, {}},
         {"disposal empty", true, {}, "FECHA_BAJA", false, "", nullptr,
          [](VentanaBienes& v) { EXPECT_FALSE(v.EsBaja); }},
-        {"disposal not a date", true, {}, "FECHA_BAJA", false, "xx", "Debe Ingresar una Fecha válida", {}},
+        {"disposal not a date", true, {}, "FECHA_BAJA", false, "xx",
+         "Debe Ingresar una Fecha válida en el campo : Fecha de Baja", {}},
         {"disposal before the purchase", true, [](VentanaBienes& v) { pon(v, {{"FECHA_COMPRA", "15/03/2025"}}); },
          "FECHA_BAJA", false, "14/03/2025",
          "La Fecha de baja debe ser Mayor o igual a la fecha de compra", {}},
@@ -188,10 +190,13 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
          "MOTIVO", false, "", "Debe informar un motivo!!!", {}},
         {"reason without disposal", true, {}, "MOTIVO", false, "", nullptr, {}},
         // Texts.
-        {"location empty", true, {}, "UBICACION", false, "", "Debe informar el campo ", {}},
-        {"assigned to empty", true, {}, "AFECTA", false, " ", "Debe informar el campo ", {}},
+        {"location empty", true, {}, "UBICACION", false, "",
+         "Debe informar el campo  en el campo : Ubicación", {}},
+        {"assigned to empty", true, {}, "AFECTA", false, " ",
+         "Debe informar el campo  en el campo : Afectado a", {}},
         {"description empty", true, {}, "DESCRIPCION", false, "", "Debe Ingresar una Descripción", {}},
-        {"identification empty", true, {}, "SERIE", false, "", "Debe informar el Campo!!!", {}},
+        {"identification empty", true, {}, "SERIE", false, "",
+         "Debe informar el Campo!!! en el campo : Identificación", {}},
         {"identification in use", true, alta, "SERIE", false, "ab-123",
          "Ya existe un Bien de Uso con esta identificación", {}},
         {"identification in use, not new", true, {}, "SERIE", false, "AB-123", nullptr, {}},
@@ -256,7 +261,7 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
          [](VentanaBienes& v) {
              EXPECT_TRUE(v.EsAlta);
              EXPECT_FALSE(v.EsModificacion);
-             EXPECT_EQ(texto(v, "UNEGOCIO"), "   1");
+             EXPECT_EQ(texto(v, "UNEGOCIO"), "1");  // the code, stored padded
          }},
         {"empty code", true, [](VentanaBienes& v) { v.EsModificacion = true; }, "CODIGO", false, "",
          nullptr,
@@ -270,9 +275,11 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"sheet hidden lets anything pass", true, {}, "PERIODO_CALCULO", true, "13", nullptr, {}},
         {"months empty", true, conPlanilla, "PERIODO_CALCULO", true, "", "Debe informar la cantidad de meses", {}},
         {"months 0", true, conPlanilla, "PERIODO_CALCULO", true, "0",
-         "El campo debe ser mayor o igual a 1 y menor o igual a 12", {}},
+         "El campo debe ser mayor o igual a 1 y menor o igual a 12 en el campo : Cantidad de Meses",
+         {}},
         {"months 13", true, conPlanilla, "PERIODO_CALCULO", true, "13",
-         "El campo debe ser mayor o igual a 1 y menor o igual a 12", {}},
+         "El campo debe ser mayor o igual a 1 y menor o igual a 12 en el campo : Cantidad de Meses",
+         {}},
         {"months 3", true, conPlanilla, "PERIODO_CALCULO", true, "3", nullptr,
          [](VentanaBienes& v) { EXPECT_EQ(v.lblDescPeriodo->text(), "Trimestral"); }},
         {"months 6", true, conPlanilla, "PERIODO_CALCULO", true, "6", nullptr,
@@ -280,12 +287,15 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"months 12", true, conPlanilla, "PERIODO_CALCULO", true, "12", nullptr,
          [](VentanaBienes& v) { EXPECT_EQ(v.lblDescPeriodo->text(), "Anual"); }},
         {"coefficient empty", true, conPlanilla, "COEFICIENTE", true, "", "Debe informar el Coeficiente", {}},
-        {"coefficient 0", true, conPlanilla, "COEFICIENTE", true, "0", "El Campo Mayor a cero", {}},
+        {"coefficient 0", true, conPlanilla, "COEFICIENTE", true, "0",
+         "El Campo Mayor a cero en el campo : Coeficiente", {}},
         {"opening cost empty", true, conPlanilla, "COSTO_INICIO", true, "", "Debe informar el Costo", {}},
         {"opening cost 0", true, conPlanilla, "COSTO_INICIO", true, "0",
          "El costo no puede ser 0 en el campo : Costo Incio Ejercicio", {}},
         {"year's depreciation negative", true, conPlanilla, "DEP_EJERCICIO", true, "-1",
-         "Debe informar el campo", {}},
+         "Debe informar el campo en el campo : Depreciación Ejercicio", {}},
+        {"accumulated empty", true, conPlanilla, "DEP_ACUMULADA", true, "",
+         "Debe informar el campo en el campo : Depreciación Acumulada", {}},
         {"accumulated below the year's", true,
          [](VentanaBienes& v) { conPlanilla(v); ponCalculo(v, {{"DEP_EJERCICIO", "100"}, {"COSTO_INICIO", "1000"}}); },
          "DEP_ACUMULADA", true, "99.99",
@@ -311,7 +321,8 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         auto v = ventana(c.inicial);
         if (c.prepara) c.prepara(*v);
         const QString campo = QString::fromLatin1(c.campo);
-        (c.calculo ? v->campoCalculo(campo) : v->campo(campo))->setText(QString::fromUtf8(c.texto));
+        QLineEdit* e = c.calculo ? v->campoCalculo(campo) : v->campo(campo);
+        e->setText(QString::fromUtf8(c.texto));
         enter(*v, campo, c.calculo);
         if (c.mensaje) {
             ASSERT_EQ(op->mensajes.size(), 1u);
@@ -319,6 +330,12 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
             EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Aviso al Operador..."));
             EXPECT_EQ(op->mensajes[0].botones, kx::mb::Critical | kx::mb::OK);
             EXPECT_TRUE(v->HayError);
+            // A field the user can be in keeps the focus when refused, its text selected
+            // to be typed over.
+            if (e->isEnabled()) {
+                EXPECT_EQ(v->focusWidget(), e);
+                EXPECT_EQ(e->selectedText(), e->text());
+            }
         } else {
             for (const Mensaje& m : op->mensajes) ADD_FAILURE() << m.texto.toStdString();
             EXPECT_FALSE(v->HayError);
@@ -384,12 +401,13 @@ TEST_F(ValidaBienes, YearsDepreciation) {
 TEST_F(ValidaBienes, RateTexts) {
     const struct {
         const char *vida, *tasa, *tasaConComa;
-    } casos[] = {{"4", "25", "25"},
-                 {"8", "12.5", "12,5"},
-                 {"3", "33.3333333333333", "33,3333333333333"},
+    } casos[] = {{"4", "25.00", "25,00"},
+                 {"8", "12.50", "12,50"},
+                 {"3", "33.33", "33,33"},
                  {"0", "0.00", "0,00"}};
     for (bool coma : {false, true}) {
-        // The rate takes the program's decimal separator.
+        // The rate shows two decimals with the program's decimal separator, from its
+        // first character.
         LocaleDePrueba locale(coma ? QLocale(QLocale::Spanish, QLocale::Argentina) : QLocale::c());
         for (const auto& c : casos) {
             auto v = ventana(true);
@@ -397,6 +415,7 @@ TEST_F(ValidaBienes, RateTexts) {
             enter(*v, QStringLiteral("VIDA_UTIL"));
             EXPECT_EQ(texto(*v, "PORCENTAJE"), QString::fromLatin1(coma ? c.tasaConComa : c.tasa))
                 << c.vida;
+            EXPECT_EQ(v->campo(QStringLiteral("PORCENTAJE"))->cursorPosition(), 0) << c.vida;
         }
     }
 }

@@ -364,19 +364,22 @@ TEST_F(AceptacionBienes, CancelLeavesTheHostWithoutAnAsset) {
 
 TEST_F(AceptacionBienes, ValidationPathsFollowTheMode) {
     auto v = nuevoTecleado();
-    // An existing asset: the sheet first, then every visible asset field.
+    // An existing asset: every visible asset field, which decide whether the sheet
+    // applies, then the sheet while it is shown.
     v->EsAlta = false;
     v->EsModificacion = true;
     v->FrmCalculo->setVisible(true);
     EXPECT_TRUE(v->Valida_Campos());
-    ASSERT_GE(v->validados.size(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(v->validados[i].arreglo, QStringLiteral("txtCalculo"));
-    EXPECT_EQ(v->validados.size(), 6u + 26u);  // UNEGOCIO is hidden in this mode
-    // A failure in the sheet skips the asset fields.
+    ASSERT_EQ(v->validados.size(), 26u + 6u);  // UNEGOCIO is hidden in this mode
+    for (size_t i = 0; i < v->validados.size(); ++i)
+        EXPECT_EQ(v->validados[i].arreglo, QString::fromLatin1(i < 26 ? "txtbuso" : "txtCalculo"))
+            << i;
+    // A failure in an asset field leaves the sheet unchecked.
     v->validados.clear();
-    v->fallaEn = QStringLiteral("COSTO_INICIO");
+    v->fallaEn = QStringLiteral("descripcion");
     EXPECT_FALSE(v->Valida_Campos());
-    EXPECT_EQ(v->validados.size(), 2u);
+    ASSERT_FALSE(v->validados.empty());
+    for (const auto& l : v->validados) EXPECT_EQ(l.arreglo, QStringLiteral("txtbuso"));
     // With a disposal date only that date and its reason are validated.
     v->validados.clear();
     v->fallaEn.clear();
