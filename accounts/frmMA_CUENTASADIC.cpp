@@ -57,6 +57,9 @@ using kx::reportaSiFalla;
 constexpr int kOrdenTab[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 11, 12, 13, 14,
                              17, 18, 19, 20, 21, 22, 23};
 
+// An amount shows two decimals and every stored one beyond them.
+const QString kFormatoImporte = QStringLiteral("0.00##");
+
 }  // namespace
 
 frmMA_CUENTASADIC& frmMA_CUENTASADICInstancia() {
@@ -303,6 +306,7 @@ void frmMA_CUENTASADIC::construye() {
              }});
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) puente->observa(w);
+    controlesKor().CampoImporte(*campo(QStringLiteral("LIMITE_CREDITO")), kFormatoImporte);
     connect(UtilKor1, &UtilKor::ButtonClick, this,
             [this](const QString& clave) { comando(clave); });
     resize(760, 520);
@@ -416,7 +420,7 @@ void frmMA_CUENTASADIC::MostrarRegistro() {
             if (!conFila || e->text().isEmpty() || !rsDatos->hasField(columna)) continue;
             if (gDB().ADOCurrency(rsDatos->Fields(columna).Type()))
                 e->setText(utilidadesKor().TextoAMoneda(e->text()).formatea(
-                    u"0.00##", controlesKor().SeparadorDecimal().at(0)));
+                    kFormatoImporte, controlesKor().SeparadorDecimal().at(0)));
         }
     });
     h.paso([&] {

@@ -252,6 +252,59 @@ void ControlesKor::MarcaTexto(QWidget& control, const QString&) const {
     }
 }
 
+namespace {
+
+// The key filter of a number or amount field (see CampoImporte and CampoNumero).
+class FiltroNumero : public QObject {
+  public:
+    FiltroNumero(QLineEdit& campo, QString patron)
+        : QObject(&campo), campo_(campo), patron_(std::move(patron)) {}
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto != &campo_) return false;
+        if (evento->type() == QEvent::FocusOut) {
+            muestraLeido();
+        } else if (evento->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(evento);
+            const int tecla = k->key();
+            if (k->modifiers().testFlag(Qt::KeypadModifier) &&
+                (tecla == Qt::Key_Period || tecla == Qt::Key_Comma)) {
+                const QString separador = controlesKor().SeparadorDecimal().left(1);
+                if (k->text() == separador) return false;
+                // The copy, with the users' separator, takes the road the key would have.
+                QKeyEvent copia(QEvent::KeyPress, tecla, k->modifiers(), separador,
+                                k->isAutoRepeat(), static_cast<quint16>(k->count()));
+                QCoreApplication::sendEvent(&campo_, &copia);
+                return true;
+            }
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab ||
+                tecla == Qt::Key_Backtab || (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F35))
+                muestraLeido();
+        }
+        return false;
+    }
+
+  private:
+    void muestraLeido() {
+        if (patron_.isEmpty() || campo_.isReadOnly()) return;
+        const QString leido = utilidadesKor().ImporteLeido(campo_.text(), patron_);
+        if (leido != campo_.text()) campo_.setText(leido);
+    }
+
+    QLineEdit& campo_;
+    QString patron_;  // empty for a number field
+};
+
+}  // namespace
+
+void ControlesKor::CampoImporte(QLineEdit& campo, const QString& patron) const {
+    campo.installEventFilter(new FiltroNumero(campo, patron));
+}
+
+void ControlesKor::CampoNumero(QLineEdit& campo) const {
+    campo.installEventFilter(new FiltroNumero(campo, QString()));
+}
+
 QString ControlesKor::SeparadorDecimal() const { return QLocale().decimalPoint(); }
 
 ControlesKor& controlesKor() {

@@ -107,6 +107,16 @@ public:
     bool PasaKeyPress(QObject* destino, const QKeyEvent& k, const std::function<void(int&)>& filtro,
                       bool& reenviando) const;
 
+    // An amount field: when the user leaves it (the focus goes elsewhere, or Enter, Tab
+    // or a function key is pressed in it) a text that reads as a number shows as it was
+    // read, in `patron` with the users' separator (UtilidadesKor::ImporteLeido), so that
+    // what is written is what is on screen. The keypad's decimal key types the users'
+    // separator in it, as in a number field. Called after the window's event bridge
+    // observes the field, so that its handlers see the text as shown.
+    void CampoImporte(QLineEdit& campo, const QString& patron) const;
+    // A number field: the keypad's decimal key types the users' decimal separator.
+    void CampoNumero(QLineEdit& campo) const;
+
     // Selects the text of the box that has just taken the focus.
     void MarcaTexto(QWidget& control, const QString& opcion = {}) const;
 

@@ -23,35 +23,50 @@ QChar separadorDecimal() {
     return punto.isEmpty() ? QChar(u'.') : punto.front();
 }
 
-// A typed number rewritten with an optional "-", digits and "." as decimal point,
-// following the separator rule of TextoAMoneda; nullopt when it is no number.
+// A lone separator that is not the users' decimal one groups thousands where it can:
+// one to three digits, the first no zero, then exactly three ("1.500" under a decimal
+// comma). Elsewhere it is the keypad's decimal key ("1.5", "0.500", "1198.545").
+bool agrupa(QChar separador, qsizetype antes, QChar primera, qsizetype despues) {
+    return separador != separadorDecimal() && antes >= 1 && antes <= 3 && primera != u'0' &&
+           despues == 3;
+}
+
+// A typed number rewritten with an optional "-", digits and "." as decimal point, read
+// in the users' convention (see TextoAMoneda); nullopt when it is no number.
 std::optional<QString> normalizaNumero(const QString& texto) {
     // The commonest shape (a sign, digits, at most one separator) is read in one pass; when
     // it is already in that form (the amounts the program writes) it is given back as it is.
     {
         const QStringView v = QStringView(texto).trimmed();
-        bool digito = false, separador = false, normal = v.size() == texto.size();
-        qsizetype i = 0;
-        if (!v.isEmpty() && (v.front() == u'-' || v.front() == u'+')) {
-            normal = normal && v.front() == u'-';
-            i = 1;
-        }
-        for (; i < v.size(); ++i) {
+        bool digito = false, normal = v.size() == texto.size();
+        qsizetype i = 0, separador = -1;
+        const qsizetype inicio = !v.isEmpty() && (v.front() == u'-' || v.front() == u'+') ? 1 : 0;
+        if (inicio) normal = normal && v.front() == u'-';
+        for (i = inicio; i < v.size(); ++i) {
             const QChar c = v[i];
             if (c >= u'0' && c <= u'9') {
                 digito = true;
-            } else if ((c == u'.' || c == u',') && !separador) {
-                separador = true;
-                normal = normal && c == u'.';
+            } else if ((c == u'.' || c == u',') && separador < 0) {
+                separador = i;
             } else {
                 break;
             }
         }
         if (i == v.size() && digito) {
+            const bool grupo = separador > inicio &&
+                               agrupa(v[separador], separador - inicio, v[inicio],
+                                      v.size() - separador - 1);
+            normal = normal && !grupo && (separador < 0 || v[separador] == u'.');
             if (normal) return texto;
             QString r = (v.front() == u'-' ? QStringLiteral("-") : QString()) +
-                        v.mid(v.front() == u'-' || v.front() == u'+' ? 1 : 0).toString();
-            r.replace(u',', u'.');
+                        v.mid(inicio).toString();
+            if (separador >= 0) {
+                const qsizetype p = separador - inicio + (r.startsWith(u'-') ? 1 : 0);
+                if (grupo)
+                    r.remove(p, 1);
+                else
+                    r[p] = u'.';
+            }
             return r;
         }
     }
@@ -73,7 +88,12 @@ std::optional<QString> normalizaNumero(const QString& texto) {
         grupo = decimal == u'.' ? QChar(u',') : QChar(u'.');
         if (s.count(decimal) != 1) return std::nullopt;
     } else if (puntos + comas == 1) {
-        decimal = puntos ? QChar(u'.') : QChar(u',');
+        const QChar unico = puntos ? QChar(u'.') : QChar(u',');
+        const qsizetype p = s.indexOf(unico);
+        if (p > 0 && agrupa(unico, p, s.front(), s.size() - p - 1))
+            grupo = unico;
+        else
+            decimal = unico;
     } else if (puntos + comas > 1) {
         grupo = puntos ? QChar(u'.') : QChar(u',');
     }
@@ -184,6 +204,15 @@ qint32 UtilidadesKor::TextoAEntero(const QString& texto) const {
 
 bool UtilidadesKor::EsNumerico(const QString& texto) const {
     return normalizaNumero(texto).has_value();
+}
+
+QString UtilidadesKor::ImporteLeido(const QString& texto, QStringView patron) const {
+    if (EstaVacio(texto) || !EsNumerico(texto)) return texto;
+    try {
+        return TextoAMoneda(texto).formatea(patron, separadorDecimal());
+    } catch (const kx::ErrorVB&) {
+        return texto;  // beyond money's range: the field's own check refuses it
+    }
 }
 
 // The blanks trimmed() would drop, looked at in place rather than in a trimmed copy.

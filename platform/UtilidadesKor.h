@@ -32,14 +32,16 @@ class UtilidadesKor {
     QString ValorATexto(const QVariant& valor) const;
     QString ValorATexto(const ado::Field& campo) const { return ValorATexto(campo.Value()); }
 
-    // Number readings of typed text. NUL characters are dropped and surrounding
-    // blanks trimmed; then an optional sign, digits and separators. Either "," or
-    // "." may be the decimal separator, since amounts are typed with the locale's
-    // comma and written by the program and SQL with a point:
-    //  - both present: the last one is the decimal separator, the other groups
-    //    thousands ("1.234,5" and "1,234.5" are 1234.5);
-    //  - one of them once: it is the decimal separator ("12,5" and "1.234" are 12.5
-    //    and 1.234);
+    // Number readings of typed text, in the users' convention (the default QLocale's
+    // decimal separator). NUL characters are dropped and surrounding blanks trimmed;
+    // then an optional sign, digits and separators:
+    //  - both "," and "." present: the last one is the decimal separator, the other
+    //    groups thousands ("1.234,5" and "1,234.5" are 1234.5 under any locale);
+    //  - the users' decimal separator once: it is the decimal separator;
+    //  - the other separator once: it groups thousands where it can (one to three
+    //    digits, the first no zero, then exactly three: "1.500" is 1500 under a decimal
+    //    comma, "1,500" under a decimal point); otherwise it is the keypad's decimal
+    //    key ("1.5", "0.500", "1198.545" under a decimal comma);
     //  - one of them several times: it groups thousands ("1.234.567").
     // Grouping must come in threes. Empty or non-numeric text reads 0 (EsNumerico
     // says False); a number beyond the type's range raises ErrorVB(6).
@@ -48,6 +50,10 @@ class UtilidadesKor {
     qint32 TextoAEntero(const QString& texto) const;  // rounded half to even
     bool EsNumerico(const QString& texto) const;
     bool EstaVacio(const QString& texto) const;  // empty or only blanks
+    // A typed amount as it was read, in `patron` (Moneda::formatea) with the users'
+    // decimal separator ("1.500" gives "1500,00" under a decimal comma); a blank text,
+    // one that is no number or one beyond money's range is given back as it is.
+    QString ImporteLeido(const QString& texto, QStringView patron) const;
 
     // The code right-aligned in `ancho` characters, blank-filled ("1", 4 gives "   1").
     // A longer code is kept whole; the empty code stays empty. Without a width (0)

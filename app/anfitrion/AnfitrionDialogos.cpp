@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Anfitrion.h"
+#include "ControlesKor.h"
 #include "Reloj.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -50,6 +51,9 @@ class Entradas {
     QFormLayout* form_;
 };
 
+// What the host shows of an amount it got back uses the users' separator.
+QChar separador() { return controlesKor().SeparadorDecimal().at(0); }
+
 // The cheque the host keeps for its line between openings, as a caller keeps it.
 struct ChequeDeLinea {
     QString serie, numero, vencimiento, banco, clearing, cuit;
@@ -84,7 +88,7 @@ QString abreCheque(QWidget& padre) {
               w->PCuitLibrador, w->PImporte};
     return QStringLiteral("Cheque aceptado\nSerie: %1\nNúmero: %2\nVencimiento: %3\nImporte: %4\n"
                           "Banco: %5\nClearing: %6\nCUIT librador: %7")
-        .arg(cheque.serie, cheque.numero, cheque.vencimiento, cheque.importe.formatea(u"#########0.00"),
+        .arg(cheque.serie, cheque.numero, cheque.vencimiento, cheque.importe.formatea(u"#########0.00", separador()),
              cheque.banco, cheque.clearing, cheque.cuit);
 }
 
@@ -101,7 +105,7 @@ QString abreCotizacion(QWidget& padre) {
     w->Mostrar();
     if (w->Cancelar) return QStringLiteral("Cotización: cancelada.");
     return QStringLiteral("Moneda: %1\nCotización: %2\nID de la cotización: %3")
-        .arg(w->Moneda, w->Cotizacion.texto(), utilidadesKor().ValorATexto(w->ID));
+        .arg(w->Moneda, w->Cotizacion.texto(separador()), utilidadesKor().ValorATexto(w->ID));
 }
 
 QString ordenDeLinea;

@@ -36,6 +36,9 @@ constexpr int kClearing = 4;
 constexpr int kSerie = 5;
 constexpr int kCuit = 6;
 
+// The amount as the dialog shows it.
+constexpr char16_t kFormatoImporte[] = u"#########0.00";
+
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Runs an event handler; a run-time error no step traps goes to the error dialog
@@ -107,6 +110,7 @@ FrmCpteBancario::FrmCpteBancario(QWidget* parent) : QDialog(parent) {
     botones->addWidget(CmdAceptar);
     botones->addWidget(CmdCancelar);
     for (QPushButton* b : {CmdAceptar, CmdCancelar, CmdConsultar}) puente->observa(b);
+    controlesKor().CampoImporte(*txtFields[kImporte], QString::fromUtf16(kFormatoImporte));
     // The window sees every key before its controls.
     puente->formulario([this](int& KeyCode, int Shift) { return Form_KeyDown(KeyCode, Shift); });
     puente->arreglo(txtFields,
@@ -167,7 +171,7 @@ void FrmCpteBancario::Form_Load() {
         campo(QStringLiteral("Importe"))
             ->setText(PImporte.esCero()
                           ? QString()
-                          : PImporte.formatea(u"#########0.00",
+                          : PImporte.formatea(kFormatoImporte,
                                               punto.isEmpty() ? QChar(u'.') : punto.front()));
         campo(QStringLiteral("Clearing"))->setText(PClearing);
         campo(QStringLiteral("IdBanco"))->setText(PIdBanco);

@@ -72,6 +72,8 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent) {
                     }});
     puente->observa(CmbMoneda);
     puente->observa(TxtCotiz);
+    // The rate shows as read when left: two decimals and any stored beyond them.
+    controlesKor().CampoImporte(*TxtCotiz, QStringLiteral("0.00##"));
     connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this] { CmbMoneda_Click(); });
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });

@@ -339,6 +339,17 @@ void FrmMA_BienesUso::construyeBien() {
                 2350, c2, 1300);
     agregaCampo(txtCalculo, 4, m, "dep_acumulada", {}, 0, "Depreciación Acumulada:", 120, 2200,
                 2350, c3, 1300);
+    // The typed amounts show as read when left; the rates, lives and coefficient take
+    // the users' separator from the keypad.
+    for (const char* c : {"Costo", "Valor_Recupero", "importe", "Novedad_Importe"})
+        controlesKor().CampoImporte(*campo(QString::fromLatin1(c)),
+                                    QString::fromLatin1(kx::bienes::kFormatoImporte));
+    for (const char* c : {"COSTO_INICIO", "DEP_EJERCICIO", "dep_acumulada"})
+        controlesKor().CampoImporte(*campoCalculo(QString::fromLatin1(c)),
+                                    QString::fromLatin1(kx::bienes::kFormatoImporte));
+    for (const char* c : {"vida_util", "porcentaje", "Novedad_Vida_Util", "Novedad_porcentaje"})
+        controlesKor().CampoNumero(*campo(QString::fromLatin1(c)));
+    controlesKor().CampoNumero(*campoCalculo(QStringLiteral("COEFICIENTE")));
     LblMensajeDepreciable = rotulo(
         m,
         QStringLiteral("Este cuadro sólo se habilitará cuando el ejercicio de compra sea menor al "

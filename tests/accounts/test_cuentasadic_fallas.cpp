@@ -114,6 +114,62 @@ TEST_F(FallasCuentas, AnUntouchedAccountSavedLeavesEveryColumnAsItWasInAllThreeF
     esperaGuardado(c, antes);
 }
 
+// Under the users' decimal comma "1.500" is fifteen hundred: the limit shows what was
+// read as soon as it is left (Tab, Enter, a click elsewhere, or F9 from it), and that
+// is what the three files get. The keypad's decimal key types the comma.
+TEST_F(FallasCuentas, ALimitTypedInTheUsersConventionShowsAsReadAndIsStoredSoInAllThreeFiles) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    const QString c = QStringLiteral("11020101001");
+    struct Caso {
+        QString tecleado;  // "|" stands for the keypad's decimal key
+        Qt::Key salida;    // 0: a click on another field
+        const char* mostrado;
+        double guardado;
+    } casos[] = {
+        {"1.500", Qt::Key_Tab, "1500,00", 1500},
+        {"150.000", Qt::Key_Return, "150000,00", 150000},
+        {"1.500", Qt::Key_F9, "1500,00", 1500},
+        {"1.234,56", Qt::Key(0), "1234,56", 1234.56},
+        {"0.500", Qt::Key_Tab, "0,50", 0.5},
+        {"15|25", Qt::Key_Tab, "15,25", 15.25},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tecleado.toStdString());
+        op->mensajes.clear();
+        auto& w = abre(c);
+        activa(w);
+        w.SSTab1->setCurrentIndex(1);
+        QLineEdit* limite = campo("LIMITE_CREDITO");
+        limite->setFocus();
+        limite->clear();
+        for (QChar ch : k.tecleado) {
+            if (ch == u'|')
+                QTest::keyClick(limite, Qt::Key_Period, Qt::KeypadModifier);
+            else
+                QTest::keyClicks(limite, QString(ch));
+        }
+        // The save clears the window: what the field showed is kept as it changes.
+        QString mostrado = limite->text();
+        QObject::connect(limite, &QLineEdit::textChanged, limite, [&mostrado](const QString& t) {
+            if (!t.isEmpty()) mostrado = t;
+        });
+        if (k.salida == Qt::Key(0))
+            QTest::mouseClick(campo("IdVendedor"), Qt::LeftButton);
+        else
+            QTest::keyClick(limite, k.salida);
+        EXPECT_EQ(mostrado, QLatin1String(k.mostrado));
+        if (k.salida != Qt::Key_F9) {
+            EXPECT_NE(QApplication::focusWidget(), limite);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        }
+        EXPECT_TRUE(w.isHidden());  // saved, back to the caller
+        EXPECT_FALSE(w.hayError());
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            EXPECT_DOUBLE_EQ(columna(ruta, c, "LIMITE_CREDITO").toDouble(), k.guardado)
+                << ruta.toStdString();
+    }
+}
+
 TEST_F(FallasCuentas, FreeTextIsStoredAsTypedAndCodesRightAligned) {
     const QString c = QStringLiteral("11020101001");
     // Stored padded by an earlier save: shown trimmed, saved as typed.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "cheque/FrmCpteBancario.h"
+#include "LocaleDePrueba.h"
 #include "UtilidadesKor.h"
 #include "cheque_base.h"
 
@@ -264,6 +265,52 @@ TEST_F(DialogoCheque, LoadingFillsTheFieldsFromTheVariables) {
     EXPECT_EQ(campo("CuitLibrador")->text(), "20-12345678-9");
     dialogo();
     EXPECT_EQ(campo("Importe")->text(), "");  // 0 shows as nothing
+}
+
+// Under the users' decimal comma "1.500" is fifteen hundred: the field shows what was
+// read once it is left, and that amount is handed back. The keypad's decimal key types
+// the comma.
+TEST_F(DialogoCheque, AnAmountTypedInTheUsersConventionShowsAsReadAndComesBackSo) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    struct Caso {
+        const char* tecleado;
+        Qt::Key salida;
+        const char* mostrado;
+        const char* devuelto;
+    } casos[] = {
+        {"1.500", Qt::Key_Tab, "1500,00", "1500"},
+        {"1.500", Qt::Key_Return, "1500,00", "1500"},
+        {"1.234,5", Qt::Key_Tab, "1234,50", "1234.5"},
+        {"0.5", Qt::Key_Return, "0,50", "0.5"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        dialogo("X");
+        cheque("A", "1234", "7", "");
+        muestra(*w);
+        QLineEdit* importe = campo("Importe");
+        importe->setFocus();
+        QTest::keyClicks(importe, c.tecleado);
+        QTest::keyClick(importe, c.salida);
+        EXPECT_EQ(importe->text(), c.mostrado);
+        EXPECT_NE(QApplication::focusWidget(), importe);
+        w->CmdAceptar_Click();
+        EXPECT_EQ(w->PImporte, *kx::Moneda::desdeTexto(QString::fromLatin1(c.devuelto)));
+    }
+    // A click elsewhere leaves it too; the keypad's point is the users' comma.
+    dialogo("X");
+    cheque("A", "1234", "7", "");
+    muestra(*w);
+    QLineEdit* importe = campo("Importe");
+    importe->setFocus();
+    QTest::keyClicks(importe, "12");
+    QTest::keyClick(importe, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(importe, "5");
+    EXPECT_EQ(importe->text(), "12,5");
+    QTest::mouseClick(campo("CuitLibrador"), Qt::LeftButton);
+    EXPECT_EQ(importe->text(), "12,50");
+    w->CmdAceptar_Click();
+    EXPECT_EQ(w->PImporte, *kx::Moneda::desdeTexto(QStringLiteral("12.5")));
 }
 
 TEST_F(DialogoCheque, AceptarOnABlankDialogReturnsEmptyValues) {

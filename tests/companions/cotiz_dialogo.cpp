@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Captura.h"
+#include "LocaleDePrueba.h"
 #include "UtilidadesKor.h"
 #include "cheque_base.h"
 #include "exchange_rate/FrmCotiz.h"
@@ -150,6 +151,24 @@ TEST_F(DialogoCotiz, ArrowsChooseTheCurrencyAndEnterMovesOn) {
     EXPECT_EQ(w->estado(), FrmCotiz::Estado::Oculta);
     EXPECT_EQ(w->Moneda, "2");
     EXPECT_EQ(w->Cotizacion, tasa("MONEDA2", "2026-03-10"));
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+// Under the users' decimal comma a typed "1.250" is twelve hundred and fifty: the rate
+// shows what was read as soon as it is left, and that rate is handed back.
+TEST_F(DialogoCotiz, ARateTypedInTheUsersConventionShowsAsReadAndComesBackSo) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    dialogo(QDate(2026, 3, 10));
+    muestra(*w);
+    QTest::keyClick(w->CmbMoneda, Qt::Key_Return);
+    ASSERT_TRUE(w->TxtCotiz->hasFocus());
+    w->TxtCotiz->selectAll();
+    QTest::keyClicks(w->TxtCotiz, "1.250");
+    QTest::keyClick(w->TxtCotiz, Qt::Key_Return);
+    EXPECT_EQ(w->TxtCotiz->text(), "1250,00");
+    EXPECT_TRUE(w->CmdOK->hasFocus());
+    w->CmdOK_Click();
+    EXPECT_EQ(w->Cotizacion, kx::Moneda::desdeEntero(1250));
     EXPECT_TRUE(op->mensajes.empty());
 }
 

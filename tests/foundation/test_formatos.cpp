@@ -65,7 +65,8 @@ TEST_F(FmtMonedaPrueba, RoundsHalfToEvenExactlyAndUsesTheLocaleSeparator) {
         {1.23456, 6, "1,234600"},  // money keeps four decimals
         // A computed amount counts as its text: 1.3149499999999998 is written 1.31495.
         {1.19 * 1.105, 2, "1,32"},
-        {QString("2.345"), 2, "2,34"},
+        {QString("2,345"), 2, "2,34"},
+        {QString("2.345"), 2, "2345,00"},  // under a decimal comma the point groups
         {QString("2,355"), 2, "2,36"},
         {QString(""), -1, "0,00"},
         {QVariant::fromValue(kx::Moneda::desdeDiezMilesimos(23450)), 2, "2,34"},

@@ -270,6 +270,7 @@ TEST(Vb, ReconoceFechasDiaMesAnio) {
 
 // ---- UtilidadesKor: numbers -----------------------------------------------
 
+// Texts that read alike whatever the users' decimal separator.
 TEST(UtilidadesKor, TextoAMonedaAceptaComaOPuntoDecimal) {
     UtilidadesKor u;
     struct Caso {
@@ -292,7 +293,6 @@ TEST(UtilidadesKor, TextoAMonedaAceptaComaOPuntoDecimal) {
         {"1,234.56", "1234.56"},
         {"1.234.567", "1234567"},
         {"1.234.567,8", "1234567.8"},
-        {"1.234", "1.234"},
         {" -3,5 ", "-3.5"},
         {"+7", "7"},
         {"5,", "5"},
@@ -308,9 +308,71 @@ TEST(UtilidadesKor, TextoAMonedaAceptaComaOPuntoDecimal) {
         {QString("12") + QChar(0) + QChar(0) + QChar(0), "12"},  // NUL filling
         {QString(5, QChar(0)), "0"},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(u.TextoAMoneda(c.texto), m(c.importe)) << c.texto.toStdString();
+    for (const QLocale& locale : {QLocale::c(), kx::test::localeArgentino()}) {
+        LocaleDePrueba l(locale);
+        for (const auto& c : casos)
+            EXPECT_EQ(u.TextoAMoneda(c.texto), m(c.importe))
+                << c.texto.toStdString() << " " << locale.name().toStdString();
+    }
     EXPECT_EQ(numeroDeError([&] { u.TextoAMoneda("99999999999999999"); }), kx::errOverflow);
+}
+
+// A number is read in the users' convention: the separator that is not the decimal one
+// groups thousands where it groups; a lone one that cannot group is the keypad's decimal
+// key. nullptr: no number (reads 0, EsNumerico False).
+TEST(UtilidadesKor, UnNumeroSeLeeEnLaConvencionDelUsuario) {
+    UtilidadesKor u;
+    struct Caso {
+        QString texto;
+        const char* conPunto;  // C: decimal point
+        const char* conComa;   // es_AR: decimal comma
+    } casos[] = {
+        {"1.500", "1.5", "1500"},
+        {"150.000", "150", "150000"},
+        {"1.500.000", "1500000", "1500000"},
+        {"1.234,56", "1234.56", "1234.56"},
+        {"1,5", "1.5", "1.5"},
+        {"1.5", "1.5", "1.5"},
+        {"1.25", "1.25", "1.25"},
+        {"0.500", "0.5", "0.5"},
+        {"1198.545", "1198.545", "1198.545"},
+        {"-1.500", "-1.5", "-1500"},
+        {"1,500", "1500", "1.5"},
+        {"-1,500", "-1500", "-1.5"},
+        {"1,234.56", "1234.56", "1234.56"},
+        {"12.345", "12.345", "12345"},
+        {"999.999", "999.999", "999999"},
+        {"1.5000", "1.5", "1.5"},
+        {".500", "0.5", "0.5"},
+        {" +1.500 ", "1.5", "1500"},
+        {QString("1.500") + QChar(0) + QChar(0), "1.5", "1500"},
+        {"1.234.567,8", "1234567.8", "1234567.8"},
+        {"", nullptr, nullptr},
+        {"  ", nullptr, nullptr},
+        {"mil", nullptr, nullptr},
+        {"1.500 pesos", nullptr, nullptr},
+        {"1.5.0", nullptr, nullptr},
+        {"1.234,5,6", nullptr, nullptr},
+        {"1,234.5.6", nullptr, nullptr},
+    };
+    for (const QLocale& locale : {QLocale::c(), kx::test::localeArgentino()}) {
+        LocaleDePrueba l(locale);
+        const bool coma = locale.decimalPoint() == QStringLiteral(",");
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.texto.toStdString() + " " + locale.name().toStdString());
+            const char* esperado = coma ? c.conComa : c.conPunto;
+            EXPECT_EQ(u.EsNumerico(c.texto), esperado != nullptr);
+            EXPECT_EQ(u.TextoAMoneda(c.texto), m(esperado ? esperado : "0"));
+            EXPECT_DOUBLE_EQ(u.TextoADoble(c.texto), QString::fromLatin1(esperado ? esperado : "0").toDouble());
+        }
+        // What was read shows in the window's amount form with the users' separator;
+        // a text that is no number stays as typed.
+        EXPECT_EQ(u.ImporteLeido("1.500", u"0.00##"), coma ? "1500,00" : "1.50");
+        EXPECT_EQ(u.ImporteLeido("1,500", u"#########0.00"), coma ? "1,50" : "1500.00");
+        EXPECT_EQ(u.ImporteLeido("mil", u"0.00"), "mil");
+        EXPECT_EQ(u.ImporteLeido("", u"0.00"), "");
+        EXPECT_EQ(u.ImporteLeido("99999999999999999", u"0.00"), "99999999999999999");
+    }
 }
 
 TEST(UtilidadesKor, OtrasLecturasDeNumeros) {

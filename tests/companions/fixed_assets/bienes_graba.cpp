@@ -596,6 +596,40 @@ TEST_F(ExtremoBienes, NewAssetWithItsSheetThenAnImprovementThenItsDisposal) {
     EXPECT_TRUE(fines.empty());
 }
 
+// Under the users' decimal comma an improvement's "1.500" is fifteen hundred: the field
+// shows what was read after Enter, and that is the amount stored.
+TEST_F(ExtremoBienes, AnImprovementAmountTypedInTheUsersConventionShowsAsReadAndIsStoredSo) {
+    LocaleDePrueba coma(localeArgentino());
+    ejecuta("UPDATE MA_BIENES SET CUENTA_EJERCICIO = '52030101001', "
+            "CUENTA_ACUMULADA = '12020101001', SERIE = 'PU-1', COSTO = 9000, VIDA_UTIL = 5, "
+            "PORCENTAJE = '20.00', UBICACION = 'DEPOSITO', AFECTA = 'REPARTO', "
+            "VALOR_RECUPERO = 0, UNEGOCIO = '   1' WHERE CODIGO = 1");
+    std::unique_ptr<FrmMA_BienesUso> ventana(&frmMA_BienesUso());
+    FrmMA_BienesUso& v = *ventana;
+    v.Form_Load();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    auto c = [&v](const char* f) { return v.campo(QString::fromLatin1(f)); };
+
+    eligeBien(v, QStringLiteral("1"));
+    sinMensajes();
+    teclea(c("UNEGOCIO"), "1");
+    teclea(c("Novedad_Fecha"), "10/02/2026");
+    teclea(c("Novedad_Importe"), "1.500");
+    EXPECT_EQ(c("Novedad_Importe")->text(), "1500,00");
+    EXPECT_NE(QApplication::focusWidget(), c("Novedad_Importe"));
+    teclea(c("Novedad_Detalle"), "CAJA NUEVA");
+    teclea(c("Novedad_Vida_Util"), "4");
+    sinMensajes();
+    QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton);
+    sinMensajes();
+    EXPECT_DOUBLE_EQ(
+        escalar("SELECT COSTO FROM MA_BIENES_NOVEDADES WHERE CODIGO = 1 AND ID = 1").toDouble(),
+        1500);
+}
+
 }  // namespace
 }  // namespace kx::test
 

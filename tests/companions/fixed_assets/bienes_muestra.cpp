@@ -33,7 +33,7 @@ TEST_F(MuestraBienes, FormatsAmountsAndCompletesWhatTheRecordLacks) {
     gBienDeUso.CODIGO = QStringLiteral("1");
     gBienDeUso.COSTO = QStringLiteral("1500");
     gBienDeUso.IMPORTE = QStringLiteral("1234.5");
-    gBienDeUso.VALOR_RESIDUAL = QStringLiteral("12.345");
+    gBienDeUso.VALOR_RESIDUAL = decimal("12.345");  // records use the users' separator
     gBienDeUso.CUENTA_EJERCICIO = QStringLiteral("99");
     gBienDeUso.DESCRIPCION = QStringLiteral("  PICK-UP  ");
     gBienDeUsoMov.VALOR_RECUPERO = QStringLiteral("abc");
