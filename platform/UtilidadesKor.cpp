@@ -186,6 +186,10 @@ bool UtilidadesKor::EsNumerico(const QString& texto) const {
     return normalizaNumero(texto).has_value();
 }
 
+std::optional<QString> UtilidadesKor::NumeroLeido(const QString& texto) const {
+    return normalizaNumero(texto);
+}
+
 // The blanks trimmed() would drop, looked at in place rather than in a trimmed copy.
 bool UtilidadesKor::EstaVacio(const QString& texto) const {
     return std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isSpace(); });
