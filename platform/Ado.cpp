@@ -696,6 +696,10 @@ QVariant convertedForColumn(int type, const QVariant& v) {
     }
     if (type == adBoolean) {
         if (const auto bit = bitOfText(text)) return *bit;
+        // Any other whole number is a flag to the server: set unless 0 (VB's True is -1).
+        bool whole = false;
+        const qlonglong n = text.toLongLong(&whole);
+        if (whole) return n != 0;
         throw refuse();
     }
     if (esTipoNumero(type) && !text.isEmpty()) {
@@ -803,8 +807,9 @@ QString Field::refusal(const QVariant& value) const {
         return QStringLiteral("no es una hora válida");
     }
     if (type_ == adBoolean) {
-        const QString t = plainNumber(v);
-        return t == u"0" || t == u"1" ? QString() : QStringLiteral("debe ser Sí o No");
+        // Shown as it is stored: 1 or 0, True or False, not another number the flag reads.
+        const QString t = value.typeId() == QMetaType::QString ? value.toString() : plainNumber(v);
+        return bitOfText(t) ? QString() : QStringLiteral("debe ser Sí o No");
     }
     if (!esTipoNumero(type_)) return {};
     // A blank is no number: the column would take it as 0.

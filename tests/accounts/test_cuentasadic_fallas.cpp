@@ -713,7 +713,7 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
         {"P_BIG", "BIGINT"},       {"P_N3", "NUMERIC(3,0)"},  {"P_D52", "DECIMAL(5,2)"},
         {"P_D10", "DECIMAL(10)"},  {"P_DINERO", "MONEY"},      {"P_SDINERO", "SMALLMONEY"},
         {"P_FLAG", "BIT"},         {"P_FECHA", "DATETIME"},    {"P_SFECHA", "SMALLDATETIME"},
-        {"P_CHAR", "CHAR(4)"},     {"P_VCHAR", "VARCHAR(5)"},
+        {"P_CHAR", "CHAR(4)"},     {"P_VCHAR", "VARCHAR(5)"},  {"P_HORA", "TIME"},
     };
     for (const QString& ruta : {rutaBase, pv01(), grupo()})
         for (const auto& t : tipos)
@@ -783,7 +783,8 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
         {"P_FLAG", "True", "1", nullptr},
         {"P_FLAG", "false", "0", nullptr},
         {"P_FLAG", "SI", nullptr, error},
-        {"P_FLAG", "2", nullptr, error},
+        {"P_FLAG", "2", nullptr, "1"},
+        {"P_FLAG", "-1", nullptr, "1"},
         {"P_FLAG", "1,5", nullptr, error},
         {"P_FLAG", "", nullptr, error},
         {"P_FECHA", "01/01/1753", "'1753-01-01'", nullptr},
@@ -798,6 +799,8 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
         {"P_CHAR", "ABCDE", nullptr, error},
         {"P_VCHAR", "Ñandú", "'Ñandú'", nullptr},
         {"P_VCHAR", "Ñandús", nullptr, error},
+        {"P_HORA", "12:30", "'12:30'", nullptr},
+        {"P_HORA", "25:00", nullptr, "'25:00'"},
     };
     const auto enFila = [&](const QString& ruta, const char* columna) {
         const QString prefijo = QLatin1String(columna) + u'=';
