@@ -335,6 +335,24 @@ TEST_F(Ado, AValueItsColumnWouldRefuseFailsTheFieldsCheck) {
         EXPECT_EQ(rs.Fields(m[0]).refusal(QString::fromUtf8(m[1])), QString::fromUtf8(m[2])) << m[0] << " " << m[1];
 }
 
+// A flag column holds 0 or 1 whatever writes it, as the server's bit: a word that is no flag
+// fails the statement in the server's words instead of being stored as typed.
+TEST_F(Ado, AFlagColumnHoldsZeroOrOneOrFailsAsTheServers) {
+    cnn.ExecuteNativeScript("CREATE TABLE B (ID INTEGER PRIMARY KEY, F BIT);");
+    cnn.Execute("INSERT INTO B (ID, F) VALUES (1, 'True'), (2, 2), (3, 'false'), (4, 1)");
+    cnn.Execute("UPDATE B SET F = -1 WHERE ID = 4");
+    Recordset rs;
+    rs.Open("SELECT group_concat(quote(F), ',') AS T FROM (SELECT F FROM B ORDER BY ID)", &cnn);
+    EXPECT_EQ(rs["T"].toString(), "1,1,0,1");
+    rs.Close();
+    for (const char* sql : {"INSERT INTO B (ID, F) VALUES (5, 'SI')", "UPDATE B SET F = 'SI' WHERE ID = 1"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(cnn.Execute(sql), kx::ErrorVB);
+        EXPECT_EQ(cnn.errors().Item(0).Description,
+                  "Conversion failed when converting the varchar value 'SI' to data type bit.");
+    }
+}
+
 // The data layer's own errors keep their numbers and source and read in Spanish, as a
 // Spanish system's data layer words them.
 TEST_F(Ado, OwnErrorsAreDescribedInSpanish) {
