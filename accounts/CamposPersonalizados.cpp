@@ -144,6 +144,34 @@ class Enlace : public QObject {
     bool reenviando_ = false;
 };
 
+// A flag in the users' words.
+const QString kSi = QStringLiteral("Sí");
+const QString kNo = QStringLiteral("No");
+
+// A custom value as its cell shows it: trimmed, a flag as "Sí" or "No".
+QString textoCelda(const ado::Field& campo) {
+    const QVariant& v = campo.Value();
+    if (campo.Type() == ado::adBoolean && !v.isNull() && v.isValid())
+        return v.toBool() ? kSi : kNo;
+    return Trim(utilidadesKor().ValorATexto(v));
+}
+
+// What a cell's text gives its column: a flag from the users' words ("Sí", "Si", "No",
+// besides 1, 0, True and False), a number as the users' convention reads it; anything
+// else as typed, for the column to refuse.
+QVariant valorDeCelda(const ado::Field& campo, const QString& texto) {
+    const QString t = Trim(texto);
+    if (campo.Type() == ado::adBoolean) {
+        for (const char* si : {"Sí", "Si"})
+            if (t.compare(QString::fromUtf8(si), Qt::CaseInsensitive) == 0) return true;
+        if (t.compare(kNo, Qt::CaseInsensitive) == 0) return false;
+        return texto;
+    }
+    if (ado::esTipoNumero(campo.Type()))
+        if (const auto numero = utilidadesKor().NumeroLeido(t)) return *numero;
+    return texto;
+}
+
 QLineEdit* editorDe(GrillaFlex& grilla) {
     auto* enlace = grilla.findChild<QObject*>(kNombreEnlace, Qt::FindDirectChildrenOnly);
     return enlace ? static_cast<Enlace*>(enlace)->editor() : nullptr;
@@ -170,7 +198,7 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
             // The column's type tells the editor where a decimal separator belongs.
             MSFlexGrid1.setRowData(fila, campo.Type());
             if (!Lrcs.Bof() && !Lrcs.Eof())
-                MSFlexGrid1.setTextMatrix(fila, 1, Trim(utilidadesKor().ValorATexto(campo)));
+                MSFlexGrid1.setTextMatrix(fila, 1, textoCelda(campo));
         });
     }
     h.paso([&] {
@@ -194,6 +222,7 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
     if (QLineEdit* editor = editorDe(MSFlexGrid1))
         protegido(QStringLiteral("GrabarPersonalizados"), [&] { confirma(MSFlexGrid1, *editor); });
     QString nombre, valor;  // the custom field being written
+    QString motivo;         // why its column refuses it
     int fila = 0;
     // The user hears which custom field refused which value before choosing, and sees it.
     auto h = kx::ManejoErrores::con([&](const kx::ErrorVB& e) {
@@ -205,7 +234,8 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
         });
         const kx::ErrorVB nombrado(e.Number(),
                                    e.Description() + QStringLiteral("\n\nCampo personalizado: ") +
-                                       nombre + QStringLiteral("\nValor ingresado: ") + valor,
+                                       nombre + QStringLiteral("\nValor ingresado: ") + valor +
+                                       (motivo.isEmpty() ? QString() : u'\n' + nombre + QStringLiteral(": ") + motivo),
                                    e.Source());
         return kx::accionDeRespuesta(
             utilidadesKor().ReportaError(nombrado, QStringLiteral("GrabarPersonalizados")));
@@ -215,19 +245,23 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
         fila = i;
         nombre = MSFlexGrid1.TextMatrix(i, 0);
         valor = MSFlexGrid1.TextMatrix(i, 1);
+        motivo.clear();
         h.paso([&] {
             ado::Field& campo = Lrcs.Fields(nombre);
             // Untouched, a value is no change: the stored one stays, to the byte.
-            if (valor == Trim(utilidadesKor().ValorATexto(campo.Value()))) return;
-            // An empty text is no number and no date: the column is cleared.
+            if (valor == textoCelda(campo)) return;
+            // An empty text is no number, date or flag: the column is cleared.
             const bool vacio = Trim(valor).isEmpty();
-            if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type()))) {
+            if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type()) ||
+                          campo.Type() == ado::adBoolean)) {
                 campo.setValue(QVariant());
             } else {
-                // Refused here, a value its column cannot hold is named with its field;
-                // the server would refuse the whole row later, naming neither.
-                campo.checkValue(valor);
-                campo.setValue(valor);
+                // Refused here, a value its column cannot hold is named with its field and
+                // why; the server would refuse the whole row later, naming neither.
+                const QVariant v = valorDeCelda(campo, valor);
+                motivo = campo.refusal(v);
+                campo.checkValue(v);
+                campo.setValue(v);
             }
         });
     }

@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "Ado.h"
 #include "BarraEstado.h"
@@ -59,6 +61,29 @@ constexpr int kOrdenTab[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 11, 12, 1
 
 // An amount shows two decimals and every stored one beyond them.
 const QString kFormatoImporte = QStringLiteral("0.00##");
+
+// Runs `despues` each time its object has acted on a shortcut (a tab's Alt key).
+class TrasAtajo : public QObject {
+  public:
+    TrasAtajo(QObject* objeto, std::function<void()> despues)
+        : QObject(objeto), despues_(std::move(despues)) {
+        objeto->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() != QEvent::Shortcut || dentro_) return false;
+        dentro_ = true;
+        const bool hecho = objeto->event(evento);
+        dentro_ = false;
+        despues_();
+        return hecho;
+    }
+
+  private:
+    std::function<void()> despues_;
+    bool dentro_ = false;
+};
 
 }  // namespace
 
@@ -268,6 +293,18 @@ void frmMA_CUENTASADIC::construye() {
     SSTab1->addTab(construyeMasDatos(), QStringLiteral("&Más Datos"));
     SSTab1->addTab(construyeGrilla(), QStringLiteral("Campos &Personalizados"));
     raiz->addWidget(SSTab1, 1);
+    // A page opened from its key starts at its first field the user can change, not at the
+    // one last used there, perhaps for another account.
+    new TrasAtajo(SSTab1->tabBar(), [this] {
+        QWidget* pagina = SSTab1->currentWidget();
+        const QWidget* foco = QApplication::focusWidget();
+        if (!pagina || !foco || !pagina->isAncestorOf(foco)) return;
+        for (int i : kOrdenTab)
+            if (pagina->isAncestorOf(txtFields[i]) && editable(txtFields[i])) {
+                txtFields[i]->setFocus(Qt::ShortcutFocusReason);
+                return;
+            }
+    });
     barraEstado = new BarraEstado(this);
     barraEstado->setObjectName(QStringLiteral("barraEstado"));
     barraEstado->AgregaPanel(QStringLiteral("MENSAJE"), true);

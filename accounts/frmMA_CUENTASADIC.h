@@ -168,6 +168,7 @@ class frmMA_CUENTASADIC : public QDialog {
     bool enComando_ = false;
     bool teclaDeBarra_ = false;  // the last key reached the toolbar and ran its command
     QLineEdit* escribiendo_ = nullptr;  // the field ActualizarDatos is writing
+    QString motivo_;                    // why its column refused it, in the user's words
 };
 
 // The program's one instance of the window, created on first reference.

@@ -59,9 +59,10 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
     const QString columna = kx::DataField(e);
     ado::Field& f = rsDatos->Fields(columna);
     const UtilidadesKor& u = utilidadesKor();
-    // Refused here, a value its column cannot hold is named with its field; the server
-    // would refuse the whole row later, naming none.
-    const auto pon = [&f](const QVariant& v) {
+    // Refused here, a value its column cannot hold is named with its field and why; the
+    // server would refuse the whole row later, naming none.
+    const auto pon = [this, &f](const QVariant& v) {
+        motivo_ = f.refusal(v);
         f.checkValue(v);
         f.setValue(v);
     };
@@ -77,8 +78,10 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
         return;
     }
     const QString texto = u.ValorATexto(e->text());
-    // An empty field over a column that holds nothing leaves it so: an empty amount is no
-    // limit of 0, and an untouched row saved changes none of its bytes.
+    // A field the user did not change is written back as stored, to the byte: a legacy
+    // code stored unpadded, a name with blanks around it. An empty field over a column
+    // that holds nothing leaves it so: an empty amount is no limit of 0.
+    if (e->text() == Trim(u.ValorATexto(f.Value()))) return;
     if (Trim(texto).isEmpty() && f.isNull()) return;
     DB_Dll& db = gDB();
     if (db.ADOText(f.Type())) {
@@ -97,11 +100,15 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
                                    QStringLiteral("La aplicación usa un valor de tipo incorrecto "
                                                   "para la operación actual."),
                                    QStringLiteral("ADODB"));
-        if (!Trim(texto).isEmpty() && !u.EsNumerico(texto)) throw refusado;
+        if (!Trim(texto).isEmpty() && !u.EsNumerico(texto)) {
+            motivo_ = QStringLiteral("debe ser un número");
+            throw refusado;
+        }
         kx::Moneda monto;
         try {
             monto = u.TextoAMoneda(texto);
         } catch (const kx::ErrorVB&) {
+            motivo_ = QStringLiteral("supera el máximo del campo");
             throw refusado;
         }
         pon(QVariant::fromValue(monto));
@@ -130,7 +137,9 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
                                "1) Ha ingresado letras donde debe ingresar numeros\n\n"
                                "2) Debe ingresar una fecha y el formato es incorrecto\n\n"
                                "En el campo: ") +
-                    tag + u'/' + columna,
+                    tag + u'/' + columna +
+                    (refusado && !motivo_.isEmpty() ? u'\n' + rotulo(refusado) + QStringLiteral(": ") + motivo_
+                                                    : QString()),
                 kx::mb::OK | kx::mb::Critical, QStringLiteral("Error en conversion de datos"));
             if (refusado) enfocaCampo(refusado);
             return kx::Accion::Salir;
@@ -178,6 +187,7 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
     std::sort(indices.begin(), indices.end());
     for (int i : indices) {
         escribiendo_ = txtFields[i];
+        motivo_.clear();
         h.paso([&] { escribeCampo(txtFields[i]); });
     }
     escribiendo_ = nullptr;

@@ -631,14 +631,12 @@ bool esTipoNumero(int type) {
 
 namespace {
 
-// Whether a number, written plainly with "." ("-123.45"), fits a column of `precision`
-// digits, `scale` of them decimals, once rounded to its scale as the server stores it. A
-// whole column is also held to its type's range (its digits tell the type).
-bool fitsDigits(int type, int precision, int scale, const QString& number) {
-    if (precision <= 0) return true;
+// Whether a number, written plainly with "." ("-123.45"), fits a NUMERIC/DECIMAL column of
+// `precision` digits, `scale` of them decimals, once rounded to its scale as the server
+// stores it.
+bool fitsDigits(int precision, int scale, const QString& number) {
     QString text = number;
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+')) text.remove(0, 1);
+    if (text.startsWith(u'-') || text.startsWith(u'+')) text.remove(0, 1);
     const qsizetype point = text.indexOf(u'.');
     QString whole = point < 0 ? text : text.left(point);
     const QString fraction = point < 0 ? QString() : text.mid(point + 1);
@@ -649,25 +647,43 @@ bool fitsDigits(int type, int precision, int scale, const QString& number) {
         return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'9'; });
     };
     // 99.995 in two decimals is 100.00: the rounding carries into a new digit.
-    if (whole.size() == allowed && allNines(whole) && fraction.size() > scale &&
-        allNines(QStringView(fraction).left(scale)) && fraction.at(scale) >= u'5')
-        return false;
-    if (scale != 0 || !esTipoNumero(type)) return true;
-    bool ok = true;
-    const qint64 magnitude = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
-    if (!ok) return false;
-    const qint64 n = negative ? -magnitude : magnitude;
-    switch (precision) {
-        case 3: return n >= 0 && n <= 255;  // tinyint
-        case 5: return n >= -32768 && n <= 32767;
-        case 10: return n >= INT32_MIN && n <= INT32_MAX;
-        default: return true;
+    return !(whole.size() == allowed && allNines(whole) && fraction.size() > scale &&
+             allNines(QStringView(fraction).left(scale)) && fraction.at(scale) >= u'5');
+}
+
+bool esTipoEntero(int type) {
+    return type == adTinyInt || type == adUnsignedTinyInt || type == adSmallInt ||
+           type == adInteger || type == adBigInt;
+}
+
+bool esTipoTexto(int type) {
+    return type == adVarChar || type == adChar || type == adVarWChar || type == adWChar;
+}
+
+// SQL Server's whole-number types by their ADO types: tinyint has no sign. A column of 19
+// digits is a bigint whatever its ADO type (SQLite's INTEGER row key reads as an int).
+std::pair<qint64, qint64> wholeRange(int type, int precision) {
+    if (precision >= 19) return {INT64_MIN, INT64_MAX};
+    switch (type) {
+        case adTinyInt:
+        case adUnsignedTinyInt: return {0, 255};
+        case adSmallInt: return {INT16_MIN, INT16_MAX};
+        case adInteger: return {INT32_MIN, INT32_MAX};
+        default: return {INT64_MIN, INT64_MAX};
     }
 }
 
-// A text given for a date or number column is converted as the original data layer does,
-// or refused with its conversion error (3421): SQLite would store any text as typed. A
-// number may carry "." or the locale's decimal separator; it travels with ".".
+// A flag's value in the words SQL Server converts to a bit: 1 or 0, True or False.
+std::optional<bool> bitOfText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t == u"1" || t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (t == u"0" || t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    return std::nullopt;
+}
+
+// A text given for a date, number or flag column is converted as the original data layer
+// does, or refused with its conversion error (3421): SQLite would store any text as typed.
+// A number may carry "." or the locale's decimal separator; it travels with ".".
 QVariant convertedForColumn(int type, const QVariant& v) {
     if (v.typeId() != QMetaType::QString) return v;
     const QString text = v.toString().trimmed();
@@ -676,6 +692,14 @@ QVariant convertedForColumn(int type, const QVariant& v) {
     };
     if (esTipoFecha(type)) {
         if (kx::dialect::isoOfTypedDate(text, true) || kx::dialect::isoOfDateLiteral(text)) return v;
+        throw refuse();
+    }
+    if (type == adBoolean) {
+        if (const auto bit = bitOfText(text)) return *bit;
+        // Any other whole number is a flag to the server: set unless 0 (VB's True is -1).
+        bool whole = false;
+        const qlonglong n = text.toLongLong(&whole);
+        if (whole) return n != 0;
         throw refuse();
     }
     if (esTipoNumero(type) && !text.isEmpty()) {
@@ -692,84 +716,147 @@ QVariant convertedForColumn(int type, const QVariant& v) {
     return v;
 }
 
-bool esTipoEntero(int type) {
-    return type == adTinyInt || type == adUnsignedTinyInt || type == adSmallInt ||
-           type == adInteger || type == adBigInt;
-}
-
-bool esTipoTexto(int type) {
-    return type == adVarChar || type == adChar || type == adVarWChar || type == adWChar;
-}
-
-// A number as plain text with "." ("-12.5"), as setValue would give it to the column.
+// A number as plain text with "." ("-12.5"), as setValue would give it to the column; a
+// text is given back as it is.
 QString plainNumber(const QVariant& v) {
     constexpr int shortest = QLocale::FloatingPointShortest;
-    QString text;
-    if (v.typeId() == QMetaType::QString)
-        text = v.toString().trimmed();
-    else if (v.metaType() == QMetaType::fromType<kx::Moneda>())
-        text = v.value<kx::Moneda>().texto(u'.');
-    else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        text = QString::number(v.toDouble(), 'f', shortest);
-    else if (v.canConvert<qlonglong>())
-        text = QString::number(v.toLongLong());
-    if (text.contains(u'e', Qt::CaseInsensitive))
-        text = QString::number(text.toDouble(), 'f', shortest);
-    return text;
+    if (v.typeId() == QMetaType::QString) return v.toString().trimmed();
+    if (v.metaType() == QMetaType::fromType<kx::Moneda>()) return v.value<kx::Moneda>().texto(u'.');
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? QString::number(d, 'f', shortest) : QStringLiteral("x");
+    }
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (v.canConvert<qlonglong>()) return QString::number(v.toLongLong());
+    return v.toString().trimmed();
 }
 
-// The dates SQL Server's types hold: DATETIME from 1753, DATE from year 1.
-bool fitsDateType(int type, const QVariant& v) {
-    QDate d;
-    if (v.typeId() == QMetaType::QDate)
-        d = v.toDate();
-    else if (v.typeId() == QMetaType::QDateTime)
-        d = v.toDateTime().date();
-    else if (const QString text = v.toString().trimmed(); !text.isEmpty()) {
-        auto iso = kx::dialect::isoOfTypedDate(text, true);
-        if (!iso) iso = kx::dialect::isoOfDateLiteral(text);
-        if (iso) d = QDate::fromString(iso->left(10), Qt::ISODate);
-    } else {
-        return true;
+// Digits written plainly: a sign, digits and at most one "." ("-12", "0.5", ".5", "5."), as
+// SQL Server converts a text to a whole or decimal number or money: no exponent, no blanks.
+bool isPlainNumber(QStringView t) {
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) t = t.mid(1);
+    bool digit = false, point = false;
+    for (QChar c : t) {
+        if (c.isDigit() && c.unicode() < 128) digit = true;
+        else if (c == u'.' && !point) point = true;
+        else return false;
     }
-    return d.isValid() && d >= QDate(type == adDBDate ? 1 : 1753, 1, 1) && d <= QDate(9999, 12, 31);
+    return digit;
 }
+
+// The significant digits of a plain number: what a floating value keeps exactly (15).
+qsizetype significantDigits(QString t) {
+    t.remove(u'-').remove(u'+');
+    const bool fraction = t.contains(u'.');
+    t.remove(u'.');
+    while (t.startsWith(u'0')) t.remove(0, 1);
+    if (fraction)
+        while (t.endsWith(u'0')) t.chop(1);
+    return t.size();
+}
+
+// The date of a date column's value, invalid when it is none.
+QDate dateOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString text = v.toString().trimmed();
+    auto iso = kx::dialect::isoOfTypedDate(text, true);
+    if (!iso) iso = kx::dialect::isoOfDateLiteral(text);
+    return iso ? QDate::fromString(iso->left(10), Qt::ISODate) : QDate();
+}
+
+const QString kNoEsNumero = QStringLiteral("debe ser un número");
+const QString kNoEsEntero = QStringLiteral("debe ser un número entero");
+const QString kSupera = QStringLiteral("supera el máximo del campo");
+// More digits than a floating value keeps exactly: SQLite holds money and decimals so.
+const QString kCifras = QStringLiteral("admite hasta 15 cifras");
 
 }  // namespace
 
-void Field::checkValue(const QVariant& value) const {
-    if (value.isNull() || !value.isValid()) return;
-    // Letters in a number and texts that are no date are refused here.
-    const QVariant v = convertedForColumn(type_, value);
-    bool fits = true;
+QString Field::refusal(const QVariant& value) const {
+    if (value.isNull() || !value.isValid()) return {};
+    QVariant v;
+    try {
+        v = convertedForColumn(type_, value);
+    } catch (const ComError&) {
+        if (esTipoFecha(type_)) return QStringLiteral("no es una fecha válida");
+        if (type_ == adBoolean) return QStringLiteral("debe ser Sí o No");
+        return esTipoEntero(type_) ? kNoEsEntero : kNoEsNumero;
+    }
     if (esTipoTexto(type_) && definedSize_ > 0) {
         // Trailing blanks beyond the length are dropped, as the server drops them.
         QString text = v.toString();
         while (text.size() > definedSize_ && text.endsWith(u' ')) text.chop(1);
-        fits = text.size() <= definedSize_;
-    } else if (esTipoFecha(type_)) {
-        fits = fitsDateType(type_, v);
-    } else if (esTipoNumero(type_)) {
-        const QString text = plainNumber(v);
-        if (text.isEmpty()) return;
-        if (type_ == adCurrency) {
-            try {
-                fits = kx::Moneda::desdeTexto(text).has_value();
-            } catch (const kx::ErrorVB&) {
-                fits = false;  // beyond money's range
-            }
-        } else if (precision_ > 0) {
-            // The server refuses a fraction for a whole-number type; a decimal column of no
-            // decimals takes it rounded.
-            const qsizetype point = text.indexOf(u'.');
-            const bool fraction =
-                point >= 0 && std::any_of(text.begin() + point + 1, text.end(),
-                                          [](QChar c) { return c != u'0'; });
-            fits = !(esTipoEntero(type_) && fraction) &&
-                   fitsDigits(type_, precision_, numericScale_, text);
-        }
+        if (text.size() > definedSize_) return QStringLiteral("admite hasta %1 caracteres").arg(definedSize_);
+        return {};
     }
-    if (!fits) throw errorAdo(adErrDataConversion);
+    if (esTipoFecha(type_)) {
+        const QDate d = dateOf(v);
+        // The server's DATETIME begins in 1753; its DATE in year 1.
+        if (!d.isValid()) return QStringLiteral("no es una fecha válida");
+        if (type_ != adDBDate && d < QDate(1753, 1, 1)) return QStringLiteral("fecha anterior a 1753");
+        if (d > QDate(9999, 12, 31)) return QStringLiteral("fecha posterior a 9999");
+        return {};
+    }
+    if (type_ == adDBTime) {
+        if (v.typeId() == QMetaType::QTime || v.typeId() == QMetaType::QDateTime) return {};
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty() || QTime::fromString(t, QStringLiteral("H:mm:ss")).isValid() ||
+            QTime::fromString(t, QStringLiteral("H:mm")).isValid())
+            return {};
+        return QStringLiteral("no es una hora válida");
+    }
+    if (type_ == adBoolean) {
+        // Shown as it is stored: 1 or 0, True or False, not another number the flag reads.
+        const QString t = value.typeId() == QMetaType::QString ? value.toString() : plainNumber(v);
+        return bitOfText(t) ? QString() : QStringLiteral("debe ser Sí o No");
+    }
+    if (!esTipoNumero(type_)) return {};
+    // A blank is no number: the column would take it as 0.
+    const QString text = plainNumber(v);
+    if (type_ == adSingle || type_ == adDouble) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(text, &ok);
+        return ok && std::isfinite(d) ? QString() : kNoEsNumero;
+    }
+    const bool whole = esTipoEntero(type_);
+    if (!isPlainNumber(text)) return whole ? kNoEsEntero : kNoEsNumero;
+    const bool sqlite = owner_ && owner_->connection_ &&
+                        owner_->connection_->kind() == Connection::Kind::SQLite;
+    if (whole) {
+        // "12.0" is no whole number to the server, which fails the whole row on it.
+        if (text.contains(u'.')) return kNoEsEntero;
+        const auto [lo, hi] = wholeRange(type_, precision_);
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (ok && n < lo && lo == 0) return QStringLiteral("no admite números negativos");
+        if (!ok || n < lo || n > hi) return kSupera;
+        return {};
+    }
+    if (type_ == adCurrency) {
+        std::optional<kx::Moneda> monto;
+        try {
+            monto = kx::Moneda::desdeTexto(text, kx::Redondeo::MitadArriba);
+        } catch (const kx::ErrorVB&) {
+            return kSupera;  // beyond money's range
+        }
+        if (!monto) return kNoEsNumero;
+        if (sqlite && significantDigits(monto->texto(u'.')) > 15) return kCifras;
+        return {};
+    }
+    if (precision_ > 0) {
+        if (!fitsDigits(precision_, numericScale_, text)) return kSupera;
+        // SQLite keeps the decimals as typed, in a floating value.
+        const qsizetype point = text.indexOf(u'.');
+        const bool fraction = point >= 0 && std::any_of(text.begin() + point + 1, text.end(),
+                                                        [](QChar c) { return c != u'0'; });
+        if (sqlite && fraction && significantDigits(text) > 15) return kCifras;
+    }
+    return {};
+}
+
+void Field::checkValue(const QVariant& value) const {
+    if (!refusal(value).isEmpty()) throw errorAdo(adErrDataConversion);
 }
 
 void Recordset::setValueAt(int index, const QVariant& given) {

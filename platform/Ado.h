@@ -233,12 +233,17 @@ public:
     // ADO's digits of a number field (0 when not bounded by digits) and its decimals.
     int Precision() const { return precision_; }
     int NumericScale() const { return numericScale_; }
-    // Raises 3421, as for a value of the wrong type, when the column would refuse `value`
-    // (as setValue reads it): letters in a number or no date in a date column, a text
-    // longer than the column, a fraction in a whole-number type, more digits than the
-    // column holds, a number beyond its type's range or an amount beyond money's, a date
-    // the server's type cannot hold (its DATETIME begins in 1753). The server would refuse
-    // it only when the row is written, naming no column. Null passes.
+    // Why the column would refuse `value` (as setValue reads it), in the user's words
+    // ("admite hasta 20 caracteres", "debe ser un número entero", "fecha anterior a 1753",
+    // "supera el máximo del campo"...); empty when the column stores it as it reads. Letters
+    // in a number, no date in a date column, a flag that is neither 1/0 nor True/False, a
+    // text longer than the column, a whole-number type's value that is no plain whole number
+    // or lies beyond the type's range, a decimal beyond its whole digits, money beyond its
+    // range, a date before DATETIME's first day (1753). On SQLite, which keeps money and
+    // decimals as floating values, also a fraction of more than 15 digits in all. The server
+    // would refuse most of these only when the row is written, naming no column. Null passes.
+    QString refusal(const QVariant& value) const;
+    // Raises 3421, as for a value of the wrong type, when refusal() gives a reason.
     void checkValue(const QVariant& value) const;
     bool isNull() const { return Value().isNull(); }
 

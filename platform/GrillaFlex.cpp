@@ -294,7 +294,10 @@ void GrillaFlex::focusInEvent(QFocusEvent* evento) {
 void GrillaFlex::focusOutEvent(QFocusEvent* evento) {
     QTableWidget::focusOutEvent(evento);
     // The cell the keys act on shows selected only while the keys come here; taking the
-    // focus back selects it again.
+    // focus back selects it again. A message or another window taking the focus leaves it
+    // shown: the message may be about that very cell.
+    if (evento->reason() == Qt::ActiveWindowFocusReason || evento->reason() == Qt::PopupFocusReason)
+        return;
     clearSelection();
 }
 

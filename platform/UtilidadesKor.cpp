@@ -215,6 +215,10 @@ QString UtilidadesKor::ImporteLeido(const QString& texto, QStringView patron) co
     }
 }
 
+std::optional<QString> UtilidadesKor::NumeroLeido(const QString& texto) const {
+    return normalizaNumero(texto);
+}
+
 // The blanks trimmed() would drop, looked at in place rather than in a trimmed copy.
 bool UtilidadesKor::EstaVacio(const QString& texto) const {
     return std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isSpace(); });

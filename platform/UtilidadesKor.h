@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <QVariant>
 
 #include "Ado.h"
@@ -49,6 +50,9 @@ class UtilidadesKor {
     double TextoADoble(const QString& texto) const;
     qint32 TextoAEntero(const QString& texto) const;  // rounded half to even
     bool EsNumerico(const QString& texto) const;
+    // The number as these read it, written plainly for a column ("-1234.5"); nullopt
+    // when it is none.
+    std::optional<QString> NumeroLeido(const QString& texto) const;
     bool EstaVacio(const QString& texto) const;  // empty or only blanks
     // A typed amount as it was read, in `patron` (Moneda::formatea) with the users'
     // decimal separator ("1.500" gives "1500,00" under a decimal comma); a blank text,

@@ -65,10 +65,12 @@ std::pair<QString, QString> convertingCall(const TableColumn& column) {
 
 bool boundedOnStoring(const TableColumn& column) {
     return column.type == TableColumn::Number &&
-           (column.numeric == TableColumn::Whole || column.numeric == TableColumn::Decimal);
+           (column.numeric == TableColumn::Whole || column.numeric == TableColumn::Decimal ||
+            column.numeric == TableColumn::Bit);
 }
 
 bool storedAsWritten(const TableColumn& column, QStringView number, bool negative) {
+    if (column.numeric == TableColumn::Bit) return !negative && (number == u"0" || number == u"1");
     if (column.numeric == TableColumn::Whole) {
         const auto v = wholeLiteral(number, negative);
         const auto [lo, hi] = wholeRange(column.numberType);

@@ -32,7 +32,7 @@ bool convertsTo(const TableColumn& column, QStringView text);
 std::pair<QString, QString> convertingCall(const TableColumn& column);
 
 // Whether a number column stores values otherwise than SQLite would: whole numbers and
-// decimals are bounded by their types.
+// decimals are bounded by their types, a flag holds 0 or 1.
 bool boundedOnStoring(const TableColumn& column);
 
 // Whether a number literal is stored in a number column as SQL Server stores it.

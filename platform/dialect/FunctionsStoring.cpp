@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ColumnValues.h"
+#include "ErrorVB.h"
 #include "Moneda.h"
 #include "Tokens.h"
 #include "Vb.h"
@@ -95,17 +96,28 @@ void fnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
             // A text reads exactly, as SQL Server converts it.
             const QString t = argText(v).trimmed();
             if (t.isEmpty()) return sqlite3_result_int(ctx, 0);
-            const auto m = kx::Moneda::desdeTexto(t, kx::Redondeo::MitadArriba);
+            std::optional<kx::Moneda> m;
+            try {
+                m = kx::Moneda::desdeTexto(t, kx::Redondeo::MitadArriba);
+            } catch (const kx::ErrorVB&) {
+                // Beyond money's range; no exception may cross the engine's frames.
+                return sqlite3_result_error(
+                    ctx, "Arithmetic overflow error converting expression to data type money.", -1);
+            }
             if (!m)
                 return sqlite3_result_error(
                     ctx, "Cannot convert a char value to money. The char value has incorrect syntax.", -1);
             return sqlite3_result_double(ctx, static_cast<double>(m->diezMilesimos()) / 10000.0);
         }
     }
-    const auto units = tenThousandths(sqlite3_value_double(v));
-    if (!units)
-        return sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type money.", -1);
-    sqlite3_result_double(ctx, static_cast<double>(*units) / 10000.0);
+    const double d = sqlite3_value_double(v);
+    const auto units = tenThousandths(d);
+    if (units) return sqlite3_result_double(ctx, static_cast<double>(*units) / 10000.0);
+    // Beyond whole ten-thousandths in 64 bits a floating value has no fourth decimal to
+    // round: it is kept up to money's own limit, as the server keeps it.
+    const double limit = kx::Moneda::desdeDiezMilesimos(INT64_MAX).aDouble();
+    if (std::isfinite(d) && std::fabs(d) <= limit) return sqlite3_result_double(ctx, d);
+    sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type money.", -1);
 }
 
 // A value stored in (or compared with) a whole-number column of SQL Server's type named by

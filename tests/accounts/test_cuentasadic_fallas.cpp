@@ -1,6 +1,7 @@
 // What a save leaves in the master, PV01 and group files, and how each of its
 // failures reaches the user: once, naming what failed, with the window kept as typed.
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QRegularExpression>
@@ -172,7 +173,7 @@ TEST_F(FallasCuentas, ALimitTypedInTheUsersConventionShowsAsReadAndIsStoredSoInA
 
 TEST_F(FallasCuentas, FreeTextIsStoredAsTypedAndCodesRightAligned) {
     const QString c = QStringLiteral("11020101001");
-    // Stored padded by an earlier save: shown trimmed, saved as typed.
+    // Stored padded by an earlier save: shown trimmed, saved untouched as stored.
     ejecuta("UPDATE MA_CUENTASADIC SET CALLE = '                AV. CORRIENTES', "
             "MAIL = '   ventas@cliente.ar' WHERE CODIGO = '11020101001'");
     abreCuenta(c);
@@ -186,7 +187,8 @@ TEST_F(FallasCuentas, FreeTextIsStoredAsTypedAndCodesRightAligned) {
     for (const QString& ruta : {rutaBase, pv01(), grupo()}) {
         const QStringList fila = crudo(ruta, c);
         for (const char* esperado :
-             {"CONTACTO='Ana  Lopez'", "CALLE='AV. CORRIENTES'", "MAIL='ventas@cliente.ar'",
+             {"CONTACTO='Ana  Lopez'", "CALLE='                AV. CORRIENTES'",
+              "MAIL='   ventas@cliente.ar'",
               "OBSERVACIONES='Paga los viernes'", "IVA='   4'", "PAIS='  UY'", "PROVINCIA='   C'",
               "IDCATEGORIA='   A'", "DOCUMENTO_TIPO='  80'", "FAX=NULL"})
             EXPECT_TRUE(fila.contains(QLatin1String(esperado)))
@@ -209,9 +211,9 @@ TEST_F(FallasCuentas, ACustomValueItsColumnRefusesIsReportedOnceByFieldAndValue)
     EXPECT_EQ(m.titulo, "Error en GrabarPersonalizados");
     EXPECT_EQ(m.botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
     EXPECT_TRUE(m.texto.startsWith("Error 3421: ")) << m.texto.toStdString();
-    EXPECT_TRUE(m.texto.contains("\n\nCampo personalizado: P_CUPO\nValor ingresado: ABC"))
-        << m.texto.toStdString();
-    EXPECT_EQ(m.texto.count("P_CUPO"), 1) << m.texto.toStdString();
+    EXPECT_EQ(m.texto, "Error 3421: La aplicación usa un valor de tipo incorrecto para la operación actual."
+                       "\n\nCampo personalizado: P_CUPO\nValor ingresado: ABC\nP_CUPO: debe ser un número"
+                       "\n\nOrigen: ADODB");
     // Ignored, as the user chose: the rest is saved and P_CUPO keeps its value.
     EXPECT_FALSE(w.hayError());
     for (const QString& ruta : {rutaBase, pv01(), grupo()})
@@ -443,9 +445,21 @@ TEST_F(FallasCuentas, ACustomValueTheServerWouldRefuseIsNamedOverItsCell) {
         campo("CONTACTO")->setFocus();
 
         int pagina = -1, filaDelAviso = -1;
+        bool resaltada = false;
         op->alMostrar = [&](const QString&) {
             pagina = w.SSTab1->currentIndex();
             filaDelAviso = w.MSFlexGrid1->Row();
+            // The message is a window of its own, with the focus: the cell stays selected.
+            QDialog aviso(&w);
+            aviso.show();
+            QApplication::setActiveWindow(&aviso);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&aviso));
+            const QModelIndex celda = w.MSFlexGrid1->currentIndex();  // the grid's row 0 is its header
+            resaltada = celda.row() == fila - 1 && celda.column() == 1 &&
+                        w.MSFlexGrid1->selectionModel()->isSelected(celda);
+            aviso.close();
+            QApplication::setActiveWindow(&w);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         };
         op->respuestas = {kx::resp::Abort};
         f9("CONTACTO");
@@ -459,6 +473,7 @@ TEST_F(FallasCuentas, ACustomValueTheServerWouldRefuseIsNamedOverItsCell) {
             << m.texto.toStdString();
         EXPECT_EQ(pagina, 2);
         EXPECT_EQ(filaDelAviso, fila);
+        EXPECT_TRUE(resaltada);
         EXPECT_EQ(w.SSTab1->currentIndex(), 2);
         EXPECT_EQ(QApplication::focusWidget(), w.MSFlexGrid1);
         EXPECT_EQ(w.MSFlexGrid1->Row(), fila);
@@ -538,7 +553,8 @@ TEST_F(FallasCuentas, ACustomNumberBeyondItsColumnIsNamedAndOmitirSavesTheRest) 
         EXPECT_EQ(m.titulo, "Error en GrabarPersonalizados");
         EXPECT_EQ(m.texto, QStringLiteral("Error 3421: La aplicación usa un valor de tipo incorrecto para "
                                           "la operación actual.\n\nCampo personalizado: ") +
-                               k.columna + "\nValor ingresado: " + k.valor + "\n\nOrigen: ADODB");
+                               k.columna + "\nValor ingresado: " + k.valor + "\n" + k.columna +
+                               ": supera el máximo del campo\n\nOrigen: ADODB");
         EXPECT_FALSE(w.hayError());
         EXPECT_TRUE(crudo(rutaBase, c).contains(QLatin1String(k.guardado)));
         for (const QString& ruta : {rutaBase, pv01(), grupo()})
@@ -740,3 +756,257 @@ TEST_F(DiscoCuentas, ASaveTheDiskRefusesInTheMasterOrAReplicaIsToldAndGoesThroug
 }
 
 }  // namespace
+
+// Every column type a company's custom field can have, with texts at and beyond its limits:
+// the field's check accepts exactly the texts its column stores as they read (a decimal
+// rounded to its scale, money to four decimals, as the server does), and a value it accepts
+// is stored alike in the master, PV01 and group files. Each text is also written past the
+// check: `motor` is what the data layer and the engine then make of a refused one, an
+// error or a value other than the one typed.
+TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItReads) {
+    const char* const tipos[][2] = {
+        {"P_INT", "INT"},          {"P_SMALL", "SMALLINT"},    {"P_TINY", "TINYINT"},
+        {"P_BIG", "BIGINT"},       {"P_N3", "NUMERIC(3,0)"},  {"P_D52", "DECIMAL(5,2)"},
+        {"P_D10", "DECIMAL(10)"},  {"P_DINERO", "MONEY"},      {"P_SDINERO", "SMALLMONEY"},
+        {"P_FLAG", "BIT"},         {"P_FECHA", "DATETIME"},    {"P_SFECHA", "SMALLDATETIME"},
+        {"P_CHAR", "CHAR(4)"},     {"P_VCHAR", "VARCHAR(5)"},  {"P_HORA", "TIME"},
+    };
+    for (const QString& ruta : {rutaBase, pv01(), grupo()})
+        for (const auto& t : tipos)
+            enArchivo(ruta, QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD COLUMN %1 %2")
+                                .arg(QLatin1String(t[0]), QLatin1String(t[1])));
+    const QString c = QStringLiteral("11020101001");
+    const char* const error = "error";
+    const struct {
+        const char* columna;
+        const char* texto;
+        const char* guardado;  // as quote() gives it; nullptr: refused by the check
+        const char* motor;     // refused: what the column gets when written past the check
+    } casos[] = {
+        {"P_INT", "-2147483648", "-2147483648", nullptr},
+        {"P_INT", " 2147483647 ", "2147483647", nullptr},
+        {"P_INT", "+7", "7", nullptr},
+        {"P_INT", "2147483648", nullptr, error},
+        {"P_INT", "12.0", nullptr, error},
+        {"P_INT", "12.5", nullptr, error},
+        {"P_INT", "1e3", nullptr, error},
+        {"P_INT", "abc", nullptr, error},
+        {"P_INT", "   ", nullptr, "0"},
+        {"P_SMALL", "-32768", "-32768", nullptr},
+        {"P_SMALL", "32767", "32767", nullptr},
+        {"P_SMALL", "32768", nullptr, error},
+        {"P_SMALL", "-40000", nullptr, error},
+        {"P_TINY", "0", "0", nullptr},
+        {"P_TINY", "255", "255", nullptr},
+        {"P_TINY", "256", nullptr, error},
+        {"P_TINY", "-1", nullptr, error},
+        {"P_BIG", "9223372036854775807", "9223372036854775807", nullptr},
+        {"P_BIG", "-9223372036854775808", "-9223372036854775808", nullptr},
+        {"P_BIG", "9223372036854775808", nullptr, error},
+        {"P_N3", "-5", "-5", nullptr},
+        {"P_N3", "300", "300", nullptr},
+        {"P_N3", "999", "999", nullptr},
+        {"P_N3", "-999", "-999", nullptr},
+        {"P_N3", "999.4", "999.4", nullptr},
+        {"P_N3", "12.0", "12", nullptr},
+        {"P_N3", "999.5", nullptr, error},
+        {"P_N3", "1000", nullptr, error},
+        {"P_N3", "1e2", nullptr, "100"},
+        {"P_N3", "x", nullptr, error},
+        {"P_D52", "999.99", "999.99", nullptr},
+        {"P_D52", "-999.99", "-999.99", nullptr},
+        {"P_D52", "1.234", "1.234", nullptr},
+        {"P_D52", "0.005", "0.005", nullptr},
+        {"P_D52", ".5", "0.5", nullptr},
+        {"P_D52", "999.995", nullptr, error},
+        {"P_D52", "1000", nullptr, error},
+        {"P_D52", "1.5e2", nullptr, "150"},
+        {"P_D10", "3000000000", "3000000000", nullptr},
+        {"P_D10", "-9999999999", "-9999999999", nullptr},
+        {"P_D10", "10000000000", nullptr, error},
+        {"P_DINERO", "-5", "-5", nullptr},
+        {"P_DINERO", "1234.56789", "1234.5679", nullptr},
+        {"P_DINERO", "99999999999.9999", "99999999999.9999", nullptr},
+        {"P_DINERO", "920000000000000", "920000000000000", nullptr},
+        {"P_DINERO", "922337203685477", "922337203685477", nullptr},
+        {"P_DINERO", "-922337203685477", "-922337203685477", nullptr},
+        {"P_DINERO", "922337203685478", nullptr, error},
+        {"P_DINERO", "920000000000000.5", nullptr, "9.20000000000000500016e+14"},
+        {"P_DINERO", "1e3", nullptr, error},
+        {"P_SDINERO", "214748.3647", "214748.3647", nullptr},
+        {"P_FLAG", "1", "1", nullptr},
+        {"P_FLAG", "0", "0", nullptr},
+        {"P_FLAG", "True", "1", nullptr},
+        {"P_FLAG", "false", "0", nullptr},
+        {"P_FLAG", "SI", nullptr, error},
+        {"P_FLAG", "2", nullptr, "1"},
+        {"P_FLAG", "-1", nullptr, "1"},
+        {"P_FLAG", "1,5", nullptr, error},
+        {"P_FLAG", "", nullptr, error},
+        {"P_FECHA", "01/01/1753", "'1753-01-01'", nullptr},
+        {"P_FECHA", "31/12/9999", "'9999-12-31'", nullptr},
+        {"P_FECHA", "31/12/1752", nullptr, "'1752-12-31'"},
+        {"P_FECHA", "32/01/2024", nullptr, error},
+        {"P_FECHA", "hoy", nullptr, error},
+        {"P_SFECHA", "15/06/2024", "'2024-06-15'", nullptr},
+        {"P_CHAR", "ABCD", "'ABCD'", nullptr},
+        {"P_CHAR", "ABCD  ", "'ABCD'", nullptr},
+        {"P_CHAR", "AB  ", "'AB  '", nullptr},
+        {"P_CHAR", "ABCDE", nullptr, error},
+        {"P_VCHAR", "Ñandú", "'Ñandú'", nullptr},
+        {"P_VCHAR", "Ñandús", nullptr, error},
+        {"P_HORA", "12:30", "'12:30'", nullptr},
+        {"P_HORA", "25:00", nullptr, "'25:00'"},
+    };
+    const auto enFila = [&](const QString& ruta, const char* columna) {
+        const QString prefijo = QLatin1String(columna) + u'=';
+        for (const QString& v : crudo(ruta, c))
+            if (v.startsWith(prefijo, Qt::CaseInsensitive)) return v.mid(prefijo.size());
+        return QStringLiteral("<none>");
+    };
+    bool insertar = true;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 '%2'").arg(QLatin1String(k.columna), QString::fromUtf8(k.texto)).toStdString());
+        const QString texto = QString::fromUtf8(k.texto);
+        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET %1 = NULL WHERE CODIGO = '%2'").arg(k.columna, c));
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM MA_CUENTASADIC WHERE CODIGO = '%1'").arg(c), &cnn,
+                ado::adOpenDynamic, ado::adLockOptimistic);
+        ado::Field& campo = rs.Fields(QLatin1String(k.columna));
+        const QString motivo = campo.refusal(texto);
+        EXPECT_EQ(motivo.isEmpty(), k.guardado != nullptr) << motivo.toStdString();
+        QString guardado;
+        try {
+            campo.setValue(texto);
+            rs.Update();
+            guardado = enFila(rutaBase, k.columna);
+        } catch (const kx::ErrorVB&) {
+            rs.CancelUpdate();
+            guardado = QLatin1String(error);
+        }
+        rs.Close();
+        if (!k.guardado) {
+            EXPECT_EQ(guardado, QString::fromUtf8(k.motor));
+            continue;
+        }
+        EXPECT_EQ(guardado, QString::fromUtf8(k.guardado));
+        // Inserted in the other files, or updated there, in turn.
+        if (insertar)
+            for (const QString& ruta : {pv01(), grupo()}) enArchivo(ruta, QStringLiteral("DELETE FROM MA_CUENTASADIC"));
+        insertar = !insertar;
+        ModGruposEmp::ReplicaRegistro(QStringLiteral("MA_CUENTASADIC"), 1, QLatin1Char('\'') + c + QLatin1Char('\''));
+        for (const QString& ruta : {pv01(), grupo()})
+            EXPECT_EQ(enFila(ruta, k.columna), guardado) << ruta.toStdString();
+    }
+    EXPECT_TRUE(op->mensajes.empty() || textos().filter("Error").isEmpty()) << textos().join('\n').toStdString();
+}
+
+// Through the window, custom cells of the types a company adds: a NUMERIC(3,0) takes -5 and
+// 999; a flag typed "Sí" is stored as 1 in the three files, shows "Sí" again and the account
+// saves again afterwards; "12.0" in a whole-number cell and a word in a flag are named in
+// Spanish with the reason, never with the engine's English refusal.
+TEST_F(FallasCuentas, CustomNumbersAndFlagsOfTheCompanysTypesSaveThroughTheWindow) {
+    for (const QString& ruta : {rutaBase, pv01(), grupo()})
+        enArchivo(ruta, QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD COLUMN P_N3 NUMERIC(3,0);"
+                                       "ALTER TABLE MA_CUENTASADIC ADD COLUMN P_FLAG BIT;"
+                                       "ALTER TABLE MA_CUENTASADIC ADD COLUMN P_ENTERO INT;"));
+    const QString c = QStringLiteral("11020101001");
+    const auto tipea = [&](const char* columna, const QString& texto) {
+        ventana->SSTab1->setCurrentIndex(2);
+        ventana->MSFlexGrid1->setRow(filaDe(columna));
+        ventana->MSFlexGrid1->setCol(1);
+        ventana->MSFlexGrid1->setFocus();
+        // Letters beyond ASCII ("í", "ñ") reach the editor as typed text.
+        for (QChar ch : texto)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
+                                ch.unicode() < 128 ? QTest::asciiToKey(char(ch.unicode())) : Qt::Key_unknown,
+                                QString(ch), Qt::NoModifier);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    };
+    const auto enLosTres = [&](const QStringList& valores) {
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            for (const QString& v : valores)
+                EXPECT_TRUE(crudo(ruta, c).contains(v)) << ruta.toStdString() << " " << v.toStdString();
+    };
+    const struct {
+        const char* n3;
+        const char* flag;
+    } pasos[] = {{"-5", "Sí"}, {"999", nullptr}, {nullptr, "no"}, {"0", "1"}};
+    const char* esperado[][2] = {{"P_N3=-5", "P_FLAG=1"}, {"P_N3=999", "P_FLAG=1"},
+                                 {"P_N3=999", "P_FLAG=0"}, {"P_N3=0", "P_FLAG=1"}};
+    for (size_t i = 0; i < std::size(pasos); ++i) {
+        SCOPED_TRACE(i);
+        op->mensajes.clear();
+        auto& w = abreCuenta(c);
+        activa(w);
+        if (i == 1) {
+            EXPECT_EQ(w.MSFlexGrid1->TextMatrix(filaDe("P_FLAG"), 1), "Sí");
+            EXPECT_EQ(w.MSFlexGrid1->TextMatrix(filaDe("P_N3"), 1), "-5");
+        }
+        if (pasos[i].n3) tipea("P_N3", QString::fromUtf8(pasos[i].n3));
+        if (pasos[i].flag) tipea("P_FLAG", QString::fromUtf8(pasos[i].flag));
+        QTest::keyClick(w.MSFlexGrid1, Qt::Key_F9);
+        EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+        EXPECT_FALSE(w.hayError());
+        enLosTres({QLatin1String(esperado[i][0]), QLatin1String(esperado[i][1])});
+    }
+
+    op->mensajes.clear();
+    auto& w = abreCuenta(c);
+    activa(w);
+    tipea("P_ENTERO", QStringLiteral("12.0"));
+    tipea("P_FLAG", QStringLiteral("SI señor"));
+    op->respuestas = {kx::resp::Ignore, kx::resp::Ignore};
+    QTest::keyClick(w.MSFlexGrid1, Qt::Key_F9);
+    const QStringList vistos = textos();
+    ASSERT_EQ(vistos.size(), 2) << vistos.join('\n').toStdString();
+    EXPECT_TRUE(vistos[0].contains("\nValor ingresado: SI señor\nP_FLAG: debe ser Sí o No\n"))
+        << vistos[0].toStdString();
+    EXPECT_TRUE(vistos[1].contains("\nP_ENTERO: debe ser un número entero\n")) << vistos[1].toStdString();
+    for (const QString& t : vistos) EXPECT_FALSE(t.contains("onver")) << t.toStdString();
+    EXPECT_FALSE(w.hayError());
+    enLosTres({"P_ENTERO=NULL", "P_FLAG=1", "CONTACTO='ANA LOPEZ'"});
+}
+
+// A field the user did not change is written back as stored, to the byte, also what no
+// save of this window would have written (a name with blanks around it, a code stored
+// unpadded); what the user types is stored as typed, a code right-aligned.
+TEST_F(FallasCuentas, UntouchedFieldsOfALegacyRowStayByteEqualButThePhone) {
+    const QString c = QStringLiteral("11020101001");
+    ejecuta("UPDATE MA_CUENTASADIC SET CALLE = '  MITRE', CONTACTO = 'ANA LOPEZ   ', "
+            "PROVINCIA = 'C' WHERE CODIGO = '11020101001'");
+    QStringList esperado = crudo(rutaBase, c);
+    ASSERT_TRUE(esperado.contains("CALLE='  MITRE'"));
+    esperado.replaceInStrings(QRegularExpression("^TELEFONO=.*"), "TELEFONO='4444-5555'");
+    abreCuenta(c);
+    EXPECT_EQ(campo("CALLE")->text(), "MITRE");
+    EXPECT_EQ(campo("PROVINCIA")->text(), "C");
+    escribe("TELEFONO", "4444-5555", false);
+    f9("TELEFONO");
+    esperaGuardado(c, esperado);
+
+    abreCuenta(c);
+    escribe("PROVINCIA", "B", false);
+    escribe("CALLE", " MITRE 100 ", false);
+    f9("CALLE");
+    for (const QString& ruta : {rutaBase, pv01(), grupo()})
+        for (const char* v : {"PROVINCIA='   B'", "CALLE=' MITRE 100'", "CONTACTO='ANA LOPEZ   '"})
+            EXPECT_TRUE(crudo(ruta, c).contains(QLatin1String(v))) << ruta.toStdString() << " " << v;
+}
+
+// A credit limit the field takes is one the engine stores, up to money's limit, alike in
+// the three files.
+TEST_F(FallasCuentas, ACreditLimitUpToMoneysLimitIsStoredAlikeInTheThreeFiles) {
+    const QString c = QStringLiteral("11020101001");
+    for (const char* limite : {"920000000000000", "922337203685477", "-922337203685477"}) {
+        SCOPED_TRACE(limite);
+        op->mensajes.clear();
+        abreCuenta(c);
+        escribe("LIMITE_CREDITO", QLatin1String(limite), false);
+        f9("LIMITE_CREDITO");
+        EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            EXPECT_TRUE(crudo(ruta, c).contains(QStringLiteral("LIMITE_CREDITO=") + QLatin1String(limite)))
+                << ruta.toStdString() << "\n" << crudo(ruta, c).join('\n').toStdString();
+    }
+}

@@ -139,10 +139,15 @@ TEST_F(GrabacionCuentas, ATextItsNumberColumnRefusesNamesTheFieldAndKeepsTheWind
         const char* columna;
         const char* valor;
         const char* enElCampo;
+        const char* motivo;  // the line that names the field by its caption, and why
     } casos[] = {
-        {"LIMITE_CREDITO", "12a", "/LIMITE_CREDITO"},
-        {"LIMITE_CREDITO", "1000000000000000", "/LIMITE_CREDITO"},
-        {"IDVENDEDOR", "X1", "V_TA_Vendedores/IdVendedor"},
+        {"LIMITE_CREDITO", "12a", "/LIMITE_CREDITO", "Límite de Crédito: debe ser un número"},
+        {"LIMITE_CREDITO", "1000000000000000", "/LIMITE_CREDITO",
+         "Límite de Crédito: supera el máximo del campo"},
+        {"IDVENDEDOR", "X1", "V_TA_Vendedores/IdVendedor", "Vendedor habitual: debe ser un número"},
+        // SQLite keeps an amount in a floating value: 15 digits in all.
+        {"LIMITE_CREDITO", "922337203685477,5", "/LIMITE_CREDITO", "Límite de Crédito: admite hasta 15 cifras"},
+        {"LIMITE_CREDITO", "922337203685478", "/LIMITE_CREDITO", "Límite de Crédito: supera el máximo del campo"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.valor);
@@ -165,7 +170,7 @@ TEST_F(GrabacionCuentas, ATextItsNumberColumnRefusesNamesTheFieldAndKeepsTheWind
                   "Verifique las siguientes opciones: \n\n1) Ha ingresado letras donde debe "
                   "ingresar numeros\n\n2) Debe ingresar una fecha y el formato es incorrecto\n\n"
                   "En el campo: " +
-                      QString::fromLatin1(k.enElCampo));
+                      QString::fromLatin1(k.enElCampo) + u'\n' + QString::fromUtf8(k.motivo));
         EXPECT_TRUE(w.hayError());
         EXPECT_TRUE(w.cargada());
         EXPECT_EQ(campo(k.columna)->text(), k.valor);

@@ -79,6 +79,28 @@ TEST_F(CuentasAdic, TheFocusIsWhereTypingStarts) {
     EXPECT_EQ(QApplication::focusWidget(), campo("CONTACTO"));
 }
 
+// "Más Datos" opened from its key starts at the page's first field, whatever field of the
+// page was used last: a Tab then lands on the credit limit.
+TEST_F(CuentasAdic, MasDatosFromItsKeyStartsAtThePagesFirstField) {
+    auto& w = abreCuenta("11020101001");
+    activa(w);
+    campo("CONTACTO")->setFocus();
+    const auto alt = [](Qt::Key tecla) {
+        QTest::keyClick(QApplication::focusWidget(), tecla, Qt::AltModifier);
+    };
+    alt(Qt::Key_M);
+    EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), campo("IDCOND_Cpra_Vta"));
+    campo("IDCATEGORIA")->setFocus();
+    alt(Qt::Key_C);
+    EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+    alt(Qt::Key_M);
+    EXPECT_EQ(QApplication::focusWidget(), campo("IDCOND_Cpra_Vta"))
+        << QApplication::focusWidget()->objectName().toStdString() << w.SSTab1->currentIndex();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), campo("LIMITE_CREDITO"));
+}
+
 TEST_F(CuentasAdic, AnUnknownAccountIsRefusedAndTheFocusStaysOnTheCode) {
     auto& w = abre();
     activa(w);

@@ -293,14 +293,14 @@ TEST_F(Ado, ANumberBeyondItsColumnsDigitsFailsTheFieldsCheck) {
         {"ENTERO", "2147483647", true}, {"ENTERO", "2147483648", false},
         {"GRANDE", "9223372036854775807", true}, {"GRANDE", "9223372036854775808", false},
         {"ID", "9999999999", true},  // the row key is a 64-bit number
-        {"REALES", "1e300", true}, {"NUM", QVariant(), true}, {"NUM", "", true},
+        {"REALES", "1e300", true}, {"NUM", QVariant(), true}, {"NUM", "", false},
     });
 }
 
 // What else the server refuses of a value is refused by the same check, before the row is
 // written: a text beyond its length, a fraction in a whole-number type (a decimal column of
-// no decimals rounds it), an amount beyond money's range, a date before DATETIME's first
-// day. Trailing blanks and Null pass.
+// no decimals rounds it), an amount beyond money's range or the digits SQLite keeps of it,
+// a date before DATETIME's first day. Trailing blanks and Null pass.
 TEST_F(Ado, AValueItsColumnWouldRefuseFailsTheFieldsCheck) {
     cnn.ExecuteNativeScript("CREATE TABLE V (ID INTEGER PRIMARY KEY, COD VARCHAR(4), ENTERO INT,"
                             " NUM NUMERIC, DEC NUMERIC(5,2), DINERO MONEY, FECHA DATETIME);"
@@ -310,15 +310,47 @@ TEST_F(Ado, AValueItsColumnWouldRefuseFailsTheFieldsCheck) {
     compruebaChequeo(rs, {
         {"COD", "1234", true}, {"COD", "12345", false}, {"COD", "12  ", true}, {"COD", "1234 ", true},
         {"COD", QVariant(), true},
-        {"ENTERO", "12", true}, {"ENTERO", "12.7", false}, {"ENTERO", "12.0", true}, {"ENTERO", 12.5, false},
+        {"ENTERO", "12", true}, {"ENTERO", "12.7", false}, {"ENTERO", "12.0", false}, {"ENTERO", 12.0, true},
+        {"ENTERO", 12.5, false},
         {"ENTERO", "ABC", false}, {"NUM", "-0.5", true}, {"DEC", "12.75", true},
-        {"DINERO", "922337203685477.5807", true}, {"DINERO", "922337203685477.5808", false},
-        {"DINERO", "1000000000000000", false}, {"DINERO", "-922337203685477.5808", true},
+        // SQLite keeps money as a floating value: 15 digits in all, whole ones up to money's limit.
+        {"DINERO", "922337203685477", true}, {"DINERO", "922337203685477.5807", false},
+        {"DINERO", "922337203685478", false}, {"DINERO", "99999999999.9999", true},
+        {"DINERO", "1000000000000000", false}, {"DINERO", "-922337203685477", true},
         {"DINERO", 1e15, false}, {"DINERO", "1500.125", true},
         {"FECHA", "01/01/1753", true}, {"FECHA", "31/12/1752", false}, {"FECHA", "15/06/1700", false},
         {"FECHA", "31/12/9999", true}, {"FECHA", QDate(1700, 1, 1), false}, {"FECHA", "30/02/2025", false},
         {"FECHA", "2025-06-15", true},
     });
+    // Why, in the user's words.
+    const char* const motivos[][3] = {
+        {"COD", "12345", "admite hasta 4 caracteres"},    {"ENTERO", "12.0", "debe ser un número entero"},
+        {"ENTERO", "1e3", "debe ser un número entero"},   {"NUM", "12x", "debe ser un número"},
+        {"DINERO", "922337203685478", "supera el máximo del campo"},
+        {"DINERO", "123456789012.3456", "admite hasta 15 cifras"},
+        {"FECHA", "31/12/1752", "fecha anterior a 1753"}, {"FECHA", "ayer", "no es una fecha válida"},
+        {"COD", "1234", ""},
+    };
+    for (const auto& m : motivos)
+        EXPECT_EQ(rs.Fields(m[0]).refusal(QString::fromUtf8(m[1])), QString::fromUtf8(m[2])) << m[0] << " " << m[1];
+}
+
+// A flag column holds 0 or 1 whatever writes it, as the server's bit: a word that is no flag
+// fails the statement in the server's words instead of being stored as typed.
+TEST_F(Ado, AFlagColumnHoldsZeroOrOneOrFailsAsTheServers) {
+    cnn.ExecuteNativeScript("CREATE TABLE B (ID INTEGER PRIMARY KEY, F BIT);");
+    cnn.Execute("INSERT INTO B (ID, F) VALUES (1, 'True'), (2, 2), (3, 'false'), (4, 1)");
+    cnn.Execute("UPDATE B SET F = -1 WHERE ID = 4");
+    Recordset rs;
+    rs.Open("SELECT group_concat(quote(F), ',') AS T FROM (SELECT F FROM B ORDER BY ID)", &cnn);
+    EXPECT_EQ(rs["T"].toString(), "1,1,0,1");
+    rs.Close();
+    for (const char* sql : {"INSERT INTO B (ID, F) VALUES (5, 'SI')", "UPDATE B SET F = 'SI' WHERE ID = 1"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(cnn.Execute(sql), kx::ErrorVB);
+        EXPECT_EQ(cnn.errors().Item(0).Description,
+                  "Conversion failed when converting the varchar value 'SI' to data type bit.");
+    }
 }
 
 // The data layer's own errors keep their numbers and source and read in Spanish, as a
