@@ -169,6 +169,7 @@ bool FrmAsiento_Resumen::AvanceAutomatico() {
 
 void FrmAsiento_Resumen::cmdAutomatico_Click() {
     CancelarProceso = false;
+    if (!subdiarioConfirmado()) return;
     if (!ValidaDatos()) return;
     kx::ManejoErrores h = kx::ManejoErrores::conDialogo();
     // Read once: what the header and the type list hold later is not the run's.
@@ -198,6 +199,7 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
             // focus goes where a cleared window has it.
             if (Trim(w->campo(QStringLiteral("FECHA_DESDE"))->text()).isEmpty()) {
                 w->ocultaModos();
+                w->confirmado_.reset();
                 w->campo(QStringLiteral("PERIODO"))->setFocus(Qt::OtherFocusReason);
             }
             w->estructuraDelRun_ = false;

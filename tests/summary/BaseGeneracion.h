@@ -3,6 +3,7 @@
 // (ends 5, 8, 10) and movements of the sub-journals' voucher types.
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -11,6 +12,22 @@
 #include "GrillaFlex.h"
 
 namespace kx::test {
+
+// TEMP names a folder of the test's own while it lives: an automatic run writes its log there.
+class TempPropio {
+  public:
+    TempPropio() : antes_(qgetenv("TEMP")) { qputenv("TEMP", dir.path().toLocal8Bit()); }
+    ~TempPropio() {
+        if (antes_.isNull()) qunsetenv("TEMP");
+        else qputenv("TEMP", antes_);
+    }
+    TempPropio(const TempPropio&) = delete;
+    TempPropio& operator=(const TempPropio&) = delete;
+    QTemporaryDir dir;
+
+  private:
+    QByteArray antes_;
+};
 
 class VentanaGeneracion : public VentanaResumen {
   protected:

@@ -64,14 +64,7 @@ class Automatico : public VentanaGeneracion {
     void SetUp() override {
         VentanaGeneracion::SetUp();
         ASSERT_TRUE(temp.isValid());
-        tempAntes = qgetenv("TEMP");
-        qputenv("TEMP", temp.path().toLocal8Bit());
         ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('MIXT', 'FAVE')");
-    }
-    void TearDown() override {
-        if (tempAntes.isNull()) qunsetenv("TEMP");
-        else qputenv("TEMP", tempAntes);
-        VentanaGeneracion::TearDown();
     }
     void cabeceraMixta() {
         mes("03/2026");
@@ -85,8 +78,8 @@ class Automatico : public VentanaGeneracion {
     }
     int controles() { return escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES").toInt(); }
 
-    QTemporaryDir temp;
-    QByteArray tempAntes;
+    TempPropio tempPropio;
+    QTemporaryDir& temp = tempPropio.dir;
 };
 
 TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {
