@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "BaseResumen.h"
@@ -11,6 +12,24 @@
 #include "GrillaFlex.h"
 
 namespace kx::test {
+
+// TEMP on a folder of the test's own while it lives: an automatic run's log goes there.
+class TempDePrueba {
+  public:
+    TempDePrueba() : antes_(qgetenv("TEMP")) { qputenv("TEMP", dir_.path().toLocal8Bit()); }
+    ~TempDePrueba() {
+        if (antes_.isNull()) qunsetenv("TEMP");
+        else qputenv("TEMP", antes_);
+    }
+    TempDePrueba(const TempDePrueba&) = delete;
+    TempDePrueba& operator=(const TempDePrueba&) = delete;
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+
+  private:
+    QTemporaryDir dir_;
+    QByteArray antes_;
+};
 
 class VentanaGeneracion : public VentanaResumen {
   protected:
