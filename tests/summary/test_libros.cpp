@@ -147,7 +147,7 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
     };
     // How often each is drawn.
     const std::vector<int> pesos = {6, 3, 3, 4, 5, 2, 7, 2, 3, 1, 3, 1};
-    for (const unsigned semilla : {11u, 23u, 37u, 41u, 59u}) {
+    for (const unsigned semilla : {11u, 23u, 37u, 41u, 59u, 67u}) {
         SCOPED_TRACE(semilla);
         std::mt19937 azar(semilla);
         const auto uno = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar); };
@@ -176,14 +176,17 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
         tecla(Qt::Key_Return);
         hechas << "Periodo 032026";
         // Mostly what a user does next on the way to a write; otherwise anything.
-        const auto despues = [](Accion a) {
+        const auto despues = [&](Accion a) {
+            const auto una = [&](std::initializer_list<Accion> l) { return l.begin()[uno(int(l.size()))]; };
             switch (a) {
                 case Periodo: return SubdiarioConEnter;
                 case SubdiarioConEnter: return Responsable;
-                case Responsable: return Ver;
-                case Ver: return F9;
-                case F9: return Siguiente;
-                case Siguiente: return F9;
+                case Responsable: return una({Ver, Ver, Automatico});
+                case Ver: return una({F9, F9, SubdiarioSinEnter});
+                case SubdiarioSinEnter: return una({F9, Automatico, Siguiente, Anterior});
+                case F9: return una({Siguiente, Anterior, F9});
+                case Siguiente:
+                case Anterior: return una({F9, Ver});
                 default: return Periodo;
             }
         };
