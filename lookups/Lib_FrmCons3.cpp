@@ -752,7 +752,24 @@ void Lib_FrmCons3::aceptaDesdeCaja(int Index) {
     const int fila = ListView1->filaSeleccionada();
     if (texto.isEmpty() ||
         (fila >= 0 && kx::lista::coincideBusqueda(ListView1->texto(fila, Index), texto))) {
-        CmdAceptar_Click();
+        // A value several rows hold whole (a number every month restarts) names none of
+        // them: the user picks one in the list.
+        int iguales = 0, primera = -1;
+        const kx::lista::ModeloLista& modelo = *ListView1->modelo();
+        for (int i = 0; !texto.isEmpty() && i < modelo.filas() && iguales < 2; ++i)
+            if (kx::vb::Trim(modelo.texto(i, Index)).compare(texto, Qt::CaseInsensitive) == 0) {
+                if (primera < 0) primera = i;
+                ++iguales;
+            }
+        if (iguales < 2) {
+            CmdAceptar_Click();
+            return;
+        }
+        ListView1->setFilaActual(primera);
+        lblSinCoincidencia->setText(
+            QStringLiteral("Varias filas coinciden con la búsqueda: elija una en la lista."));
+        lblSinCoincidencia->show();
+        ListView1->setFocus();
         return;
     }
     lblSinCoincidencia->setText(Busqueda(Index, texto) == 0

@@ -253,15 +253,15 @@ void FrmAsiento_Resumen::construye() {
     cmbTCs->installEventFilter(this);
 
     connect(CmdGenerar, &QPushButton::clicked, this,
-            [this] { unoPorVez([this] { CmdGenerar_Click(); }); });
+            [this] { unoPorVez([this] { if (subdiarioConfirmado()) CmdGenerar_Click(); }); });
     connect(CmdCerrar, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { CmdCerrar_Click(); }); });
     connect(cmdEliminacion, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { cmdEliminacion_Click(); }); });
     connect(cmdAnterior, &QPushButton::clicked, this,
-            [this] { unoPorVez([this] { cmdAnterior_Click(); }); });
+            [this] { unoPorVez([this] { if (subdiarioConfirmado()) cmdAnterior_Click(); }); });
     connect(cmdSiguiente, &QPushButton::clicked, this,
-            [this] { unoPorVez([this] { cmdSiguiente_Click(); }); });
+            [this] { unoPorVez([this] { if (subdiarioConfirmado()) cmdSiguiente_Click(); }); });
     connect(cmdAutomatico, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { cmdAutomatico_Click(); }); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
@@ -372,6 +372,7 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     cabImporte_.reset();
     periodoRechazado_.clear();
     if (!enAutomatico_) olvidaDescripciones();
+    if (!enAutomatico_) confirmado_.reset();
     h.paso([&] {
         controlesKor().LimpiaControles(*this, 0, 0, QStringLiteral("TXTFIELDS"));
     });
@@ -529,6 +530,12 @@ void FrmAsiento_Resumen::ValidaCampo(QLineEdit* Campo, int, bool MostrarMensaje)
 
 void FrmAsiento_Resumen::reglaNumero(QLineEdit* Campo, QString& mensaje) {
     const QString texto = Trim(Campo->text());
+    // A day of a daily sub-journal shown after the first has no number until it is written.
+    if (texto.isEmpty() && Modo.diario && !Consulta) {
+        Grabar = true;
+        Anular = false;
+        return;
+    }
     const auto numero = kx::resumen::LeeNumeroResumen(texto);
     if (!numero) {
         mensaje = kx::resumen::kMsgNumero;
@@ -573,6 +580,8 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
         }
     } oculta{this};
     const QString codigo = Trim(Campo->text());
+    if (!ValidandoDatos)
+        confirmado_ = SubdiarioConfirmado{codigo, Trim(campo(QStringLiteral("PERIODO"))->text())};
     const auto rechaza = [&](const QString& m) {
         mensaje = m;
         HayError = true;
@@ -598,6 +607,12 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     QLineEdit* desde = campo(QStringLiteral("FECHA_DESDE"));
     QLineEdit* hasta = campo(QStringLiteral("FECHA_HASTA"));
     QLineEdit* id = campo(QStringLiteral("ID"));
+    // A month's summary is of the whole month, whatever day a daily sub-journal showed.
+    if (!Modo.diario && !ValidandoDatos)
+        if (const auto rango = kx::resumen::RangoDelPeriodo(campo(QStringLiteral("PERIODO"))->text())) {
+            desde->setText(rango->desde);
+            hasta->setText(rango->hasta);
+        }
     if (Modo.diario && !ValidandoDatos) {
         const QString primero = QStringLiteral("01/") + campo(QStringLiteral("PERIODO"))->text();
         desde->setText(primero);
@@ -714,6 +729,27 @@ bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& ha
     return true;
 }
 
+bool FrmAsiento_Resumen::subdiarioConfirmado() {
+    const QString subdiario = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
+    const QString periodo = Trim(campo(QStringLiteral("PERIODO"))->text());
+    const bool vigente = confirmado_ ? confirmado_->subdiario.compare(subdiario, Qt::CaseInsensitive) == 0 &&
+                                           confirmado_->periodo == periodo
+                                     : subdiario.isEmpty();
+    if (vigente) return true;
+    kx::operador().MsgBox(QStringLiteral("El Resumen o el período cambiaron: confirme el Resumen "
+                                         "con Enter antes de continuar."),
+                          kx::mb::Exclamation | kx::mb::OK, kAviso);
+    QLineEdit* resumen = campo(QStringLiteral("SUBDIARIO"));
+    if (resumen->isEnabled()) resumen->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool FrmAsiento_Resumen::enMesDeCabecera(const QDate& dia) const {
+    const auto rango = kx::resumen::RangoDelPeriodo(campo(QStringLiteral("PERIODO"))->text());
+    const auto primero = rango ? kx::vb::LeeFecha(rango->desde) : std::nullopt;
+    return primero && dia.year() == primero->year() && dia.month() == primero->month();
+}
+
 void FrmAsiento_Resumen::cmbTCs_Click() {
     if (!Modo.porComprobantes || Consulta || enAutomatico_) return;
     // The lines on screen, if any, are another type's: they go, and with them the amount
@@ -743,6 +779,16 @@ void FrmAsiento_Resumen::reglaPeriodo(QLineEdit* Campo, QString& mensaje) {
         mesDe(hasta->text()) != mes) {
         desde->setText(rango->desde);
         hasta->setText(rango->hasta);
+        // The sub-journal's number, types and days were of the month before: it is
+        // confirmed again, and the daily frame starts again on the month typed.
+        confirmado_.reset();
+        if (Modo.diario) {
+            hasta->setText(rango->desde);
+            lblDia->setText(rango->desde);
+            cmdAnterior->setEnabled(false);
+            cmdSiguiente->setEnabled(true);
+            vaciaVistaPrevia();
+        }
     }
     Campo->setModified(false);
     const int periodo = ObtienePeriodo(desde->text());

@@ -22,6 +22,7 @@
 #include "LineaResumen.h"
 #include "ReglasResumen.h"
 #include "RegistroAutomatico.h"
+#include "ResumenGrabacion.h"
 #include "ResumenPreview.h"
 
 class BarraEstado;
@@ -214,6 +215,18 @@ class FrmAsiento_Resumen : public QWidget {
     // Tells the days from `desde` to `hasta` with movements no live summary holds, each with
     // its summary and what to do; false when there is none.
     bool avisaDiasSinResumir(const QDate& desde, const QDate& hasta);
+    // The sub-journal and month the sub-journal rule last set the window up for (its mode,
+    // types, dates, day and number): commands run only while the header shows those.
+    struct SubdiarioConfirmado {
+        QString subdiario;
+        QString periodo;
+    };
+    std::optional<SubdiarioConfirmado> confirmado_;
+    // False, telling the user and sending the focus to "Resumen", when the header's
+    // sub-journal or month is not the one the rule last set the window up for.
+    bool subdiarioConfirmado();
+    // True when `dia` lies in the month the header's period names.
+    bool enMesDeCabecera(const QDate& dia) const;
     // What the sub-journal rule reads and leaves, joined: while it is unchanged within one
     // ValidaDatos, a second pass of the rule (from the responsible field) would find the same.
     QString huellaSubdiario() const;
@@ -272,6 +285,8 @@ class FrmAsiento_Resumen : public QWidget {
     QString descripcionesDe_;
     // What the latest preview's movements added up to, and where the data stood then.
     std::optional<kx::resumen::MovimientosLeidos> leidos_;
+    // What the lines on screen were previewed from.
+    std::optional<kx::resumen::OrigenVistaPrevia> vistaDe_;
     void olvidaDescripciones();
     // The account-code structure is read once for the previews of a run.
     bool estructuraDelRun_ = false;

@@ -187,6 +187,7 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
         if (numero->isEnabled()) numero->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!subdiarioConfirmado()) return;
     // The run goes over the whole month; its header is checked on the day the month goes on from.
     if (Modo.diario && !FrmDiario->isHidden()) {
         kx::ManejoErrores h = kx::ManejoErrores::conDialogo();
@@ -222,6 +223,7 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
             // focus goes where a cleared window has it.
             if (Trim(w->campo(QStringLiteral("FECHA_DESDE"))->text()).isEmpty()) {
                 w->ocultaModos();
+                w->confirmado_.reset();
                 w->campo(QStringLiteral("PERIODO"))->setFocus(Qt::OtherFocusReason);
             }
             w->estructuraDelRun_ = false;

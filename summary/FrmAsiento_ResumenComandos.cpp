@@ -139,6 +139,11 @@ void FrmAsiento_Resumen::anulaResumen() {
 }
 
 void FrmAsiento_Resumen::grabaResumen() {
+    // A run has its own header, checked at its start.
+    if (!enAutomatico_ && !subdiarioConfirmado()) {
+        HayError = true;
+        return;
+    }
     Anular = false;
     Grabar = true;
     Consulta = false;
@@ -146,6 +151,15 @@ void FrmAsiento_Resumen::grabaResumen() {
     // A daily summary is of the day the window shows, whatever dates the header came to hold.
     if (Modo.diario) {
         const auto dia = vb::LeeFecha(Trim(lblDia->text()));
+        if (dia && !enMesDeCabecera(*dia)) {
+            operador().MsgBox(QStringLiteral("El día %1 no pertenece al período %2 del encabezado: "
+                                             "no se graba.")
+                                  .arg(lblDia->text(), Trim(campo(QStringLiteral("PERIODO"))->text())),
+                              mb::Exclamation | mb::OK, QStringLiteral("Aviso al Operador"));
+            HayError = true;
+            if (!enAutomatico_) campo(QStringLiteral("PERIODO"))->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         if (!dia || vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_DESDE"))->text())) != dia ||
             vb::LeeFecha(Trim(campo(QStringLiteral("FECHA_HASTA"))->text())) != dia) {
             operador().MsgBox(QStringLiteral("Las fechas Desde-Hasta no son las del día que se "
@@ -321,9 +335,16 @@ void FrmAsiento_Resumen::cmdAnterior_Click() {
     QLineEdit* desde = campo(QStringLiteral("FECHA_DESDE"));
     const auto dia = vb::LeeFecha(Trim(desde->text()));
     if (!dia) return;
+    // The frame stays in the header's month.
+    if (!enMesDeCabecera(dia->addDays(-1))) {
+        cmdAnterior->setEnabled(false);
+        return;
+    }
     desde->setText(ddmmyyyy(dia->addDays(-1)));
     campo(QStringLiteral("FECHA_HASTA"))->setText(desde->text());
     lblDia->setText(desde->text());
+    // A day not yet written has no number; the write draws it.
+    campo(QStringLiteral("ID"))->clear();
     if (dia->addDays(-1).day() == 1) cmdAnterior->setEnabled(false);
     cmdSiguiente->setEnabled(true);
     CmdGenerar_Click();
@@ -338,9 +359,14 @@ void FrmAsiento_Resumen::cmdSiguiente_Click() {
     const auto dia = vb::LeeFecha(Trim(desde->text()));
     if (!dia) return;
     const QDate nuevo = dia->addDays(1);
+    if (!enMesDeCabecera(nuevo)) {
+        cmdSiguiente->setEnabled(false);
+        return;
+    }
     desde->setText(ddmmyyyy(nuevo));
     campo(QStringLiteral("FECHA_HASTA"))->setText(desde->text());
     lblDia->setText(desde->text());
+    campo(QStringLiteral("ID"))->clear();
     cmdAnterior->setEnabled(true);
     if (nuevo.day() == DiasDelMes(QString::number(nuevo.month()), QString::number(nuevo.year()))) {
         // Disabled while it has the focus, ">" would hand it on to "Automático", where the

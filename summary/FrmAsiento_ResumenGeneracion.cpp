@@ -30,6 +30,7 @@ const QString kAvisoOperador = QStringLiteral("Aviso al operador");
 void FrmAsiento_Resumen::vaciaVistaPrevia() {
     LineasResumen.assign(1, LineaResumen{});
     leidos_.reset();
+    vistaDe_.reset();
     FormateaGrilla();
     CargaGrilla();
     const QString cero = resumen::TextoTotal({});
@@ -140,6 +141,7 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
                 }
                 break;
             case Estado::Lineas:
+                vistaDe_ = resumen::OrigenVistaPrevia{Subdiario, filtroTipo(), *desde, *hasta};
                 CargaGrilla();
                 ActualizaTotales();
                 UtilKor1->setGrabarenabled(true);
@@ -190,6 +192,7 @@ void FrmAsiento_Resumen::GrabaAsientoResumen() {
     d.filtro = filtroTipo();
     d.periodo = Trim(KXStuffContable::gPeriodoActual.toString()).toInt();
     d.leidos = leidos_;
+    d.vista = vistaDe_;
     if (CampoActual >= 0 && CampoActual < txtFields.Count()) {
         const QLineEdit* actual = txtFields[CampoActual];
         d.campoActual = Tag(actual) + u'/' + DataField(actual);

@@ -48,6 +48,19 @@ QString valorTexto(const QString& valor) {
 
 QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
+bool mismoTexto(const QString& a, const QString& b) {
+    return vb::Trim(a).compare(vb::Trim(b), Qt::CaseInsensitive) == 0;
+}
+
+// The write condenses what the preview read: the same sub-journal, type and days.
+bool deLaVistaPrevia(const DatosGrabacion& d) {
+    if (!d.vista) return true;
+    const OrigenVistaPrevia& v = *d.vista;
+    return mismoTexto(v.subdiario, d.subdiario) && v.filtro.activo == d.filtro.activo &&
+           (!v.filtro.activo || mismoTexto(v.filtro.tc, d.filtro.tc)) && v.desde == d.desde &&
+           v.hasta == d.hasta;
+}
+
 // What the movements of `condicion` add up to in the open transaction: a preview's sums
 // while the data stands where the preview read them, else read again.
 SumasMovimientos sumasActuales(const std::optional<MovimientosLeidos>& leidos,
@@ -142,6 +155,21 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         }
         QString filtro;
         if (!datos.contraAsiento) {
+            if (!deLaVistaPrevia(datos)) {
+                op.MsgBox(kMsgMovimientosCambiaron, mb::Exclamation | mb::OK, kAviso);
+                return r;
+            }
+            // A summary of one voucher type is of a type its sub-journal takes.
+            if (datos.filtro.activo) {
+                bool propio = false;
+                for (const QString& tc : TiposDelSubdiario(datos.subdiario))
+                    propio = propio || mismoTexto(tc, datos.filtro.tc);
+                if (!propio) {
+                    op.MsgBox(kMsgTipoAjeno.arg(vb::Trim(datos.filtro.tc), vb::Trim(datos.subdiario)),
+                              mb::Exclamation | mb::OK, kAviso);
+                    return r;
+                }
+            }
             filtro = FiltroComprobantes(datos.subdiario, datos.filtro);
             if (vb::Trim(filtro).isEmpty()) {
                 op.MsgBox(kMsgSinTipos, mb::Exclamation | mb::OK, kAviso);

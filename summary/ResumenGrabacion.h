@@ -31,6 +31,17 @@ inline const QString kMsgSinControl =
 inline const QString kMsgNumeroInvalido =
     QStringLiteral("El número de Asiento Resumen no es válido");
 
+inline const QString kMsgTipoAjeno =
+    QStringLiteral("El tipo de comprobante %1 no pertenece al Subdiario %2: no se graba.");
+
+// What a preview was made of: a write condenses the same movements or nothing.
+struct OrigenVistaPrevia {
+    QString subdiario;
+    FiltroTipo filtro;
+    QDate desde;
+    QDate hasta;
+};
+
 // One grid row: its account, trimmed (an empty one is no line), and its exact amounts.
 struct LineaGrilla {
     QString cuenta;
@@ -55,6 +66,8 @@ struct DatosGrabacion {
     // The latest preview's sums, if it had them: spares reading the movements again
     // while the data has not changed since.
     std::optional<MovimientosLeidos> leidos;
+    // What the lines on screen were previewed from, when a preview made them.
+    std::optional<OrigenVistaPrevia> vista;
     // The header field named by a conversion error: its Tag and bound column.
     QString campoActual;
 };

@@ -46,6 +46,13 @@ class VentanaLista : public kx::test::BaseLista {
         const int fila = w.ListView1->filaSeleccionada();
         return fila < 0 ? QStringLiteral("<ninguna>") : w.ListView1->texto(fila, columna);
     }
+    // The list shown and active, the focus put by a click in search box `i`.
+    static QComboBox* enCaja(Lib_FrmCons3& w, int i) {
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.CmbSearch(i)->lineEdit(), Qt::LeftButton);
+        return w.CmbSearch(i);
+    }
     static void selecciona(Lib_FrmCons3& w, const QString& codigo) {
         for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
             if (w.ListView1->texto(i, 0) == codigo) w.ListView1->setFilaActual(i);
@@ -617,10 +624,7 @@ TEST_F(VentanaLista, EnterEnLaCajaSoloDevuelveLaFilaQueLaBusquedaEncontro) {
         const std::string nombre = std::string("'") + c.texto + "' " + (c.otraFila ? c.otraFila : "");
         op->modales.push_back([&](QDialog& d) {
             auto& w = dynamic_cast<Lib_FrmCons3&>(d);
-            w.show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-            QTest::mouseClick(w.CmbSearch(1)->lineEdit(), Qt::LeftButton);
-            QComboBox* caja = w.CmbSearch(1);
+            QComboBox* caja = enCaja(w, 1);
             EXPECT_EQ(QApplication::focusWidget(), caja) << nombre;
             QTest::keyClicks(caja, c.texto);
             if (c.otraFila) selecciona(w, c.otraFila);
@@ -657,6 +661,36 @@ TEST_F(VentanaLista, EnterEnLaCajaSoloDevuelveLaFilaQueLaBusquedaEncontro) {
         EXPECT_TRUE(op->mensajes.empty()) << nombre;
     }
     EXPECT_EQ(op->modalesMostrados, static_cast<int>(std::size(casos)));
+}
+
+// A value that several rows hold whole (a summary number every month restarts) is not taken
+// silently: Enter in the box stops on the first of them with a note and the focus in the
+// list, and the row the user then picks there is the one handed back.
+TEST_F(VentanaLista, EnterEnLaCajaSeDetieneEnFilasIguales) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES ('5', 'BANCOS', 0)");
+    op->modales.push_back([&](QDialog& d) {
+        auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+        QComboBox* caja = enCaja(w, 1);
+        QTest::keyClicks(caja, "bancos");
+        QTest::keyClick(caja, Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Abierta);
+        EXPECT_EQ(seleccionada(w, 0), "12");
+        EXPECT_TRUE(w.lblSinCoincidencia->isVisible());
+        EXPECT_EQ(w.lblSinCoincidencia->text(),
+                  "Varias filas coinciden con la búsqueda: elija una en la lista.");
+        EXPECT_EQ(QApplication::focusWidget(), w.ListView1);
+        selecciona(w, "5");
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+        return w.result();
+    });
+    Lib_FrmCons3 w;
+    w.SQL = kCuentas;
+    w.CampoDevuelto = "CODIGO";
+    EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
+    EXPECT_EQ(w.ValorDevuelto.toString(), "5");
+    EXPECT_EQ(op->modalesMostrados, 1);
 }
 
 // A digit key held with Shift searches its digit, in any layout; what the layout types

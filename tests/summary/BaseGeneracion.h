@@ -3,6 +3,7 @@
 // (ends 5, 8, 10) and movements of the sub-journals' voucher types.
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -13,21 +14,19 @@
 
 namespace kx::test {
 
-// TEMP on a folder of the test's own while it lives: an automatic run's log goes there.
-class TempDePrueba {
+// TEMP names a folder of the test's own while it lives: an automatic run writes its log there.
+class TempPropio {
   public:
-    TempDePrueba() : antes_(qgetenv("TEMP")) { qputenv("TEMP", dir_.path().toLocal8Bit()); }
-    ~TempDePrueba() {
+    TempPropio() : antes_(qgetenv("TEMP")) { qputenv("TEMP", dir.path().toLocal8Bit()); }
+    ~TempPropio() {
         if (antes_.isNull()) qunsetenv("TEMP");
         else qputenv("TEMP", antes_);
     }
-    TempDePrueba(const TempDePrueba&) = delete;
-    TempDePrueba& operator=(const TempDePrueba&) = delete;
-    bool isValid() const { return dir_.isValid(); }
-    QString path() const { return dir_.path(); }
+    TempPropio(const TempPropio&) = delete;
+    TempPropio& operator=(const TempPropio&) = delete;
+    QTemporaryDir dir;
 
   private:
-    QTemporaryDir dir_;
     QByteArray antes_;
 };
 

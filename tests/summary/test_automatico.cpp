@@ -78,7 +78,8 @@ class Automatico : public VentanaGeneracion {
     }
     int controles() { return escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES").toInt(); }
 
-    TempDePrueba temp;
+    TempPropio tempPropio;
+    QTemporaryDir& temp = tempPropio.dir;
 };
 
 TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {

@@ -134,10 +134,10 @@ TEST_F(Diario, LeavingTheMonthFieldKeepsTheDay) {
     }
 }
 
-// Another month typed and the first typed back: the header holds the whole month while the
-// window shows the 2nd. F9 refuses it, naming the day, writes nothing, and leaves the
-// focus on "Resumen", where Enter starts the month again from its 1st.
-TEST_F(Diario, AHeaderNotOfTheDayShownIsRefusedAtF9) {
+// Another month typed and the first typed back: the daily frame starts again on the month's
+// 1st, and F9 is refused until "Resumen" is confirmed, with the focus there; Enter there
+// starts the month's days.
+TEST_F(Diario, AMonthTypedAnewRestartsTheFrameAndAwaitsTheSubJournal) {
     asiento("RECI", "2026-03-02", "20", "20");
     alDosDeMarzo("ANA");
     for (const char* otro : {"042026", "032026"}) {
@@ -146,17 +146,17 @@ TEST_F(Diario, AHeaderNotOfTheDayShownIsRefusedAtF9) {
         QTest::keyClicks(f("PERIODO"), otro);
         tecla(Qt::Key_Tab);
     }
-    ASSERT_EQ(f("FECHA_DESDE")->text(), "01/03/2026");
-    ASSERT_EQ(f("FECHA_HASTA")->text(), "31/03/2026");
-    ASSERT_EQ(w->lblDia->text(), "02/03/2026");
+    EXPECT_EQ(f("FECHA_DESDE")->text(), "01/03/2026");
+    EXPECT_EQ(f("FECHA_HASTA")->text(), "01/03/2026");
+    EXPECT_EQ(w->lblDia->text(), "01/03/2026");
+    EXPECT_FALSE(w->cmdAnterior->isEnabled());
     mensajes();
 
     tecla(Qt::Key_F9);
     ASSERT_EQ(op->mensajes.size(), 1u);
     EXPECT_EQ(op->mensajes[0].titulo, "Aviso al Operador");
-    EXPECT_EQ(op->mensajes[0].texto,
-              "Las fechas Desde-Hasta no son las del día que se muestra (02/03/2026). Confirme "
-              "el Resumen para comenzar el mes desde su primer día.");
+    EXPECT_EQ(op->mensajes[0].texto, "El Resumen o el período cambiaron: confirme el Resumen con "
+                                     "Enter antes de continuar.");
     mensajes();
     EXPECT_EQ(controles(), QStringList{});
     EXPECT_EQ(lineas(), QStringList{});

@@ -25,7 +25,7 @@ class Libros : public VentanaGeneracion {
   protected:
     void SetUp() override {
         VentanaGeneracion::SetUp();
-        ASSERT_TRUE(temp.isValid());
+        ASSERT_TRUE(temp.dir.isValid());
         ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('CAJA', 'RECI'),"
                 " ('MIXT', 'FAVE')");
         activa();
@@ -135,7 +135,7 @@ class Libros : public VentanaGeneracion {
         return iso.mid(8, 2) + '/' + iso.mid(5, 2) + '/' + iso.left(4);
     }
 
-    TempDePrueba temp;
+    TempPropio temp;
 };
 
 TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
