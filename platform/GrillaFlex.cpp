@@ -115,8 +115,6 @@ void GrillaFlex::sincronizaActual() {
     if (fila_ < 1 || fila_ >= Rows() || col_ < 0 || col_ >= Cols()) return;
     const QScopedValueRollback<bool> guarda(sincronizando_, true);
     setCurrentCell(fila_ - 1, col_);
-    // As on leaving the grid: the cell shows selected only while the keys come here.
-    if (!hasFocus()) clearSelection();
 }
 
 void GrillaFlex::ajustaCelda(QTableWidgetItem* celda, int columna) const {

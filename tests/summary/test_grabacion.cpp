@@ -228,6 +228,26 @@ TEST_F(Grabacion, ANumberTakenMeanwhileIsDrawnAgain) {
     EXPECT_EQ(sellos().value(0), "2");
 }
 
+// A summary of one voucher type is written only for a type its sub-journal takes: FACO's
+// movement is not stamped under sub-journal 5, whatever the window handed over.
+TEST_F(Grabacion, AVoucherTypeTheSubJournalDoesNotTakeIsNotWritten) {
+    marzo();
+    res::DatosGrabacion d;
+    d.numero = 1;
+    d.desde = QDate(2026, 3, 1);
+    d.hasta = QDate(2026, 3, 31);
+    d.subdiario = "5";
+    d.responsable = "ANA";
+    d.filtro = {true, "FACO"};
+    d.periodo = 2026;
+    d.cabImporte = kx::Moneda::desdeDiezMilesimos(50000);
+    d.lineas = {{"11101", kx::Moneda::desdeDiezMilesimos(50000), {}}};
+    EXPECT_TRUE(res::GrabaAsientoResumen(d, w->ReglasAsiento()).hayError);
+    EXPECT_EQ(mensajes(), QStringList{res::kMsgTipoAjeno.arg("FACO", "5")});
+    EXPECT_EQ(escritas(), 0);
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'FACO' AND CONTABILIZADO IS NOT NULL").toInt(), 0);
+}
+
 TEST_F(Grabacion, AClosedYearWritesWithoutStamp) {
     previa();
     ejecuta("UPDATE MV_EJERCICIOS SET CERRADO = 1 WHERE PERIODO = 2026");

@@ -232,8 +232,7 @@ TEST_F(SubdiarioTecleado, TheDailyFrameStaysInTheHeadersMonth) {
     EXPECT_EQ(libros(), QStringList{});
 }
 
-// After a daily write the next day shows no number, and F9 there writes the next one; a
-// cleared grid shows no cell selected while the focus is in "Periodo".
+// After a daily write the next day shows no number, and F9 there writes the next one.
 TEST_F(SubdiarioTecleado, TheNextDayHasNoNumberUntilWritten) {
     asiento("RECI", "2026-03-01", "10", "10");
     asiento("RECI", "2026-03-02", "20", "20");
@@ -255,14 +254,6 @@ TEST_F(SubdiarioTecleado, TheNextDayHasNoNumberUntilWritten) {
     EXPECT_EQ(filas("SELECT ID FROM MV_CONTROL_AS_RES ORDER BY FECHA_DESDE"),
               (QStringList{QString::number(primero.section('-', 1).toInt()),
                            QString::number(primero.section('-', 1).toInt() + 1)}));
-
-    encabezado("03/2026", "VTAS");
-    asiento("FAVE", "2026-03-10", "5", "5");
-    w->CmdGenerar->click();
-    QTest::keyClick(f("RESPONSABLE"), Qt::Key_F9);
-    activa();
-    ASSERT_EQ(QApplication::focusWidget(), f("PERIODO"));
-    EXPECT_FALSE(w->FgResumen->selectionModel()->hasSelection());
 }
 
 }  // namespace
