@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -49,6 +51,30 @@ void anchoParaTitulo(QMessageBox& box) {
     grilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                     grilla->rowCount(), 0, 1, grilla->columnCount());
 }
+}  // namespace
+
+namespace {
+// Keys that reach a question before it could be read do not answer it: a second Enter
+// pressed right after the one that started a short command, or a held key's repeats.
+class TeclasTempranas : public QObject {
+  public:
+    explicit TeclasTempranas(QWidget& caja) : caja_(caja) { qApp->installEventFilter(this); }
+    ~TeclasTempranas() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == &caja_ && evento->type() == QEvent::Show) mostrada_.start();
+        if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::KeyRelease &&
+            evento->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* w = qobject_cast<QWidget*>(objeto);
+        if (!w || w->window() != &caja_) return false;
+        return static_cast<QKeyEvent*>(evento)->isAutoRepeat() || !mostrada_.isValid() ||
+               mostrada_.elapsed() < OperadorQt::kLecturaMs;
+    }
+
+  private:
+    QWidget& caja_;
+    QElapsedTimer mostrada_;
+};
 }  // namespace
 
 std::unique_ptr<Operador> instalarOperador(std::unique_ptr<Operador> nuevo) {
@@ -104,6 +130,7 @@ int OperadorQt::MsgBox(const QString& texto, int botones, const QString& titulo)
     if (porDefecto < static_cast<int>(creados.size()))
         box.setDefaultButton(qobject_cast<QPushButton*>(creados[static_cast<size_t>(porDefecto)]));
     anchoParaTitulo(box);
+    const TeclasTempranas tempranas(box);
     box.exec();
     for (size_t i = 0; i < creados.size(); ++i)
         if (box.clickedButton() == creados[i]) return lista[i].respuesta;

@@ -77,6 +77,9 @@ std::unique_ptr<Operador> instalarOperador(std::unique_ptr<Operador> nuevo);
 // The operator that shows real Qt dialogs.
 class OperadorQt : public Operador {
 public:
+    // A message box takes no key for this long after it shows (milliseconds).
+    static constexpr int kLecturaMs = 400;
+
     int MsgBox(const QString& texto, int botones, const QString& titulo) override;
     std::optional<QString> InputBox(const QString& texto, const QString& titulo,
                                     const QString& inicial) override;

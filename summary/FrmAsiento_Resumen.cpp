@@ -620,8 +620,12 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     std::optional<QString> rechazoDelTipo;
     if (Modo.porComprobantes && !ValidandoDatos) rechazoDelTipo = CargaComprobantes();
     // The first day is previewed once its type is chosen: the write condenses that type
-    // alone, so a preview of every type would never match it.
-    if (Modo.diario && !ValidandoDatos) CmdGenerar_Click();
+    // alone, so a preview of every type would never match it. The month goes on after its
+    // last written day.
+    if (Modo.diario && !ValidandoDatos) {
+        ponPrimerDiaAbierto(true);
+        CmdGenerar_Click();
+    }
     if (Trim(desde->text()).isEmpty() || !kx::vb::IsDate(desde->text()))
         return rechaza(kx::resumen::kMsgFechaDesdeHasta);
     lblDescModelo->setText(db.DatosTabla(QStringLiteral("MA_SUBDIARIOS"), codigo,
@@ -664,6 +668,60 @@ QString FrmAsiento_Resumen::rechazoDeFechas(const QString& codigo,
     if (!kx::resumen::VerificaAsientoResumen(desde, hasta, codigo, filtro))
         return kx::resumen::kMsgSolapa;
     return {};
+}
+
+void FrmAsiento_Resumen::ponPrimerDiaAbierto(bool avisa) {
+    const auto rango = kx::resumen::RangoDelPeriodo(campo(QStringLiteral("PERIODO"))->text());
+    const auto primero = rango ? kx::vb::LeeFecha(rango->desde) : std::nullopt;
+    if (!primero) return;
+    const QDate dia =
+        kx::resumen::PrimerDiaAbierto(*primero, Trim(campo(QStringLiteral("SUBDIARIO"))->text()),
+                                      filtroTipo());
+    const QString texto = dia.toString(QStringLiteral("dd/MM/yyyy"));
+    campo(QStringLiteral("FECHA_DESDE"))->setText(texto);
+    campo(QStringLiteral("FECHA_HASTA"))->setText(texto);
+    lblDia->setText(texto);
+    cmdAnterior->setEnabled(dia.day() > 1);
+    cmdSiguiente->setEnabled(dia.day() < dia.daysInMonth());
+    if (avisa && dia > *primero) avisaDiasSinResumir(*primero, dia.addDays(-1));
+}
+
+bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& hasta) {
+    const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
+    const kx::resumen::FiltroTipo filtro = filtroTipo();
+    const auto dias = kx::resumen::DiasSinResumir(codigo, filtro, desde, hasta,
+                                                  KXStuffContable::gPeriodoActual.toString());
+    if (dias.empty()) return false;
+    const QString tipo =
+        filtro.activo ? QStringLiteral(" de tipo ") + Trim(filtro.tc) : QString();
+    QString texto;
+    for (const kx::resumen::DiaSinResumir& d : dias) {
+        texto += QStringLiteral("El día ") + d.dia.toString(QStringLiteral("dd/MM/yyyy")) +
+                 QStringLiteral(" tiene ") +
+                 (d.movimientos == 1
+                      ? QStringLiteral("1 movimiento") + tipo + QStringLiteral(" que no está")
+                      : QString::number(d.movimientos) + QStringLiteral(" movimientos") + tipo +
+                            QStringLiteral(" que no están"));
+        const auto suyo = kx::resumen::ResumenQueContiene(d.dia, codigo, filtro);
+        const QString numero =
+            suyo ? ReglasAsiento().FormatDisplayNroAsiento(suyo->numero, suyo->hasta) : QString();
+        if (suyo && !suyo->anulado)
+            texto += QStringLiteral(" en su Asiento Resumen ") + numero;
+        else if (suyo)
+            texto += QStringLiteral(" en ningún Asiento Resumen (su Asiento Resumen ") + numero +
+                     QStringLiteral(" fue contrasentado)");
+        else
+            texto += QStringLiteral(" en ningún Asiento Resumen");
+        texto += QStringLiteral(".\r\n");
+    }
+    // Daily summaries go in ascending order: the day is written again only once no later
+    // day of its month has a live one.
+    texto += QStringLiteral(
+        "Para resumirlos, contrasiente los Asientos Resumen del mes desde el último día hasta "
+        "ese día (los días se resumen en orden ascendente) y vuelva a generar los días desde "
+        "ese día.");
+    kx::operador().MsgBox(texto, kx::mb::Exclamation | kx::mb::OK, kAviso);
+    return true;
 }
 
 bool FrmAsiento_Resumen::subdiarioConfirmado() {
@@ -780,7 +838,12 @@ std::optional<QString> FrmAsiento_Resumen::CargaComprobantes() {
     const auto libre = [&](int i) {
         if (!desde || !hasta) return true;
         std::optional<QString>& rechazo = rechazos[static_cast<size_t>(i)];
-        h.paso([&] { rechazo = rechazoDeFechas(codigo, {true, tipos[i]}, *desde, *hasta); });
+        h.paso([&] {
+            const kx::resumen::FiltroTipo tipo{true, tipos[i]};
+            // A daily type is free while its month has a day after the last one written.
+            const QDate dia = Modo.diario ? kx::resumen::PrimerDiaAbierto(*desde, codigo, tipo) : *desde;
+            rechazo = rechazoDeFechas(codigo, tipo, dia, Modo.diario ? dia : *hasta);
+        });
         return !rechazo || rechazo->isEmpty();
     };
     // Each type is asked once at most: a chosen type found taken is not asked again.

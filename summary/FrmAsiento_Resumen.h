@@ -209,6 +209,12 @@ class FrmAsiento_Resumen : public QWidget {
     QString rechazoDeFechas(const QString& codigo, const kx::resumen::FiltroTipo& filtro,
                             const QDate& desde, const QDate& hasta);
     QString tiposDe_;  // the sub-journal whose voucher types cmbTCs holds
+    // The daily frame on the day its month goes on from (PrimerDiaAbierto), not previewed;
+    // with `avisa`, the days before it with movements no summary holds are told.
+    void ponPrimerDiaAbierto(bool avisa);
+    // Tells the days from `desde` to `hasta` with movements no live summary holds, each with
+    // its summary and what to do; false when there is none.
+    bool avisaDiasSinResumir(const QDate& desde, const QDate& hasta);
     // The sub-journal and month the sub-journal rule last set the window up for (its mode,
     // types, dates, day and number): commands run only while the header shows those.
     struct SubdiarioConfirmado {
@@ -259,6 +265,9 @@ class FrmAsiento_Resumen : public QWidget {
     // The header and the type list hold the run's own values again.
     void ponCabeceraDelRun();
     int diasSinResumir_ = 0;  // days with movements the run logged unwritten
+    // Set by a run's step while it has the day written: logs the day as soon as the write
+    // is in, before the window moves on.
+    std::function<void()> alGrabarDelRun_;
     // The latest preview found nothing of its days to summarise: no movements, no types,
     // or a summary of them already.
     bool nadaQueResumir_ = false;

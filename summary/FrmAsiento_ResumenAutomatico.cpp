@@ -124,13 +124,20 @@ void FrmAsiento_Resumen::PasoAutomatico() {
     const QString dia = lblDia->text();
     if (!ImporteCabecera().esCero()) {
         QString clave = QStringLiteral("GRABAR");
+        bool registrado = false;
+        alGrabarDelRun_ = [&] {
+            registrado = true;
+            RegistraPaso(R::Escrito, subdiario, tc, dia);
+        };
+        struct Suelta {
+            std::function<void()>& f;
+            ~Suelta() { f = nullptr; }
+        } suelta{alGrabarDelRun_};
         UtilKor1_ButtonClick(clave);
-        if (HayError) {
+        if (HayError && !registrado) {
             ++diasSinResumir_;
             RegistraPaso(R::Error, subdiario, tc, dia);
             cmdSiguiente_Click();
-        } else {
-            RegistraPaso(R::Escrito, subdiario, tc, dia);
         }
         return;
     }
@@ -169,7 +176,24 @@ bool FrmAsiento_Resumen::AvanceAutomatico() {
 
 void FrmAsiento_Resumen::cmdAutomatico_Click() {
     CancelarProceso = false;
+    // A run writes new summaries: with one loaded, every day's write would load it again.
+    if (Consulta) {
+        QLineEdit* numero = campo(QStringLiteral("ID"));
+        kx::operador().MsgBox(
+            QStringLiteral("El Asiento Resumen ") + Trim(numero->text()) +
+                QStringLiteral(" está en pantalla: el proceso automático genera Asientos Resumen "
+                               "nuevos. Presione Cancelar (Esc) para comenzar uno nuevo."),
+            kx::mb::Exclamation | kx::mb::OK, QStringLiteral("Aviso al Operador"));
+        if (numero->isEnabled()) numero->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (!subdiarioConfirmado()) return;
+    // The run goes over the whole month; its header is checked on the day the month goes on from.
+    if (Modo.diario && !FrmDiario->isHidden()) {
+        kx::ManejoErrores h = kx::ManejoErrores::conDialogo();
+        h.paso([&] { ponPrimerDiaAbierto(false); });
+        if (h.debeSalir()) return;
+    }
     if (!ValidaDatos()) return;
     kx::ManejoErrores h = kx::ManejoErrores::conDialogo();
     // Read once: what the header and the type list hold later is not the run's.

@@ -177,6 +177,7 @@ void FrmAsiento_Resumen::grabaResumen() {
     GrabaAsientoResumen();
     if (HayError) return;
     CargaEnCurso = false;
+    if (alGrabarDelRun_) alGrabarDelRun_();
     if (!FrmDiario->isHidden()) {
         cmdSiguiente_Click();
     } else {

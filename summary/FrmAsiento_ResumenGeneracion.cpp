@@ -68,21 +68,34 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
                 return;
             }
         }
-        // A live summary of this sub-journal and dates: nothing to preview.
-        QString existente =
-            QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE SUBDIARIO=") + sql::texto(Subdiario) +
-            QStringLiteral(" AND FECHA_DESDE=") + utilidadesKor().FechaSQL(*desde) +
-            QStringLiteral(" AND FECHA_HASTA=") + utilidadesKor().FechaSQL(*hasta) +
-            QStringLiteral(" AND (ANULADO=0 OR ANULADO IS NULL)");
-        if (Modo.porComprobantes)
-            existente += QStringLiteral(" AND TC=") + sql::texto(cmbTCs->currentText());
-        ado::Recordset rs;
-        rs.Open(gDB().SS_TSinonimos(existente), &gDB().gCnn(), ado::adOpenForwardOnly,
-                ado::adLockReadOnly);
-        const bool hay = !rs.Eof();
-        rs.Close();
-        nadaQueResumir_ = hay;
-        if (hay) return;
+        // A day the month's summaries have gone past can no longer be written: movements of
+        // it that no summary holds are told, never previewed for a write.
+        if (Modo.diario) {
+            const auto ultimo = resumen::UltimoHastaDelMes(*hasta, Trim(Subdiario), filtroTipo());
+            if (ultimo && *desde <= *ultimo) {
+                UtilKor1->setGrabarenabled(false);
+                nadaQueResumir_ = !avisaDiasSinResumir(*desde, *hasta);
+                return;
+            }
+        }
+        // A live summary of this sub-journal and dates: nothing to preview. A daily one is a
+        // day the month has gone past.
+        if (!Modo.diario) {
+            QString existente =
+                QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE SUBDIARIO=") + sql::texto(Subdiario) +
+                QStringLiteral(" AND FECHA_DESDE=") + utilidadesKor().FechaSQL(*desde) +
+                QStringLiteral(" AND FECHA_HASTA=") + utilidadesKor().FechaSQL(*hasta) +
+                QStringLiteral(" AND (ANULADO=0 OR ANULADO IS NULL)");
+            if (Modo.porComprobantes)
+                existente += QStringLiteral(" AND TC=") + sql::texto(cmbTCs->currentText());
+            ado::Recordset rs;
+            rs.Open(gDB().SS_TSinonimos(existente), &gDB().gCnn(), ado::adOpenForwardOnly,
+                    ado::adLockReadOnly);
+            const bool hay = !rs.Eof();
+            rs.Close();
+            nadaQueResumir_ = hay;
+            if (hay) return;
+        }
 
         if (!estructuraDelRun_) {
             KXStuffContable::CargaDigitosCuenta();

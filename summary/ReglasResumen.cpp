@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 #include "Ado.h"
@@ -186,6 +187,36 @@ std::optional<QDate> UltimoHastaDelMes(const QDate& fechaHasta, const QString& s
     }
     gDB().CierraRecordset(rs);
     return ultimo;
+}
+
+QDate PrimerDiaAbierto(const QDate& delMes, const QString& subdiario, const FiltroTipo& filtro) {
+    const QDate primero(delMes.year(), delMes.month(), 1);
+    const QDate ultimoDelMes = primero.addMonths(1).addDays(-1);
+    const auto ultimo = UltimoHastaDelMes(delMes, subdiario, filtro);
+    if (!ultimo) return primero;
+    return *ultimo < ultimoDelMes ? std::max(primero, ultimo->addDays(1)) : ultimoDelMes;
+}
+
+std::optional<ResumenDelDia> ResumenQueContiene(const QDate& dia, const QString& subdiario,
+                                                const FiltroTipo& filtro) {
+    const UtilidadesKor& u = utilidadesKor();
+    QString sentencia = QStringLiteral("SELECT ID, FECHA_HASTA, ANULADO FROM MV_CONTROL_AS_RES WHERE ") +
+                        condicionSubdiario(subdiario) + condicionTipo(filtro) +
+                        QStringLiteral(" AND FECHA_DESDE < ") + u.FechaSQL(dia.addDays(1)) +
+                        QStringLiteral(" AND FECHA_HASTA >= ") + u.FechaSQL(dia) +
+                        QStringLiteral(" ORDER BY CASE WHEN ANULADO = 0 OR ANULADO IS NULL THEN 0 "
+                                       "ELSE 1 END, FECHA_DESDE DESC, ID DESC");
+    ado::Recordset rs;
+    abreLectura(sentencia, rs);
+    std::optional<ResumenDelDia> r;
+    if (!rs.Eof()) {
+        const QVariant anulado = rs.Fields(QStringLiteral("ANULADO")).Value();
+        r = ResumenDelDia{rs.Fields(QStringLiteral("ID")).Value().toInt(),
+                          fechaDe(rs.Fields(QStringLiteral("FECHA_HASTA")).Value()),
+                          anulado.isValid() && !anulado.isNull() && anulado.toBool()};
+    }
+    gDB().CierraRecordset(rs);
+    return r;
 }
 
 Totales SumaTotales(LineasResumenArray& lineas) {

@@ -85,6 +85,20 @@ bool HayResumenVivo(const QDate& desde, const QDate& hasta, const QString& subdi
 std::optional<QDate> UltimoHastaDelMes(const QDate& fechaHasta, const QString& subdiario,
                                        const FiltroTipo& filtro = {});
 
+// The day a daily sub-journal's month goes on from: the one after the month's last written
+// day, the 1st when none is; the month's last day when that one is written.
+QDate PrimerDiaAbierto(const QDate& delMes, const QString& subdiario, const FiltroTipo& filtro = {});
+
+// The summary whose dates hold `dia`: the live one, else the latest cancelled. A failed
+// query raises.
+struct ResumenDelDia {
+    qint32 numero = 0;
+    QDate hasta;
+    bool anulado = false;
+};
+std::optional<ResumenDelDia> ResumenQueContiene(const QDate& dia, const QString& subdiario,
+                                                const FiltroTipo& filtro = {});
+
 // ---- lines and totals
 
 struct Totales {

@@ -127,6 +127,34 @@ QString CondicionMovimientos(const QString& filtro, const QDate& desde, const QD
            u' ';
 }
 
+std::vector<DiaSinResumir> DiasSinResumir(const QString& subdiario, const FiltroTipo& filtro,
+                                          const QDate& desde, const QDate& hasta,
+                                          const QString& periodo) {
+    std::vector<DiaSinResumir> dias;
+    const QString tipos = FiltroComprobantes(subdiario, filtro);
+    if (vb::Trim(tipos).isEmpty()) return dias;
+    const QString sentencia =
+        QStringLiteral("SELECT FECHA, COUNT(*) FROM MV_ASIENTOS WHERE ") +
+        CondicionMovimientos(tipos, desde, hasta, periodo) + QStringLiteral("AND ") +
+        kDiezMilesimos + QStringLiteral(" <> 0 GROUP BY FECHA ORDER BY FECHA");
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
+            ado::adLockReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant v = rs.Fields(0).Value();
+        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
+                        : v.typeId() == QMetaType::QDate
+                            ? v.toDate()
+                            : QDate::fromString(texto(v).left(10), Qt::ISODate);
+        const int n = rs.Fields(1).Value().toInt();
+        // A date stored with a time is still its day.
+        if (!dias.empty() && dias.back().dia == d) dias.back().movimientos += n;
+        else dias.push_back({d, n});
+    }
+    rs.Close();
+    return dias;
+}
+
 namespace {
 
 // The length an account code of `largo` characters (trimmed) is cut back to.
@@ -409,7 +437,8 @@ ResultadoVistaPrevia LeeMovimientos(const DatosVistaPrevia& datos, LineasResumen
     cierraComprobante();
     rs.Close();
     acumulador.vuelca();
-    r.estado = Estado::Lineas;
+    // Movements all of no amount make no line: nothing to summarise.
+    r.estado = lineas.size() > 1 ? Estado::Lineas : Estado::SinMovimientos;
     r.leidos = std::move(leidos);
     return r;
 }

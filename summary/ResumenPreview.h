@@ -48,6 +48,18 @@ inline const QString kSinResumenVivo = QStringLiteral(
 QString CondicionMovimientos(const QString& filtro, const QDate& desde, const QDate& hasta,
                              const QString& periodo);
 
+// A day of a daily sub-journal with movements that no live summary holds and whose amount
+// is not zero (a movement of no amount has nothing to summarise), and how many.
+struct DiaSinResumir {
+    QDate dia;
+    int movimientos = 0;
+};
+// Those days from `desde` to `hasta`, in order, for the sub-journal's voucher types (its
+// type in per-type mode). A failed query raises.
+std::vector<DiaSinResumir> DiasSinResumir(const QString& subdiario, const FiltroTipo& filtro,
+                                          const QDate& desde, const QDate& hasta,
+                                          const QString& periodo);
+
 // An account code cut back to its sub-heading level: a code of the account or the
 // sub-account level keeps its first gFinSubrubro characters; other lengths stay
 // whole. Blanks around and NUL characters are dropped.

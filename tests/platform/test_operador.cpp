@@ -9,6 +9,8 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -129,6 +131,36 @@ TEST(OperadorQt, LaCajaDeMensajeMuestraTodoElTitulo) {
         EXPECT_GT(necesario, 0);
         EXPECT_GE(ancho, necesario + 100);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Enter pressed as the question shows, and a held Enter's repeats, do not answer it; Enter
+// pressed once it could be read takes its default.
+TEST(OperadorQt, UnaTeclaAntesDeLeerLaPreguntaNoLaContesta) {
+    kx::OperadorQt op;
+    bool seguiaAbierta = false;
+    std::function<void()> espera = [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) {
+            QTimer::singleShot(1, espera);
+            return;
+        }
+        QWidget* foco = QApplication::focusWidget();
+        QWidget* destino = foco && foco->window() == d ? foco : d;
+        QTest::keyClick(destino, Qt::Key_Return);
+        QKeyEvent repetida(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(destino, &repetida);
+        seguiaAbierta = d->isVisible();
+        QTimer::singleShot(kx::OperadorQt::kLecturaMs + 50, d,
+                           [destino] { QTest::keyClick(destino, Qt::Key_Return); });
+    };
+    QTimer::singleShot(0, espera);
+    EXPECT_EQ(op.MsgBox("Proceso Finalizado!!!", kx::mb::YesNo | kx::mb::Question, "Aviso"),
+              kx::resp::Yes);
+    EXPECT_TRUE(seguiaAbierta);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "BaseResumen.h"

@@ -292,8 +292,8 @@ TEST_F(Automatico, TheRunWorksFromItsOwnHeaderWhateverIsTypedMeanwhile) {
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w->cmbTCs, &e);
     };
-    // The header shows the 1st with the type still free there; RECI's 5th is refused once
-    // the run reaches it.
+    // The header shows RECI from the 11th; its 5th, before its summary of the 10th, is told
+    // once the run reaches it.
     const int elegido = w->cmbTCs->currentIndex();
     w->cmbTCs->setCurrentIndex(0);
     rueda();
@@ -319,7 +319,7 @@ TEST_F(Automatico, TheRunWorksFromItsOwnHeaderWhateverIsTypedMeanwhile) {
     teclas.start(0);
     QList<QWidget*> focosAlRechazar;
     op->alMostrar = [&](const QString& texto) {
-        if (texto.contains("La fecha desde debe ser mayor a"))
+        if (texto.contains("El día 05/03/2026 tiene"))
             QTimer::singleShot(0, w.get(), [&] { focosAlRechazar << w->focusWidget(); });
     };
     op->respuestas.assign(10, kx::resp::OK);
@@ -360,9 +360,12 @@ TEST_F(Automatico, TheRunWorksFromItsOwnHeaderWhateverIsTypedMeanwhile) {
 
     QStringList textos;
     for (const auto& m : op->mensajes) textos << m.texto;
-    // The refusal names its day and sub-journal.
-    EXPECT_TRUE(textos.contains("Subdiario MIXT, tipo RECI, día 05/03/2026:\r\nLa fecha desde "
-                                "debe ser mayor a 10/03/26"))
+    // The day left out is told, with its sub-journal and type.
+    EXPECT_TRUE(textos.contains(
+        "Subdiario MIXT, tipo RECI, día 05/03/2026:\r\nEl día 05/03/2026 tiene 2 movimientos de "
+        "tipo RECI que no están en ningún Asiento Resumen.\r\nPara resumirlos, contrasiente los "
+        "Asientos Resumen del mes desde el último día hasta ese día (los días se resumen en orden "
+        "ascendente) y vuelva a generar los días desde ese día."))
         << textos.join('\n').toStdString();
     ASSERT_FALSE(textos.isEmpty());
     EXPECT_EQ(textos.back(), "Proceso Finalizado!!!\r\n2 días con movimientos quedaron sin "
@@ -402,6 +405,172 @@ TEST_F(Automatico, ALogThatNoProgramOpensIsReported) {
     EXPECT_EQ(op->mensajes[2].texto, "El archivo " + temp.path() +
                                          "/AstReumen.xls se generó, pero no hay un programa que "
                                          "lo abra.");
+}
+
+// CAJA, daily, of receipts, worked from the keyboard.
+class AutomaticoCaja : public Automatico {
+  protected:
+    void SetUp() override {
+        Automatico::SetUp();
+        ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('CAJA', 'RECI')");
+        activa();
+    }
+    void tecla(Qt::Key k) {
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QTest::keyClick(foco, k);
+    }
+    // "Automático" pressed from the keyboard.
+    void automatico() {
+        w->cmdAutomatico->setFocus();
+        QTest::keyClick(w->cmdAutomatico, Qt::Key_Return);
+    }
+    // F9 where the responsible person was typed.
+    void f9() { QTest::keyClick(f("RESPONSABLE"), Qt::Key_F9); }
+    // Each log line after the header, without its line end.
+    QStringList lineas() {
+        QStringList r;
+        for (const QByteArray& l : registro().split('\n').mid(1))
+            if (!l.isEmpty()) r << QString::fromLatin1(l.chopped(1));
+        return r;
+    }
+    QString numero(int dia) {
+        return "03-" + QString::number(escalar(QStringLiteral("SELECT ID FROM MV_CONTROL_AS_RES "
+                                                              "WHERE FECHA_DESDE LIKE '2026-03-%1%' "
+                                                              "AND IFNULL(ANULADO, 0) = 0")
+                                                   .arg(dia, 2, 10, QChar(u'0')))
+                                           .toInt())
+                           .rightJustified(7, u'0');
+    }
+    // The log every day of March, "Omitido / Sin Mov" but for the days of `fines`.
+    QStringList delMes(const std::map<int, QString>& fines) {
+        QStringList r;
+        for (int dia = 1; dia <= 31; ++dia) {
+            const auto fin = fines.find(dia);
+            r << QStringLiteral("CAJA\t\t%1/03/2026\t").arg(dia, 2, 10, QChar(u'0')) +
+                     (fin == fines.end() ? QStringLiteral("Omitido / Sin Mov\t") : fin->second);
+        }
+        return r;
+    }
+    QString fin(int dejados) {
+        return QStringLiteral("Proceso Finalizado!!!\r\n") +
+               (dejados == 0   ? QString()
+                : dejados == 1 ? QStringLiteral("1 día con movimientos quedó sin resumir.\r\n")
+                               : QStringLiteral("%1 días con movimientos quedaron sin resumir.\r\n")
+                                     .arg(dejados)) +
+               "Se generó el archivo " + temp.path() + "/AstReumen.xls\r\n¿Desea Visualizarlo?";
+    }
+};
+
+// The 1st and 2nd written by F9, a receipt dated the 2nd entered, a voucher of no amount on
+// the 5th: the run tells the 2nd, logs it "Error" and counts it; the 5th is a day without
+// movements. Each day's line is in the log once its write is in, before the next day shows.
+TEST_F(AutomaticoCaja, ABackDatedReceiptIsToldAndCountedByTheRunAndAZeroDayIsNot) {
+    asiento("RECI", "2026-03-01", "10", "10");
+    asiento("RECI", "2026-03-02", "20", "20");
+    asiento("RECI", "2026-03-03", "30", "30");
+    asiento("RECI", "2026-03-04", "40", "35");  // does not balance
+    cabecera("CAJA");
+    f9();
+    f9();
+    ASSERT_EQ(controles(), 2);
+    const QString dos = numero(2);
+    asiento("RECI", "2026-03-02", "5", "5");
+    mov("RECI", "77", "2026-03-05", "'11101'", "'D'", "0");
+    mov("RECI", "77", "2026-03-05", "'41101'", "'H'", "0");
+    mensajes();
+    ASSERT_EQ(w->lblDia->text(), "03/03/2026");
+
+    // The 4th's preview tells its voucher: by then the 3rd's line is in the log.
+    QStringList alAvisarDel4;
+    op->alMostrar = [&](const QString& texto) {
+        if (texto.contains("No balancea")) alAvisarDel4 = lineas();
+    };
+    automatico();
+    op->alMostrar = nullptr;
+    EXPECT_EQ(alAvisarDel4.value(2), "CAJA\t\t03/03/2026\t" + numero(3));
+    EXPECT_EQ(lineas(), delMes({{2, "Error\t"}, {3, numero(3)}, {4, "No balancea\t"}}));
+    const QStringList textos = mensajes();
+    ASSERT_EQ(textos.size(), 3);
+    EXPECT_EQ(textos[0], "Subdiario CAJA, día 02/03/2026:\r\nEl día 02/03/2026 tiene 2 movimientos "
+                         "que no están en su Asiento Resumen " + dos + ".\r\nPara resumirlos, "
+                         "contrasiente los Asientos Resumen del mes desde el último día hasta ese "
+                         "día (los días se resumen en orden ascendente) y vuelva a generar los "
+                         "días desde ese día.");
+    EXPECT_TRUE(textos[1].contains("No balancea")) << textos[1].toStdString();
+    EXPECT_EQ(textos[2], fin(2));
+    EXPECT_EQ(controles(), 3);
+}
+
+// A run stopped on the 3rd (the program closed): the month goes on from the 4th, and a new
+// run is not refused; it writes the rest and tells no day left out.
+TEST_F(AutomaticoCaja, ARunAfterAnInterruptedOneGoesOnWithTheMonth) {
+    for (const char* dia : {"2026-03-02", "2026-03-03", "2026-03-10"}) asiento("RECI", dia, "10", "10");
+    cabecera("CAJA");
+    QTimer::singleShot(0, w.get(), [&] { w->CmdCancelar->click(); });
+    const QString tres = "CAJA\t\t03/03/2026\t";
+    op->alMostrar = [&](const QString& texto) {
+        if (texto == "¿Desea cancelar el proceso?" && !lineas().value(2).startsWith(tres))
+            QTimer::singleShot(0, w.get(), [&] { w->CmdCancelar->click(); });
+    };
+    // Asked after the 2nd and the 3rd: No, then Yes; the log is not opened.
+    op->respuestas = {kx::resp::No, kx::resp::Yes, kx::resp::No};
+    automatico();
+    op->alMostrar = nullptr;
+    ASSERT_EQ(lineas().size(), 3);
+    ASSERT_EQ(controles(), 2);
+    mensajes();
+
+    // A new window, as after the program's end.
+    w = std::make_unique<FrmAsiento_Resumen>();
+    w->terminaPrograma = [] {};
+    ASSERT_TRUE(w->Form_Load([] { return true; }));
+    activa();
+    cabecera("CAJA");
+    EXPECT_EQ(w->lblDia->text(), "04/03/2026");
+    EXPECT_EQ(mensajes(), QStringList{});
+    automatico();
+    EXPECT_EQ(lineas(), delMes({{10, numero(10)}}));
+    EXPECT_EQ(mensajes(), QStringList{fin(0)});
+    EXPECT_EQ(controles(), 3);
+}
+
+// A summary loaded by its number (Enter in "Número"): "Automático" is refused, naming it,
+// with nothing written or logged; once cleared, the run takes every day of the month once.
+TEST_F(AutomaticoCaja, ARunDoesNotStartWithASummaryLoaded) {
+    asiento("RECI", "2026-03-03", "10", "10");
+    asiento("RECI", "2026-03-20", "20", "20");
+    cabecera("CAJA");
+    w->cmdSiguiente->setFocus();
+    QTest::keyClick(w->cmdSiguiente, Qt::Key_Return);
+    QTest::keyClick(w->cmdSiguiente, Qt::Key_Return);
+    ASSERT_EQ(w->lblDia->text(), "03/03/2026");
+    f9();
+    ASSERT_EQ(controles(), 1);
+    const QString tres = numero(3);
+    mes("03/2026");
+    f("ID")->setText(tres);
+    enter(f("ID"));
+    mensajes();
+    activa();  // again, after the write's progress window
+
+    automatico();
+    EXPECT_EQ(mensajes(),
+              QStringList{"El Asiento Resumen " + tres + " está en pantalla: el proceso automático "
+                          "genera Asientos Resumen nuevos. Presione Cancelar (Esc) para comenzar "
+                          "uno nuevo."});
+    EXPECT_EQ(QApplication::focusWidget(), f("ID"));
+    EXPECT_EQ(registro(), QByteArray());
+    EXPECT_EQ(controles(), 1);
+
+    QTest::keyClick(f("ID"), Qt::Key_Escape);
+    mensajes();
+    cabecera("CAJA");
+    ASSERT_EQ(w->lblDia->text(), "04/03/2026");
+    automatico();
+    EXPECT_EQ(lineas(), delMes({{3, "Omitido / Sin Mov\t"}, {20, numero(20)}}));
+    EXPECT_EQ(mensajes(), QStringList{fin(0)});
+    EXPECT_EQ(controles(), 2);
 }
 
 // Every connection of the test through a disk that fails on demand.

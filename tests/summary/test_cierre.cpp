@@ -208,12 +208,12 @@ TEST_F(Cierre, ADeletedDaysMovementsAreSummarisedAgain) {
     eliminaFisicamente("CAJA", {2, 3});
     ASSERT_EQ(controles().size(), 1);
 
-    // The 1st stays: the sub-journal is refused for it, and ">" moves on to the 2nd.
+    // The 1st stays: the month goes on from the 2nd.
     mes("03/2026");
     f("RESPONSABLE")->setText("ANA");
     subdiario("CAJA");
-    EXPECT_EQ(mensajes(), QStringList{"La fecha desde debe ser mayor a 01/03/26"});
-    w->cmdSiguiente->click();
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(w->lblDia->text(), "02/03/2026");
     EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|10.01|", "41101|VENTAS||10.01"}));
     boton("GRABAR");
     boton("GRABAR");
@@ -361,13 +361,13 @@ TEST_F(Cierre, ADayWrittenAnewNeverHoldsTheNextDay) {
                       .toString(),
                   c.mensual);
 
-        // Day 2 anew: the 1st is refused, ">" shows the 2nd.
+        // Day 2 anew: the month goes on from it.
         const auto alSegundoDia = [&] {
             mes("03/2026");
             f("RESPONSABLE")->setText("ANA");
             subdiario(c.diario);
-            EXPECT_EQ(mensajes(), QStringList{"La fecha desde debe ser mayor a 01/03/26"});
-            w->cmdSiguiente->click();
+            EXPECT_EQ(mensajes(), QStringList{});
+            EXPECT_EQ(w->lblDia->text(), "02/03/2026");
             EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|20.00|", "41101|VENTAS||20.00"}));
         };
         alSegundoDia();

@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QComboBox>
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "BaseGeneracion.h"
+#include "UtilKor.h"
 
 using namespace kx::test;
 
@@ -164,6 +166,121 @@ TEST_F(Diario, AMonthTypedAnewRestartsTheFrameAndAwaitsTheSubJournal) {
     tecla(Qt::Key_Return);
     EXPECT_EQ(w->lblDia->text(), "01/03/2026");
     EXPECT_EQ(f("FECHA_HASTA")->text(), "01/03/2026");
+}
+
+const QString kQueHacer = QStringLiteral(
+    "Para resumirlos, contrasiente los Asientos Resumen del mes desde el último día hasta ese "
+    "día (los días se resumen en orden ascendente) y vuelva a generar los días desde ese día.");
+
+// A receipt dated a written day, then that day's summary cancelled between written days: the
+// day is told, with its summary and how many movements are out of it, when "<" shows it and
+// where the month goes on from; nothing is previewed for it nor written. A day whose
+// movements have no amount is not told.
+TEST_F(Diario, AMovementNoSummaryHoldsBeforeTheLastWrittenDayIsTold) {
+    tresDias();
+    alDosDeMarzo("ANA");
+    QTest::keyClick(f("RESPONSABLE"), Qt::Key_F9);
+    QTest::keyClick(f("RESPONSABLE"), Qt::Key_F9);
+    ASSERT_EQ(mensajes(), QStringList{});
+    ASSERT_EQ(controles(), (QStringList{control(2), control(3)}));
+    const auto numero = [this](int dia) {
+        return "03-" + QString::number(escalar(QStringLiteral("SELECT ID FROM MV_CONTROL_AS_RES "
+                                                              "WHERE FECHA_DESDE LIKE '2026-03-%1%'")
+                                                   .arg(dia, 2, 10, QChar(u'0')))
+                                           .toInt())
+                           .rightJustified(7, u'0');
+    };
+    asiento("RECI", "2026-03-02", "5", "5");  // back-dated
+    mov("RECI", "77", "2026-03-03", "'11101'", "'D'", "0");  // no amount
+    mov("RECI", "77", "2026-03-03", "'41101'", "'H'", "0");
+    activa();  // again, after the writes' progress window
+    // The 1st was passed over by ">" on the way to the 2nd.
+    const QString delUno =
+        "El día 01/03/2026 tiene 2 movimientos que no están en ningún Asiento Resumen.\r\n";
+    const QString delDos = "El día 02/03/2026 tiene 2 movimientos que no están en su Asiento "
+                           "Resumen " + numero(2) + ".\r\n";
+
+    w->cmdAnterior->setFocus();
+    QTest::keyClick(w->cmdAnterior, Qt::Key_Return);
+    ASSERT_EQ(w->lblDia->text(), "03/03/2026");
+    EXPECT_EQ(mensajes(), QStringList{});  // its receipts are in its summary; the zero ones go in none
+    QTest::keyClick(w->cmdAnterior, Qt::Key_Return);
+    ASSERT_EQ(w->lblDia->text(), "02/03/2026");
+    EXPECT_EQ(mensajes(), QStringList{delDos + kQueHacer});
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdAnterior);
+    EXPECT_EQ(grilla(), QStringList{});
+    EXPECT_FALSE(w->UtilKor1->grabarenabled());
+    QTest::keyClick(w->cmdAnterior, Qt::Key_F9);
+    EXPECT_EQ(controles(), (QStringList{control(2), control(3)}));
+
+    // Enter in "Responsable": the month goes on from the 4th, and the days before it are told.
+    clic(f("RESPONSABLE"));
+    QTest::keyClick(f("RESPONSABLE"), Qt::Key_Return);
+    EXPECT_EQ(mensajes(), QStringList{delUno + delDos + kQueHacer});
+    EXPECT_EQ(w->lblDia->text(), "04/03/2026");
+    EXPECT_EQ(f("FECHA_DESDE")->text(), "04/03/2026");
+    EXPECT_TRUE(w->cmdAnterior->isEnabled());
+
+    // The 2nd's summary cancelled: its receipts are out of every summary, and it is told so.
+    mes("03/2026");
+    f("ID")->setText(numero(2));
+    enter(f("ID"));
+    op->respuestas = {kx::resp::Yes};
+    op->entradas = {QString("RECIBO ATRASADO")};
+    QTest::keyClick(w->FgResumen, Qt::Key_F4);
+    ASSERT_EQ(mensajes(), QStringList{"Confirma la Anulación de este Asiento Resumen?"});
+    mes("03/2026");
+    subdiario("CAJA");
+    EXPECT_EQ(mensajes(),
+              QStringList{delUno +
+                          "El día 02/03/2026 tiene 4 movimientos que no están en ningún Asiento "
+                          "Resumen (su Asiento Resumen " + numero(2) + " fue contrasentado).\r\n" +
+                          kQueHacer});
+    EXPECT_EQ(w->lblDia->text(), "04/03/2026");
+}
+
+// Where the month goes on from: after its last written day, the 1st when none is, its last
+// day when that one is written; a per-type sub-journal starts on the first type with a day
+// left.
+TEST_F(Diario, TheFrameStartsAfterTheMonthsLastWrittenDay) {
+    ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('MIXT', 'FAVE')");
+    const struct {
+        const char* caso;
+        const char* subdiario;
+        QStringList escritos;  // "sub|tc|hasta" of the control records
+        const char* dia;
+        const char* tipo;
+        bool anterior, siguiente;
+    } casos[] = {
+        {"ninguno", "CAJA", {}, "01/03/2026", "", false, true},
+        {"hasta el 3", "CAJA", {"CAJA|NULL|2026-03-01", "CAJA|NULL|2026-03-03"}, "04/03/2026", "",
+         true, true},
+        {"el mes", "CAJA", {"CAJA|NULL|2026-03-31"}, "31/03/2026", "", true, false},
+        {"otro mes", "CAJA", {"CAJA|NULL|2026-02-27"}, "01/03/2026", "", false, true},
+        {"segunda pasada", "MIXT", {"MIXT|'RECI'|2026-03-31", "MIXT|'FAVE'|2026-03-10"},
+         "11/03/2026", "FAVE", true, true},
+    };
+    activa();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        for (const QString& e : c.escritos) {
+            const QStringList p = e.split(u'|');
+            BaseResumen::control(p[0], p[2], p[2], "0", p[1]);
+        }
+        w->LimpiaPantalla();
+        mes("03/2026");
+        subdiario(c.subdiario);
+        f("RESPONSABLE")->setText("ANA");
+        enter(f("RESPONSABLE"));
+        EXPECT_EQ(w->lblDia->text(), c.dia);
+        EXPECT_EQ(f("FECHA_DESDE")->text(), c.dia);
+        EXPECT_EQ(f("FECHA_HASTA")->text(), c.dia);
+        EXPECT_EQ(w->cmbTCs->currentText(), c.tipo);
+        EXPECT_EQ(w->cmdAnterior->isEnabled(), c.anterior);
+        EXPECT_EQ(w->cmdSiguiente->isEnabled(), c.siguiente);
+        mensajes();
+    }
 }
 
 }  // namespace
