@@ -259,8 +259,7 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
                 // Refused here, a value its column cannot hold is named with its field and
                 // why; the server would refuse the whole row later, naming neither.
                 const QVariant v = valorDeCelda(campo, valor);
-                motivo = campo.refusal(v);
-                campo.checkValue(v);
+                campo.checkValue(v, &motivo);
                 campo.setValue(v);
             }
         });

@@ -62,8 +62,7 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
     // Refused here, a value its column cannot hold is named with its field and why; the
     // server would refuse the whole row later, naming none.
     const auto pon = [this, &f](const QVariant& v) {
-        motivo_ = f.refusal(v);
-        f.checkValue(v);
+        f.checkValue(v, &motivo_);
         f.setValue(v);
     };
     const QString valor = Trim(e->text());

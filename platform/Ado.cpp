@@ -855,8 +855,10 @@ QString Field::refusal(const QVariant& value) const {
     return {};
 }
 
-void Field::checkValue(const QVariant& value) const {
-    if (!refusal(value).isEmpty()) throw errorAdo(adErrDataConversion);
+void Field::checkValue(const QVariant& value, QString* motivo) const {
+    const QString razon = refusal(value);
+    if (motivo) *motivo = razon;
+    if (!razon.isEmpty()) throw errorAdo(adErrDataConversion);
 }
 
 void Recordset::setValueAt(int index, const QVariant& given) {

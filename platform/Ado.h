@@ -243,8 +243,9 @@ public:
     // decimals as floating values, also a fraction of more than 15 digits in all. The server
     // would refuse most of these only when the row is written, naming no column. Null passes.
     QString refusal(const QVariant& value) const;
-    // Raises 3421, as for a value of the wrong type, when refusal() gives a reason.
-    void checkValue(const QVariant& value) const;
+    // Raises 3421, as for a value of the wrong type, when refusal() gives a reason; with
+    // `motivo`, the reason (or nothing) is left there.
+    void checkValue(const QVariant& value, QString* motivo = nullptr) const;
     bool isNull() const { return Value().isNull(); }
 
 private:

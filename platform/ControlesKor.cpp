@@ -180,9 +180,9 @@ bool ControlesKor::PulsaConEnter(QObject* control, int keyCode) const {
 namespace {
 
 // Enter on a focused button (a push button, or a picture button that takes the focus)
-// presses it, as Space does, in every window and dialog of the program: the windows turn off their buttons' default role, so that Enter in a
-// field stays the field's, and Qt then leaves Enter on the button itself unanswered.
-// A held key presses once.
+// presses it, as Space does, in every window and dialog of the program: the windows turn
+// off their buttons' default role, so that Enter in a field stays the field's, and Qt then
+// leaves Enter on the button itself unanswered. A held key presses once.
 class EnterPulsaBotones : public QObject {
   public:
     using QObject::QObject;

@@ -670,9 +670,13 @@ QString FrmAsiento_Resumen::rechazoDeFechas(const QString& codigo,
     return {};
 }
 
-void FrmAsiento_Resumen::ponPrimerDiaAbierto(bool avisa) {
+std::optional<QDate> FrmAsiento_Resumen::primeroDelPeriodo() const {
     const auto rango = kx::resumen::RangoDelPeriodo(campo(QStringLiteral("PERIODO"))->text());
-    const auto primero = rango ? kx::vb::LeeFecha(rango->desde) : std::nullopt;
+    return rango ? kx::vb::LeeFecha(rango->desde) : std::nullopt;
+}
+
+void FrmAsiento_Resumen::ponPrimerDiaAbierto(bool avisa) {
+    const auto primero = primeroDelPeriodo();
     if (!primero) return;
     const QDate dia =
         kx::resumen::PrimerDiaAbierto(*primero, Trim(campo(QStringLiteral("SUBDIARIO"))->text()),
@@ -740,8 +744,7 @@ bool FrmAsiento_Resumen::subdiarioConfirmado() {
 }
 
 bool FrmAsiento_Resumen::enMesDeCabecera(const QDate& dia) const {
-    const auto rango = kx::resumen::RangoDelPeriodo(campo(QStringLiteral("PERIODO"))->text());
-    const auto primero = rango ? kx::vb::LeeFecha(rango->desde) : std::nullopt;
+    const auto primero = primeroDelPeriodo();
     return primero && dia.year() == primero->year() && dia.month() == primero->month();
 }
 

@@ -225,6 +225,8 @@ class FrmAsiento_Resumen : public QWidget {
     // False, telling the user and sending the focus to "Resumen", when the header's
     // sub-journal or month is not the one the rule last set the window up for.
     bool subdiarioConfirmado();
+    // The first day of the month the header's period names; nullopt when it names none.
+    std::optional<QDate> primeroDelPeriodo() const;
     // True when `dia` lies in the month the header's period names.
     bool enMesDeCabecera(const QDate& dia) const;
     // What the sub-journal rule reads and leaves, joined: while it is unchanged within one

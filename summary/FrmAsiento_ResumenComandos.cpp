@@ -43,14 +43,6 @@ const QString kSqlControles = QStringLiteral(
 
 QString ddmmyyyy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-QDate fechaDe(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = Trim(v.toString());
-    if (auto d = vb::LeeFecha(t)) return *d;
-    return QDate::fromString(t.left(10), Qt::ISODate);
-}
-
 }  // namespace
 
 void FrmAsiento_Resumen::unoPorVez(const std::function<void()>& comando) {
@@ -215,7 +207,7 @@ void FrmAsiento_Resumen::ConsultaCampo() {
                          false, QString());
         const QString subdiario = Trim(c.ValorDevuelto.toString());
         if (subdiario.isEmpty() || c.Valores.size() < 2) return;
-        const QDate hasta = fechaDe(c.Valores.at(0));
+        const QDate hasta = resumen::FechaDeValor(c.Valores.at(0));
         const QString numero = Trim(c.Valores.at(1).toString());
         if (!hasta.isValid()) return;
         // The number validation and the load take the fiscal year from the dates, so
@@ -275,7 +267,7 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
         rs.MoveFirst();
         controlesKor().CargaControles(txtFields, rs);
         numero->setText(texto);
-        const QDate desde = fechaDe(rs.Fields(QStringLiteral("Fecha_Desde")).Value());
+        const QDate desde = resumen::FechaDeValor(rs.Fields(QStringLiteral("Fecha_Desde")).Value());
         campo(QStringLiteral("PERIODO"))->setText(desde.toString(QStringLiteral("MM/yyyy")));
         cargado_ = ResumenCargado{
             Trim(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("SUBDIARIO")))),

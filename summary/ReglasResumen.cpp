@@ -14,14 +14,15 @@
 
 namespace kx::resumen {
 
-namespace {
-
-QDate fechaDe(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
-    return vb::LeeFecha(v.toString()).value_or(QDate());
+QDate FechaDeValor(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString t = vb::Trim(v.toString());
+    if (auto d = vb::LeeFecha(t)) return *d;
+    return QDate::fromString(t.left(10), Qt::ISODate);
 }
+
+namespace {
 
 // Only the type chosen and the records without a type count in per-type mode.
 QString condicionTipo(const FiltroTipo& filtro) {
@@ -182,7 +183,7 @@ std::optional<QDate> UltimoHastaDelMes(const QDate& fechaHasta, const QString& s
     abreLectura(sentencia, rs, ado::adOpenDynamic);
     std::optional<QDate> ultimo;
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QDate a = fechaDe(rs.Fields(QStringLiteral("FECHA_HASTA")).Value());
+        const QDate a = FechaDeValor(rs.Fields(QStringLiteral("FECHA_HASTA")).Value());
         ultimo = a.isValid() ? std::optional<QDate>(a) : std::nullopt;
     }
     gDB().CierraRecordset(rs);
@@ -212,7 +213,7 @@ std::optional<ResumenDelDia> ResumenQueContiene(const QDate& dia, const QString&
     if (!rs.Eof()) {
         const QVariant anulado = rs.Fields(QStringLiteral("ANULADO")).Value();
         r = ResumenDelDia{rs.Fields(QStringLiteral("ID")).Value().toInt(),
-                          fechaDe(rs.Fields(QStringLiteral("FECHA_HASTA")).Value()),
+                          FechaDeValor(rs.Fields(QStringLiteral("FECHA_HASTA")).Value()),
                           anulado.isValid() && !anulado.isNull() && anulado.toBool()};
     }
     gDB().CierraRecordset(rs);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 #include "LineaResumen.h"
@@ -36,6 +37,10 @@ std::optional<RangoMes> RangoDelPeriodo(const QString& periodo);
 // Days of the month of a year, both numeric texts (28 to 31); 0 when they are not
 // a month and a year.
 int DiasDelMes(const QString& mes, const QString& anio);
+
+// The date a cell holds, whatever form the engine gives it (a date, a date and time, or
+// its text dd/mm/yyyy or ISO); an invalid date when it holds none.
+QDate FechaDeValor(const QVariant& v);
 
 // The fiscal year whose range holds the date (dd/mm/yyyy); 0 when none does, when
 // the text is no date or when the query fails.

@@ -141,11 +141,7 @@ std::vector<DiaSinResumir> DiasSinResumir(const QString& subdiario, const Filtro
     rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
             ado::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant v = rs.Fields(0).Value();
-        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
-                        : v.typeId() == QMetaType::QDate
-                            ? v.toDate()
-                            : QDate::fromString(texto(v).left(10), Qt::ISODate);
+        const QDate d = FechaDeValor(rs.Fields(0).Value());
         const int n = rs.Fields(1).Value().toInt();
         // A date stored with a time is still its day.
         if (!dias.empty() && dias.back().dia == d) dias.back().movimientos += n;

@@ -22,6 +22,8 @@ const char* const kDivideByZero = "Divide by zero error encountered.";
 
 const char* const kTruncated = "String or binary data would be truncated.";
 
+const char* const kMoneyOverflow = "Arithmetic overflow error converting expression to data type money.";
+
 // Whole ten-thousandths of a number, rounded half away from zero; nullopt beyond money's range.
 std::optional<qint64> tenThousandths(double d) {
     const double scaled = std::round(d * 10000.0);
@@ -76,8 +78,7 @@ void fnSumValue(sqlite3_context* ctx) {
          __builtin_add_overflow(total, st->units, &total)))
         st->overflow = true;
     if (st->overflow)
-        return sqlite3_result_error(
-            ctx, "Arithmetic overflow error converting expression to data type money.", -1);
+        return sqlite3_result_error(ctx, kMoneyOverflow, -1);
     if (!st->fractional) return sqlite3_result_int64(ctx, total);
     // Exact below 2^53 ten-thousandths (900 billion); the division rounds once.
     sqlite3_result_double(ctx, static_cast<double>(total) / 10000.0);
@@ -101,8 +102,7 @@ void fnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
                 m = kx::Moneda::desdeTexto(t, kx::Redondeo::MitadArriba);
             } catch (const kx::ErrorVB&) {
                 // Beyond money's range; no exception may cross the engine's frames.
-                return sqlite3_result_error(
-                    ctx, "Arithmetic overflow error converting expression to data type money.", -1);
+                return sqlite3_result_error(ctx, kMoneyOverflow, -1);
             }
             if (!m)
                 return sqlite3_result_error(
@@ -117,7 +117,7 @@ void fnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
     // round: it is kept up to money's own limit, as the server keeps it.
     const double limit = kx::Moneda::desdeDiezMilesimos(INT64_MAX).aDouble();
     if (std::isfinite(d) && std::fabs(d) <= limit) return sqlite3_result_double(ctx, d);
-    sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type money.", -1);
+    sqlite3_result_error(ctx, kMoneyOverflow, -1);
 }
 
 // A value stored in (or compared with) a whole-number column of SQL Server's type named by
