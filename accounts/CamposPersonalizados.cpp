@@ -1,6 +1,7 @@
 #include "CamposPersonalizados.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -103,8 +104,18 @@ class Enlace : public QObject {
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (!editor_) return false;
-        if (objeto == editor_.data())
+        if (objeto == editor_.data()) {
+            // Left by Tab, a click or a page's key, the value is taken in as Enter takes it;
+            // a message over the window, or the grid taking the focus, leaves it to them.
+            if (evento->type() == QEvent::FocusOut) {
+                const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+                if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason ||
+                    motivo == Qt::MouseFocusReason || motivo == Qt::ShortcutFocusReason)
+                    protegido(rutina(*editor_, u"_LostFocus"), [this] { confirma(grilla_, *editor_); });
+                return false;
+            }
             return evento->type() == QEvent::KeyPress && eventoEditor(*static_cast<QKeyEvent*>(evento));
+        }
         switch (evento->type()) {
             case QEvent::KeyPress: {
                 if (objeto != &grilla_) return false;

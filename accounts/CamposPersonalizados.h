@@ -48,7 +48,8 @@ void MsflexGridEdt(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int& KeyAscii);
 void EditKeyCode(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int KeyCode, int Shift);
 
 // Wires the pair: a key typed on the grid or a double click opens the editor;
-// leaving the cell or the grid taking the focus takes the value in; the editor's
+// leaving the cell, the grid taking the focus, or the editor left by Tab, a click or
+// a page's key takes the value in; the editor's
 // keys go to EditKeyCode. In a number column the keypad's decimal key types the
 // users' separator, which a value holds once, and a value taken in shows as the
 // users' convention reads it ("1.500" as 1500 under a decimal comma). A failure in

@@ -78,9 +78,9 @@ class FallasCuentas : public BaseCuentasAdic {
 
     void f9(const char* columna) { QTest::keyClick(campo(columna), Qt::Key_F9); }
 
-    // The custom cell of `columna` typed over from the keyboard, then Enter: "|" stands for
-    // the keypad's decimal key.
-    void tecleaCelda(const char* columna, const QString& texto) {
+    // The custom cell of `columna` typed over from the keyboard, then left by `salida`: "|"
+    // stands for the keypad's decimal key.
+    void tecleaCelda(const char* columna, const QString& texto, Qt::Key salida = Qt::Key_Return) {
         ventana->SSTab1->setCurrentIndex(2);
         ventana->MSFlexGrid1->setRow(filaDe(columna));
         ventana->MSFlexGrid1->setCol(1);
@@ -91,7 +91,7 @@ class FallasCuentas : public BaseCuentasAdic {
             else
                 QTest::keyClicks(QApplication::focusWidget(), QString(ch));
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), salida);
     }
 
     // F9 from `desde` with the one refusal answered "Omitir": the rest is saved, the other
@@ -966,7 +966,9 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
         ado::Field& campo = rs.Fields(QLatin1String(k.columna));
         const QString motivo = campo.refusal(texto);
         EXPECT_EQ(motivo.isEmpty(), k.guardado != nullptr) << motivo.toStdString();
-        if (!k.texto && !k.guardado) EXPECT_EQ(motivo, "no admite vacío");
+        if (!k.texto && !k.guardado) {
+            EXPECT_EQ(motivo, "no admite vacío");
+        }
         QString guardado;
         try {
             campo.setValue(texto);
@@ -984,7 +986,9 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
         }
         EXPECT_EQ(guardado, QString::fromUtf8(k.guardado));
         // What is stored is what the window then shows, to the last digit.
-        if (numero && k.texto) EXPECT_EQ(mostrado(k.columna), sinCerosDecimales(guardado));
+        if (numero && k.texto) {
+            EXPECT_EQ(mostrado(k.columna), sinCerosDecimales(guardado));
+        }
         // Inserted in the other files, or updated there, in turn.
         if (insertar)
             for (const QString& ruta : {pv01(), grupo()}) enArchivo(ruta, QStringLiteral("DELETE FROM MA_CUENTASADIC"));
@@ -1109,7 +1113,8 @@ TEST_F(FallasCuentas, ACreditLimitUpToMoneysLimitIsStoredAlikeInTheThreeFiles) {
 
 // Under the users' decimal comma a custom number reads as the credit limit does: "." groups
 // where it groups and is otherwise the decimal point, the keypad's decimal key types the
-// comma. The cell shows what was read once left, and that is what the three files get.
+// comma. The cell shows what was read once left (by Enter or Tab), and that is what the
+// three files get.
 TEST_F(FallasCuentas, ACustomNumberTypedInTheUsersConventionIsStoredAsReadInTheThreeFiles) {
     kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
     agregaColumnas({"P_DEC DECIMAL(10,2)"});
@@ -1117,22 +1122,24 @@ TEST_F(FallasCuentas, ACustomNumberTypedInTheUsersConventionIsStoredAsReadInTheT
     const struct {
         const char* columna;
         const char* tecleado;  // "|": the keypad's decimal key
+        Qt::Key salida;
         const char* celda;
         const char* guardado;
     } casos[] = {
-        {"P_DEC", "1.500", "1500", "P_DEC=1500"},
-        {"P_DEC", "150.000", "150000", "P_DEC=150000"},
-        {"P_DEC", "1.5", "1,5", "P_DEC=1.5"},
-        {"P_DEC", "15|25", "15,25", "P_DEC=15.25"},
-        {"P_DEC", "1.234,5", "1234,5", "P_DEC=1234.5"},
-        {"P_CUPO", "150.000", "150000", "P_CUPO=150000"},
+        {"P_DEC", "1.500", Qt::Key_Return, "1500", "P_DEC=1500"},
+        {"P_DEC", "150.000", Qt::Key_Tab, "150000", "P_DEC=150000"},
+        {"P_DEC", "1.5", Qt::Key_Return, "1,5", "P_DEC=1.5"},
+        {"P_DEC", "15|25", Qt::Key_Tab, "15,25", "P_DEC=15.25"},
+        {"P_DEC", "1.234,5", Qt::Key_Return, "1234,5", "P_DEC=1234.5"},
+        {"P_CUPO", "150.000", Qt::Key_Tab, "150000", "P_CUPO=150000"},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.tecleado);
         op->mensajes.clear();
         auto& w = abreCuenta(c);
         activa(w);
-        tecleaCelda(k.columna, QLatin1String(k.tecleado));
+        tecleaCelda(k.columna, QLatin1String(k.tecleado), k.salida);
+        EXPECT_TRUE(w.TxtEdit->isHidden());
         EXPECT_EQ(w.MSFlexGrid1->TextMatrix(filaDe(k.columna), 1), QLatin1String(k.celda));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
         EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
