@@ -607,7 +607,7 @@ TEST_F(ArbolTest, EnterInTheSearchBoxTakesTheNodeThatHoldsTheTextWhole) {
             QTest::mouseClick(v.TreeV->viewport(), Qt::LeftButton, {},
                               v.TreeV->visualItemRect(n).center());
             QTest::mouseClick(caja, Qt::LeftButton);
-            EXPECT_EQ(QApplication::focusWidget(), caja) << nombre;
+            EXPECT_EQ(QApplication::focusWidget(), v.CmbSearch) << nombre;
             QTest::keyClick(caja, Qt::Key_Return);
             EXPECT_FALSE(v.isVisible()) << nombre;
             return v.result();
