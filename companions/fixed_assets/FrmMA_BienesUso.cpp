@@ -393,6 +393,14 @@ void FrmMA_BienesUso::construyeBien() {
         QWidget::setTabOrder(ordenCampos_[i - 1], ordenCampos_[i]);
 }
 
+bool FrmMA_BienesUso::seValida(const QLineEdit* e) const {
+    if (!e->isVisibleTo(this)) return false;
+    // The code is never typed (locked, or disabled in journal entry), and its rule
+    // checks nothing: it settles from the code whether the asset is new or existing.
+    if (kx::DataField(e).compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0) return true;
+    return e->isEnabledTo(this);
+}
+
 void FrmMA_BienesUso::enfocaPrimerCampo() {
     for (QLineEdit* e : ordenCampos_)
         if (e->isEnabledTo(this) && e->isVisibleTo(this)) return controlesKor().DaFoco(*e);
@@ -603,28 +611,32 @@ bool FrmMA_BienesUso::Valida_Campos() {
     // later Enter on an existing code would no longer load the asset.
     ValidandoTodo = true;
     HayError = false;
-    auto valida = [this](const kx::ArregloControles& arreglo, bool soloVisibles) {
+    auto valida = [this](const kx::ArregloControles& arreglo) {
         QList<int> indices = arreglo.indices();
         std::sort(indices.begin(), indices.end());
         for (int i : indices) {
             QLineEdit* e = arreglo[i];
-            // A hidden field (the business unit in journal-entry mode) cannot be seen
-            // or corrected, so it is never what makes an acceptance fail.
-            if (soloVisibles && e->isHidden()) continue;
+            // A field the user cannot see or change (the business unit in journal-entry
+            // mode, an asset's stored data under an improvement) cannot be corrected,
+            // so it is never what makes an acceptance fail.
+            if (!seValida(e)) continue;
             Campo_Valida(e, i);
             if (HayError) return;
         }
     };
     if (!EsAlta && !campo(QStringLiteral("fecha_baja"))->text().isEmpty()) {
         // A disposal is its date and its reason.
-        Campo_Valida(txtbuso[14], 14);
-        if (!HayError) Campo_Valida(txtbuso[15], 15);
+        for (int i : {14, 15}) {
+            if (!seValida(txtbuso[i])) continue;
+            Campo_Valida(txtbuso[i], i);
+            if (HayError) break;
+        }
     } else {
         // The asset fields first: they decide whether the opening sheet applies (for
         // an improvement, from its date and life), and a sheet shown is part of the
         // asset or improvement.
-        valida(txtbuso, true);
-        if (!HayError && !FrmCalculo->isHidden()) valida(txtCalculo, false);
+        valida(txtbuso);
+        if (!HayError && !FrmCalculo->isHidden()) valida(txtCalculo);
     }
     ValidandoTodo = false;
     return !HayError;

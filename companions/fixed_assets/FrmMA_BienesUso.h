@@ -211,6 +211,9 @@ class FrmMA_BienesUso : public QDialog {
     void aplicaGeometria(QWidget* w);
     // The focus to the first field, in the order they are typed, that takes typing now.
     void enfocaPrimerCampo();
+    // Whether acceptance validates the field: one the user cannot see or edit (hidden,
+    // disabled, or in a disabled frame) never blocks it.
+    bool seValida(const QLineEdit* e) const;
     // The whole height, as the return to the list and the acceptance give it back.
     double altoCompleto() const;
     // The window shortened: `alto` twips high, the given buttons 500 above its bottom.
