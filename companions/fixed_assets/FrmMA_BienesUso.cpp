@@ -2,6 +2,7 @@
 
 #include "FrmMA_BienesUso.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -72,8 +73,10 @@ FrmMA_BienesUso::FrmMA_BienesUso(QWidget* parent) : QDialog(parent) {
         return kx::PuenteEventos::Manejadores{
             .KeyDown =
                 [this, keyDown](int Index, int& KeyCode, int Shift) {
+                    const int tecla = KeyCode;
                     (this->*keyDown)(Index, KeyCode, Shift);
-                    return KeyCode == 13 || KeyCode == 116;
+                    // A Tab the field's rule refused is spent: the focus stays.
+                    return KeyCode == 13 || KeyCode == 116 || (tecla != 0 && KeyCode == 0);
                 },
             .KeyPress = [this, keyPress](int Index, int& KeyAscii) { (this->*keyPress)(Index, KeyAscii); },
             .GotFocus = [this, gotFocus](int Index) { (this->*gotFocus)(Index); }};
@@ -175,6 +178,8 @@ QLineEdit* FrmMA_BienesUso::agregaCampo(kx::ArregloControles& arreglo, int index
     if (largo > 0) e->setMaxLength(largo);
     e->setContextMenuPolicy(Qt::NoContextMenu);  // the right button opens the lookup
     puente_->observa(e);
+    e->installEventFilter(this);  // leaving the field runs its rule
+    connect(e, &QLineEdit::textEdited, this, [this, e] { cambiados_.insert(e); });
     ubica(e, izq, arriba, ancho, kAltoFila);
     // The caption knows its field, so a field hidden by the mode takes its caption along.
     if (!texto.isEmpty()) rotulo(marco, texto, izqRotulo, arriba, anchoRotulo)->setBuddy(e);
@@ -585,6 +590,7 @@ void FrmMA_BienesUso::Inicializa() {
     EsBaja = false;
     EsModificacion = false;
     ValidandoTodo = false;
+    cambiados_.clear();
     habilitaMarcos(true);
     QLineEdit* codigo = campo(QStringLiteral("CODIGO"));
     codigo->setEnabled(EsCargaInicial);
@@ -646,6 +652,7 @@ bool FrmMA_BienesUso::Valida_Campos() {
 
 void FrmMA_BienesUso::CmdAlta_Click() {
     gBienDeUso.CODIGO = Asiento().UltimoIDBienDeUso();
+    cambiados_.clear();
     SSTab1->setTabEnabled(1, true);
     SSTab1->setTabEnabled(0, false);
     SSTab1->setCurrentIndex(1);
@@ -667,6 +674,7 @@ void FrmMA_BienesUso::CmdModificar_Click() {
     } else {
         EsModificacion = true;
         EsAlta = false;
+        cambiados_.clear();
         SSTab1->setTabEnabled(1, true);
         SSTab1->setTabEnabled(0, false);
         SSTab1->setCurrentIndex(1);
@@ -733,17 +741,60 @@ void FrmMA_BienesUso::txtCalculo_GotFocus(int Index) {
 
 void FrmMA_BienesUso::txtbuso_KeyDown(int Index, int& KeyCode, int /*Shift*/) {
     if (KeyCode == 116) Consulta_Campo();
-    if (controlesKor().EsTeclaAvance(KeyCode)) {
-        Campo_Valida(txtbuso[Index], Index);
-        if (!HayError) controlesKor().AvanzaFoco(KeyCode, txtbuso[Index]);
-    }
+    teclaDeSalida(txtbuso[Index], KeyCode);
 }
 
 void FrmMA_BienesUso::txtCalculo_KeyDown(int Index, int& KeyCode, int /*Shift*/) {
+    teclaDeSalida(txtCalculo[Index], KeyCode);
+}
+
+void FrmMA_BienesUso::teclaDeSalida(QLineEdit* e, int& KeyCode) {
     if (controlesKor().EsTeclaAvance(KeyCode)) {
-        Campo_Valida(txtCalculo[Index], Index);
-        if (!HayError) controlesKor().AvanzaFoco(KeyCode, txtCalculo[Index]);
+        validaCampo(e);
+        if (!HayError) controlesKor().AvanzaFoco(KeyCode, e);
+    } else if (KeyCode == 9) {
+        // Tab (or Shift+Tab) leaves the field once its rule passed on what was typed, to
+        // the next field as the rule left them; a field the rule closed has lost the
+        // focus already. A refusal keeps the focus, as after Enter.
+        const bool cambiado = cambiados_.contains(e);
+        if (!validaAlDejar(e) || (cambiado && !e->isEnabledTo(this))) KeyCode = 0;
     }
+}
+
+void FrmMA_BienesUso::validaCampo(QLineEdit* e) {
+    // The rule may move the focus (a field it disables gives it up): that is no leaving.
+    const bool antes = enRegla_;
+    enRegla_ = true;
+    Campo_Valida(e, e->property("Index").toInt());
+    enRegla_ = antes;
+    if (!HayError) cambiados_.remove(e);
+}
+
+bool FrmMA_BienesUso::validaAlDejar(QLineEdit* e) {
+    if (!cambiados_.contains(e) || enRegla_ || ValidandoTodo) return true;
+    validaCampo(e);
+    return !HayError;
+}
+
+void FrmMA_BienesUso::dejaCampo(QLineEdit* e, Qt::FocusReason razon) {
+    if (estado_ != Estado::Cargada) return;
+    // Only the user leaves a field: a window or menu taking the focus for a while, or
+    // the program moving it, is no leaving.
+    switch (razon) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::MouseFocusReason:
+        case Qt::ShortcutFocusReason:
+            break;
+        default:
+            return;
+    }
+    const QWidget* destino = QApplication::focusWidget();
+    if (!destino || destino == e || destino->window() != this) return;
+    // A command serves itself: Aceptar checks every field, Cancelar leaves them, and the
+    // lookup fills the field it was asked for.
+    if (qobject_cast<const QAbstractButton*>(destino)) return;
+    validaAlDejar(e);
 }
 
 void FrmMA_BienesUso::txtbuso_KeyPress(int Index, int& KeyAscii) {
@@ -776,6 +827,9 @@ void FrmMA_BienesUso::apilaMarcos() {
 }
 
 bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusOut)
+        if (auto* e = qobject_cast<QLineEdit*>(objeto))
+            dejaCampo(e, static_cast<QFocusEvent*>(evento)->reason());
     if ((evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent) &&
         std::find(marcos_.begin(), marcos_.end(), objeto) != marcos_.end())
         apilaMarcos();

@@ -140,38 +140,7 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     };
 
     if (es(nombre, "CODIGO")) {
-        if (!texto.isEmpty()) {
-            bool existe = false;
-            pasos([&] {
-                existe = gDB().ExisteEnTabla(QStringLiteral("MA_BIENES"), texto,
-                                             QStringLiteral("CODIGO"), nullptr, 3, {}, true);
-            });
-            if (existe) {
-                EsModificacion = true;
-                EsAlta = false;
-                EsBaja = false;
-                if (EsCargaInicial) {
-                    if (!ValidandoTodo) {
-                        pasos([&] { Habilita_BienDeUso(false); });
-                        pasos([&] { AsignarDatosBien(); });
-                        // The asset loaded settles whether the opening sheet applies, as
-                        // the next Enter in one of its fields would.
-                        EvaluaPlanilla(pasos);
-                    }
-                } else {
-                    Asignar_Datos();
-                }
-            } else {
-                EsAlta = true;
-                EsModificacion = false;
-                EsBaja = false;
-                if (EsCargaInicial && !ValidandoTodo) pasos([&] { Habilita_BienDeUso(true); });
-            }
-        }
-        // The unit shows as its code; the save pads it again.
-        if (EsAlta && textoDe("unegocio").isEmpty())
-            campo(QStringLiteral("unegocio"))->setText(kx::vb::Trim(KXStuffContable::gUNegocio));
-        HayDatos = true;
+        ReglaCodigo(pasos, texto);
     } else if (es(nombre, "UNEGOCIO")) {
         bool existe = false;
         pasos([&] {
@@ -286,10 +255,47 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     }
 }
 
+void FrmMA_BienesUso::ReglaCodigo(PasosValida& pasos, const QString& texto) {
+    if (!texto.isEmpty()) {
+        bool existe = false;
+        pasos([&] {
+            existe = gDB().ExisteEnTabla(QStringLiteral("MA_BIENES"), texto,
+                                         QStringLiteral("CODIGO"), nullptr, 3, {}, true);
+        });
+        if (existe) {
+            EsModificacion = true;
+            EsAlta = false;
+            EsBaja = false;
+            if (EsCargaInicial) {
+                if (!ValidandoTodo) {
+                    pasos([&] { Habilita_BienDeUso(false); });
+                    pasos([&] { AsignarDatosBien(); });
+                    // The asset loaded settles whether the opening sheet applies, as
+                    // the next Enter in one of its fields would.
+                    EvaluaPlanilla(pasos);
+                }
+            } else {
+                Asignar_Datos();
+            }
+        } else {
+            EsAlta = true;
+            EsModificacion = false;
+            EsBaja = false;
+            if (EsCargaInicial && !ValidandoTodo) pasos([&] { Habilita_BienDeUso(true); });
+        }
+    }
+    // The unit shows as its code; the save pads it again.
+    QLineEdit* unegocio = campo(QStringLiteral("unegocio"));
+    if (EsAlta && kx::vb::Trim(unegocio->text()).isEmpty())
+        unegocio->setText(kx::vb::Trim(KXStuffContable::gUNegocio));
+    HayDatos = true;
+}
+
 void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
                                   const QString& nombre) {
     QLineEdit* ejercicio = campo(QStringLiteral("CUENTA_EJERCICIO"));
     QLineEdit* acumulada = campo(QStringLiteral("CUENTA_ACUMULADA"));
+    bool codigoNuevo = false;
     if (es(nombre, "CUENTA_CONTABLE")) {
         auto cuentaDe = [&](const char* columna) {
             return gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), texto,
@@ -304,8 +310,10 @@ void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
         if (kx::vb::Trim(acumulada->text()).isEmpty())
             PasosValida::falla(
                 QStringLiteral("La cuenta informada no tiene una Cuenta de Depreciacion Acumulada"));
-        if (!ValidandoTodo)
+        if (!ValidandoTodo) {
             pasos([&] { campo(QStringLiteral("CODIGO"))->setText(Asiento().UltimoIDBienDeUso()); });
+            codigoNuevo = true;
+        }
     }
     if (!texto.isEmpty()) {
         bool existe = false;
@@ -332,6 +340,10 @@ void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
         texto.compare(kx::vb::Trim(campo(QStringLiteral("CUENTA_CONTABLE"))->text()),
                       Qt::CaseInsensitive) == 0)
         PasosValida::falla(QStringLiteral("Esta Cuenta no puede ser la cuenta contable"));
+    // The account gave the asset its code, and a new code is a new asset: the window
+    // turns to it now, however the account was left, as Enter on the code would.
+    if (codigoNuevo)
+        ReglaCodigo(pasos, kx::vb::Trim(campo(QStringLiteral("CODIGO"))->text()));
 }
 
 void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const QString& texto,

@@ -225,6 +225,12 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
              EXPECT_EQ(texto(v, "CUENTA_EJERCICIO"), "52030101002");
              EXPECT_EQ(texto(v, "CUENTA_ACUMULADA"), "12020101002");
              EXPECT_EQ(texto(v, "CODIGO"), "3");  // the next free code
+             // A new code is a new asset, however the account was left: the window
+             // turns to it as Enter on the code would.
+             EXPECT_TRUE(v.EsAlta);
+             EXPECT_TRUE(v.HayDatos);
+             EXPECT_FALSE(propioVisible(v.frmBusoNovedades));
+             EXPECT_TRUE(v.campo("serie")->isEnabled());
          }},
         {"year account empty", true, {}, "CUENTA_EJERCICIO", false, "",
          "La cuenta informada no tiene una cuenta de depreciacion de ejercicio", {}},
