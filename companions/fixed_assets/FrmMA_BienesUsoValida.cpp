@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
 #include <utility>
 
 #include "Ado.h"
@@ -57,6 +58,13 @@ QString formatoDoble(double valor) {
     const auto centesimos = kx::escalaTextoDecimal(texto, 2, kx::Redondeo::MitadArriba);
     if (!centesimos) kx::vb::lanzaError(kx::errOverflow);
     return kx::bienes::formatoMoneda(kx::Moneda::desdeDiezMilesimos(*centesimos * 100));
+}
+
+// A number as UtilidadesKor::NumeroLeido writes it ("2.50") with decimals that count.
+bool tieneFraccion(const QString& numero) {
+    const qsizetype punto = numero.indexOf(u'.');
+    return punto >= 0 && std::any_of(numero.begin() + punto + 1, numero.end(),
+                                     [](QChar c) { return c != u'0'; });
 }
 
 // A refusal whose text names no field names it by the caption the user reads.
@@ -126,12 +134,14 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     auto enFormatoMoneda = [&] {
         pasos([&] { Campo->setText(kx::bienes::formatoMoneda(u.TextoAMoneda(texto))); });
     };
-    // A life in years gives the rate field its rate.
+    // A life in whole years gives the rate field its rate.
     auto tasaDeLaVida = [&](const char* campoTasa) {
         if (!u.EsNumerico(texto))
             PasosValida::falla(QStringLiteral("El campo Ingresado no es válido") +
                                enElCampo(Campo));
-        pasos([&] { ponTasaDeLaVida(*campo(QString::fromLatin1(campoTasa)), kx::vb::Val(texto)); });
+        if (tieneFraccion(*u.NumeroLeido(texto)))
+            PasosValida::falla(QStringLiteral("debe ser un número entero") + enElCampo(Campo));
+        pasos([&] { ponTasaDeLaVida(*campo(QString::fromLatin1(campoTasa)), u.TextoADoble(texto)); });
     };
     auto antesDeLaCompra = [&] {
         bool antes = false;
@@ -411,9 +421,9 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
                 campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_FECHA" : "FECHA_COMPRA"))
                     ->text());
             const int anios = fecha(texto).year() - fecha(desde).year();
-            const double vida = kx::vb::Val(
+            const double vida = u.TextoADoble(kx::vb::Trim(
                 campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_VIDA_UTIL" : "VIDA_UTIL"))
-                    ->text());
+                    ->text()));
             agotado = anios > vida;
         });
         if (agotado)
@@ -438,7 +448,7 @@ void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
     if (EsAlta) {
         const double periodo = kx::vb::Val(textoDe("PERIODO"));
         if (activo == periodo) FrmCalculo->setVisible(false);
-        SinPlanilla = kx::vb::Val(textoDe("VIDA_UTIL")) == 0;
+        SinPlanilla = utilidadesKor().TextoADoble(textoDe("VIDA_UTIL")) == 0;
         if (EsCargaInicial) FrmCalculo->setVisible(activo != periodo && !SinPlanilla);
         QLineEdit* recupero = campo(QStringLiteral("VALOR_RECUPERO"));
         recupero->setEnabled(!SinPlanilla);
@@ -467,7 +477,11 @@ void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
         });
         if (mayor) PasosValida::falla(QStringLiteral("La fecha ingresada es mayor al ejercicio activo! "));
         pasos([&] {
-            const double vida = kx::vb::Val(textoDe("Novedad_Vida_Util"));
+            // A fraction of a year gives no rate: its own rule refuses it.
+            const QString vidaTexto = textoDe("Novedad_Vida_Util");
+            const auto leida = utilidadesKor().NumeroLeido(vidaTexto);
+            if (leida && tieneFraccion(*leida)) return;
+            const double vida = utilidadesKor().TextoADoble(vidaTexto);
             ponTasaDeLaVida(*campo(QStringLiteral("Novedad_Porcentaje")), vida);
             if (vida <= 0) FrmCalculo->setVisible(false);
         });

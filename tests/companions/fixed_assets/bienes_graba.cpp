@@ -1026,6 +1026,29 @@ TEST_F(TabBienes, AnImprovementOfAnAssetWithoutItsStoredDataSaves) {
     EXPECT_DOUBLE_EQ(rs->Fields(2).Value().toDouble(), 60000);
 }
 
+// A field left with a click runs its rule as Tab does; a refusal brings the focus back.
+TEST_F(TabBienes, AFieldLeftWithAClickRunsItsRule) {
+    nuevoDelAnioAnterior();
+    sinMensajes();
+    QLineEdit* vida = c("vida_util");
+    vida->setFocus();
+    QApplication::processEvents();
+    vida->selectAll();
+    QTest::keyClicks(vida, QStringLiteral("4"));
+    QTest::mouseClick(c("ubicacion"), Qt::LeftButton);
+    EXPECT_EQ(c("porcentaje")->text(), decimal("25.00"));
+    EXPECT_EQ(QApplication::focusWidget(), c("ubicacion"));
+    vida->setFocus();
+    QApplication::processEvents();
+    vida->selectAll();
+    QTest::keyClicks(vida, QStringLiteral("2,5"));
+    QTest::mouseClick(c("ubicacion"), Qt::LeftButton);
+    unMensaje("debe ser un número entero en el campo : Vida Util");
+    EXPECT_EQ(QApplication::focusWidget(), vida);
+    EXPECT_EQ(c("porcentaje")->text(), decimal("25.00"));
+    sinMensajes();
+}
+
 // Every connection of the test through a disk that fails on demand.
 class DiscoBienes : public GrabaBienes {
   protected:

@@ -114,6 +114,17 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
          [](VentanaBienes& v) { v.frmBusoNovedades->setVisible(false); }, "Novedad_Vida_Util", false, "", nullptr, {}},
         {"improvement life empty", true, mejora, "Novedad_Vida_Util", false, "",
          "El campo Ingresado no es válido en el campo : Vida Util", {}},
+        // A life is whole years: a fraction would be stored cut while its rate was not.
+        {"life a fraction", true, {}, "VIDA_UTIL", false, "2,5",
+         "debe ser un número entero en el campo : Vida Util",
+         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "PORCENTAJE"), ""); }},
+        {"life a fraction, keypad point", true, {}, "VIDA_UTIL", false, "2.5",
+         "debe ser un número entero en el campo : Vida Util", {}},
+        {"improvement life a fraction", true, mejora, "Novedad_Vida_Util", false, "3,5",
+         "debe ser un número entero en el campo : Vida Util",
+         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "Novedad_porcentaje"), ""); }},
+        {"life with no fraction", true, {}, "VIDA_UTIL", false, "2,0", nullptr,
+         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "PORCENTAJE"), decimal("50.00")); }},
         // Cost and recovery value.
         {"cost not numeric", true, {}, "COSTO", false, "abc", "El Costo informado no es válido!!!", {}},
         {"cost 0", true, {}, "COSTO", false, "0", "Debe informar el campo  Costo", {}},
