@@ -285,8 +285,10 @@ void FrmMA_BienesUso::construyeBien() {
     agregaCampo(txtbuso, 4, m, "Fecha_Compra", "fecha", 10, "Fecha de Compra/ Revaluación", 120,
                 3150, 3300, f0, 1300);
     agregaCampo(txtbuso, 5, m, "Costo", {}, 0, "Costo", 4800, 1500, 6350, f0, 1500);
-    agregaCampo(txtbuso, 6, m, "Valor_Residual", {}, 0, {}, 0, 0, 9500, f0, 1500);
+    QLineEdit* residual =
+        agregaCampo(txtbuso, 6, m, "Valor_Residual", {}, 0, {}, 0, 0, 9500, f0, 1500);
     LBLvALORrESIDUAL = rotulo(m, QStringLiteral("Valor Residual"), 8050, f0, 1400);
+    LBLvALORrESIDUAL->setBuddy(residual);
     agregaCampo(txtbuso, 21, m, "Periodo", {}, 0, "Ejercicio de Compra/ Revaluación Nº", 120,
                 3150, 3300, f1, 800);
     agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 4800, 1500, 6350,

@@ -171,7 +171,8 @@ class FrmMA_BienesUso : public QDialog {
     void ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
                    const QString& nombre);
     void ReglaCodigo(PasosValida& pasos, const QString& texto);
-    void ReglaCuenta(PasosValida& pasos, const QString& texto, const QString& nombre);
+    void ReglaCuenta(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
+                     const QString& nombre);
     void ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
                       const QString& nombre);
     void EvaluaPlanilla(PasosValida& pasos);

@@ -60,6 +60,16 @@ QString formatoDoble(double valor) {
     return kx::bienes::formatoMoneda(kx::Moneda::desdeDiezMilesimos(*centesimos * 100));
 }
 
+// The amounts of the register and of its sheet.
+bool esImporte(const QString& nombre) {
+    for (const char* c : {"COSTO", "VALOR_RESIDUAL", "IMPORTE", "VALOR_RECUPERO", "NOVEDAD_IMPORTE",
+                          "COSTO_INICIO", "DEP_EJERCICIO", "DEP_ACUMULADA"})
+        if (es(nombre, c)) return true;
+    return false;
+}
+
+const QString kNoEsNumero = QStringLiteral("debe ser un número");
+
 // A number as UtilidadesKor::NumeroLeido writes it ("2.50") with decimals that count.
 bool tieneFraccion(const QString& numero) {
     const qsizetype punto = numero.indexOf(u'.');
@@ -149,6 +159,11 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         return antes;
     };
 
+    // An amount that is no number is refused at its field, never read as 0 (the cost
+    // keeps its own refusal, which names it).
+    if (esImporte(nombre) && !es(nombre, "COSTO") && !texto.isEmpty() && !u.EsNumerico(texto))
+        PasosValida::falla(kNoEsNumero + enElCampo(Campo));
+
     if (es(nombre, "CODIGO")) {
         ReglaCodigo(pasos, texto);
     } else if (es(nombre, "UNEGOCIO")) {
@@ -173,7 +188,7 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         }
     } else if (es(nombre, "CUENTA_CONTABLE") || es(nombre, "CUENTA_EJERCICIO") ||
                es(nombre, "CUENTA_ACUMULADA")) {
-        ReglaCuenta(pasos, texto, nombre);
+        ReglaCuenta(pasos, Campo, texto, nombre);
     } else if (es(nombre, "DESCRIPCION")) {
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe Ingresar una Descripción"));
     } else if (es(nombre, "VIDA_UTIL")) {
@@ -301,7 +316,7 @@ void FrmMA_BienesUso::ReglaCodigo(PasosValida& pasos, const QString& texto) {
     HayDatos = true;
 }
 
-void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
+void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
                                   const QString& nombre) {
     QLineEdit* ejercicio = campo(QStringLiteral("CUENTA_EJERCICIO"));
     QLineEdit* acumulada = campo(QStringLiteral("CUENTA_ACUMULADA"));
@@ -341,7 +356,8 @@ void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
         PasosValida::falla(QStringLiteral("Debe Informar una cuenta asociada a bienes de uso"));
     } else if (es(nombre, "CUENTA_EJERCICIO")) {
         PasosValida::falla(
-            QStringLiteral("La cuenta informada no tiene una cuenta de depreciacion de ejercicio"));
+            QStringLiteral("La cuenta informada no tiene una cuenta de depreciacion de ejercicio") +
+            enElCampo(Campo));
     } else {
         PasosValida::falla(
             QStringLiteral("La cuenta informada no tiene una cuenta de depreciacion acumulada"));
@@ -365,6 +381,9 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
     auto enFormatoMoneda = [&] {
         pasos([&] { Campo->setText(kx::bienes::formatoMoneda(u.TextoAMoneda(texto))); });
     };
+
+    if (esImporte(nombre) && !texto.isEmpty() && !u.EsNumerico(texto))
+        PasosValida::falla(kNoEsNumero + enElCampo(Campo));
 
     if (es(nombre, "PERIODO_CALCULO")) {
         if (texto.isEmpty())
@@ -393,8 +412,9 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
             PasosValida::falla(QStringLiteral("Debe informar el campo") + enElCampo(Campo));
         if (es(nombre, "DEP_ACUMULADA")) {
             if (importe < importeDe("dep_ejercicio"))
-                PasosValida::falla(QStringLiteral(
-                    "La depreciación acumulada no puede ser menor a la depreciación del ejercicio"));
+                PasosValida::falla(QStringLiteral("La depreciación acumulada no puede ser menor "
+                                                  "a la depreciación del ejercicio") +
+                                   enElCampo(Campo));
             if (importe > importeDe("COSTO_INICIO"))
                 PasosValida::falla(
                     QStringLiteral("La depreciación acumulada debe ser menor o igual al Costo al "

@@ -1026,6 +1026,61 @@ TEST_F(TabBienes, AnImprovementOfAnAssetWithoutItsStoredDataSaves) {
     EXPECT_DOUBLE_EQ(rs->Fields(2).Value().toDouble(), 60000);
 }
 
+// A fractional life is refused when left, naming the field, and keeps the focus; so is
+// an amount that is no number, in each amount field of the asset, the improvement and
+// the sheet. Aceptar refuses it again, and nothing is saved.
+TEST_F(TabBienes, WhatIsNoWholeLifeOrNoAmountIsRefusedWhenLeftAndNothingIsSaved) {
+    VentanaBienes& v = *ventana;
+    const auto refusa = [&](QLineEdit* e, const char* texto, const char* mensaje) {
+        SCOPED_TRACE(kx::DataField(e).toStdString() + " " + texto);
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        tipea(e, QString::fromUtf8(texto));
+        unMensaje(mensaje);
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        EXPECT_EQ(e->text(), QString::fromUtf8(texto));
+        acepta();
+        unMensaje(mensaje);
+        EXPECT_EQ(QApplication::focusWidget(), e);
+    };
+    const char* const deslices[] = {"1.500.00", "1.5.0", "2OO", "--5", "$1500"};
+
+    nuevoDelAnioAnterior();
+    sinMensajes();
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    refusa(c("vida_util"), "2,5", "debe ser un número entero en el campo : Vida Util");
+    c("vida_util")->setText(QStringLiteral("5"));
+    for (const char* d : deslices) {
+        refusa(c("Costo"), d, "El Costo informado no es válido!!!");
+        c("Costo")->setText(QStringLiteral("1200"));
+        refusa(c("Valor_Recupero"), d, "debe ser un número en el campo : Valor de Recupero");
+        c("Valor_Recupero")->setText(QStringLiteral("200"));
+    }
+    teclea(k("PERIODO_CALCULO"), "12");
+    teclea(k("COSTO_INICIO"), "1200");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    for (const char* d : deslices) {
+        refusa(k("COSTO_INICIO"), d, "debe ser un número en el campo : Costo Incio Ejercicio");
+        k("COSTO_INICIO")->setText(QStringLiteral("1200"));
+        refusa(k("dep_acumulada"), d, "debe ser un número en el campo : Depreciación Acumulada");
+        k("dep_acumulada")->setText(QStringLiteral("200"));
+    }
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = 6").toInt(), 0);
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_CALCULO_BIENES").toInt(), 0);
+
+    // Asset 5 opened over the unsaved one, for an improvement.
+    mejoraDel5("10/03/2026", "60000", "ESTANTE", "5");
+    sinMensajes();
+    refusa(c("Novedad_Vida_Util"), "3,5", "debe ser un número entero en el campo : Vida Util");
+    c("Novedad_Vida_Util")->setText(QStringLiteral("5"));
+    for (const char* d : deslices) {
+        refusa(c("Novedad_Importe"), d, "debe ser un número en el campo : Importe");
+        c("Novedad_Importe")->setText(QStringLiteral("60000"));
+    }
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES").toInt(), 0);
+}
+
 // A field left with a click runs its rule as Tab does; a refusal brings the focus back.
 TEST_F(TabBienes, AFieldLeftWithAClickRunsItsRule) {
     nuevoDelAnioAnterior();
