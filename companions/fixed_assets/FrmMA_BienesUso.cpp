@@ -291,14 +291,15 @@ void FrmMA_BienesUso::construyeBien() {
     LBLvALORrESIDUAL->setBuddy(residual);
     agregaCampo(txtbuso, 21, m, "Periodo", {}, 0, "Ejercicio de Compra/ Revaluación Nº", 120,
                 3150, 3300, f1, 800);
-    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 4800, 1500, 6350,
-                f1, 1500);
     agregaCampo(txtbuso, 7, m, "Fecha_revaluAcion", "fecha", 10, {}, 0, 0, 3300, f2, 1300);
     agregaCampo(txtbuso, 8, m, "importe", {}, 0, {}, 0, 0, 6350, f2, 1500);
     agregaCampo(txtbuso, 25, m, "Periodo_revaluacion", {}, 0, {}, 0, 0, 9500, f2, 800);
     agregaCampo(txtbuso, 9, m, "vida_util", {}, 0, "Vida Util ", 120, 3150, 3300, f3, 500);
     rotulo(m, QStringLiteral("(en Años)"), 3850, f3, 900);
     agregaCampo(txtbuso, 10, m, "porcentaje", {}, 0, "% Depreciación", 4800, 1500, 6350, f3, 900);
+    // The recovery value follows the life it depends on (a life of 0 closes it).
+    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 8050, 1400, 9500,
+                f3, 1500);
 
     // Additional data.
     m = FrmBusoDatosAdic;
@@ -390,8 +391,9 @@ void FrmMA_BienesUso::construyeBien() {
     connect(CmdBusoCancelar, &QPushButton::clicked, this,
             [this] { reportaSiFalla("CmdBusoCancelar_Click", [this] { CmdBusoCancelar_Click(); }); });
 
-    // Focus order of both arrays, as the fields are typed.
-    static const int ordenBuso[] = {2, 3, 1, 0, 23, 26, 4, 5, 21, 7, 8, 25, 6, 9, 10,
+    // Focus order of both arrays as they are laid out: frame by frame, row by row, left
+    // to right.
+    static const int ordenBuso[] = {2, 0, 1, 23, 3, 26, 4, 5, 6, 21, 7, 8, 25, 9, 10,
                                     22, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 24};
     static const int ordenCalculo[] = {0, 2, 1, 5, 3, 4};
     for (int i : ordenBuso) ordenCampos_.push_back(txtbuso[i]);

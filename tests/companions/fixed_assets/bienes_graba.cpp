@@ -1104,6 +1104,45 @@ TEST_F(TabBienes, AFieldLeftWithAClickRunsItsRule) {
     sinMensajes();
 }
 
+// Every field follows the one before it on the window: below it, or to its right on
+// its row.
+TEST_F(TabBienes, TabFollowsTheLayout) {
+    VentanaBienes& v = *ventana;
+    for (QGroupBox* g : {v.frmBusoCabecera, v.FrmBusoDatosCompra, v.FrmBusoDatosAdic,
+                         v.frmBusoNovedades, v.FrmCalculo}) {
+        g->setVisible(true);
+        g->setEnabled(true);
+    }
+    std::vector<QLineEdit*> todos;
+    for (const kx::ArregloControles* a : {&v.txtbuso, &v.txtCalculo})
+        for (QLineEdit* e : a->elementos()) {
+            e->setVisible(true);
+            e->setEnabled(true);
+            todos.push_back(e);
+        }
+    c("Cuenta_Contable")->setFocus();
+    QApplication::processEvents();
+    std::vector<QLineEdit*> orden;
+    for (QWidget* w = QApplication::focusWidget(); orden.size() < todos.size();
+         w = QApplication::focusWidget()) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        ASSERT_TRUE(e) << "after " << orden.size() << " fields";
+        ASSERT_TRUE(std::find(orden.begin(), orden.end(), e) == orden.end())
+            << kx::DataField(e).toStdString();
+        orden.push_back(e);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    for (size_t i = 1; i < orden.size(); ++i) {
+        const QPoint a = orden[i - 1]->mapTo(&v, QPoint(0, 0));
+        const QPoint b = orden[i]->mapTo(&v, QPoint(0, 0));
+        const bool mismaFila = std::abs(a.y() - b.y()) < orden[i]->height() / 2;
+        EXPECT_TRUE(mismaFila ? b.x() > a.x() : b.y() > a.y())
+            << kx::DataField(orden[i - 1]).toStdString() << " -> "
+            << kx::DataField(orden[i]).toStdString();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), v.CmdBusoAceptar);
+}
+
 // Every connection of the test through a disk that fails on demand.
 class DiscoBienes : public GrabaBienes {
   protected:
