@@ -1,7 +1,5 @@
 #include "FrmCpteBancario.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +19,7 @@
 #include "ManejoErrores.h"
 #include "Operador.h"
 #include "PuenteEventos.h"
+#include "SalidaDeCampo.h"
 #include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -355,20 +354,9 @@ bool FrmCpteBancario::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() != QEvent::FocusOut || objeto != txtFields[kImporte])
         return QDialog::eventFilter(objeto, evento);
     // The amount left for another field, by Tab or a click, is checked then: no other
-    // field's check would tell an amount that is no number. Aceptar checks it itself,
-    // Cancelar drops it, and a window or menu taking the focus for a while is no leaving.
-    switch (static_cast<QFocusEvent*>(evento)->reason()) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::MouseFocusReason:
-        case Qt::ShortcutFocusReason:
-            break;
-        default:
-            return false;
-    }
-    const QWidget* destino = QApplication::focusWidget();
-    if (estado_ == Estado::Oculta || !destino || destino->window() != this ||
-        qobject_cast<const QAbstractButton*>(destino))
+    // field's check would tell an amount that is no number.
+    if (estado_ == Estado::Oculta ||
+        !kx::dejaElCampo(*static_cast<QFocusEvent*>(evento), *this))
         return false;
     QLineEdit* importe = txtFields[kImporte];
     CampoValida(importe);

@@ -2,7 +2,6 @@
 
 #include "FrmMA_BienesUso.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -30,6 +29,7 @@
 #include "ManejoErrores.h"
 #include "Operador.h"
 #include "RegistrosBienDeUso.h"
+#include "SalidaDeCampo.h"
 #include "Twips.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -298,7 +298,7 @@ void FrmMA_BienesUso::construyeBien() {
     rotulo(m, QStringLiteral("(en Años)"), 3850, f3, 900);
     agregaCampo(txtbuso, 10, m, "porcentaje", {}, 0, "% Depreciación", 4800, 1500, 6350, f3, 900);
     // The recovery value follows the life it depends on (a life of 0 closes it).
-    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 8050, 1400, 9500,
+    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 7500, 1950, 9500,
                 f3, 1500);
 
     // Additional data.
@@ -780,25 +780,9 @@ bool FrmMA_BienesUso::validaAlDejar(QLineEdit* e) {
     return !HayError;
 }
 
-void FrmMA_BienesUso::dejaCampo(QLineEdit* e, Qt::FocusReason razon) {
-    if (estado_ != Estado::Cargada) return;
-    // Only the user leaves a field: a window or menu taking the focus for a while, or
-    // the program moving it, is no leaving.
-    switch (razon) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::MouseFocusReason:
-        case Qt::ShortcutFocusReason:
-            break;
-        default:
-            return;
-    }
-    const QWidget* destino = QApplication::focusWidget();
-    if (!destino || destino == e || destino->window() != this) return;
-    // A command serves itself: Aceptar checks every field, Cancelar leaves them, and the
-    // lookup fills the field it was asked for.
-    if (qobject_cast<const QAbstractButton*>(destino)) return;
-    validaAlDejar(e);
+void FrmMA_BienesUso::dejaCampo(QLineEdit* e, const QFocusEvent& salida) {
+    if (estado_ != Estado::Cargada || !kx::dejaElCampo(salida, *this)) return;
+    if (QApplication::focusWidget() != e) validaAlDejar(e);
 }
 
 void FrmMA_BienesUso::txtbuso_KeyPress(int Index, int& KeyAscii) {
@@ -833,7 +817,7 @@ void FrmMA_BienesUso::apilaMarcos() {
 bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusOut)
         if (auto* e = qobject_cast<QLineEdit*>(objeto))
-            dejaCampo(e, static_cast<QFocusEvent*>(evento)->reason());
+            dejaCampo(e, *static_cast<QFocusEvent*>(evento));
     if ((evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent) &&
         std::find(marcos_.begin(), marcos_.end(), objeto) != marcos_.end())
         apilaMarcos();

@@ -22,6 +22,7 @@
 #include "ControlesKor.h"
 #include "PuenteEventos.h"
 
+class QFocusEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -220,7 +221,7 @@ class FrmMA_BienesUso : public QDialog {
     // A field left by Tab or a click with a text its rule has not checked yet runs the
     // rule then, as Enter runs it; true when it passed (or there was nothing to run).
     bool validaAlDejar(QLineEdit* e);
-    void dejaCampo(QLineEdit* e, Qt::FocusReason razon);
+    void dejaCampo(QLineEdit* e, const QFocusEvent& salida);
     // Enter runs the field's rule and moves on past a field that passed; Tab moves on
     // past one whose typed text passed its rule.
     void teclaDeSalida(QLineEdit* e, int& KeyCode);
