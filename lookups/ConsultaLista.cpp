@@ -135,18 +135,40 @@ QString textoCelda(const QVariant& valor) {
     return utilidadesKor().ValorATexto(valor);
 }
 
+namespace {
+// Trimmed as views: the search runs over every row at each key, and a copy per row
+// was most of its time.
+QStringView recorta(QStringView t) {
+    while (!t.isEmpty() && t.front() == u' ') t = t.mid(1);
+    while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+    return t;
+}
+}  // namespace
+
 bool coincideBusqueda(const QString& celda, const QString& buscado) {
-    // Trimmed as views: the search runs over every row at each key, and a copy per row
-    // was most of its time.
-    const auto recorta = [](QStringView t) {
-        while (!t.isEmpty() && t.front() == u' ') t = t.mid(1);
-        while (!t.isEmpty() && t.back() == u' ') t.chop(1);
-        return t;
-    };
     const QStringView b = recorta(buscado);
     const QStringView c = recorta(celda);
     if (c.size() < b.size()) return false;
     return c.left(b.size()).compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool coincideEntera(const QString& celda, const QString& buscado) {
+    const QStringView b = recorta(buscado);
+    const QStringView c = recorta(celda);
+    return c.size() == b.size() && c.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+EleccionEnter eleccionEnter(int filas, int elegida, const std::function<bool(int)>& entera) {
+    using Tipo = EleccionEnter::Tipo;
+    if (elegida >= 0 && elegida < filas && entera(elegida)) return {Tipo::Toma, elegida};
+    int primera = -1, cuantas = 0;
+    for (int i = 0; i < filas && cuantas < 2; ++i)
+        if (entera(i)) {
+            if (primera < 0) primera = i;
+            ++cuantas;
+        }
+    if (cuantas == 0) return {};
+    return {cuantas == 1 ? Tipo::Toma : Tipo::Detiene, primera};
 }
 
 FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const QString& columna,

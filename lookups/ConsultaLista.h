@@ -58,6 +58,20 @@ QString textoCelda(const QVariant& valor);
 // The incremental search's row match: the cell, trimmed and cut to the length of the
 // trimmed search text, equals it without regard to case.
 bool coincideBusqueda(const QString& celda, const QString& buscado);
+// The cell holds the search text whole: the same comparison over the cell's whole
+// trimmed text, for text and number columns alike (a cell is what the list shows).
+bool coincideEntera(const QString& celda, const QString& buscado);
+
+// What Enter in a search box takes, from the rows (or nodes) that hold the typed text
+// whole: `entera(i)` tells whether row i does, `elegida` is the row the user picked
+// (-1 for none, and when the selection is where the search put it). A picked row that
+// holds the text is taken; else the only such row is taken, and among several Enter
+// stops on the first so that the user picks one. None: the caller's prefix rule applies.
+struct EleccionEnter {
+    enum class Tipo { Ninguna, Toma, Detiene } tipo = Tipo::Ninguna;
+    int fila = -1;
+};
+EleccionEnter eleccionEnter(int filas, int elegida, const std::function<bool(int)>& entera);
 
 // The server-side filter (F5) on one column.
 struct FiltroServidor {

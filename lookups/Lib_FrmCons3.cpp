@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -119,6 +121,9 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
                         .GotFocus = [this](int Index) { CmbSearch_GotFocus(Index); },
                         .LostFocus = [this](int Index) { CmbSearch_LostFocus(Index); }});
     connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { CmdAceptar_Click(); });
+    connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!poniendoFila_) filaDeLaBusqueda_ = false;
+    });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int i) { ListView1_ColumnClick(i); });
     connect(ListView1->header(), &QHeaderView::sectionResized, this, [this](int i, int, int nuevo) {
@@ -459,6 +464,8 @@ void Lib_FrmCons3::ordena() {
     const int clave = std::clamp(claveOrden_, 0, ListView1->columnCount() - 1);
     ListView1->header()->setSortIndicatorShown(true);
     ListView1->header()->setSortIndicator(clave, orden);
+    // The current row moves with its row: who chose it stays as it was.
+    const QScopedValueRollback poniendo(poniendoFila_, true);
     ListView1->modelo()->sort(clave, orden);
 }
 
@@ -684,7 +691,11 @@ void Lib_FrmCons3::CmbSearch_Change(int Index) {
     lblSinCoincidencia->hide();
     const int posicion = Busqueda(Index, kx::vb::Trim(caja->currentText()));
     if (posicion == 0) return;
-    ListView1->setFilaActual(posicion - 1);
+    {
+        const QScopedValueRollback poniendo(poniendoFila_, true);
+        ListView1->setFilaActual(posicion - 1);
+    }
+    filaDeLaBusqueda_ = true;
     // The row comes into sight by its searched cell, so that the columns do not scroll the
     // box the user types in away.
     ListView1->scrollTo(ListView1->model()->index(posicion - 1, std::max(Index, 0)));
@@ -746,30 +757,41 @@ bool Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int /*Shift*/) {
 }
 
 void Lib_FrmCons3::aceptaDesdeCaja(int Index) {
-    // Enter where the user types hands back the row the search found, never one the text
+    // Enter where the user types hands back the row the text names, never one the text
     // does not lead to: the selection stays where a failed search left it.
     const QString texto = kx::vb::Trim(CmbSearch(Index)->currentText());
+    if (texto.isEmpty()) {
+        CmdAceptar_Click();
+        return;
+    }
+    // A row that holds the text whole comes before the first one that merely starts with
+    // it ("7" is code 7, not the 72 listed above it); one several rows hold (a number
+    // every month restarts) names none of them, unless the user picked one already.
+    const kx::lista::ModeloLista& modelo = *ListView1->modelo();
     const int fila = ListView1->filaSeleccionada();
-    if (texto.isEmpty() ||
-        (fila >= 0 && kx::lista::coincideBusqueda(ListView1->texto(fila, Index), texto))) {
-        // A value several rows hold whole (a number every month restarts) names none of
-        // them: the user picks one in the list.
-        int iguales = 0, primera = -1;
-        const kx::lista::ModeloLista& modelo = *ListView1->modelo();
-        for (int i = 0; !texto.isEmpty() && i < modelo.filas() && iguales < 2; ++i)
-            if (kx::vb::Trim(modelo.texto(i, Index)).compare(texto, Qt::CaseInsensitive) == 0) {
-                if (primera < 0) primera = i;
-                ++iguales;
-            }
-        if (iguales < 2) {
+    const kx::lista::EleccionEnter eleccion =
+        kx::lista::eleccionEnter(modelo.filas(), filaDeLaBusqueda_ ? -1 : fila, [&](int i) {
+            return kx::lista::coincideEntera(modelo.texto(i, Index), texto);
+        });
+    switch (eleccion.tipo) {
+        case kx::lista::EleccionEnter::Tipo::Toma:
+            if (eleccion.fila != fila) ListView1->setFilaActual(eleccion.fila);
             CmdAceptar_Click();
             return;
-        }
-        ListView1->setFilaActual(primera);
-        lblSinCoincidencia->setText(
-            QStringLiteral("Varias filas coinciden con la búsqueda: elija una en la lista."));
-        lblSinCoincidencia->show();
-        ListView1->setFocus();
+        case kx::lista::EleccionEnter::Tipo::Detiene:
+            // From here the row selected is the user's pick, even if it stays this one.
+            ListView1->setFilaActual(eleccion.fila);
+            filaDeLaBusqueda_ = false;
+            lblSinCoincidencia->setText(
+                QStringLiteral("Varias filas coinciden con la búsqueda: elija una en la lista."));
+            lblSinCoincidencia->show();
+            ListView1->setFocus();
+            return;
+        case kx::lista::EleccionEnter::Tipo::Ninguna:
+            break;
+    }
+    if (fila >= 0 && kx::lista::coincideBusqueda(modelo.texto(fila, Index), texto)) {
+        CmdAceptar_Click();
         return;
     }
     lblSinCoincidencia->setText(Busqueda(Index, texto) == 0

@@ -158,8 +158,9 @@ class Lib_FrmCons3 : public QDialog {
     };
 
     void creaCaja();
-    // Enter in search box `Index`: accept, when the box is empty or leads to the
-    // selected row; otherwise the window stays open and says so.
+    // Enter in search box `Index`: accept the row the box's text names (kx::lista::
+    // eleccionEnter), or the selected row when the box is empty or, with no row holding
+    // the text whole, leads to it; otherwise the window stays open and says why.
     void aceptaDesdeCaja(int Index);
     // The scroll bar and the search boxes follow the list's columns as they scroll.
     void sigueLista();
@@ -198,6 +199,10 @@ class Lib_FrmCons3 : public QDialog {
     QString nombreTabla_;
     QString sentenciaAbierta_;
     int indiceBusqueda_ = 0;
+    // The current row is where the incremental search put it, not one the user picked;
+    // `poniendoFila_` while the window itself moves it.
+    bool filaDeLaBusqueda_ = false;
+    bool poniendoFila_ = false;
     std::unique_ptr<ado::Recordset> rs_;  // open only during a load
     bool ordenada_ = false;
     int claveOrden_ = 0;

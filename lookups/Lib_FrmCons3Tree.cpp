@@ -4,16 +4,19 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringBuilder>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QVarLengthArray>
+#include <algorithm>
 
 #include "ConsultaLista.h"
 #include "DB_Dll.h"
@@ -71,6 +74,12 @@ bool coincideBusqueda(const QString& textoNodo, const QString& tecleado) {
     const qsizetype n = tecleado.size();
     return p.codigo.left(n).compare(tecleado, Qt::CaseInsensitive) == 0 ||
            p.descripcion.left(n).compare(tecleado, Qt::CaseInsensitive) == 0;
+}
+
+bool coincideEntera(const QString& textoNodo, const QString& tecleado) {
+    const PartesTexto p = partesTexto(textoNodo);
+    return p.codigo.compare(tecleado, Qt::CaseInsensitive) == 0 ||
+           p.descripcion.compare(tecleado, Qt::CaseInsensitive) == 0;
 }
 
 FiltroServidor filtroServidor(const QString& sql, const QString& columna, const QString& tecleado) {
@@ -299,9 +308,13 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     botones->addStretch();
     botones->addWidget(CmdAceptar);
     botones->addWidget(CmdCancelar);
+    lblSinCoincidencia = new QLabel(this);
+    lblSinCoincidencia->setObjectName(QStringLiteral("lblSinCoincidencia"));
+    lblSinCoincidencia->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CmbSearch);
     layout->addWidget(TreeV, 1);
+    layout->addWidget(lblSinCoincidencia);
     layout->addLayout(botones);
     setSizeGripEnabled(true);
     resize(kAnchoDisenado, kAltoDisenado);
@@ -312,6 +325,9 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
         if (!propagando_ && col == 0) TreeV_NodeCheck(item);
     });
     connect(TreeV, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
+    connect(TreeV, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!poniendoNodo_) nodoDeLaBusqueda_ = false;
+    });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
     connect(CmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
@@ -480,11 +496,16 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico() {
 // ---------------------------------------------------------------- search and keys
 
 void Lib_FrmCons3Tree::CmbSearch_Change() {
+    lblSinCoincidencia->hide();
     const QString tecleado = CmbSearch->currentText();
     for (QTreeWidgetItem* n : orden_) {
         if (!kx::arbol::coincideBusqueda(n->text(0), tecleado)) continue;
         for (QTreeWidgetItem* p = n->parent(); p; p = p->parent()) p->setExpanded(true);
-        TreeV->setCurrentItem(n);
+        {
+            const QScopedValueRollback poniendo(poniendoNodo_, true);
+            TreeV->setCurrentItem(n);
+        }
+        nodoDeLaBusqueda_ = true;
         TreeV->scrollToItem(n);
         return;
     }
@@ -515,9 +536,43 @@ bool Lib_FrmCons3Tree::CmbSearch_KeyDown(int codigoTecla) {
             return true;
         default:
             // The window opens with the focus here.
-            return kx::lista::aceptaOCancela(codigoTecla, [this] { CmdAceptar_Click(); },
+            return kx::lista::aceptaOCancela(codigoTecla, [this] { aceptaDesdeCaja(); },
                                              [this] { CmdCancelar_Click(); });
     }
+}
+
+void Lib_FrmCons3Tree::aceptaDesdeCaja() {
+    const QString tecleado = CmbSearch->currentText();
+    if (!tecleado.isEmpty()) {
+        // The first node that starts with the text is not the one it names when a later
+        // node holds it whole ("7" is code 7, not the 72 added before it).
+        // A node the user picked (after a stop, say) is taken when it holds the text whole.
+        const auto actual = nodoDeLaBusqueda_
+                                ? orden_.end()
+                                : std::find(orden_.begin(), orden_.end(), TreeV->currentItem());
+        const kx::lista::EleccionEnter eleccion = kx::lista::eleccionEnter(
+            static_cast<int>(orden_.size()),
+            actual == orden_.end() ? -1 : static_cast<int>(actual - orden_.begin()),
+            [&](int i) {
+                return kx::arbol::coincideEntera(orden_[static_cast<size_t>(i)]->text(0),
+                                                 tecleado);
+            });
+        if (eleccion.tipo != kx::lista::EleccionEnter::Tipo::Ninguna) {
+            QTreeWidgetItem* n = orden_[static_cast<size_t>(eleccion.fila)];
+            for (QTreeWidgetItem* p = n->parent(); p; p = p->parent()) p->setExpanded(true);
+            TreeV->setCurrentItem(n);
+            TreeV->scrollToItem(n);
+        }
+        if (eleccion.tipo == kx::lista::EleccionEnter::Tipo::Detiene) {
+            nodoDeLaBusqueda_ = false;
+            lblSinCoincidencia->setText(QStringLiteral(
+                "Varias ramas coinciden con la búsqueda: elija una en el árbol."));
+            lblSinCoincidencia->show();
+            TreeV->setFocus();
+            return;
+        }
+    }
+    CmdAceptar_Click();
 }
 
 // ---------------------------------------------------------------- ticks

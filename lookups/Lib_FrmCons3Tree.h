@@ -18,6 +18,7 @@
 #include "Ado.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -38,6 +39,9 @@ PartesTexto partesTexto(const QString& texto);
 // Search as you type: the code part or the description part, cut to the length of the
 // typed text, equals it without regard to case. The empty text matches every node.
 bool coincideBusqueda(const QString& textoNodo, const QString& tecleado);
+// The node holds the typed text whole: its code part or its description part equals it
+// without regard to case.
+bool coincideEntera(const QString& textoNodo, const QString& tecleado);
 
 // The server-side filter of F5 on `columna`. The statement is split at its first
 // "order by"; the condition joins with " and " when the statement already has a
@@ -143,6 +147,8 @@ class Lib_FrmCons3Tree : public QDialog {
     QPushButton* CmdAceptar;
     QPushButton* CmdCancelar;
     QPushButton* CmdNueva;
+    // Says why Enter in the search box handed nothing back; hidden until then.
+    QLabel* lblSinCoincidencia;
 
   protected:
     void reject() override;  // Esc and the close box answer as Cancelar
@@ -165,6 +171,9 @@ class Lib_FrmCons3Tree : public QDialog {
 
     void CmbSearch_Change();
     bool CmbSearch_KeyDown(int codigoTecla);  // true when it took the key
+    // Enter in the search box: the node the typed text names (kx::lista::eleccionEnter),
+    // else the selected node; among several equal nodes it stops and says so.
+    void aceptaDesdeCaja();
     void TreeV_NodeCheck(QTreeWidgetItem* nodo);
     void CmdAceptar_Click();
     void CmdCancelar_Click();
@@ -184,4 +193,7 @@ class Lib_FrmCons3Tree : public QDialog {
     QHash<QString, QTreeWidgetItem*> porClave_;
     kx::arbol::IndicePrefijos prefijos_;
     bool propagando_ = false;  // ticks set by the window itself are no user tick
+    // The current node is where the search put it, not one the user picked.
+    bool nodoDeLaBusqueda_ = false;
+    bool poniendoNodo_ = false;
 };

@@ -263,7 +263,16 @@ class FiltroNumero : public QObject {
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (objeto != &campo_) return false;
         if (evento->type() == QEvent::FocusOut) {
-            muestraLeido();
+            // Only the user leaving the field shows the amount read: a window or menu
+            // taking the focus for a moment leaves the text being typed as it is.
+            switch (static_cast<QFocusEvent*>(evento)->reason()) {
+                case Qt::ActiveWindowFocusReason:
+                case Qt::PopupFocusReason:
+                case Qt::MenuBarFocusReason:
+                    break;
+                default:
+                    muestraLeido();
+            }
         } else if (evento->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(evento);
             const int tecla = k->key();
@@ -279,7 +288,10 @@ class FiltroNumero : public QObject {
     void muestraLeido() {
         if (patron_.isEmpty() || campo_.isReadOnly()) return;
         const QString leido = utilidadesKor().ImporteLeido(campo_.text(), patron_);
-        if (leido != campo_.text()) campo_.setText(leido);
+        if (leido == campo_.text()) return;
+        // The amount read shows whole, though its pattern be longer than what is typed.
+        if (leido.size() > campo_.maxLength()) campo_.setMaxLength(static_cast<int>(leido.size()));
+        campo_.setText(leido);
     }
 
     QLineEdit& campo_;

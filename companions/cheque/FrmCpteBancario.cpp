@@ -19,6 +19,7 @@
 #include "ManejoErrores.h"
 #include "Operador.h"
 #include "PuenteEventos.h"
+#include "SalidaDeCampo.h"
 #include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -94,6 +95,7 @@ FrmCpteBancario::FrmCpteBancario(QWidget* parent) : QDialog(parent) {
         grid->addWidget(etiqueta, d.fila, d.columna);
         grid->addWidget(caja, d.fila, d.columna + 1);
         puente->observa(caja);
+        if (d.index == kImporte) caja->installEventFilter(this);  // checked when left
         if (d.index == kCuit) LblCuitLibrador = etiqueta;
     }
     LblDescBco = new QLabel(QStringLiteral("..."), Frame1);
@@ -168,11 +170,14 @@ void FrmCpteBancario::Form_Load() {
         campo(QStringLiteral("CpteBancario"))->setText(PNroComprobanteBancario);
         campo(QStringLiteral("Vencimiento"))->setText(PVencimiento);
         const QString punto = QLocale().decimalPoint();
-        campo(QStringLiteral("Importe"))
-            ->setText(PImporte.esCero()
-                          ? QString()
-                          : PImporte.formatea(kFormatoImporte,
-                                              punto.isEmpty() ? QChar(u'.') : punto.front()));
+        QLineEdit* importe = campo(QStringLiteral("Importe"));
+        const QString texto =
+            PImporte.esCero()
+                ? QString()
+                : PImporte.formatea(kFormatoImporte, punto.isEmpty() ? QChar(u'.') : punto.front());
+        // The amount shows whole, though longer than what may be typed.
+        if (texto.size() > importe->maxLength()) importe->setMaxLength(static_cast<int>(texto.size()));
+        importe->setText(texto);
         campo(QStringLiteral("Clearing"))->setText(PClearing);
         campo(QStringLiteral("IdBanco"))->setText(PIdBanco);
         campo(QStringLiteral("Serie"))->setText(PSerie);
@@ -194,7 +199,10 @@ void FrmCpteBancario::CmdAceptar_Click() {
         if (hayDatos) {
             for (int i = 0; i <= kSerie; ++i) {
                 CampoValida(txtFields[i]);
-                if (ErrorCampo) return;
+                if (ErrorCampo) {
+                    txtFields[i]->setFocus();  // the field the message names
+                    return;
+                }
             }
         }
         if (igual(PDH, QStringLiteral("H"))) {
@@ -340,6 +348,20 @@ void FrmCpteBancario::txtFields_KeyDown(int Index, int KeyCode, int /*Shift*/) {
 
 void FrmCpteBancario::txtFields_KeyPress(int Index, int& KeyAscii) {
     controlesKor().FiltraTecla(*txtFields[Index], KeyAscii);
+}
+
+bool FrmCpteBancario::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() != QEvent::FocusOut || objeto != txtFields[kImporte])
+        return QDialog::eventFilter(objeto, evento);
+    // The amount left for another field, by Tab or a click, is checked then: no other
+    // field's check would tell an amount that is no number.
+    if (estado_ == Estado::Oculta ||
+        !kx::dejaElCampo(*static_cast<QFocusEvent*>(evento), *this))
+        return false;
+    QLineEdit* importe = txtFields[kImporte];
+    CampoValida(importe);
+    if (ErrorCampo) importe->setFocus();
+    return false;
 }
 
 void FrmCpteBancario::keyPressEvent(QKeyEvent* evento) {

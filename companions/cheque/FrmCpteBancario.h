@@ -91,6 +91,7 @@ class FrmCpteBancario : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void reject() override;  // Esc and the close box answer as Cancelar
 
   private:

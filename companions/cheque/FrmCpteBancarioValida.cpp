@@ -73,6 +73,9 @@ void FrmCpteBancario::CampoValida(QLineEdit* Texto) {
             campo(QStringLiteral("Clearing"))->setText(QStringLiteral("48"));
         }
         validaLado();
+    } else if (igual(F, QStringLiteral("Importe"))) {
+        // Letters or misplaced separators would read as 0: a cheque of nothing.
+        if (!T.isEmpty() && !u.EsNumerico(T)) falla(QStringLiteral("Campo Importe: debe ser un número"));
     } else if (igual(F, QStringLiteral("CpteBancario"))) {
         if (T.isEmpty()) {
             // No cheque: the rest of its data goes too, and the user moves to the CUIT.

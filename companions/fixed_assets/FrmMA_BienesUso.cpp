@@ -29,6 +29,7 @@
 #include "ManejoErrores.h"
 #include "Operador.h"
 #include "RegistrosBienDeUso.h"
+#include "SalidaDeCampo.h"
 #include "Twips.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -72,8 +73,10 @@ FrmMA_BienesUso::FrmMA_BienesUso(QWidget* parent) : QDialog(parent) {
         return kx::PuenteEventos::Manejadores{
             .KeyDown =
                 [this, keyDown](int Index, int& KeyCode, int Shift) {
+                    const int tecla = KeyCode;
                     (this->*keyDown)(Index, KeyCode, Shift);
-                    return KeyCode == 13 || KeyCode == 116;
+                    // A Tab the field's rule refused is spent: the focus stays.
+                    return KeyCode == 13 || KeyCode == 116 || (tecla != 0 && KeyCode == 0);
                 },
             .KeyPress = [this, keyPress](int Index, int& KeyAscii) { (this->*keyPress)(Index, KeyAscii); },
             .GotFocus = [this, gotFocus](int Index) { (this->*gotFocus)(Index); }};
@@ -175,6 +178,8 @@ QLineEdit* FrmMA_BienesUso::agregaCampo(kx::ArregloControles& arreglo, int index
     if (largo > 0) e->setMaxLength(largo);
     e->setContextMenuPolicy(Qt::NoContextMenu);  // the right button opens the lookup
     puente_->observa(e);
+    e->installEventFilter(this);  // leaving the field runs its rule
+    connect(e, &QLineEdit::textEdited, this, [this, e] { cambiados_.insert(e); });
     ubica(e, izq, arriba, ancho, kAltoFila);
     // The caption knows its field, so a field hidden by the mode takes its caption along.
     if (!texto.isEmpty()) rotulo(marco, texto, izqRotulo, arriba, anchoRotulo)->setBuddy(e);
@@ -280,18 +285,21 @@ void FrmMA_BienesUso::construyeBien() {
     agregaCampo(txtbuso, 4, m, "Fecha_Compra", "fecha", 10, "Fecha de Compra/ Revaluación", 120,
                 3150, 3300, f0, 1300);
     agregaCampo(txtbuso, 5, m, "Costo", {}, 0, "Costo", 4800, 1500, 6350, f0, 1500);
-    agregaCampo(txtbuso, 6, m, "Valor_Residual", {}, 0, {}, 0, 0, 9500, f0, 1500);
+    QLineEdit* residual =
+        agregaCampo(txtbuso, 6, m, "Valor_Residual", {}, 0, {}, 0, 0, 9500, f0, 1500);
     LBLvALORrESIDUAL = rotulo(m, QStringLiteral("Valor Residual"), 8050, f0, 1400);
+    LBLvALORrESIDUAL->setBuddy(residual);
     agregaCampo(txtbuso, 21, m, "Periodo", {}, 0, "Ejercicio de Compra/ Revaluación Nº", 120,
                 3150, 3300, f1, 800);
-    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 4800, 1500, 6350,
-                f1, 1500);
     agregaCampo(txtbuso, 7, m, "Fecha_revaluAcion", "fecha", 10, {}, 0, 0, 3300, f2, 1300);
     agregaCampo(txtbuso, 8, m, "importe", {}, 0, {}, 0, 0, 6350, f2, 1500);
     agregaCampo(txtbuso, 25, m, "Periodo_revaluacion", {}, 0, {}, 0, 0, 9500, f2, 800);
     agregaCampo(txtbuso, 9, m, "vida_util", {}, 0, "Vida Util ", 120, 3150, 3300, f3, 500);
     rotulo(m, QStringLiteral("(en Años)"), 3850, f3, 900);
     agregaCampo(txtbuso, 10, m, "porcentaje", {}, 0, "% Depreciación", 4800, 1500, 6350, f3, 900);
+    // The recovery value follows the life it depends on (a life of 0 closes it).
+    agregaCampo(txtbuso, 22, m, "Valor_Recupero", {}, 0, "Valor de Recupero", 7500, 1950, 9500,
+                f3, 1500);
 
     // Additional data.
     m = FrmBusoDatosAdic;
@@ -383,14 +391,23 @@ void FrmMA_BienesUso::construyeBien() {
     connect(CmdBusoCancelar, &QPushButton::clicked, this,
             [this] { reportaSiFalla("CmdBusoCancelar_Click", [this] { CmdBusoCancelar_Click(); }); });
 
-    // Focus order of both arrays, as the fields are typed.
-    static const int ordenBuso[] = {2, 3, 1, 0, 23, 26, 4, 5, 21, 7, 8, 25, 6, 9, 10,
+    // Focus order of both arrays as they are laid out: frame by frame, row by row, left
+    // to right.
+    static const int ordenBuso[] = {2, 0, 1, 23, 3, 26, 4, 5, 6, 21, 7, 8, 25, 9, 10,
                                     22, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 24};
     static const int ordenCalculo[] = {0, 2, 1, 5, 3, 4};
     for (int i : ordenBuso) ordenCampos_.push_back(txtbuso[i]);
     for (int i : ordenCalculo) ordenCampos_.push_back(txtCalculo[i]);
     for (size_t i = 1; i < ordenCampos_.size(); ++i)
         QWidget::setTabOrder(ordenCampos_[i - 1], ordenCampos_[i]);
+}
+
+bool FrmMA_BienesUso::seValida(const QLineEdit* e) const {
+    if (!e->isVisibleTo(this)) return false;
+    // The code is never typed (locked, or disabled in journal entry), and its rule
+    // checks nothing: it settles from the code whether the asset is new or existing.
+    if (kx::DataField(e).compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0) return true;
+    return e->isEnabledTo(this);
 }
 
 void FrmMA_BienesUso::enfocaPrimerCampo() {
@@ -577,6 +594,7 @@ void FrmMA_BienesUso::Inicializa() {
     EsBaja = false;
     EsModificacion = false;
     ValidandoTodo = false;
+    cambiados_.clear();
     habilitaMarcos(true);
     QLineEdit* codigo = campo(QStringLiteral("CODIGO"));
     codigo->setEnabled(EsCargaInicial);
@@ -603,28 +621,32 @@ bool FrmMA_BienesUso::Valida_Campos() {
     // later Enter on an existing code would no longer load the asset.
     ValidandoTodo = true;
     HayError = false;
-    auto valida = [this](const kx::ArregloControles& arreglo, bool soloVisibles) {
+    auto valida = [this](const kx::ArregloControles& arreglo) {
         QList<int> indices = arreglo.indices();
         std::sort(indices.begin(), indices.end());
         for (int i : indices) {
             QLineEdit* e = arreglo[i];
-            // A hidden field (the business unit in journal-entry mode) cannot be seen
-            // or corrected, so it is never what makes an acceptance fail.
-            if (soloVisibles && e->isHidden()) continue;
+            // A field the user cannot see or change (the business unit in journal-entry
+            // mode, an asset's stored data under an improvement) cannot be corrected,
+            // so it is never what makes an acceptance fail.
+            if (!seValida(e)) continue;
             Campo_Valida(e, i);
             if (HayError) return;
         }
     };
     if (!EsAlta && !campo(QStringLiteral("fecha_baja"))->text().isEmpty()) {
         // A disposal is its date and its reason.
-        Campo_Valida(txtbuso[14], 14);
-        if (!HayError) Campo_Valida(txtbuso[15], 15);
+        for (int i : {14, 15}) {
+            if (!seValida(txtbuso[i])) continue;
+            Campo_Valida(txtbuso[i], i);
+            if (HayError) break;
+        }
     } else {
         // The asset fields first: they decide whether the opening sheet applies (for
         // an improvement, from its date and life), and a sheet shown is part of the
         // asset or improvement.
-        valida(txtbuso, true);
-        if (!HayError && !FrmCalculo->isHidden()) valida(txtCalculo, false);
+        valida(txtbuso);
+        if (!HayError && !FrmCalculo->isHidden()) valida(txtCalculo);
     }
     ValidandoTodo = false;
     return !HayError;
@@ -634,6 +656,7 @@ bool FrmMA_BienesUso::Valida_Campos() {
 
 void FrmMA_BienesUso::CmdAlta_Click() {
     gBienDeUso.CODIGO = Asiento().UltimoIDBienDeUso();
+    cambiados_.clear();
     SSTab1->setTabEnabled(1, true);
     SSTab1->setTabEnabled(0, false);
     SSTab1->setCurrentIndex(1);
@@ -655,6 +678,7 @@ void FrmMA_BienesUso::CmdModificar_Click() {
     } else {
         EsModificacion = true;
         EsAlta = false;
+        cambiados_.clear();
         SSTab1->setTabEnabled(1, true);
         SSTab1->setTabEnabled(0, false);
         SSTab1->setCurrentIndex(1);
@@ -721,17 +745,44 @@ void FrmMA_BienesUso::txtCalculo_GotFocus(int Index) {
 
 void FrmMA_BienesUso::txtbuso_KeyDown(int Index, int& KeyCode, int /*Shift*/) {
     if (KeyCode == 116) Consulta_Campo();
-    if (controlesKor().EsTeclaAvance(KeyCode)) {
-        Campo_Valida(txtbuso[Index], Index);
-        if (!HayError) controlesKor().AvanzaFoco(KeyCode, txtbuso[Index]);
-    }
+    teclaDeSalida(txtbuso[Index], KeyCode);
 }
 
 void FrmMA_BienesUso::txtCalculo_KeyDown(int Index, int& KeyCode, int /*Shift*/) {
+    teclaDeSalida(txtCalculo[Index], KeyCode);
+}
+
+void FrmMA_BienesUso::teclaDeSalida(QLineEdit* e, int& KeyCode) {
     if (controlesKor().EsTeclaAvance(KeyCode)) {
-        Campo_Valida(txtCalculo[Index], Index);
-        if (!HayError) controlesKor().AvanzaFoco(KeyCode, txtCalculo[Index]);
+        validaCampo(e);
+        if (!HayError) controlesKor().AvanzaFoco(KeyCode, e);
+    } else if (KeyCode == 9) {
+        // Tab (or Shift+Tab) leaves the field once its rule passed on what was typed, to
+        // the next field as the rule left them; a field the rule closed has lost the
+        // focus already. A refusal keeps the focus, as after Enter.
+        const bool cambiado = cambiados_.contains(e);
+        if (!validaAlDejar(e) || (cambiado && !e->isEnabledTo(this))) KeyCode = 0;
     }
+}
+
+void FrmMA_BienesUso::validaCampo(QLineEdit* e) {
+    // The rule may move the focus (a field it disables gives it up): that is no leaving.
+    const bool antes = enRegla_;
+    enRegla_ = true;
+    Campo_Valida(e, e->property("Index").toInt());
+    enRegla_ = antes;
+    if (!HayError) cambiados_.remove(e);
+}
+
+bool FrmMA_BienesUso::validaAlDejar(QLineEdit* e) {
+    if (!cambiados_.contains(e) || enRegla_ || ValidandoTodo) return true;
+    validaCampo(e);
+    return !HayError;
+}
+
+void FrmMA_BienesUso::dejaCampo(QLineEdit* e, const QFocusEvent& salida) {
+    if (estado_ != Estado::Cargada || !kx::dejaElCampo(salida, *this)) return;
+    if (QApplication::focusWidget() != e) validaAlDejar(e);
 }
 
 void FrmMA_BienesUso::txtbuso_KeyPress(int Index, int& KeyAscii) {
@@ -764,6 +815,9 @@ void FrmMA_BienesUso::apilaMarcos() {
 }
 
 bool FrmMA_BienesUso::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusOut)
+        if (auto* e = qobject_cast<QLineEdit*>(objeto))
+            dejaCampo(e, *static_cast<QFocusEvent*>(evento));
     if ((evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent) &&
         std::find(marcos_.begin(), marcos_.end(), objeto) != marcos_.end())
         apilaMarcos();

@@ -13,6 +13,7 @@
 // explicit state; sizes and offsets are twips, turned into pixels only for display.
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "ControlesKor.h"
 #include "PuenteEventos.h"
 
+class QFocusEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -169,7 +171,9 @@ class FrmMA_BienesUso : public QDialog {
     class PasosValida;
     void ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
                    const QString& nombre);
-    void ReglaCuenta(PasosValida& pasos, const QString& texto, const QString& nombre);
+    void ReglaCodigo(PasosValida& pasos, const QString& texto);
+    void ReglaCuenta(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
+                     const QString& nombre);
     void ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
                       const QString& nombre);
     void EvaluaPlanilla(PasosValida& pasos);
@@ -211,6 +215,17 @@ class FrmMA_BienesUso : public QDialog {
     void aplicaGeometria(QWidget* w);
     // The focus to the first field, in the order they are typed, that takes typing now.
     void enfocaPrimerCampo();
+    // Whether acceptance validates the field: one the user cannot see or edit (hidden,
+    // disabled, or in a disabled frame) never blocks it.
+    bool seValida(const QLineEdit* e) const;
+    // A field left by Tab or a click with a text its rule has not checked yet runs the
+    // rule then, as Enter runs it; true when it passed (or there was nothing to run).
+    bool validaAlDejar(QLineEdit* e);
+    void dejaCampo(QLineEdit* e, const QFocusEvent& salida);
+    // Enter runs the field's rule and moves on past a field that passed; Tab moves on
+    // past one whose typed text passed its rule.
+    void teclaDeSalida(QLineEdit* e, int& KeyCode);
+    void validaCampo(QLineEdit* e);
     // The whole height, as the return to the list and the acceptance give it back.
     double altoCompleto() const;
     // The window shortened: `alto` twips high, the given buttons 500 above its bottom.
@@ -230,6 +245,8 @@ class FrmMA_BienesUso : public QDialog {
     std::vector<QWidget*> paginas_;
     std::vector<QGroupBox*> marcos_;  // the asset tab's frames, top down
     std::vector<QLineEdit*> ordenCampos_;  // both arrays in the order they are typed
+    QSet<const QLineEdit*> cambiados_;     // typed into since their rule last passed
+    bool enRegla_ = false;                 // a field's rule is running
     std::unique_ptr<Lbc_Asiento> asiento_;
     kx::PuenteEventos* puente_ = new kx::PuenteEventos(this);
 };

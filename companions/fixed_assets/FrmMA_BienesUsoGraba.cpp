@@ -329,7 +329,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rs.Fields(QStringLiteral("Fecha_Compra")).setValue(fecha(texto("FECHA_COMPRA")));
                 rs.Fields(QStringLiteral("COSTO"))
                     .setValue(u.TextoAMoneda(texto("COSTO")).aDouble());
-                rs.Fields(QStringLiteral("Vida_Util")).setValue(kx::vb::Val(texto("VIDA_UTIL")));
+                rs.Fields(QStringLiteral("Vida_Util")).setValue(u.TextoADoble(texto("VIDA_UTIL")));
                 // Always a point: every machine writes the rate in one form.
                 rs.Fields(QStringLiteral("Porcentaje"))
                     .setValue(kx::Moneda::desdeDouble(u.TextoADoble(kx::bienes::tasaDe(*campo(QStringLiteral("PORCENTAJE")))))
@@ -368,7 +368,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                 rs.Fields(QStringLiteral("Descripcion"))
                     .setValue(kx::vb::Trim(texto("NOVEDAD_DETALLE")));
                 rs.Fields(QStringLiteral("Vida_Util"))
-                    .setValue(kx::vb::Val(texto("NOVEDAD_Vida_Util")));
+                    .setValue(u.TextoADoble(texto("NOVEDAD_Vida_Util")));
                 rs.Fields(QStringLiteral("Porcentaje"))
                     .setValue(u.TextoADoble(kx::bienes::tasaDe(*campo(QStringLiteral("NOVEDAD_Porcentaje")))));
                 rs.Fields(QStringLiteral("Periodo"))

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
 #include <utility>
 
 #include "Ado.h"
@@ -57,6 +58,23 @@ QString formatoDoble(double valor) {
     const auto centesimos = kx::escalaTextoDecimal(texto, 2, kx::Redondeo::MitadArriba);
     if (!centesimos) kx::vb::lanzaError(kx::errOverflow);
     return kx::bienes::formatoMoneda(kx::Moneda::desdeDiezMilesimos(*centesimos * 100));
+}
+
+// The amounts of the register and of its sheet.
+bool esImporte(const QString& nombre) {
+    for (const char* c : {"COSTO", "VALOR_RESIDUAL", "IMPORTE", "VALOR_RECUPERO", "NOVEDAD_IMPORTE",
+                          "COSTO_INICIO", "DEP_EJERCICIO", "DEP_ACUMULADA"})
+        if (es(nombre, c)) return true;
+    return false;
+}
+
+const QString kNoEsNumero = QStringLiteral("debe ser un número");
+
+// A number as UtilidadesKor::NumeroLeido writes it ("2.50") with decimals that count.
+bool tieneFraccion(const QString& numero) {
+    const qsizetype punto = numero.indexOf(u'.');
+    return punto >= 0 && std::any_of(numero.begin() + punto + 1, numero.end(),
+                                     [](QChar c) { return c != u'0'; });
 }
 
 // A refusal whose text names no field names it by the caption the user reads.
@@ -126,12 +144,14 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     auto enFormatoMoneda = [&] {
         pasos([&] { Campo->setText(kx::bienes::formatoMoneda(u.TextoAMoneda(texto))); });
     };
-    // A life in years gives the rate field its rate.
+    // A life in whole years gives the rate field its rate.
     auto tasaDeLaVida = [&](const char* campoTasa) {
         if (!u.EsNumerico(texto))
             PasosValida::falla(QStringLiteral("El campo Ingresado no es válido") +
                                enElCampo(Campo));
-        pasos([&] { ponTasaDeLaVida(*campo(QString::fromLatin1(campoTasa)), kx::vb::Val(texto)); });
+        if (tieneFraccion(*u.NumeroLeido(texto)))
+            PasosValida::falla(QStringLiteral("debe ser un número entero") + enElCampo(Campo));
+        pasos([&] { ponTasaDeLaVida(*campo(QString::fromLatin1(campoTasa)), u.TextoADoble(texto)); });
     };
     auto antesDeLaCompra = [&] {
         bool antes = false;
@@ -139,39 +159,13 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         return antes;
     };
 
+    // An amount that is no number is refused at its field, never read as 0 (the cost
+    // keeps its own refusal, which names it).
+    if (esImporte(nombre) && !es(nombre, "COSTO") && !texto.isEmpty() && !u.EsNumerico(texto))
+        PasosValida::falla(kNoEsNumero + enElCampo(Campo));
+
     if (es(nombre, "CODIGO")) {
-        if (!texto.isEmpty()) {
-            bool existe = false;
-            pasos([&] {
-                existe = gDB().ExisteEnTabla(QStringLiteral("MA_BIENES"), texto,
-                                             QStringLiteral("CODIGO"), nullptr, 3, {}, true);
-            });
-            if (existe) {
-                EsModificacion = true;
-                EsAlta = false;
-                EsBaja = false;
-                if (EsCargaInicial) {
-                    if (!ValidandoTodo) {
-                        pasos([&] { Habilita_BienDeUso(false); });
-                        pasos([&] { AsignarDatosBien(); });
-                        // The asset loaded settles whether the opening sheet applies, as
-                        // the next Enter in one of its fields would.
-                        EvaluaPlanilla(pasos);
-                    }
-                } else {
-                    Asignar_Datos();
-                }
-            } else {
-                EsAlta = true;
-                EsModificacion = false;
-                EsBaja = false;
-                if (EsCargaInicial && !ValidandoTodo) pasos([&] { Habilita_BienDeUso(true); });
-            }
-        }
-        // The unit shows as its code; the save pads it again.
-        if (EsAlta && textoDe("unegocio").isEmpty())
-            campo(QStringLiteral("unegocio"))->setText(kx::vb::Trim(KXStuffContable::gUNegocio));
-        HayDatos = true;
+        ReglaCodigo(pasos, texto);
     } else if (es(nombre, "UNEGOCIO")) {
         bool existe = false;
         pasos([&] {
@@ -194,7 +188,7 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         }
     } else if (es(nombre, "CUENTA_CONTABLE") || es(nombre, "CUENTA_EJERCICIO") ||
                es(nombre, "CUENTA_ACUMULADA")) {
-        ReglaCuenta(pasos, texto, nombre);
+        ReglaCuenta(pasos, Campo, texto, nombre);
     } else if (es(nombre, "DESCRIPCION")) {
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe Ingresar una Descripción"));
     } else if (es(nombre, "VIDA_UTIL")) {
@@ -286,10 +280,47 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     }
 }
 
-void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
+void FrmMA_BienesUso::ReglaCodigo(PasosValida& pasos, const QString& texto) {
+    if (!texto.isEmpty()) {
+        bool existe = false;
+        pasos([&] {
+            existe = gDB().ExisteEnTabla(QStringLiteral("MA_BIENES"), texto,
+                                         QStringLiteral("CODIGO"), nullptr, 3, {}, true);
+        });
+        if (existe) {
+            EsModificacion = true;
+            EsAlta = false;
+            EsBaja = false;
+            if (EsCargaInicial) {
+                if (!ValidandoTodo) {
+                    pasos([&] { Habilita_BienDeUso(false); });
+                    pasos([&] { AsignarDatosBien(); });
+                    // The asset loaded settles whether the opening sheet applies, as
+                    // the next Enter in one of its fields would.
+                    EvaluaPlanilla(pasos);
+                }
+            } else {
+                Asignar_Datos();
+            }
+        } else {
+            EsAlta = true;
+            EsModificacion = false;
+            EsBaja = false;
+            if (EsCargaInicial && !ValidandoTodo) pasos([&] { Habilita_BienDeUso(true); });
+        }
+    }
+    // The unit shows as its code; the save pads it again.
+    QLineEdit* unegocio = campo(QStringLiteral("unegocio"));
+    if (EsAlta && kx::vb::Trim(unegocio->text()).isEmpty())
+        unegocio->setText(kx::vb::Trim(KXStuffContable::gUNegocio));
+    HayDatos = true;
+}
+
+void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
                                   const QString& nombre) {
     QLineEdit* ejercicio = campo(QStringLiteral("CUENTA_EJERCICIO"));
     QLineEdit* acumulada = campo(QStringLiteral("CUENTA_ACUMULADA"));
+    bool codigoNuevo = false;
     if (es(nombre, "CUENTA_CONTABLE")) {
         auto cuentaDe = [&](const char* columna) {
             return gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), texto,
@@ -304,8 +335,10 @@ void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
         if (kx::vb::Trim(acumulada->text()).isEmpty())
             PasosValida::falla(
                 QStringLiteral("La cuenta informada no tiene una Cuenta de Depreciacion Acumulada"));
-        if (!ValidandoTodo)
+        if (!ValidandoTodo) {
             pasos([&] { campo(QStringLiteral("CODIGO"))->setText(Asiento().UltimoIDBienDeUso()); });
+            codigoNuevo = true;
+        }
     }
     if (!texto.isEmpty()) {
         bool existe = false;
@@ -323,7 +356,8 @@ void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
         PasosValida::falla(QStringLiteral("Debe Informar una cuenta asociada a bienes de uso"));
     } else if (es(nombre, "CUENTA_EJERCICIO")) {
         PasosValida::falla(
-            QStringLiteral("La cuenta informada no tiene una cuenta de depreciacion de ejercicio"));
+            QStringLiteral("La cuenta informada no tiene una cuenta de depreciacion de ejercicio") +
+            enElCampo(Campo));
     } else {
         PasosValida::falla(
             QStringLiteral("La cuenta informada no tiene una cuenta de depreciacion acumulada"));
@@ -332,6 +366,10 @@ void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, const QString& texto,
         texto.compare(kx::vb::Trim(campo(QStringLiteral("CUENTA_CONTABLE"))->text()),
                       Qt::CaseInsensitive) == 0)
         PasosValida::falla(QStringLiteral("Esta Cuenta no puede ser la cuenta contable"));
+    // The account gave the asset its code, and a new code is a new asset: the window
+    // turns to it now, however the account was left, as Enter on the code would.
+    if (codigoNuevo)
+        ReglaCodigo(pasos, kx::vb::Trim(campo(QStringLiteral("CODIGO"))->text()));
 }
 
 void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
@@ -343,6 +381,9 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
     auto enFormatoMoneda = [&] {
         pasos([&] { Campo->setText(kx::bienes::formatoMoneda(u.TextoAMoneda(texto))); });
     };
+
+    if (esImporte(nombre) && !texto.isEmpty() && !u.EsNumerico(texto))
+        PasosValida::falla(kNoEsNumero + enElCampo(Campo));
 
     if (es(nombre, "PERIODO_CALCULO")) {
         if (texto.isEmpty())
@@ -371,8 +412,9 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
             PasosValida::falla(QStringLiteral("Debe informar el campo") + enElCampo(Campo));
         if (es(nombre, "DEP_ACUMULADA")) {
             if (importe < importeDe("dep_ejercicio"))
-                PasosValida::falla(QStringLiteral(
-                    "La depreciación acumulada no puede ser menor a la depreciación del ejercicio"));
+                PasosValida::falla(QStringLiteral("La depreciación acumulada no puede ser menor "
+                                                  "a la depreciación del ejercicio") +
+                                   enElCampo(Campo));
             if (importe > importeDe("COSTO_INICIO"))
                 PasosValida::falla(
                     QStringLiteral("La depreciación acumulada debe ser menor o igual al Costo al "
@@ -399,9 +441,9 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
                 campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_FECHA" : "FECHA_COMPRA"))
                     ->text());
             const int anios = fecha(texto).year() - fecha(desde).year();
-            const double vida = kx::vb::Val(
+            const double vida = u.TextoADoble(kx::vb::Trim(
                 campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_VIDA_UTIL" : "VIDA_UTIL"))
-                    ->text());
+                    ->text()));
             agotado = anios > vida;
         });
         if (agotado)
@@ -426,7 +468,7 @@ void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
     if (EsAlta) {
         const double periodo = kx::vb::Val(textoDe("PERIODO"));
         if (activo == periodo) FrmCalculo->setVisible(false);
-        SinPlanilla = kx::vb::Val(textoDe("VIDA_UTIL")) == 0;
+        SinPlanilla = utilidadesKor().TextoADoble(textoDe("VIDA_UTIL")) == 0;
         if (EsCargaInicial) FrmCalculo->setVisible(activo != periodo && !SinPlanilla);
         QLineEdit* recupero = campo(QStringLiteral("VALOR_RECUPERO"));
         recupero->setEnabled(!SinPlanilla);
@@ -455,7 +497,11 @@ void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
         });
         if (mayor) PasosValida::falla(QStringLiteral("La fecha ingresada es mayor al ejercicio activo! "));
         pasos([&] {
-            const double vida = kx::vb::Val(textoDe("Novedad_Vida_Util"));
+            // A fraction of a year gives no rate: its own rule refuses it.
+            const QString vidaTexto = textoDe("Novedad_Vida_Util");
+            const auto leida = utilidadesKor().NumeroLeido(vidaTexto);
+            if (leida && tieneFraccion(*leida)) return;
+            const double vida = utilidadesKor().TextoADoble(vidaTexto);
             ponTasaDeLaVida(*campo(QStringLiteral("Novedad_Porcentaje")), vida);
             if (vida <= 0) FrmCalculo->setVisible(false);
         });

@@ -174,9 +174,13 @@ TEST_F(AnfitrionBienes, ARateShowsAndReachesTheHostWithTwoDecimals) {
 }
 
 // A new asset and an improvement whose fields the user leaves with Tab, never Enter:
-// the acceptance validates them, and the host gets the rate and every amount as the
-// window shows them once validated, in the users' decimal form.
+// each field's rule runs as it is left, so the rate shows before Aceptar, a fraction
+// of a year or an amount that is no number is refused there, and the host gets the
+// rate and every amount as the window shows them, in the users' decimal form. The
+// improved asset has no stored location or assignment: what nobody can type blocks
+// nothing.
 TEST_F(AnfitrionBienes, FieldsLeftWithTabHandBackWhatTheWindowValidated) {
+    ejecuta("UPDATE MA_BIENES SET UBICACION = NULL, AFECTA = NULL WHERE CODIGO = 5");
     LocaleDePrueba argentina(localeArgentino());
     // Types into the focused field, which must be `campo`, and leaves it with Tab.
     auto tabula = [](FrmMA_BienesUso& v, const char* campo, const char* texto) {
@@ -208,7 +212,21 @@ TEST_F(AnfitrionBienes, FieldsLeftWithTabHandBackWhatTheWindowValidated) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
         v.CmdAlta->click();
         tabula(v, "serie", "RD-2026-01");
+        // Refused where it is typed, naming the field; typed over, it passes.
+        const auto refusado = [&](const char* campo, const char* texto, const char* mensaje) {
+            tabula(v, campo, texto);
+            QLineEdit* e = v.campo(QString::fromLatin1(campo));
+            ASSERT_EQ(QApplication::focusWidget(), e);
+            ASSERT_EQ(op->mensajes.size(), 1u);
+            EXPECT_EQ(op->mensajes[0].texto, QString::fromUtf8(mensaje));
+            op->mensajes.clear();
+            e->selectAll();
+        };
+        refusado("vida_util", "2,5", "debe ser un número entero en el campo : Vida Util");
+        EXPECT_EQ(v.campo(QStringLiteral("porcentaje"))->text(), QString());
         tabula(v, "vida_util", "4");
+        EXPECT_EQ(v.campo(QStringLiteral("porcentaje"))->text(), QStringLiteral("25,00"));
+        refusado("Valor_Recupero", "2OO", "debe ser un número en el campo : Valor de Recupero");
         tabula(v, "Valor_Recupero", "100.5");
         tabula(v, "ubicacion", "GARAGE");
         tabula(v, "afecta", "REPARTO");
@@ -234,6 +252,7 @@ TEST_F(AnfitrionBienes, FieldsLeftWithTabHandBackWhatTheWindowValidated) {
         ASSERT_EQ(v.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("5"));
         tabula(v, "Novedad_Detalle", "ESTANTE ADICIONAL");
         tabula(v, "Novedad_Vida_Util", "3");
+        EXPECT_EQ(v.campo(QStringLiteral("Novedad_porcentaje"))->text(), QStringLiteral("33,33"));
         aceptaConEnter(v);
         ASSERT_TRUE(v.pAceptado);
         comoSeMuestra(

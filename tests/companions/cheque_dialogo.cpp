@@ -83,7 +83,10 @@ TEST_F(DialogoCheque, CampoValidaRules) {
         {"IdBanco", "7", true, {}},
         {"CpteBancario", "12a4", false, {QString::fromUtf8("Debe ingresar una valor numérico")}},
         {"CpteBancario", "1234", true, {}},
-        {"Importe", "no es importe", true, {}},
+        {"Importe", "", true, {}},
+        {"Importe", "no es importe", false, {QString::fromUtf8("Campo Importe: debe ser un número")}},
+        {"Importe", "$1500", false, {QString::fromUtf8("Campo Importe: debe ser un número")}},
+        {"Importe", "2OO", false, {QString::fromUtf8("Campo Importe: debe ser un número")}},
         {"CuitLibrador", "cualquiera", true, {}},
     };
     // No side: the bank and clearing rules run without cheque checks.
@@ -311,6 +314,61 @@ TEST_F(DialogoCheque, AnAmountTypedInTheUsersConventionShowsAsReadAndComesBackSo
     EXPECT_EQ(importe->text(), "12,50");
     w->CmdAceptar_Click();
     EXPECT_EQ(w->PImporte, *kx::Moneda::desdeTexto(QStringLiteral("12.5")));
+}
+
+// An amount that is no number (a slip of the keys) is refused naming the field when it
+// is left with Tab or a click, on Enter and on Aceptar; the focus goes back to it, the
+// dialog stays open and the caller's amount is never replaced by 0.
+TEST_F(DialogoCheque, AnAmountThatIsNoNumberIsRefusedAndNeverHandedBack) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    enum class Salida { Tab, Clic, Enter, Aceptar };
+    for (const char* deslice : {"1.500.00", "1.5.0", "--5"})
+        for (Salida salida : {Salida::Tab, Salida::Clic, Salida::Enter, Salida::Aceptar}) {
+            SCOPED_TRACE(std::string(deslice) + " " + std::to_string(int(salida)));
+            dialogo("X");
+            w->PImporte = kx::Moneda::desdeEntero(77);
+            cheque("A", "1234", "7", "");
+            muestra(*w);
+            QLineEdit* importe = campo("Importe");
+            importe->setFocus();
+            QTest::keyClicks(importe, deslice);
+            switch (salida) {
+                case Salida::Tab: QTest::keyClick(importe, Qt::Key_Tab); break;
+                case Salida::Clic: QTest::mouseClick(campo("CuitLibrador"), Qt::LeftButton); break;
+                case Salida::Enter: QTest::keyClick(importe, Qt::Key_Return); break;
+                case Salida::Aceptar: QTest::mouseClick(w->CmdAceptar, Qt::LeftButton); break;
+            }
+            EXPECT_EQ(textos(), std::vector<QString>{QString::fromUtf8("Campo Importe: debe ser un número")});
+            EXPECT_EQ(QApplication::focusWidget(), importe);
+            EXPECT_EQ(importe->text(), deslice);
+            op->mensajes.clear();
+            w->CmdAceptar_Click();
+            EXPECT_EQ(textos(), std::vector<QString>{QString::fromUtf8("Campo Importe: debe ser un número")});
+            EXPECT_NE(w->estado(), FrmCpteBancario::Estado::Oculta);
+            EXPECT_EQ(w->PImporte, kx::Moneda::desdeEntero(77));
+            op->mensajes.clear();
+        }
+}
+
+// An amount longer than the ten characters that may be typed shows whole, as read when
+// the field is left and as the caller's amount when the dialog opens.
+TEST_F(DialogoCheque, ALargeAmountShowsWhole) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    dialogo("X");
+    cheque("A", "1234", "7", "");
+    muestra(*w);
+    QLineEdit* importe = campo("Importe");
+    importe->setFocus();
+    QTest::keyClicks(importe, "12.345.678");
+    QTest::keyClick(importe, Qt::Key_Tab);
+    EXPECT_EQ(importe->text(), "12345678,00");
+    w->CmdAceptar_Click();
+    EXPECT_EQ(w->PImporte, kx::Moneda::desdeEntero(12345678));
+
+    w = std::make_unique<FrmCpteBancario>();
+    w->PImporte = kx::Moneda::desdeEntero(12345678);
+    w->Form_Load();
+    EXPECT_EQ(campo("Importe")->text(), "12345678,00");
 }
 
 TEST_F(DialogoCheque, AceptarOnABlankDialogReturnsEmptyValues) {

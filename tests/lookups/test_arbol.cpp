@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -557,6 +558,63 @@ TEST_F(ArbolTest, EnterInTheSearchBoxTakesTheFoundNodeAndEscCancels) {
                                                                : Lib_FrmCons3Tree::Estado::Cancelada);
     }
     EXPECT_EQ(op->modalesMostrados, 3);
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+// Enter in the search box takes the node whose code or description is the typed text
+// whole, even when a node that merely starts with it came first; among several such nodes
+// it stops on the first with a note and the focus in the tree, and the node the user then
+// picks is handed back by Enter in the box.
+TEST_F(ArbolTest, EnterInTheSearchBoxTakesTheNodeThatHoldsTheTextWhole) {
+    codigos({{"72", "BANCO DEL LITORAL"}, {"7", "BANCO NACION"}, {"12", "BANCOS"}, {"5", "BANCOS"}});
+    ejecuta(QStringLiteral("INSERT INTO TA_CCOSTO VALUES ('72', 'A'), ('7', 'B'), ('12', 'C'), "
+                           "('5', 'D')"));
+    struct Caso {
+        QString texto;
+        QString detieneEn;  // the node Enter stops on, empty when it accepts at once
+        QString elige;      // the node then clicked
+        QString devuelve;
+    } casos[] = {
+        {"7", "", "", "7"},
+        {"banco nacion", "", "", "7"},
+        {"banco", "", "", "72"},  // no node holds it whole: the first that starts with it
+        {"Bancos", "A12", "A5", "5"},
+        {"bancos", "A12", "A12", "12"},
+    };
+    for (const Caso& c : casos) {
+        const std::string nombre = c.texto.toStdString();
+        Lib_FrmCons3Tree w;
+        w.SQL = QLatin1String(kCodigos);
+        w.CampoDevuelto = QStringLiteral("CODIGO");
+        op->modales.push_back([&](QDialog& d) {
+            auto& v = static_cast<Lib_FrmCons3Tree&>(d);
+            v.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+            QLineEdit* caja = v.CmbSearch->lineEdit();
+            QTest::keyClicks(caja, c.texto);
+            QTest::keyClick(caja, Qt::Key_Return);
+            if (c.detieneEn.isEmpty()) {
+                EXPECT_FALSE(v.isVisible()) << nombre;
+                return v.result();
+            }
+            EXPECT_TRUE(v.isVisible()) << nombre;
+            EXPECT_EQ(Lib_FrmCons3Tree::claveDe(v.TreeV->currentItem()), c.detieneEn) << nombre;
+            EXPECT_TRUE(v.lblSinCoincidencia->isVisible()) << nombre;
+            EXPECT_EQ(v.lblSinCoincidencia->text(),
+                      "Varias ramas coinciden con la búsqueda: elija una en el árbol.");
+            EXPECT_EQ(QApplication::focusWidget(), v.TreeV) << nombre;
+            QTreeWidgetItem* n = v.nodo(c.elige);
+            QTest::mouseClick(v.TreeV->viewport(), Qt::LeftButton, {},
+                              v.TreeV->visualItemRect(n).center());
+            QTest::mouseClick(caja, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), v.CmbSearch) << nombre;
+            QTest::keyClick(caja, Qt::Key_Return);
+            EXPECT_FALSE(v.isVisible()) << nombre;
+            return v.result();
+        });
+        EXPECT_EQ(w.Mostrar(), QDialog::Accepted) << nombre;
+        EXPECT_EQ(w.ValorDevuelto.toString(), c.devuelve) << nombre;
+    }
     EXPECT_TRUE(op->mensajes.empty());
 }
 

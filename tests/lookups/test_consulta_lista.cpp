@@ -120,6 +120,39 @@ TEST(Busqueda, PrefijoSinDistinguirMayusculas) {
     EXPECT_FALSE(coincideBusqueda("XAB", "ab"));
 }
 
+TEST(Busqueda, EnteraEsLaCeldaCompletaRecortadaSinDistinguirMayusculas) {
+    EXPECT_TRUE(coincideEntera(" 7 ", "7"));
+    EXPECT_TRUE(coincideEntera("BANCOS", " bancos"));
+    EXPECT_FALSE(coincideEntera("72", "7"));
+    EXPECT_FALSE(coincideEntera("7", "72"));
+}
+
+// Enter's choice over the rows that hold the text whole (marked "=" in `filas`).
+TEST(Busqueda, EnterTomaLaEleccionDelUsuarioLaUnicaEnteraOSeDetiene) {
+    using Tipo = EleccionEnter::Tipo;
+    struct Caso {
+        const char* filas;
+        int elegida;
+        Tipo tipo;
+        int fila;
+    } casos[] = {
+        {"-=-", -1, Tipo::Toma, 1},     // the only one, wherever it is
+        {"-=-", 0, Tipo::Toma, 1},      // a pick that does not hold the text is no answer
+        {"-==", -1, Tipo::Detiene, 1},  // several: stop on the first
+        {"-==", 0, Tipo::Detiene, 1},
+        {"-==", 2, Tipo::Toma, 2},      // the user's pick among them
+        {"---", 1, Tipo::Ninguna, -1},
+        {"", -1, Tipo::Ninguna, -1},
+    };
+    for (const Caso& c : casos) {
+        const QString filas = QString::fromLatin1(c.filas);
+        const EleccionEnter e = eleccionEnter(static_cast<int>(filas.size()), c.elegida,
+                                              [&](int i) { return filas[i] == u'='; });
+        EXPECT_EQ(e.tipo, c.tipo) << c.filas << " " << c.elegida;
+        EXPECT_EQ(e.fila, c.fila) << c.filas << " " << c.elegida;
+    }
+}
+
 TEST(FiltroServidor, CondicionSobreLaColumnaAntesDeLaCola) {
     struct Caso {
         const char* sql;

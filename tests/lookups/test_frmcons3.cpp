@@ -716,6 +716,141 @@ TEST_F(VentanaLista, EnterEnLaCajaSeDetieneEnFilasIguales) {
     EXPECT_EQ(op->modalesMostrados, 1);
 }
 
+// Enter in a search box takes the row that holds the typed text whole, wherever the list
+// shows it, before the first row that merely starts with the text; a prefix match only when
+// no row holds it whole. Among several such rows Enter stops on the first with a note and
+// the focus in the list; the row the user then picks is kept by Enter back in the box,
+// &Aceptar and a double click alike, and so is a pick made before Enter. Text and number
+// columns, in the query's order and after a header click's downward sort.
+TEST_F(VentanaLista, EnterEnLaCajaTomaLaFilaQueTieneElTextoEntero) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES "
+            "('72', 'BANCO DEL LITORAL', 0), ('7', 'BANCO NACION', 0), ('5', 'BANCOS', 0)");
+    ejecuta("INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID, FECHA_DESDE, "
+            "FECHA_HASTA) VALUES ('VTAS', 2, 2026, 25, '2026-02-01', '2026-02-05'), "
+            "('CAJA', 2, 2026, 1, '2026-02-10', '2026-02-10'), "
+            "('CAJA', 2, 2026, 2, '2026-02-20', '2026-02-20')");
+    const char* porDescripcion =
+        "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY DESCRIPCION, CODIGO";
+    // The summary window's number lookup.
+    const char* resumenes = "SELECT ID,SUBDIARIO,FECHA_DESDE,FECHA_HASTA,ANULADO FROM "
+                            "MV_CONTROL_AS_RES ORDER BY FECHA_DESDE,ID";
+    enum class Luego { Nada, EnterEnCaja, Aceptar, DobleClic };
+    struct Caso {
+        const char* sql;
+        int cabecera;           // the header clicked once (a downward sort), -1 none
+        int caja;
+        const char* texto;
+        const char* detieneEn;  // the row Enter stops on, "" when it hands one back
+        const char* elige;      // the row the user then clicks (before Enter when no stop)
+        Luego luego;
+        const char* devuelve;  // the row handed back, its first two columns
+    } casos[] = {
+        // Description order: 72 and "BANCO DEL LITORAL" come before 7.
+        {porDescripcion, -1, 0, "7", "", nullptr, Luego::Nada, "7|BANCO NACION"},
+        {porDescripcion, -1, 0, " 72 ", "", nullptr, Luego::Nada, "72|BANCO DEL LITORAL"},
+        {porDescripcion, -1, 1, "banco", "", nullptr, Luego::Nada, "72|BANCO DEL LITORAL"},
+        {porDescripcion, -1, 1, "bancos", "12|BANCOS", "5", Luego::EnterEnCaja, "5|BANCOS"},
+        {porDescripcion, -1, 1, "BANCOS", "12|BANCOS", "12", Luego::EnterEnCaja, "12|BANCOS"},
+        {porDescripcion, -1, 1, "bancos", "12|BANCOS", "5", Luego::Aceptar, "5|BANCOS"},
+        {porDescripcion, -1, 1, "bancos", "12|BANCOS", "5", Luego::DobleClic, "5|BANCOS"},
+        {porDescripcion, -1, 1, "bancos", "", "5", Luego::EnterEnCaja, "5|BANCOS"},
+        // Downward by code: 72, 7, 5, 4, 3, 2, 12, 11, 1.
+        {porDescripcion, 0, 0, "1", "", nullptr, Luego::Nada, "1|ACTIVO"},
+        {porDescripcion, 0, 0, "7", "", nullptr, Luego::Nada, "7|BANCO NACION"},
+        {porDescripcion, 0, 0, "12", "", nullptr, Luego::Nada, "12|BANCOS"},
+        // Downward by description: "Caja chica" before "CAJA"; the equal rows keep their order.
+        {porDescripcion, 1, 1, "caja", "", nullptr, Luego::Nada, "11|CAJA"},
+        {porDescripcion, 1, 1, "bancos", "12|BANCOS", "5", Luego::EnterEnCaja, "5|BANCOS"},
+        // Summary numbers: VTAS 25 is listed first.
+        {resumenes, -1, 0, "2", "", nullptr, Luego::Nada, "2|CAJA"},
+        {resumenes, -1, 0, "25", "", nullptr, Luego::Nada, "25|VTAS"},
+        {resumenes, -1, 1, "caja", "1|CAJA", "2", Luego::DobleClic, "2|CAJA"},
+        {resumenes, 0, 0, "2", "", nullptr, Luego::Nada, "2|CAJA"},
+    };
+    const auto fila = [](const Lib_FrmCons3& w, int i) {
+        return i < 0 ? QStringLiteral("<ninguna>")
+                     : w.ListView1->texto(i, 0) + u'|' + w.ListView1->texto(i, 1);
+    };
+    const auto celda = [](Lib_FrmCons3& w, const char* codigo) {
+        for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+            if (w.ListView1->texto(i, 0) == QLatin1String(codigo)) {
+                const QModelIndex m = w.ListView1->model()->index(i, 1);
+                w.ListView1->scrollTo(m);
+                return w.ListView1->visualRect(m).center();
+            }
+        ADD_FAILURE() << "no row " << codigo;
+        return QPoint();
+    };
+    for (const Caso& c : casos) {
+        const std::string nombre = std::string(c.sql == resumenes ? "resumenes " : "cuentas ") +
+                                   std::to_string(c.cabecera) + " caja " +
+                                   std::to_string(c.caja) + " '" + c.texto + "' " +
+                                   (c.elige ? c.elige : "");
+        op->modales.push_back([&](QDialog& d) {
+            auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+            w.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+            if (c.cabecera >= 0) {
+                QHeaderView* h = w.ListView1->header();
+                QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                                  QPoint(h->sectionViewportPosition(c.cabecera) +
+                                             h->sectionSize(c.cabecera) / 2,
+                                         h->height() / 2));
+                EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder) << nombre;
+            }
+            QComboBox* caja = enCaja(w, c.caja);
+            QTest::keyClicks(caja, c.texto);
+            const bool detiene = *c.detieneEn != '\0';
+            if (c.elige && !detiene) {
+                QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, celda(w, c.elige));
+                QTest::mouseClick(caja->lineEdit(), Qt::LeftButton);
+            }
+            QTest::keyClick(caja, Qt::Key_Return);
+            if (detiene) {
+                EXPECT_TRUE(w.isVisible()) << nombre;
+                EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Abierta) << nombre;
+                EXPECT_EQ(fila(w, w.ListView1->filaSeleccionada()), c.detieneEn) << nombre;
+                EXPECT_TRUE(w.lblSinCoincidencia->isVisible()) << nombre;
+                EXPECT_EQ(w.lblSinCoincidencia->text(),
+                          "Varias filas coinciden con la búsqueda: elija una en la lista.")
+                    << nombre;
+                EXPECT_EQ(QApplication::focusWidget(), w.ListView1) << nombre;
+                const QPoint p = celda(w, c.elige);
+                QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, p);
+                switch (c.luego) {
+                    case Luego::EnterEnCaja:
+                        QTest::mouseClick(caja->lineEdit(), Qt::LeftButton);
+                        EXPECT_EQ(QApplication::focusWidget(), caja) << nombre;
+                        QTest::keyClick(caja, Qt::Key_Return);
+                        break;
+                    case Luego::Aceptar:
+                        QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+                        break;
+                    case Luego::DobleClic:
+                        QTest::mouseDClick(w.ListView1->viewport(), Qt::LeftButton, {}, p);
+                        break;
+                    case Luego::Nada:
+                        break;
+                }
+            }
+            EXPECT_FALSE(w.isVisible()) << nombre;
+            // The row handed back is the one the list shows selected.
+            EXPECT_EQ(fila(w, w.ListView1->filaSeleccionada()), c.devuelve) << nombre;
+            return w.result();
+        });
+        Lib_FrmCons3 w;
+        w.SQL = c.sql;
+        w.CmpsDevueltos = c.sql == resumenes ? QStringList{"ID", "SUBDIARIO"}
+                                             : QStringList{"CODIGO", "DESCRIPCION"};
+        EXPECT_EQ(w.Mostrar(), QDialog::Accepted) << nombre;
+        QStringList devueltos;
+        for (const QVariant& v : w.Valores) devueltos << v.toString();
+        EXPECT_EQ(devueltos.join(u'|'), c.devuelve) << nombre;
+        EXPECT_TRUE(op->mensajes.empty()) << nombre;
+    }
+    EXPECT_EQ(op->modalesMostrados, static_cast<int>(std::size(casos)));
+}
+
 // A digit key held with Shift searches its digit, in any layout; what the layout types
 // elsewhere (AltGr+2, the keypad) stays as it is.
 TEST_F(VentanaLista, ShiftMasDigitoBuscaElDigito) {

@@ -18,6 +18,7 @@
 #include "BaseDePrueba.h"
 #include "ControlesKor.h"
 #include "ErrorVB.h"
+#include "LocaleDePrueba.h"
 
 namespace {
 
@@ -145,6 +146,24 @@ TEST(ControlesKor, KeysFiltersAndSeparator) {
     EXPECT_EQ(controlesKor().SeparadorDecimal().left(1), ",");
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(controlesKor().SeparadorDecimal().left(1), ".");
+}
+
+// An amount field shows the amount it read once the user leaves it, whole though that
+// is longer than what may be typed; a window or a menu taking the focus for a moment
+// leaves the text being typed as it is.
+TEST(CampoImporte, ShowsTheAmountReadWholeOnlyWhenTheUserLeaves) {
+    QLineEdit e;
+    e.setMaxLength(10);
+    controlesKor().CampoImporte(e, QStringLiteral("#########0.00"));
+    e.setText(QStringLiteral("12.345.678"));
+    for (Qt::FocusReason pasajero : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent fuera(QEvent::FocusOut, pasajero);
+        QApplication::sendEvent(&e, &fuera);
+        EXPECT_EQ(e.text(), QStringLiteral("12.345.678")) << pasajero;
+    }
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&e, &tab);
+    EXPECT_EQ(e.text(), kx::test::decimal("12345678.00"));
 }
 
 // Every kind of text box the windows use drops control characters however they come:

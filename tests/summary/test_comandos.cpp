@@ -6,6 +6,7 @@
 #include "LocaleDePrueba.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
@@ -247,6 +248,42 @@ TEST_F(Comandos, NumberLookupWritesTheChosenSummaryAndLoadsIt) {
     consulta("ID");
     EXPECT_EQ(f("ID")->text(), "03-00000012");
     EXPECT_EQ(grilla().size(), 2);
+}
+
+// The number typed in the lookup's number box and Enter load the summary of that number,
+// not the first one listed whose number starts with it (VTAS 25 before CAJA 2).
+TEST_F(Comandos, TheNumberTypedInTheLookupLoadsThatSummary) {
+    escrito("VTAS", "2026-02-01", "2026-02-28", 25, dos);
+    escrito("CAJA", "2026-02-10", "2026-02-10", 1, dos);
+    escrito("CAJA", "2026-02-20", "2026-02-20", 2, dos);
+    const struct {
+        const char* tecleado;
+        const char* subdiario;
+        const char* numero;
+        const char* desde;
+    } casos[] = {{"2", "CAJA", "02-00000002", "20/02/2026"},
+                 {"25", "VTAS", "02-00000025", "01/02/2026"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        boton("NUEVO");
+        op->modales.push_back([&](QDialog& d) {
+            auto& l = dynamic_cast<Lib_FrmCons3&>(d);
+            l.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&l));
+            EXPECT_EQ(l.ListView1->texto(0, 0).trimmed(), "25");
+            QTest::mouseClick(l.CmbSearch(0)->lineEdit(), Qt::LeftButton);
+            QTest::keyClicks(l.CmbSearch(0)->lineEdit(), c.tecleado);
+            QTest::keyClick(l.CmbSearch(0)->lineEdit(), Qt::Key_Return);
+            EXPECT_FALSE(l.isVisible());
+            return l.result();
+        });
+        consulta("ID");
+        EXPECT_EQ(mensajes(), QStringList{});
+        EXPECT_EQ(f("SUBDIARIO")->text(), c.subdiario);
+        EXPECT_EQ(f("ID")->text(), c.numero);
+        EXPECT_EQ(f("FECHA_DESDE")->text(), c.desde);
+        EXPECT_TRUE(w->Consulta);
+    }
 }
 
 // A summary loaded through the number lookup (F3 in the number) is read and cancelled

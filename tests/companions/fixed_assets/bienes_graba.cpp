@@ -922,6 +922,227 @@ TEST_F(RecorridoBienes, ADisposalWithoutItsReasonIsRefused) {
               QStringLiteral("ROBADO"));
 }
 
+// ---------------------------------------------------------------- leaving with Tab
+
+// The register typed with Tab alone, never Enter in a field.
+class TabBienes : public RecorridoBienes {
+  protected:
+    // The focused field must be `e`: typed over, then left with Tab.
+    void tipea(QLineEdit* e, const QString& texto) {
+        ASSERT_EQ(QApplication::focusWidget(), e) << kx::DataField(e).toStdString();
+        QApplication::processEvents();  // the text the field took the focus with is selected
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    void tab(QLineEdit* e) { tipea(e, {}); }
+};
+
+// A new asset of the year before: the account, the rate, the year's depreciation and
+// the purchase year are filled as the fields are left, show before Aceptar, and are
+// what is saved and what the records hold.
+TEST_F(TabBienes, ANewAssetTypedWithTabShowsWhatItComputesAndSavesIt) {
+    VentanaBienes& v = *ventana;
+    tipea(c("Cuenta_Contable"), "12010101001");
+    EXPECT_EQ(c("Cuenta_Ejercicio")->text(), QStringLiteral("52030101001"));
+    EXPECT_EQ(c("Cuenta_Acumulada")->text(), QStringLiteral("12020101001"));
+    EXPECT_EQ(c("CODIGO")->text(), QStringLiteral("6"));
+    EXPECT_TRUE(v.EsAlta);
+    EXPECT_FALSE(v.frmBusoNovedades->isVisible());  // a new asset has no improvement
+    tab(c("CODIGO"));
+    tipea(c("serie"), "SV-0002");
+    tab(c("UNEGOCIO"));
+    tipea(c("Fecha_Compra"), "15/06/2025");
+    tipea(c("Costo"), "1.234.567,89");
+    EXPECT_EQ(c("Costo")->text(), decimal("1234567.89"));
+    tipea(c("Periodo"), "2025");
+    tipea(c("vida_util"), "3");
+    EXPECT_EQ(c("porcentaje")->text(), decimal("33.33"));
+    EXPECT_TRUE(v.FrmCalculo->isVisible());
+    tipea(c("Valor_Recupero"), "1500,5");
+    EXPECT_EQ(c("Valor_Recupero")->text(), decimal("1500.50"));
+    tipea(c("ubicacion"), "OFICINA");
+    tipea(c("afecta"), "ADMINISTRACION");
+    tipea(c("descripcion"), "SERVIDOR SECUNDARIO");
+    tipea(k("PERIODO_CALCULO"), "12");
+    EXPECT_EQ(v.lblDescPeriodo->text(), QStringLiteral("Anual"));
+    tipea(k("COSTO_INICIO"), "1234567,89");
+    tipea(k("FECHA_CIERRE"), "31/12/2025");
+    // (1234567.89 - 1500.50) x 100 / 3 / 100
+    EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("411022.46"));
+    tipea(k("dep_acumulada"), "411022,46");
+    sinMensajes();
+    ASSERT_EQ(QApplication::focusWidget(), v.CmdBusoAceptar);
+    const QString tasa = c("porcentaje")->text();
+    const QString periodo = c("Periodo")->text();
+    EXPECT_EQ(periodo, QStringLiteral("2025"));
+    QTest::keyClick(v.CmdBusoAceptar, Qt::Key_Return);
+    sinMensajes();
+
+    auto rs = cnn.Execute(QStringLiteral(
+        "SELECT PORCENTAJE, VIDA_UTIL, PERIODO, COSTO, VALOR_RECUPERO, SERIE FROM MA_BIENES "
+        "WHERE CODIGO = 6"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields(0).Value().toString(), QStringLiteral("33.33"));
+    EXPECT_EQ(rs->Fields(1).Value().toInt(), 3);
+    EXPECT_EQ(rs->Fields(2).Value().toString(), periodo);
+    EXPECT_DOUBLE_EQ(rs->Fields(3).Value().toDouble(), 1234567.89);
+    EXPECT_DOUBLE_EQ(rs->Fields(4).Value().toDouble(), 1500.5);
+    EXPECT_EQ(rs->Fields(5).Value().toString(), QStringLiteral("SV-0002"));
+    EXPECT_EQ(filas(6), (P{{2025, 12}}));
+    EXPECT_DOUBLE_EQ(escalar("SELECT DEP_EJERCICIO FROM MV_CALCULO_BIENES WHERE CODIGO = 6")
+                         .toDouble(),
+                     411022.46);
+    EXPECT_EQ(gBienDeUso.PORCENTAJE.limpio(), tasa);
+    EXPECT_EQ(gBienDeUso.VIDA_UTIL.limpio(), QStringLiteral("3"));
+    EXPECT_EQ(c("CODIGO")->text(), QStringLiteral("7"));  // ready for the next asset
+}
+
+// An improvement of an asset whose identification, life, location, assignment and unit
+// were never stored: what the user cannot type never blocks the save, and the improvement
+// is saved with the rate its life gave it on leaving.
+TEST_F(TabBienes, AnImprovementOfAnAssetWithoutItsStoredDataSaves) {
+    VentanaBienes& v = *ventana;
+    eligeBien(v, QStringLiteral("1"));
+    sinMensajes();
+    ASSERT_EQ(c("ubicacion")->text(), QString());
+    EXPECT_FALSE(c("ubicacion")->isEnabled());
+    tipea(c("UNEGOCIO"), "1");
+    tab(c("fecha_baja"));
+    tab(c("motivo"));
+    tipea(c("Novedad_Fecha"), "10/03/2026");
+    tipea(c("Novedad_Importe"), "60000");
+    tipea(c("Novedad_Detalle"), "ESTANTE");
+    tipea(c("Novedad_Vida_Util"), "4");
+    EXPECT_EQ(c("Novedad_porcentaje")->text(), decimal("25.00"));
+    sinMensajes();
+    ASSERT_EQ(QApplication::focusWidget(), v.CmdBusoAceptar);
+    QTest::keyClick(v.CmdBusoAceptar, Qt::Key_Return);
+    sinMensajes();
+    auto rs = cnn.Execute(QStringLiteral(
+        "SELECT VIDA_UTIL, PORCENTAJE, COSTO FROM MA_BIENES_NOVEDADES WHERE CODIGO = 1 AND ID = 1"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields(0).Value().toInt(), 4);
+    EXPECT_DOUBLE_EQ(rs->Fields(1).Value().toDouble(), 25);
+    EXPECT_DOUBLE_EQ(rs->Fields(2).Value().toDouble(), 60000);
+}
+
+// A fractional life is refused when left, naming the field, and keeps the focus; so is
+// an amount that is no number, in each amount field of the asset, the improvement and
+// the sheet. Aceptar refuses it again, and nothing is saved.
+TEST_F(TabBienes, WhatIsNoWholeLifeOrNoAmountIsRefusedWhenLeftAndNothingIsSaved) {
+    VentanaBienes& v = *ventana;
+    const auto refusa = [&](QLineEdit* e, const char* texto, const char* mensaje) {
+        SCOPED_TRACE(kx::DataField(e).toStdString() + " " + texto);
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        tipea(e, QString::fromUtf8(texto));
+        unMensaje(mensaje);
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        EXPECT_EQ(e->text(), QString::fromUtf8(texto));
+        acepta();
+        unMensaje(mensaje);
+        EXPECT_EQ(QApplication::focusWidget(), e);
+    };
+    const char* const deslices[] = {"1.500.00", "1.5.0", "2OO", "--5", "$1500"};
+
+    nuevoDelAnioAnterior();
+    sinMensajes();
+    ASSERT_TRUE(v.FrmCalculo->isVisible());
+    refusa(c("vida_util"), "2,5", "debe ser un número entero en el campo : Vida Util");
+    c("vida_util")->setText(QStringLiteral("5"));
+    for (const char* d : deslices) {
+        refusa(c("Costo"), d, "El Costo informado no es válido!!!");
+        c("Costo")->setText(QStringLiteral("1200"));
+        refusa(c("Valor_Recupero"), d, "debe ser un número en el campo : Valor de Recupero");
+        c("Valor_Recupero")->setText(QStringLiteral("200"));
+    }
+    teclea(k("PERIODO_CALCULO"), "12");
+    teclea(k("COSTO_INICIO"), "1200");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    for (const char* d : deslices) {
+        refusa(k("COSTO_INICIO"), d, "debe ser un número en el campo : Costo Incio Ejercicio");
+        k("COSTO_INICIO")->setText(QStringLiteral("1200"));
+        refusa(k("dep_acumulada"), d, "debe ser un número en el campo : Depreciación Acumulada");
+        k("dep_acumulada")->setText(QStringLiteral("200"));
+    }
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = 6").toInt(), 0);
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_CALCULO_BIENES").toInt(), 0);
+
+    // Asset 5 opened over the unsaved one, for an improvement.
+    mejoraDel5("10/03/2026", "60000", "ESTANTE", "5");
+    sinMensajes();
+    refusa(c("Novedad_Vida_Util"), "3,5", "debe ser un número entero en el campo : Vida Util");
+    c("Novedad_Vida_Util")->setText(QStringLiteral("5"));
+    for (const char* d : deslices) {
+        refusa(c("Novedad_Importe"), d, "debe ser un número en el campo : Importe");
+        c("Novedad_Importe")->setText(QStringLiteral("60000"));
+    }
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES").toInt(), 0);
+}
+
+// A field left with a click runs its rule as Tab does; a refusal brings the focus back.
+TEST_F(TabBienes, AFieldLeftWithAClickRunsItsRule) {
+    nuevoDelAnioAnterior();
+    sinMensajes();
+    QLineEdit* vida = c("vida_util");
+    vida->setFocus();
+    QApplication::processEvents();
+    vida->selectAll();
+    QTest::keyClicks(vida, QStringLiteral("4"));
+    QTest::mouseClick(c("ubicacion"), Qt::LeftButton);
+    EXPECT_EQ(c("porcentaje")->text(), decimal("25.00"));
+    EXPECT_EQ(QApplication::focusWidget(), c("ubicacion"));
+    vida->setFocus();
+    QApplication::processEvents();
+    vida->selectAll();
+    QTest::keyClicks(vida, QStringLiteral("2,5"));
+    QTest::mouseClick(c("ubicacion"), Qt::LeftButton);
+    unMensaje("debe ser un número entero en el campo : Vida Util");
+    EXPECT_EQ(QApplication::focusWidget(), vida);
+    EXPECT_EQ(c("porcentaje")->text(), decimal("25.00"));
+    sinMensajes();
+}
+
+// Every field follows the one before it on the window: below it, or to its right on
+// its row.
+TEST_F(TabBienes, TabFollowsTheLayout) {
+    VentanaBienes& v = *ventana;
+    for (QGroupBox* g : {v.frmBusoCabecera, v.FrmBusoDatosCompra, v.FrmBusoDatosAdic,
+                         v.frmBusoNovedades, v.FrmCalculo}) {
+        g->setVisible(true);
+        g->setEnabled(true);
+    }
+    std::vector<QLineEdit*> todos;
+    for (const kx::ArregloControles* a : {&v.txtbuso, &v.txtCalculo})
+        for (QLineEdit* e : a->elementos()) {
+            e->setVisible(true);
+            e->setEnabled(true);
+            todos.push_back(e);
+        }
+    c("Cuenta_Contable")->setFocus();
+    QApplication::processEvents();
+    std::vector<QLineEdit*> orden;
+    for (QWidget* w = QApplication::focusWidget(); orden.size() < todos.size();
+         w = QApplication::focusWidget()) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        ASSERT_TRUE(e) << "after " << orden.size() << " fields";
+        ASSERT_TRUE(std::find(orden.begin(), orden.end(), e) == orden.end())
+            << kx::DataField(e).toStdString();
+        orden.push_back(e);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    for (size_t i = 1; i < orden.size(); ++i) {
+        const QPoint a = orden[i - 1]->mapTo(&v, QPoint(0, 0));
+        const QPoint b = orden[i]->mapTo(&v, QPoint(0, 0));
+        const bool mismaFila = std::abs(a.y() - b.y()) < orden[i]->height() / 2;
+        EXPECT_TRUE(mismaFila ? b.x() > a.x() : b.y() > a.y())
+            << kx::DataField(orden[i - 1]).toStdString() << " -> "
+            << kx::DataField(orden[i]).toStdString();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), v.CmdBusoAceptar);
+}
+
 // Every connection of the test through a disk that fails on demand.
 class DiscoBienes : public GrabaBienes {
   protected:

@@ -114,6 +114,17 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
          [](VentanaBienes& v) { v.frmBusoNovedades->setVisible(false); }, "Novedad_Vida_Util", false, "", nullptr, {}},
         {"improvement life empty", true, mejora, "Novedad_Vida_Util", false, "",
          "El campo Ingresado no es válido en el campo : Vida Util", {}},
+        // A life is whole years: a fraction would be stored cut while its rate was not.
+        {"life a fraction", true, {}, "VIDA_UTIL", false, "2,5",
+         "debe ser un número entero en el campo : Vida Util",
+         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "PORCENTAJE"), ""); }},
+        {"life a fraction, keypad point", true, {}, "VIDA_UTIL", false, "2.5",
+         "debe ser un número entero en el campo : Vida Util", {}},
+        {"improvement life a fraction", true, mejora, "Novedad_Vida_Util", false, "3,5",
+         "debe ser un número entero en el campo : Vida Util",
+         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "Novedad_porcentaje"), ""); }},
+        {"life with no fraction", true, {}, "VIDA_UTIL", false, "2,0", nullptr,
+         [](VentanaBienes& v) { EXPECT_EQ(texto(v, "PORCENTAJE"), decimal("50.00")); }},
         // Cost and recovery value.
         {"cost not numeric", true, {}, "COSTO", false, "abc", "El Costo informado no es válido!!!", {}},
         {"cost 0", true, {}, "COSTO", false, "0", "Debe informar el campo  Costo", {}},
@@ -225,9 +236,17 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
              EXPECT_EQ(texto(v, "CUENTA_EJERCICIO"), "52030101002");
              EXPECT_EQ(texto(v, "CUENTA_ACUMULADA"), "12020101002");
              EXPECT_EQ(texto(v, "CODIGO"), "3");  // the next free code
+             // A new code is a new asset, however the account was left: the window
+             // turns to it as Enter on the code would.
+             EXPECT_TRUE(v.EsAlta);
+             EXPECT_TRUE(v.HayDatos);
+             EXPECT_FALSE(propioVisible(v.frmBusoNovedades));
+             EXPECT_TRUE(v.campo("serie")->isEnabled());
          }},
         {"year account empty", true, {}, "CUENTA_EJERCICIO", false, "",
-         "La cuenta informada no tiene una cuenta de depreciacion de ejercicio", {}},
+         "La cuenta informada no tiene una cuenta de depreciacion de ejercicio en el campo : Nº "
+         "Cta. Depreciación Ejercicio",
+         {}},
         {"accumulated account empty", true, {}, "CUENTA_ACUMULADA", false, "",
          "La cuenta informada no tiene una cuenta de depreciacion acumulada", {}},
         {"year account missing", true, {}, "CUENTA_EJERCICIO", false, "99999",
@@ -299,7 +318,9 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         {"accumulated below the year's", true,
          [](VentanaBienes& v) { conPlanilla(v); ponCalculo(v, {{"DEP_EJERCICIO", "100"}, {"COSTO_INICIO", "1000"}}); },
          "DEP_ACUMULADA", true, "99.99",
-         "La depreciación acumulada no puede ser menor a la depreciación del ejercicio", {}},
+         "La depreciación acumulada no puede ser menor a la depreciación del ejercicio en el "
+         "campo : Depreciación Acumulada",
+         {}},
         {"accumulated above the opening cost", true,
          [](VentanaBienes& v) { conPlanilla(v); ponCalculo(v, {{"DEP_EJERCICIO", "100"}, {"COSTO_INICIO", "1000"}}); },
          "DEP_ACUMULADA", true, "1000.01",
@@ -342,6 +363,42 @@ TEST_F(ValidaBienes, EachRuleAsATable) {
         }
         if (c.comprueba) c.comprueba(*v);
     }
+}
+
+// An amount that is no number is refused at its field, naming it, and stays as typed:
+// it is never read as 0.
+TEST_F(ValidaBienes, AnAmountThatIsNoNumberIsRefusedNamingItsField) {
+    const char* const deslices[] = {"1.500.00", "1.5.0", "2OO", "--5", "$1500", "15OO"};
+    const struct {
+        const char* campo;
+        bool calculo;
+        Prepara prepara;
+        const char* mensaje;
+    } campos[] = {
+        {"COSTO", false, {}, "El Costo informado no es válido!!!"},
+        {"VALOR_RECUPERO", false, {}, "debe ser un número en el campo : Valor de Recupero"},
+        {"Novedad_Importe", false, mejora, "debe ser un número en el campo : Importe"},
+        {"COSTO_INICIO", true, conPlanilla,
+         "debe ser un número en el campo : Costo Incio Ejercicio"},
+        {"DEP_EJERCICIO", true, conPlanilla,
+         "debe ser un número en el campo : Depreciación Ejercicio"},
+        {"DEP_ACUMULADA", true, conPlanilla,
+         "debe ser un número en el campo : Depreciación Acumulada"},
+    };
+    for (const auto& c : campos)
+        for (const char* d : deslices) {
+            SCOPED_TRACE(std::string(c.campo) + " " + d);
+            auto v = ventana(true);
+            if (c.prepara) c.prepara(*v);
+            const QString campo = QString::fromLatin1(c.campo);
+            QLineEdit* e = c.calculo ? v->campoCalculo(campo) : v->campo(campo);
+            e->setText(QString::fromLatin1(d));
+            enter(*v, campo, c.calculo);
+            ASSERT_EQ(op->mensajes.size(), 1u);
+            EXPECT_EQ(op->mensajes[0].texto, QString::fromUtf8(c.mensaje));
+            EXPECT_TRUE(v->HayError);
+            EXPECT_EQ(e->text(), QString::fromLatin1(d));
+        }
 }
 
 // With no fiscal year at all no purchase year can be right, and the message says why.

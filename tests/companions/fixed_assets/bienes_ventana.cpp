@@ -364,15 +364,26 @@ TEST_F(AceptacionBienes, CancelLeavesTheHostWithoutAnAsset) {
 
 TEST_F(AceptacionBienes, ValidationPathsFollowTheMode) {
     auto v = nuevoTecleado();
-    // An existing asset: every visible asset field, which decide whether the sheet
-    // applies, then the sheet while it is shown.
+    // The asset fields the user can type here, and the code, which settles the mode: the
+    // business unit is hidden, the line's data and the improvement's frame closed.
+    const std::vector<int> tecleables = {0, 9, 11, 12, 13, 22, 23};
+    const auto indices = [&v](const char* arreglo) {
+        std::vector<int> r;
+        for (const auto& l : v->validados)
+            if (l.arreglo == QLatin1String(arreglo)) r.push_back(l.index);
+        return r;
+    };
+    // An existing asset: every asset field the user can type, which decide whether the
+    // sheet applies, then the sheet while it is shown.
     v->EsAlta = false;
     v->EsModificacion = true;
     v->FrmCalculo->setVisible(true);
     EXPECT_TRUE(v->Valida_Campos());
-    ASSERT_EQ(v->validados.size(), 26u + 6u);  // UNEGOCIO is hidden in this mode
+    ASSERT_EQ(v->validados.size(), tecleables.size() + 6u);
+    EXPECT_EQ(indices("txtbuso"), tecleables);
     for (size_t i = 0; i < v->validados.size(); ++i)
-        EXPECT_EQ(v->validados[i].arreglo, QString::fromLatin1(i < 26 ? "txtbuso" : "txtCalculo"))
+        EXPECT_EQ(v->validados[i].arreglo,
+                  QString::fromLatin1(i < tecleables.size() ? "txtbuso" : "txtCalculo"))
             << i;
     // A failure in an asset field leaves the sheet unchecked.
     v->validados.clear();
@@ -383,6 +394,8 @@ TEST_F(AceptacionBienes, ValidationPathsFollowTheMode) {
     // With a disposal date only that date and its reason are validated.
     v->validados.clear();
     v->fallaEn.clear();
+    for (const char* f : {"fecha_baja", "motivo"})  // open, as for an asset to dispose of
+        v->campo(QString::fromLatin1(f))->setEnabled(true);
     v->campo(QStringLiteral("fecha_baja"))->setText(QStringLiteral("01/03/2026"));
     EXPECT_TRUE(v->Valida_Campos());
     ASSERT_EQ(v->validados.size(), 2u);
@@ -395,6 +408,7 @@ TEST_F(AceptacionBienes, ValidationPathsFollowTheMode) {
     EXPECT_EQ(v->validados.size(), 1u);
     // A new asset: its fields, then the sheet while it is shown.
     v->campo(QStringLiteral("fecha_baja"))->clear();
+    for (const char* f : {"fecha_baja", "motivo"}) v->campo(QString::fromLatin1(f))->setEnabled(false);
     v->fallaEn.clear();
     v->EsAlta = true;
     v->EsModificacion = false;
@@ -402,7 +416,8 @@ TEST_F(AceptacionBienes, ValidationPathsFollowTheMode) {
         v->validados.clear();
         v->FrmCalculo->setVisible(planilla);
         EXPECT_TRUE(v->Valida_Campos());
-        EXPECT_EQ(v->validados.size(), 26u + (planilla ? 6u : 0u));
+        EXPECT_EQ(indices("txtbuso"), tecleables);
+        EXPECT_EQ(v->validados.size(), tecleables.size() + (planilla ? 6u : 0u));
         EXPECT_EQ(v->validados.back().arreglo,
                   QString::fromLatin1(planilla ? "txtCalculo" : "txtbuso"));
     }
