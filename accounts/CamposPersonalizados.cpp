@@ -10,6 +10,7 @@
 #include "ConsultaLista.h"
 #include "ControlesKor.h"
 #include "ManejoErrores.h"
+#include "SalidaDeCampo.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
 
@@ -105,12 +106,11 @@ class Enlace : public QObject {
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (!editor_) return false;
         if (objeto == editor_.data()) {
-            // Left by Tab, a click or a page's key, the value is taken in as Enter takes it;
-            // a message over the window, or the grid taking the focus, leaves it to them.
+            // Left by the user (Tab, a click, a page's key), the value is taken in as Enter
+            // takes it; a message over the window, or the grid taking the focus, leaves it
+            // to them, and a toolbar button takes it in itself.
             if (evento->type() == QEvent::FocusOut) {
-                const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
-                if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason ||
-                    motivo == Qt::MouseFocusReason || motivo == Qt::ShortcutFocusReason)
+                if (kx::dejaElCampo(*static_cast<QFocusEvent*>(evento), *editor_->window()))
                     protegido(rutina(*editor_, u"_LostFocus"), [this] { confirma(grilla_, *editor_); });
                 return false;
             }
