@@ -1,6 +1,7 @@
 #include "CamposPersonalizados.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include "ConsultaLista.h"
 #include "ControlesKor.h"
 #include "ManejoErrores.h"
+#include "SalidaDeCampo.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
 
@@ -41,10 +43,25 @@ void ocultaEditor(GrillaFlex& grilla, QLineEdit& editor) {
     if (teniaFoco) grilla.setFocus();
 }
 
+// Whether the grid's current row holds a number column.
+bool filaDeNumero(const GrillaFlex& grilla) {
+    return grilla.Col() != 0 && ado::esTipoNumero(grilla.RowData(grilla.Row()).toInt());
+}
+
+// A number as the cell shows it once read in the users' convention ("1.500" is 1500 under
+// a decimal comma): plainly, with the users' separator, so that what is saved is what is
+// on screen. A text that is no number stays as typed, for the column to refuse.
+QString numeroLeido(const QString& texto) {
+    const auto numero = utilidadesKor().NumeroLeido(texto);
+    if (!numero) return texto;
+    return QString(*numero).replace(u'.', controlesKor().SeparadorDecimal().at(0));
+}
+
 // The editor's text into the cell it lies over, then hidden. Hidden, it holds no edit.
 void confirma(GrillaFlex& grilla, QLineEdit& editor) {
     if (editor.isHidden()) return;
-    grilla.setTextMatrix(grilla.Row(), grilla.Col(), editor.text());
+    grilla.setTextMatrix(grilla.Row(), grilla.Col(),
+                         filaDeNumero(grilla) ? numeroLeido(editor.text()) : editor.text());
     ocultaEditor(grilla, editor);
 }
 
@@ -55,14 +72,12 @@ void tomaFoco(GrillaFlex& grilla, QLineEdit& editor) {
     confirma(grilla, editor);
 }
 
-// Typed in a number column, "," and "." stand for the decimal separator, which a
-// value holds once.
+// A number holds the users' decimal separator once: a second one is dropped. The other
+// sign passes as typed, for the users' reading ("1.500" groups under a decimal comma).
 void reglaDecimal(GrillaFlex& grilla, QLineEdit& editor, int& KeyAscii) {
-    if (grilla.Col() == 0 || !ado::esTipoNumero(grilla.RowData(grilla.Row()).toInt())) return;
-    if (KeyAscii != u',' && KeyAscii != u'.') return;
+    if (!filaDeNumero(grilla)) return;
     const QChar separador = controlesKor().SeparadorDecimal().at(0);
-    KeyAscii = separador.unicode();
-    if (Trim(editor.text()).contains(separador)) KeyAscii = 0;
+    if (KeyAscii == separador.unicode() && Trim(editor.text()).contains(separador)) KeyAscii = 0;
 }
 
 // A key event as the editor's KeyDown reads it; keys it does not act on give 0.
@@ -90,8 +105,17 @@ class Enlace : public QObject {
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (!editor_) return false;
-        if (objeto == editor_.data())
+        if (objeto == editor_.data()) {
+            // Left by the user (Tab, a click, a page's key), the value is taken in as Enter
+            // takes it; a message over the window, or the grid taking the focus, leaves it
+            // to them, and a toolbar button takes it in itself.
+            if (evento->type() == QEvent::FocusOut) {
+                if (kx::dejaElCampo(*static_cast<QFocusEvent*>(evento), *editor_->window()))
+                    protegido(rutina(*editor_, u"_LostFocus"), [this] { confirma(grilla_, *editor_); });
+                return false;
+            }
             return evento->type() == QEvent::KeyPress && eventoEditor(*static_cast<QKeyEvent*>(evento));
+        }
         switch (evento->type()) {
             case QEvent::KeyPress: {
                 if (objeto != &grilla_) return false;
@@ -131,6 +155,9 @@ class Enlace : public QObject {
             EditKeyCode(grilla_, editor, codigo, static_cast<int>(k.modifiers()));
         });
         if (codigo != 0) return true;
+        // The keypad's decimal key types the users' separator in a number, as in the amount
+        // fields.
+        if (filaDeNumero(grilla_) && controlesKor().TeclaDecimal(editor, k)) return true;
         return controlesKor().PasaKeyPress(
             &editor, k,
             [&](int& ascii) {
@@ -208,6 +235,13 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
     h.paso([&] {
         if (MSFlexGrid1.Rows() > 1) MSFlexGrid1.setFixedRows(1);
     });
+    // Each account's fields start at the first: a row kept from the last one would take
+    // what was meant for another field.
+    h.paso([&] {
+        if (MSFlexGrid1.Rows() <= 1) return;
+        MSFlexGrid1.setRow(1);
+        MSFlexGrid1.setCol(1);
+    });
 }
 
 void MuestraPagina(QWidget& control) {
@@ -254,6 +288,8 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
             const bool vacio = Trim(valor).isEmpty();
             if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type()) ||
                           campo.Type() == ado::adBoolean)) {
+                // Refused here where the column takes no Null, so the user may leave it.
+                campo.checkValue(QVariant(), &motivo);
                 campo.setValue(QVariant());
             } else {
                 // Refused here, a value its column cannot hold is named with its field and
@@ -264,7 +300,16 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
             }
         });
     }
-    return !h.debeSalir();
+    if (!h.debeSalir()) return true;
+    // Abandoned on a refused value, the user goes on in its cell with the refused text
+    // selected, so that the next key replaces it.
+    if (QLineEdit* editor = editorDe(MSFlexGrid1))
+        protegido(QStringLiteral("GrabarPersonalizados"), [&] {
+            int espacio = 32;
+            MsflexGridEdt(MSFlexGrid1, *editor, espacio);
+            editor->selectAll();
+        });
+    return false;
 }
 
 void MsflexGridEdt(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int& KeyAscii) {

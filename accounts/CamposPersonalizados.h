@@ -16,8 +16,9 @@ class QWidget;
 namespace CamposPersonalizados {
 
 // Rebuilds the grid from the recordset's custom columns, in their order: one row
-// per column, its name and its value as text (empty without a current row). A
-// value still being edited is dropped, as it belongs to the row shown before.
+// per column, its name and its value as text (empty without a current row), the
+// first value current. A value still being edited is dropped, as it belongs to the
+// row shown before.
 void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 
 // Copies every grid value into the recordset's column of the same name, after
@@ -25,11 +26,12 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 // leaves its column as it is (an empty cell over Null stays Null); an empty value
 // clears a number or date column (Null) and empties a text one. A value its column
 // cannot take (letters in a number, a text beyond its length, a fraction in a whole
-// number, a number beyond its digits, a date beyond the server's) is reported with
+// number, a number beyond its digits, an empty value where it takes no Null, a date
+// beyond the server's) is reported with
 // the field's name and the value, over the grid with its cell current, and the
 // user's answer decides: retry it, pass over it (the column keeps its value) or
-// abandon. False when abandoned: the caller then stores nothing. Otherwise the
-// caller updates the row.
+// abandon. False when abandoned: the cell's editor is open with the refused text
+// selected, and the caller stores nothing. Otherwise the caller updates the row.
 bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 
 // Brings up the page that holds `control` in each tab control around it.
@@ -46,10 +48,12 @@ void MsflexGridEdt(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int& KeyAscii);
 void EditKeyCode(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int KeyCode, int Shift);
 
 // Wires the pair: a key typed on the grid or a double click opens the editor;
-// leaving the cell or the grid taking the focus takes the value in; the editor's
-// keys go to EditKeyCode, and a "," or "." typed in a number column becomes the
-// locale's decimal separator, once. A failure in these handlers is reported under
-// the handler's name and never ends the program.
+// leaving the cell, the grid taking the focus, or the editor left by Tab, a click or
+// a page's key takes the value in; the editor's
+// keys go to EditKeyCode. In a number column the keypad's decimal key types the
+// users' separator, which a value holds once, and a value taken in shows as the
+// users' convention reads it ("1.500" as 1500 under a decimal comma). A failure in
+// these handlers is reported under the handler's name and never ends the program.
 void ConectaGrilla(GrillaFlex& MSFlexGrid, QLineEdit& Edt);
 
 }  // namespace CamposPersonalizados

@@ -293,12 +293,21 @@ void frmMA_CUENTASADIC::construye() {
     SSTab1->addTab(construyeMasDatos(), QStringLiteral("&Más Datos"));
     SSTab1->addTab(construyeGrilla(), QStringLiteral("Campos &Personalizados"));
     raiz->addWidget(SSTab1, 1);
-    // A page opened from its key starts at its first field the user can change, not at the
-    // one last used there, perhaps for another account.
+    // A page opened from its key starts at its first field the user can change, or the
+    // grid at its first custom field, not at the one last used there, perhaps for another
+    // account.
     new TrasAtajo(SSTab1->tabBar(), [this] {
         QWidget* pagina = SSTab1->currentWidget();
         const QWidget* foco = QApplication::focusWidget();
         if (!pagina || !foco || !pagina->isAncestorOf(foco)) return;
+        if (pagina->isAncestorOf(MSFlexGrid1)) {
+            MSFlexGrid1->setFocus(Qt::ShortcutFocusReason);
+            if (MSFlexGrid1->Rows() > 1) {
+                MSFlexGrid1->setRow(1);
+                MSFlexGrid1->setCol(1);
+            }
+            return;
+        }
         for (int i : kOrdenTab)
             if (pagina->isAncestorOf(txtFields[i]) && editable(txtFields[i])) {
                 txtFields[i]->setFocus(Qt::ShortcutFocusReason);

@@ -770,11 +770,24 @@ const QString kNoEsEntero = QStringLiteral("debe ser un número entero");
 const QString kSupera = QStringLiteral("supera el máximo del campo");
 // More digits than a floating value keeps exactly: SQLite holds money and decimals so.
 const QString kCifras = QStringLiteral("admite hasta 15 cifras");
+// More whole digits than SQLite's 64-bit integers keep (every value of 18 digits fits).
+const QString kCifrasEnteras = QStringLiteral("admite hasta 18 cifras");
+const QString kVacio = QStringLiteral("no admite vacío");
+
+// The digits of a plain number between its first and last nonzero digit: what a floating
+// value must keep of it ("1200" and "0.012" keep two).
+qsizetype digitsToKeep(QString t) {
+    t.remove(u'-').remove(u'+').remove(u'.');
+    while (t.startsWith(u'0')) t.remove(0, 1);
+    while (t.endsWith(u'0')) t.chop(1);
+    return t.size();
+}
+
 
 }  // namespace
 
 QString Field::refusal(const QVariant& value) const {
-    if (value.isNull() || !value.isValid()) return {};
+    if (value.isNull() || !value.isValid()) return nullable_ ? QString() : kVacio;
     QVariant v;
     try {
         v = convertedForColumn(type_, value);
@@ -817,7 +830,8 @@ QString Field::refusal(const QVariant& value) const {
     if (type_ == adSingle || type_ == adDouble) {
         bool ok = false;
         const double d = QLocale::c().toDouble(text, &ok);
-        return ok && std::isfinite(d) ? QString() : kNoEsNumero;
+        if (!ok || !std::isfinite(d)) return kNoEsNumero;
+        return isPlainNumber(text) && digitsToKeep(text) > 15 ? kCifras : QString();
     }
     const bool whole = esTipoEntero(type_);
     if (!isPlainNumber(text)) return whole ? kNoEsEntero : kNoEsNumero;
@@ -851,6 +865,14 @@ QString Field::refusal(const QVariant& value) const {
         const bool fraction = point >= 0 && std::any_of(text.begin() + point + 1, text.end(),
                                                         [](QChar c) { return c != u'0'; });
         if (sqlite && fraction && significantDigits(text) > 15) return kCifras;
+        // A whole value is kept as a 64-bit integer, exactly; beyond, as a floating value.
+        if (sqlite && !fraction) {
+            QString digits = point < 0 ? text : text.left(point);
+            if (digits.isEmpty() || digits == u"-" || digits == u"+") digits += u'0';  // ".0"
+            bool entero = false;
+            digits.toLongLong(&entero);
+            if (!entero) return kCifrasEnteras;
+        }
     }
     return {};
 }
@@ -925,6 +947,19 @@ QVariant valueToStore(Connection& connection, const ColumnInfo& column, const QV
         return value;
     if (column.type == adCurrency && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
         return std::round(value.toDouble() * 10000.0) / 10000.0;
+    if ((column.type == adNumeric || column.type == adDecimal) && value.typeId() == QMetaType::QString) {
+        // A whole value goes as an integer text, which the column keeps as a 64-bit integer:
+        // "….00" would become a floating value first and lose digits beyond 15.
+        QString text = value.toString().trimmed();
+        const qsizetype point = text.indexOf(u'.');
+        if (point >= 0 && isPlainNumber(text) &&
+            std::all_of(text.begin() + point + 1, text.end(), [](QChar c) { return c == u'0'; })) {
+            text.truncate(point);
+            if (text.isEmpty() || text == u"-" || text == u"+") text += u'0';
+            return text;
+        }
+        return value;
+    }
     const bool textColumn = column.type == adVarChar || column.type == adChar ||
                             column.type == adVarWChar || column.type == adWChar;
     if (textColumn && column.definedSize > 0 && value.toString().size() > column.definedSize) {
@@ -959,12 +994,37 @@ QString bracket(const QString& name) {
     return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
-// The condition that finds a row by all its original values, as an optimistic cursor does.
-QStringList rowCondition(const Connection& connection, const std::vector<ColumnInfo>& columns,
+// The columns of `columns` that hold the primary key of the table written through `table`,
+// when they hold all of it and the row has every one of them; empty otherwise.
+std::vector<size_t> keyOfRow(Connection& connection, const QString& table,
+                             const std::vector<ColumnInfo>& columns, const std::vector<QVariant>& row) {
+    Engine* engine = connection.engine();
+    if (!engine) return {};
+    QString bare = engine->writtenTable(table).trimmed();
+    if (bare.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive)) bare.remove(0, 4);
+    if (bare.startsWith(u'[') && bare.endsWith(u']')) bare = bare.mid(1, bare.size() - 2);
+    std::vector<size_t> key;
+    for (const QString& name : engine->keyColumns(bare)) {
+        size_t i = 0;
+        while (i < columns.size() && columns[i].name.compare(name, Qt::CaseInsensitive) != 0) ++i;
+        if (i == columns.size() || row[i].isNull() || !row[i].isValid()) return {};
+        key.push_back(i);
+    }
+    return key;
+}
+
+// The condition that finds a row: by its key when the recordset holds it, as a keyset
+// cursor does, so that a value stored otherwise than it reads (a flag kept as 'SI') never
+// loses the row; by all its original values otherwise, as an optimistic cursor does.
+QStringList rowCondition(Connection& connection, const QString& table,
+                         const std::vector<ColumnInfo>& columns,
                          const std::vector<QVariant>& original, QVariantList& params) {
     QStringList where;
     const bool sqlite = connection.kind() == Connection::Kind::SQLite;
-    for (size_t i = 0; i < columns.size(); ++i) {
+    std::vector<size_t> compared = keyOfRow(connection, table, columns, original);
+    if (compared.empty())
+        for (size_t i = 0; i < columns.size(); ++i) compared.push_back(i);
+    for (size_t i : compared) {
         if (original[i].isNull()) {
             where << bracket(columns[i].name) + QStringLiteral(" IS NULL");
         } else if (sqlite && original[i].typeId() == QMetaType::QDateTime) {
@@ -1035,7 +1095,7 @@ void Recordset::Update() {
         }
         QStringList sets, where;
         for (int i = 0; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ?");
-        where = rowCondition(*connection_, columns_, rows_[static_cast<size_t>(position_)], params);
+        where = rowCondition(*connection_, table, columns_, rows_[static_cast<size_t>(position_)], params);
         long affected = 0;
         connection_->query(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where.join(QStringLiteral(" AND "))),
                            &affected, params);
@@ -1056,7 +1116,7 @@ void Recordset::Delete() {
     if (table.isEmpty())
         throw ComError(E_UNSPECIFIED, QStringLiteral("No se puede determinar la tabla de la que se debe eliminar."), kAdoSource);
     QVariantList params;
-    const QStringList where = rowCondition(*connection_, columns_, rows_[static_cast<size_t>(position_)], params);
+    const QStringList where = rowCondition(*connection_, table, columns_, rows_[static_cast<size_t>(position_)], params);
     long affected = 0;
     connection_->query(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))),
                        &affected, params);

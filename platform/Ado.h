@@ -131,6 +131,8 @@ struct ColumnInfo {
     // engine does not bound the column by digits (money, floating numbers, other types).
     int precision = 0;
     int numericScale = 0;
+    // False when the column takes no Null (NOT NULL); true also where the engine cannot tell.
+    bool nullable = true;
 };
 // Where a connection's data stood: equal values mean that nothing the connection can read
 // changed between them (no other connection committed, this one wrote nothing).
@@ -233,15 +235,20 @@ public:
     // ADO's digits of a number field (0 when not bounded by digits) and its decimals.
     int Precision() const { return precision_; }
     int NumericScale() const { return numericScale_; }
+    // Whether the column takes Null (true where the engine does not say).
+    bool Nullable() const { return nullable_; }
     // Why the column would refuse `value` (as setValue reads it), in the user's words
     // ("admite hasta 20 caracteres", "debe ser un número entero", "fecha anterior a 1753",
     // "supera el máximo del campo"...); empty when the column stores it as it reads. Letters
     // in a number, no date in a date column, a flag that is neither 1/0 nor True/False, a
     // text longer than the column, a whole-number type's value that is no plain whole number
     // or lies beyond the type's range, a decimal beyond its whole digits, money beyond its
-    // range, a date before DATETIME's first day (1753). On SQLite, which keeps money and
-    // decimals as floating values, also a fraction of more than 15 digits in all. The server
-    // would refuse most of these only when the row is written, naming no column. Null passes.
+    // range, a date before DATETIME's first day (1753), Null (an empty value for a number,
+    // date or flag) where the column takes none. A value the engine cannot keep exactly: a
+    // floating number of more than 15 digits and, on SQLite, which keeps money and decimals
+    // with a fraction as floating values, such a value of more than 15 digits in all, or a
+    // whole decimal of more than 18 (its 64-bit integers). The server would refuse most of
+    // these only when the row is written, naming no column.
     QString refusal(const QVariant& value) const;
     // Raises 3421, as for a value of the wrong type, when refusal() gives a reason; with
     // `motivo`, the reason (or nothing) is left there.
@@ -252,7 +259,7 @@ private:
     friend class Recordset;
     Field(Recordset* owner, int index, const ColumnInfo& c)
         : owner_(owner), index_(index), name_(c.name), type_(c.type), definedSize_(c.definedSize),
-          precision_(c.precision), numericScale_(c.numericScale) {}
+          precision_(c.precision), numericScale_(c.numericScale), nullable_(c.nullable) {}
     Recordset* owner_;
     int index_;
     QString name_;
@@ -260,6 +267,7 @@ private:
     long definedSize_;
     int precision_;
     int numericScale_;
+    bool nullable_;
 };
 
 class Recordset {

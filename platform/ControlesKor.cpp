@@ -276,16 +276,7 @@ class FiltroNumero : public QObject {
         } else if (evento->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(evento);
             const int tecla = k->key();
-            if (k->modifiers().testFlag(Qt::KeypadModifier) &&
-                (tecla == Qt::Key_Period || tecla == Qt::Key_Comma)) {
-                const QString separador = controlesKor().SeparadorDecimal().left(1);
-                if (k->text() == separador) return false;
-                // The copy, with the users' separator, takes the road the key would have.
-                QKeyEvent copia(QEvent::KeyPress, tecla, k->modifiers(), separador,
-                                k->isAutoRepeat(), static_cast<quint16>(k->count()));
-                QCoreApplication::sendEvent(&campo_, &copia);
-                return true;
-            }
+            if (controlesKor().TeclaDecimal(campo_, *k)) return true;
             if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab ||
                 tecla == Qt::Key_Backtab || (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F35))
                 muestraLeido();
@@ -315,6 +306,20 @@ void ControlesKor::CampoImporte(QLineEdit& campo, const QString& patron) const {
 
 void ControlesKor::CampoNumero(QLineEdit& campo) const {
     campo.installEventFilter(new FiltroNumero(campo, QString()));
+}
+
+bool ControlesKor::TeclaDecimal(QObject& destino, const QKeyEvent& k) const {
+    const int tecla = k.key();
+    if (!k.modifiers().testFlag(Qt::KeypadModifier) ||
+        (tecla != Qt::Key_Period && tecla != Qt::Key_Comma))
+        return false;
+    const QString separador = SeparadorDecimal().left(1);
+    if (k.text() == separador) return false;
+    // The copy, with the users' separator, takes the road the key would have.
+    QKeyEvent copia(QEvent::KeyPress, tecla, k.modifiers(), separador, k.isAutoRepeat(),
+                    static_cast<quint16>(k.count()));
+    QCoreApplication::sendEvent(&destino, &copia);
+    return true;
 }
 
 QString ControlesKor::SeparadorDecimal() const { return QLocale().decimalPoint(); }

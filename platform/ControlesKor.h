@@ -116,6 +116,10 @@ public:
     void CampoImporte(QLineEdit& campo, const QString& patron) const;
     // A number field: the keypad's decimal key types the users' decimal separator.
     void CampoNumero(QLineEdit& campo) const;
+    // The keypad's decimal key pressed in `destino`, which must take the users' separator:
+    // a copy of the key carrying it is sent there, and true says the original is spent.
+    // False for any other key, or when the key already carries the separator.
+    bool TeclaDecimal(QObject& destino, const QKeyEvent& k) const;
 
     // Selects the text of the box that has just taken the focus.
     void MarcaTexto(QWidget& control, const QString& opcion = {}) const;

@@ -2,6 +2,7 @@
 // The engines behind ado::Connection. Internal to the platform layer.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 #include <optional>
@@ -63,6 +64,9 @@ public:
                                              long* affected);
     virtual std::vector<std::pair<QString, QString>> tables() = 0;  // name, type
     virtual std::vector<ColumnSchema> columns(const QString& table) = 0;
+    // The columns of the table's primary key, in key order; empty when it has none or the
+    // engine cannot tell. `table` is a table's bare name, as writtenTable gives it.
+    virtual QStringList keyColumns(const QString& table) { Q_UNUSED(table); return {}; }
     virtual void setTimeout(int seconds) = 0;
     virtual void nativeScript(const QString& script) = 0;
 };

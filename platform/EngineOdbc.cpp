@@ -14,12 +14,14 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "Engine.h"
@@ -297,6 +299,7 @@ class OdbcEngine : public Engine {
             ci.type = adoTypeOfMeta(rec.field(c).metaType().id());
             ci.definedSize = rec.field(c).length();
             ci.baseTable = rec.field(c).tableName();
+            ci.nullable = rec.field(c).requiredStatus() != QSqlField::Required;
             numberDigits(rec.field(c), ci);
             rs.columns.push_back(ci);
         }
@@ -366,6 +369,17 @@ class OdbcEngine : public Engine {
             out.push_back({table, rec.fieldName(c), adoTypeOfMeta(rec.field(c).metaType().id())});
         return out;
     }
+    QStringList keyColumns(const QString& table) override {
+        // A catalog query each time would slow every save: the keys are asked once a table.
+        auto it = keys_.find(table.toUpper());
+        if (it == keys_.end()) {
+            QStringList key;
+            const QSqlIndex index = db_.primaryIndex(table);
+            for (int c = 0; c < index.count(); ++c) key << index.fieldName(c);
+            it = keys_.emplace(table.toUpper(), key).first;
+        }
+        return it->second;
+    }
     // ADO's command time-out: how long a statement may wait for the server (a lock held by
     // another program included) before it gives up; 0 waits without end.
     void setTimeout(int seconds) override { timeout_ = std::max(seconds, 0); }
@@ -391,6 +405,7 @@ class OdbcEngine : public Engine {
     Connection::Kind kind_;
     bool inTx_ = false;
     int timeout_ = 30;
+    std::map<QString, QStringList> keys_;  // primary keys by table, upper-cased
 };
 
 // Opens Qt's ODBC connection with the driver-manager text `text`.

@@ -370,12 +370,29 @@ QDateTime storedDate(const unsigned char* p, int n) {
     return QDateTime(d, t);
 }
 
+// A flag an earlier program kept as text: set for a word that says so or a number other
+// than 0 ('SI', 'True', '-1'), as the one who wrote it meant.
+bool flagOfText(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* word : {"True", "Verdadero", "Si", "Sí", "S", "Yes"})
+        if (t.compare(QString::fromUtf8(word), Qt::CaseInsensitive) == 0) return true;
+    bool number = false;
+    const double d = t.toDouble(&number);
+    return number && d != 0;
+}
+
+// A whole number a double holds exactly; beyond it an integer keeps its digits.
+constexpr qlonglong kExactInDouble = qlonglong(1) << 53;
+
 // The value of column `c` of the current row as the recordset shows it for the column's type.
 QVariant valueOf(sqlite3_stmt* s, int c, int storage, int type) {
     switch (storage) {
         case SQLITE_INTEGER: {
             const qlonglong i = sqlite3_column_int64(s, c);
             if (type == adBoolean) return QVariant(i != 0);
+            // A whole decimal of 16 to 18 digits is kept as an integer: as a double it
+            // would lose its last digits.
+            if (type == adNumeric && (i > kExactInDouble || i < -kExactInDouble)) return QVariant(i);
             if (type == adCurrency || type == adDouble || type == adNumeric || type == adSingle)
                 return QVariant(static_cast<double>(i));
             return QVariant(i);
@@ -390,7 +407,7 @@ QVariant valueOf(sqlite3_stmt* s, int c, int storage, int type) {
                 if (dt.isValid()) return QVariant(dt);
                 return dateFromText(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
             }
-            if (type == adBoolean) return QVariant(QByteArray(reinterpret_cast<const char*>(p), n).toLongLong() != 0);
+            if (type == adBoolean) return QVariant(flagOfText(QString::fromUtf8(reinterpret_cast<const char*>(p), n)));
             return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
         }
         case SQLITE_BLOB:
@@ -425,7 +442,14 @@ public:
             ci.precision = d.precision;
             ci.numericScale = d.scale;
             const char* table = sqlite3_column_table_name(s, c);
-            if (table) ci.baseTable = QString::fromUtf8(table);
+            if (table) {
+                ci.baseTable = QString::fromUtf8(table);
+                int notNull = 0;
+                if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(s, c), table,
+                                                  sqlite3_column_origin_name(s, c), nullptr,
+                                                  nullptr, &notNull, nullptr, nullptr) == SQLITE_OK)
+                    ci.nullable = notNull == 0;
+            }
             inferred_[static_cast<size_t>(c)] = ci.type == adEmpty;
             columns.push_back(ci);
         }
@@ -632,6 +656,14 @@ public:
                            {table.trimmed()}, nullptr);
         for (const auto& r : rs.rows) out.push_back({r[0].toString(), r[1].toString(), adoTypeOfDeclared(r[2].toString())});
         return out;
+    }
+
+    QStringList keyColumns(const QString& table) override {
+        QStringList key;
+        ResultSet rs = run(QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"),
+                           {table}, nullptr);
+        for (const auto& r : rs.rows) key << r[0].toString();
+        return key;
     }
 
     void setTimeout(int seconds) override { sqlite3_busy_timeout(db_, seconds <= 0 ? 0 : seconds * 1000); }

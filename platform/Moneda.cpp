@@ -109,9 +109,12 @@ Moneda Moneda::desdeEntero(std::int64_t unidades) {
 Moneda Moneda::desdeDouble(double valor, Redondeo r) {
     if (!std::isfinite(valor) || std::fabs(valor) >= 1e15) desborde();
     if (r == Redondeo::VB) {
-        // The default rounding mode sends exact halves to the even neighbour.
-        const double escalado = std::nearbyint(valor * Escala);
-        return Moneda(enRango(static_cast<i128>(escalado)));
+        // The default rounding mode sends exact halves to the even neighbour. Beyond 2^53
+        // ten-thousandths the product itself is rounded: the value's own digits decide.
+        const double escalado = valor * Escala;
+        if (std::fabs(escalado) < 9007199254740992.0)
+            return Moneda(enRango(static_cast<i128>(std::nearbyint(escalado))));
+        r = Redondeo::MitadPar;
     }
     // Most amounts are decimals of at most four places: when the scaled value is whole
     // and reads back as `valor`, it is the shortest decimal below, and already rounded.

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -151,6 +152,8 @@ QString UtilidadesKor::ValorATexto(const QVariant& valor) const {
         case QMetaType::Float: {
             const double d = valor.toDouble();
             if (d == 0.0) return QStringLiteral("0");  // also for -0
+            // A whole number shows every digit it holds, never in exponent form.
+            if (std::abs(d) < 1e18 && d == std::trunc(d)) return QString::number(static_cast<qint64>(d));
             QString texto = QString::number(d, 'g', 15).toUpper();
             return texto.replace(u'.', separadorDecimal());
         }

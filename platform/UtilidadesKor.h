@@ -29,7 +29,8 @@ class UtilidadesKor {
 
     // Text of a value: "" for Null; dates dd/mm/yyyy (with " hh:mm:ss" when a time is
     // kept); numbers in plain form with no grouping and the program's decimal
-    // separator (the default QLocale's); money as Moneda::texto.
+    // separator (the default QLocale's), a whole one below 1e18 with all its digits,
+    // other floating ones to 15 digits; money as Moneda::texto.
     QString ValorATexto(const QVariant& valor) const;
     QString ValorATexto(const ado::Field& campo) const { return ValorATexto(campo.Value()); }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "ColumnValues.h"
 #include "ErrorVB.h"
@@ -183,20 +184,31 @@ void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int scale = sqlite3_value_int(argv[2]);
     const QLatin1String type(precision ? "numeric" : "float");
     double d = 0;
+    std::optional<qint64> whole;  // a whole number, kept exactly: a double keeps 15 digits
     switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             return sqlite3_result_null(ctx);
         case SQLITE_INTEGER:
+            whole = sqlite3_value_int64(v);
+            d = sqlite3_value_double(v);
+            break;
         case SQLITE_FLOAT:
             d = sqlite3_value_double(v);
             break;
         default: {
             const auto n = parseNumber(argText(v));
             if (!n) return resultError(ctx, QStringLiteral("Error converting data type varchar to %1.").arg(type));
+            if (n->typeId() == QMetaType::LongLong) whole = n->toLongLong();
             d = n->toDouble();
         }
     }
     if (!precision) return sqlite3_result_double(ctx, d);
+    if (whole) {
+        const quint64 magnitude = *whole < 0 ? 0 - static_cast<quint64>(*whole) : static_cast<quint64>(*whole);
+        if (QString::number(magnitude).size() > precision - scale)
+            return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type numeric."));
+        return sqlite3_result_int64(ctx, *whole);
+    }
     const double f = std::pow(10.0, scale);
     const double r = std::round(d * f) / f;
     if (!std::isfinite(r) || std::fabs(r) >= std::pow(10.0, precision - scale))

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include "CamposPersonalizados.h"
 #include "LocaleDePrueba.h"
 #include "OperadorGuionado.h"
+#include "UtilidadesKor.h"
 
 namespace {
 
@@ -239,33 +242,48 @@ TEST_F(GrillaPersonalizada, LeavingTheCellTakesTheValueIn) {
     EXPECT_EQ(grilla->Col(), 1);
 }
 
-TEST_F(GrillaPersonalizada, DecimalSeparatorOnceInNumberColumnsOnly) {
+// Under a decimal comma a number cell reads as the amount fields do: "." groups where it
+// groups and is otherwise the decimal point; the keypad's decimal key types the comma, which
+// a number holds once. Left, the cell shows what was read, and that is what is stored.
+TEST_F(GrillaPersonalizada, ANumberCellReadsTheUsersConventionAndShowsWhatWasRead) {
     const LocaleDePrueba coma(QLocale(QLocale::Spanish, QLocale::Argentina));
-    vaA(2);  // P_CUPO
-    teclea("12.5.,3");
-    EXPECT_EQ(editor->text(), "12,53");
-    QTest::keyClick(editor, Qt::Key_Return);
-    vaA(1);  // P_RUBRO is text: a "." is a point
-    teclea("Av. 9, 1.5");
-    EXPECT_EQ(editor->text(), "Av. 9, 1.5");
-    QTest::keyClick(editor, Qt::Key_Escape);
-    graba();
-    EXPECT_EQ(guardado("P_CUPO").first, "real");
-    EXPECT_DOUBLE_EQ(guardado("P_CUPO").second.toDouble(), 12.53);
-    EXPECT_TRUE(op->mensajes.empty());
-
-    // Read back in the same locale, as the user sees it and writes it again.
-    abre(QStringLiteral("1101"));
-    EXPECT_EQ(grilla->TextMatrix(2, 1), "12,53");
-    graba();
-    EXPECT_DOUBLE_EQ(guardado("P_CUPO").second.toDouble(), 12.53);
-    // Stored as numbers: a decimal comma is not a thousands group.
-    for (const auto& [texto, numero] : {std::pair{"1,234", 1.234}, std::pair{"1.234,5", 1234.5}}) {
-        grilla->setTextMatrix(2, 1, texto);
+    const struct {
+        const char* tecleado;  // "|" stands for the keypad's decimal key
+        const char* editor;
+        const char* celda;
+        double guardado;
+    } casos[] = {
+        {"1.500", "1.500", "1500", 1500},       {"150.000", "150.000", "150000", 150000},
+        {"1.5", "1.5", "1,5", 1.5},             {"0.500", "0.500", "0,500", 0.5},
+        {"12|5|3", "12,53", "12,53", 12.53},    {"12,5,3", "12,53", "12,53", 12.53},
+        {"1.234,5", "1.234,5", "1234,5", 1234.5},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        vaA(2);  // P_CUPO
+        for (QChar ch : QString::fromLatin1(k.tecleado)) {
+            if (ch == u'|')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Period, Qt::KeypadModifier);
+            else
+                teclea(QString(ch));
+        }
+        EXPECT_EQ(editor->text(), k.editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(grilla->TextMatrix(2, 1), k.celda);
         graba();
-        EXPECT_EQ(guardado("P_CUPO").first, "real") << texto;
-        EXPECT_DOUBLE_EQ(guardado("P_CUPO").second.toDouble(), numero) << texto;
+        EXPECT_EQ(guardado("P_CUPO").first, k.guardado == std::floor(k.guardado) ? "integer" : "real");
+        EXPECT_DOUBLE_EQ(guardado("P_CUPO").second.toDouble(), k.guardado);
+        // Read back, it shows the number it showed.
+        abre(QStringLiteral("1101"));
+        EXPECT_DOUBLE_EQ(utilidadesKor().TextoADoble(grilla->TextMatrix(2, 1)), k.guardado);
     }
+    vaA(1);  // P_RUBRO is text: every key types itself
+    teclea("Av. 9, 1.5");
+    QTest::keyClick(editor, Qt::Key_Period, Qt::KeypadModifier);
+    EXPECT_EQ(editor->text(), "Av. 9, 1.5.");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grilla->TextMatrix(1, 1), "Av. 9, 1.5.");
+    EXPECT_TRUE(op->mensajes.empty());
 }
 
 TEST_F(GrillaPersonalizada, SavesEveryValueAndClearsNumberAndDateWithNull) {

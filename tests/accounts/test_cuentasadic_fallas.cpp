@@ -13,6 +13,7 @@
 #include "BaseCuentasAdic.h"
 #include "DiscoConFallas.h"
 #include "LocaleDePrueba.h"
+#include "UtilidadesKor.h"
 
 namespace {
 
@@ -76,6 +77,44 @@ class FallasCuentas : public BaseCuentasAdic {
     }
 
     void f9(const char* columna) { QTest::keyClick(campo(columna), Qt::Key_F9); }
+
+    // The custom cell of `columna` typed over from the keyboard, then left by `salida`: "|"
+    // stands for the keypad's decimal key.
+    void tecleaCelda(const char* columna, const QString& texto, Qt::Key salida = Qt::Key_Return) {
+        ventana->SSTab1->setCurrentIndex(2);
+        ventana->MSFlexGrid1->setRow(filaDe(columna));
+        ventana->MSFlexGrid1->setCol(1);
+        ventana->MSFlexGrid1->setFocus();
+        for (QChar ch : texto) {
+            if (ch == u'|')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Period, Qt::KeypadModifier);
+            else
+                QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        }
+        QTest::keyClick(QApplication::focusWidget(), salida);
+    }
+
+    // F9 from `desde` with the one refusal answered "Omitir": the rest is saved, the other
+    // contact in the three files, and the refused column as `guardado` says.
+    void omitirGuardaElResto(QWidget* desde, const QString& c, const char* guardado) {
+        op->mensajes.clear();
+        op->respuestas = {kx::resp::Ignore};
+        QTest::keyClick(desde, Qt::Key_F9);
+        ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+        EXPECT_FALSE(ventana->hayError());
+        for (const QString& ruta : {rutaBase, pv01(), grupo()}) {
+            const QStringList guardada = crudo(ruta, c);
+            EXPECT_TRUE(guardada.contains("CONTACTO='OTRO CONTACTO'")) << ruta.toStdString();
+            EXPECT_TRUE(guardada.contains(QLatin1String(guardado))) << ruta.toStdString();
+        }
+    }
+
+    // Adds the custom columns to the table of the three files.
+    void agregaColumnas(std::initializer_list<const char*> columnas) {
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            for (const char* columna : columnas)
+                enArchivo(ruta, QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD COLUMN ") + QLatin1String(columna));
+    }
 
     // The window on account `c`, standalone or for the account, with another contact
     // typed; `descargada` tells whether it then goes back to its caller.
@@ -475,22 +514,23 @@ TEST_F(FallasCuentas, ACustomValueTheServerWouldRefuseIsNamedOverItsCell) {
         EXPECT_EQ(filaDelAviso, fila);
         EXPECT_TRUE(resaltada);
         EXPECT_EQ(w.SSTab1->currentIndex(), 2);
-        EXPECT_EQ(QApplication::focusWidget(), w.MSFlexGrid1);
         EXPECT_EQ(w.MSFlexGrid1->Row(), fila);
         EXPECT_EQ(w.MSFlexGrid1->Col(), 1);
         EXPECT_EQ(w.MSFlexGrid1->TextMatrix(fila, 1), valor);
+        // The user goes on in the cell, the refused text selected: the first Backspace
+        // takes it all, and what is typed then stands alone.
+        EXPECT_EQ(QApplication::focusWidget(), w.TxtEdit);
+        EXPECT_TRUE(w.TxtEdit->isVisible());
+        EXPECT_EQ(w.TxtEdit->selectedText(), valor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        EXPECT_EQ(w.TxtEdit->text(), "");
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(k.tecleado));
+        EXPECT_EQ(w.TxtEdit->text(), QLatin1String(k.tecleado));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(fila, 1), valor);
         esperaNadaGuardado(c, antes, descargada);
 
-        op->mensajes.clear();
-        op->respuestas = {kx::resp::Ignore};
-        QTest::keyClick(w.MSFlexGrid1, Qt::Key_F9);
-        ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
-        EXPECT_FALSE(w.hayError());
-        for (const QString& ruta : {rutaBase, pv01(), grupo()}) {
-            const QStringList guardada = crudo(ruta, c);
-            EXPECT_TRUE(guardada.contains("CONTACTO='OTRO CONTACTO'")) << ruta.toStdString();
-            EXPECT_TRUE(guardada.contains(QLatin1String(k.guardado))) << ruta.toStdString();
-        }
+        omitirGuardaElResto(w.MSFlexGrid1, c, k.guardado);
     }
 }
 
@@ -770,6 +810,11 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
         {"P_D10", "DECIMAL(10)"},  {"P_DINERO", "MONEY"},      {"P_SDINERO", "SMALLMONEY"},
         {"P_FLAG", "BIT"},         {"P_FECHA", "DATETIME"},    {"P_SFECHA", "SMALLDATETIME"},
         {"P_CHAR", "CHAR(4)"},     {"P_VCHAR", "VARCHAR(5)"},  {"P_HORA", "TIME"},
+        {"P_NRO", "NUMERIC"},      {"P_D182", "DECIMAL(18,2)"}, {"P_D38", "DECIMAL(38,0)"},
+        {"P_FLOAT", "FLOAT"},      {"P_REAL", "REAL"},
+        {"P_NN", "INT NOT NULL DEFAULT 0"},
+        {"P_NNFECHA", "DATETIME NOT NULL DEFAULT '2024-01-01'"},
+        {"P_NNFLAG", "BIT NOT NULL DEFAULT 0"},
     };
     for (const QString& ruta : {rutaBase, pv01(), grupo()})
         for (const auto& t : tipos)
@@ -779,7 +824,7 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
     const char* const error = "error";
     const struct {
         const char* columna;
-        const char* texto;
+        const char* texto;     // nullptr: an emptied number, date or flag (Null)
         const char* guardado;  // as quote() gives it; nullptr: refused by the check
         const char* motor;     // refused: what the column gets when written past the check
     } casos[] = {
@@ -857,6 +902,35 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
         {"P_VCHAR", "Ñandús", nullptr, error},
         {"P_HORA", "12:30", "'12:30'", nullptr},
         {"P_HORA", "25:00", nullptr, "'25:00'"},
+        // A whole decimal is kept as a 64-bit integer, exactly; a fraction as a floating
+        // value, which keeps 15 digits.
+        {"P_NRO", "999999999999999", "999999999999999", nullptr},
+        {"P_NRO", "4111111111111111", "4111111111111111", nullptr},
+        {"P_NRO", "9007199254740993", "9007199254740993", nullptr},
+        {"P_NRO", "123456789012345678", "123456789012345678", nullptr},
+        {"P_NRO", "-123456789012345678", "-123456789012345678", nullptr},
+        {"P_NRO", "123456789012345678.00", "123456789012345678", nullptr},
+        {"P_NRO", "1234567890123456789", nullptr, error},
+        {"P_D182", "1234567890123456", "1234567890123456", nullptr},
+        {"P_D182", "9999999999999.99", "9999999999999.99", nullptr},
+        {"P_D182", "1234567890123456.5", nullptr, "1.23456789012345650004e+15"},
+        {"P_D38", "9223372036854775807", "9223372036854775807", nullptr},
+        {"P_D38", "9223372036854775808", nullptr, "9.2233720368547758078e+18"},
+        {"P_D38", "12345678901234567890", nullptr, "1.23456789012345671677e+19"},
+        {"P_FLOAT", "0.1", "0.1", nullptr},
+        {"P_FLOAT", "123456789012345", "123456789012345.0", nullptr},
+        {"P_FLOAT", "9007199254740993", nullptr, "9.00719925474099199994e+15"},
+        {"P_FLOAT", "0.1234567890123456", nullptr, "1.23456789012345594103e-01"},
+        {"P_REAL", "1e3", "1000.0", nullptr},
+        {"P_REAL", "-2.5", "-2.5", nullptr},
+        // Emptied: Null where the column takes it, refused where it takes none.
+        {"P_INT", nullptr, "NULL", nullptr},
+        {"P_FECHA", nullptr, "NULL", nullptr},
+        {"P_NN", "5", "5", nullptr},
+        {"P_NN", nullptr, nullptr, error},
+        {"P_NNFECHA", nullptr, nullptr, error},
+        {"P_NNFLAG", "1", "1", nullptr},
+        {"P_NNFLAG", nullptr, nullptr, error},
     };
     const auto enFila = [&](const QString& ruta, const char* columna) {
         const QString prefijo = QLatin1String(columna) + u'=';
@@ -864,17 +938,37 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
             if (v.startsWith(prefijo, Qt::CaseInsensitive)) return v.mid(prefijo.size());
         return QStringLiteral("<none>");
     };
+    // A stored number as the window shows it, read back plainly ("1000" for 1000.0); a text
+    // that reads as none (an exponent) stays as it is.
+    const auto mostrado = [&](const char* columna) {
+        ado::Recordset leido;
+        leido.Open(QStringLiteral("SELECT %1 FROM MA_CUENTASADIC WHERE CODIGO = '%2'").arg(columna, c), &cnn);
+        const QString texto = utilidadesKor().ValorATexto(leido.Fields(0).Value());
+        leido.Close();
+        return utilidadesKor().NumeroLeido(texto).value_or(texto);
+    };
+    const auto sinCerosDecimales = [](QString n) {
+        if (!n.contains(u'.') || n.contains(u'e')) return n;
+        while (n.endsWith(u'0')) n.chop(1);
+        if (n.endsWith(u'.')) n.chop(1);
+        return n;
+    };
     bool insertar = true;
     for (const auto& k : casos) {
         SCOPED_TRACE(QStringLiteral("%1 '%2'").arg(QLatin1String(k.columna), QString::fromUtf8(k.texto)).toStdString());
-        const QString texto = QString::fromUtf8(k.texto);
-        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET %1 = NULL WHERE CODIGO = '%2'").arg(k.columna, c));
+        const QVariant texto = k.texto ? QVariant(QString::fromUtf8(k.texto)) : QVariant();
+        // A column that takes no Null keeps its last value.
+        cnn.ExecuteNativeScript(
+            QStringLiteral("UPDATE OR IGNORE MA_CUENTASADIC SET %1 = NULL WHERE CODIGO = '%2'").arg(k.columna, c));
         ado::Recordset rs;
         rs.Open(QStringLiteral("SELECT * FROM MA_CUENTASADIC WHERE CODIGO = '%1'").arg(c), &cnn,
                 ado::adOpenDynamic, ado::adLockOptimistic);
         ado::Field& campo = rs.Fields(QLatin1String(k.columna));
         const QString motivo = campo.refusal(texto);
         EXPECT_EQ(motivo.isEmpty(), k.guardado != nullptr) << motivo.toStdString();
+        if (!k.texto && !k.guardado) {
+            EXPECT_EQ(motivo, "no admite vacío");
+        }
         QString guardado;
         try {
             campo.setValue(texto);
@@ -884,19 +978,25 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
             rs.CancelUpdate();
             guardado = QLatin1String(error);
         }
+        const bool numero = ado::esTipoNumero(campo.Type());
         rs.Close();
         if (!k.guardado) {
             EXPECT_EQ(guardado, QString::fromUtf8(k.motor));
             continue;
         }
         EXPECT_EQ(guardado, QString::fromUtf8(k.guardado));
+        // What is stored is what the window then shows, to the last digit.
+        if (numero && k.texto) {
+            EXPECT_EQ(mostrado(k.columna), sinCerosDecimales(guardado));
+        }
         // Inserted in the other files, or updated there, in turn.
         if (insertar)
             for (const QString& ruta : {pv01(), grupo()}) enArchivo(ruta, QStringLiteral("DELETE FROM MA_CUENTASADIC"));
         insertar = !insertar;
         ModGruposEmp::ReplicaRegistro(QStringLiteral("MA_CUENTASADIC"), 1, QLatin1Char('\'') + c + QLatin1Char('\''));
         for (const QString& ruta : {pv01(), grupo()})
-            EXPECT_EQ(enFila(ruta, k.columna), guardado) << ruta.toStdString();
+            EXPECT_EQ(enFila(ruta, k.columna), guardado)
+                << ruta.toStdString() << "\n" << ModGruposEmp::detail::sentenciasDeLaCorrida().join(u'\n').toStdString();
     }
     EXPECT_TRUE(op->mensajes.empty() || textos().filter("Error").isEmpty()) << textos().join('\n').toStdString();
 }
@@ -1008,5 +1108,115 @@ TEST_F(FallasCuentas, ACreditLimitUpToMoneysLimitIsStoredAlikeInTheThreeFiles) {
         for (const QString& ruta : {rutaBase, pv01(), grupo()})
             EXPECT_TRUE(crudo(ruta, c).contains(QStringLiteral("LIMITE_CREDITO=") + QLatin1String(limite)))
                 << ruta.toStdString() << "\n" << crudo(ruta, c).join('\n').toStdString();
+    }
+}
+
+// Under the users' decimal comma a custom number reads as the credit limit does: "." groups
+// where it groups and is otherwise the decimal point, the keypad's decimal key types the
+// comma. The cell shows what was read once left (by Enter or Tab), and that is what the
+// three files get.
+TEST_F(FallasCuentas, ACustomNumberTypedInTheUsersConventionIsStoredAsReadInTheThreeFiles) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    agregaColumnas({"P_DEC DECIMAL(10,2)"});
+    const QString c = QStringLiteral("11020101001");
+    const struct {
+        const char* columna;
+        const char* tecleado;  // "|": the keypad's decimal key
+        Qt::Key salida;
+        const char* celda;
+        const char* guardado;
+    } casos[] = {
+        {"P_DEC", "1.500", Qt::Key_Return, "1500", "P_DEC=1500"},
+        {"P_DEC", "150.000", Qt::Key_Tab, "150000", "P_DEC=150000"},
+        {"P_DEC", "1.5", Qt::Key_Return, "1,5", "P_DEC=1.5"},
+        {"P_DEC", "15|25", Qt::Key_Tab, "15,25", "P_DEC=15.25"},
+        {"P_DEC", "1.234,5", Qt::Key_Return, "1234,5", "P_DEC=1234.5"},
+        {"P_CUPO", "150.000", Qt::Key_Tab, "150000", "P_CUPO=150000"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        op->mensajes.clear();
+        auto& w = abreCuenta(c);
+        activa(w);
+        tecleaCelda(k.columna, QLatin1String(k.tecleado), k.salida);
+        EXPECT_TRUE(w.TxtEdit->isHidden());
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(filaDe(k.columna), 1), QLatin1String(k.celda));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+        EXPECT_FALSE(w.hayError());
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            EXPECT_TRUE(crudo(ruta, c).contains(QLatin1String(k.guardado)))
+                << ruta.toStdString() << "\n" << crudo(ruta, c).join('\n').toStdString();
+    }
+}
+
+// An emptied cell of a column that takes no Null (a number, a date, a flag) is named in
+// Spanish with its reason before anything is written: "Anular" stores nothing anywhere and
+// leaves the user in the cell; "Omitir" saves the rest with the column as it was.
+TEST_F(FallasCuentas, AnEmptiedCellOfAColumnThatTakesNoNullIsRefusedAtTheCell) {
+    agregaColumnas({"P_NN INT NOT NULL DEFAULT 0", "P_NNFECHA DATETIME NOT NULL DEFAULT '2024-01-01'",
+                    "P_NNFLAG BIT NOT NULL DEFAULT 0"});
+    const QString c = QStringLiteral("11020101001");
+    ejecuta("UPDATE MA_CUENTASADIC SET P_NN = 5, P_NNFECHA = '2024-05-01', P_NNFLAG = 1 "
+            "WHERE CODIGO = '11020101001'");
+    const struct {
+        const char* columna;
+        const char* guardado;
+    } casos[] = {
+        {"P_NN", "P_NN=5"},
+        {"P_NNFECHA", "P_NNFECHA='2024-05-01'"},
+        {"P_NNFLAG", "P_NNFLAG=1"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.columna);
+        for (const QString& ruta : {pv01(), grupo()}) enArchivo(ruta, QStringLiteral("DELETE FROM MA_CUENTASADIC"));
+        const QStringList antes = crudo(rutaBase, c);
+        bool descargada = false;
+        auto& w = abreYCambia(true, c, descargada);
+        activa(w);
+        const int fila = filaDe(k.columna);
+        tecleaCelda(k.columna, QString());  // Enter opens the cell's text...
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);  // ...emptied
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(w.MSFlexGrid1->TextMatrix(fila, 1), "");
+        op->respuestas = {kx::resp::Abort};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+        EXPECT_EQ(op->mensajes[0].titulo, "Error en GrabarPersonalizados");
+        EXPECT_TRUE(op->mensajes[0].texto.contains(QStringLiteral("\nCampo personalizado: %1\nValor ingresado: \n%1: no admite vacío\n")
+                                                       .arg(QLatin1String(k.columna))))
+            << op->mensajes[0].texto.toStdString();
+        EXPECT_EQ(w.MSFlexGrid1->Row(), fila);
+        EXPECT_EQ(QApplication::focusWidget(), w.TxtEdit);
+        esperaNadaGuardado(c, antes, descargada);
+
+        omitirGuardaElResto(QApplication::focusWidget(), c, k.guardado);
+    }
+}
+
+// A flag an earlier program stored otherwise ('SI', 'True', 2, -1) shows "Sí", and the
+// account saves again: the row is found by its code, only the changed field is written and
+// the flag stays as stored.
+TEST_F(FallasCuentas, AFlagStoredOtherwiseShowsSiAndTheAccountSavesAgain) {
+    agregaColumnas({"P_FLAG BIT"});
+    const QString c = QStringLiteral("11020101001");
+    for (const char* almacenado : {"'SI'", "'True'", "2", "-1"}) {
+        SCOPED_TRACE(almacenado);
+        // Written past the dialect, which would store a flag as SQL Server does.
+        cnn.ExecuteNativeScript(QStringLiteral("UPDATE MA_CUENTASADIC SET P_FLAG = %1 WHERE CODIGO = '%2'")
+                                    .arg(QLatin1String(almacenado), c));
+        QStringList esperado = crudo(rutaBase, c);
+        ASSERT_TRUE(esperado.contains(QStringLiteral("P_FLAG=") + QLatin1String(almacenado)));
+        esperado.replaceInStrings(QRegularExpression("^CONTACTO=.*"), "CONTACTO='OTRO CONTACTO'");
+        bool descargada = false;
+        auto& w = abreYCambia(true, c, descargada);
+        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(filaDe("P_FLAG"), 1), "Sí");
+        f9("CONTACTO");
+        EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+        EXPECT_FALSE(w.hayError());
+        EXPECT_EQ(crudo(rutaBase, c), esperado);
+        for (const QString& ruta : {pv01(), grupo()})
+            EXPECT_TRUE(crudo(ruta, c).contains("CONTACTO='OTRO CONTACTO'")) << ruta.toStdString();
     }
 }

@@ -1,6 +1,8 @@
 // Saving and deleting an account's additional data through the window, and the
 // replication of each change to the point of sale PV01.
 
+#include <utility>
+
 #include <QRegularExpression>
 
 #include "BaseCuentasAdic.h"
@@ -241,7 +243,8 @@ TEST_F(GrabacionCuentas, AFailedDeletionKeepsTheWindowAndReplicatesNothing) {
         c.Execute("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE) VALUES ('21010101001', 'X')");
     }
     auto& w = abre(QStringLiteral("21010101001"));
-    ejecuta("UPDATE MA_CUENTASADIC SET CONTACTO = 'CAMBIADO' WHERE CODIGO = '21010101001'");
+    // Another writer removes the row meanwhile: the deletion finds none by its code.
+    ejecuta("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '21010101001'");
     op->respuestas = {kx::resp::Yes, kx::resp::Ignore};
     boton("BORRAR");
     ASSERT_EQ(op->mensajes.size(), 2u);
@@ -249,13 +252,12 @@ TEST_F(GrabacionCuentas, AFailedDeletionKeepsTheWindowAndReplicatesNothing) {
     EXPECT_TRUE(w.hayError());
     EXPECT_TRUE(w.cargada());
     EXPECT_EQ(campo("CONTACTO")->text(), "CARLOS DIAZ");
-    EXPECT_EQ(columna("21010101001", "CONTACTO"), "CAMBIADO");
     EXPECT_EQ(columna(pv01(), "21010101001", "CALLE"), "X");
 }
 
 TEST_F(GrabacionCuentas, AStoreThatFailsOnRetryAndIgnoreKeepsTheTypedValues) {
     auto& w = abre(QStringLiteral("11020101001"));
-    ejecuta("UPDATE MA_CUENTASADIC SET CONTACTO = 'CAMBIADO' WHERE CODIGO = '11020101001'");
+    ejecuta("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '11020101001'");
     llenaObligatorios();
     campo("TELEFONO")->setText("999");
     op->respuestas = {kx::resp::Retry, kx::resp::Ignore};
@@ -265,19 +267,21 @@ TEST_F(GrabacionCuentas, AStoreThatFailsOnRetryAndIgnoreKeepsTheTypedValues) {
     EXPECT_TRUE(w.cargada());
     EXPECT_EQ(campo("TELEFONO")->text(), "999");
     EXPECT_EQ(w.datos()->EditMode(), ado::adEditNone);
-    EXPECT_EQ(columna("11020101001", "FECHAHORA_MODIFICACION"), "<null>");
+    EXPECT_EQ(columna("11020101001", "CODIGO"), "<none>");
     EXPECT_EQ(columna(pv01(), "11020101001", "CODIGO"), "<none>");
 }
 
 TEST_F(GrabacionCuentas, ARetryThatSucceedsIsASuccessfulSave) {
     auto& w = abre(QStringLiteral("11020101001"));
-    ejecuta("UPDATE MA_CUENTASADIC SET CONTACTO = 'CAMBIADO' WHERE CODIGO = '11020101001'");
+    ejecuta("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '11020101001'");
     llenaObligatorios();
     campo("TELEFONO")->setText("999");
     op->respuestas = {kx::resp::Retry};
-    // While the error shows, the other writer's change is undone: the retry finds the row.
-    op->alMostrar = [this](const QString&) {
-        ejecuta("UPDATE MA_CUENTASADIC SET CONTACTO = 'ANA LOPEZ' WHERE CODIGO = '11020101001'");
+    // While the error shows, the other writer puts the row back: the retry finds it.
+    bool devuelta = false;
+    op->alMostrar = [this, &devuelta](const QString&) {
+        if (!std::exchange(devuelta, true))
+            ejecuta("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO) VALUES ('11020101001', 'ANA LOPEZ')");
     };
     boton("GRABAR");
     ASSERT_EQ(op->mensajes.size(), 2u) << textos().join('\n').toStdString();

@@ -8,6 +8,7 @@
 #include "VistaLista.h"
 
 #include "BaseCuentasAdic.h"
+#include "GrillaFlex.h"
 
 namespace {
 
@@ -99,6 +100,38 @@ TEST_F(CuentasAdic, MasDatosFromItsKeyStartsAtThePagesFirstField) {
         << QApplication::focusWidget()->objectName().toStdString() << w.SSTab1->currentIndex();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), campo("LIMITE_CREDITO"));
+}
+
+// "Campos Personalizados" opened from its key starts at the first custom field, whatever
+// row was used last, for this account or the one before.
+TEST_F(CuentasAdic, CustomFieldsFromTheirKeyStartAtTheFirstRow) {
+    auto& w = abreCuenta("11020101001");
+    activa(w);
+    campo("CONTACTO")->setFocus();
+    const auto alt = [](Qt::Key tecla) {
+        QTest::keyClick(QApplication::focusWidget(), tecla, Qt::AltModifier);
+    };
+    const auto abajo = [](int veces) {
+        for (int i = 0; i < veces; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    };
+    alt(Qt::Key_P);
+    EXPECT_EQ(w.SSTab1->currentIndex(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), w.MSFlexGrid1);
+    EXPECT_EQ(w.MSFlexGrid1->Row(), 1);
+    abajo(2);
+    ASSERT_EQ(w.MSFlexGrid1->Row(), 3);
+    alt(Qt::Key_C);
+    alt(Qt::Key_P);
+    EXPECT_EQ(w.MSFlexGrid1->Row(), 1);
+    EXPECT_EQ(w.MSFlexGrid1->Col(), 1);
+    abajo(2);
+    // The next account starts at its first field too.
+    boton("CANCELAR");
+    escribe(w.txtFields[0], "21010101001");
+    EXPECT_EQ(w.MSFlexGrid1->Row(), 1);
+    alt(Qt::Key_P);
+    EXPECT_EQ(QApplication::focusWidget(), w.MSFlexGrid1);
+    EXPECT_EQ(w.MSFlexGrid1->Row(), 1);
 }
 
 TEST_F(CuentasAdic, AnUnknownAccountIsRefusedAndTheFocusStaysOnTheCode) {

@@ -104,6 +104,8 @@ TEST(Moneda, DesdeDoubleConCadaRedondeo) {
         {-0.0001, -1, -1, -1},
         {9999999999.9999, 99999999999999, 99999999999999, 99999999999999},
         {936719.9400000001, 9367199400, 9367199400, 9367199400},
+        // Fifteen whole digits: the scaled value is beyond a double's exact whole numbers.
+        {123456789012345.0, 1234567890123450000, 1234567890123450000, 1234567890123450000},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(Moneda::desdeDouble(c.valor, Redondeo::MitadPar).diezMilesimos(), c.mitadPar)
@@ -473,6 +475,10 @@ TEST(UtilidadesKor, ValorATexto) {
     EXPECT_EQ(u.ValorATexto(0.1 + 0.2), "0.3");
     EXPECT_EQ(u.ValorATexto(-0.0), "0");
     EXPECT_EQ(u.ValorATexto(1e20), "1E+20");
+    // A whole number below 1e18 shows every digit it holds.
+    EXPECT_EQ(u.ValorATexto(4111111111111111.0), "4111111111111111");
+    EXPECT_EQ(u.ValorATexto(-1e15), "-1000000000000000");
+    EXPECT_EQ(u.ValorATexto(123456789012345680.0), "123456789012345680");
     EXPECT_EQ(u.ValorATexto(true), "True");
     EXPECT_EQ(u.ValorATexto(QVariant::fromValue(m("-12.5"))), "-12.5");
 
