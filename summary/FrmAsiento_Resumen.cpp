@@ -691,11 +691,24 @@ void FrmAsiento_Resumen::ponPrimerDiaAbierto(bool avisa) {
 }
 
 bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& hasta) {
+    const QString texto = lineasDiasSinResumir(desde, hasta);
+    if (texto.isEmpty()) return false;
+    // Daily summaries go in ascending order: the day is written again only once no later
+    // day of its month has a live one.
+    kx::operador().MsgBox(
+        texto + QStringLiteral(
+                    "Para resumirlos, contrasiente los Asientos Resumen del mes desde el último "
+                    "día hasta ese día (los días se resumen en orden ascendente) y vuelva a generar "
+                    "los días desde ese día."),
+        kx::mb::Exclamation | kx::mb::OK, kAviso);
+    return true;
+}
+
+QString FrmAsiento_Resumen::lineasDiasSinResumir(const QDate& desde, const QDate& hasta) {
     const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
     const kx::resumen::FiltroTipo filtro = filtroTipo();
     const auto dias = kx::resumen::DiasSinResumir(codigo, filtro, desde, hasta,
                                                   KXStuffContable::gPeriodoActual.toString());
-    if (dias.empty()) return false;
     const QString tipo =
         filtro.activo ? QStringLiteral(" de tipo ") + Trim(filtro.tc) : QString();
     QString texto;
@@ -718,14 +731,17 @@ bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& ha
             texto += QStringLiteral(" en ningún Asiento Resumen");
         texto += QStringLiteral(".\r\n");
     }
-    // Daily summaries go in ascending order: the day is written again only once no later
-    // day of its month has a live one.
-    texto += QStringLiteral(
-        "Para resumirlos, contrasiente los Asientos Resumen del mes desde el último día hasta "
-        "ese día (los días se resumen en orden ascendente) y vuelva a generar los días desde "
-        "ese día.");
-    kx::operador().MsgBox(texto, kx::mb::Exclamation | kx::mb::OK, kAviso);
-    return true;
+    return texto;
+}
+
+bool FrmAsiento_Resumen::dejaDiasAfuera(const QDate& desde, const QDate& dia,
+                                        const QString& siSigue, const QString& pregunta) {
+    if (dia <= desde) return true;
+    const QString texto = lineasDiasSinResumir(desde, dia.addDays(-1));
+    if (texto.isEmpty()) return true;
+    return kx::operador().MsgBox(texto + siSigue + QStringLiteral("\r\n") + pregunta,
+                                 kx::mb::YesNo | kx::mb::Question | kx::mb::DefaultButton2,
+                                 QStringLiteral("Atención!")) == kx::resp::Yes;
 }
 
 bool FrmAsiento_Resumen::subdiarioConfirmado() {

@@ -215,6 +215,13 @@ class FrmAsiento_Resumen : public QWidget {
     // Tells the days from `desde` to `hasta` with movements no live summary holds, each with
     // its summary and what to do; false when there is none.
     bool avisaDiasSinResumir(const QDate& desde, const QDate& hasta);
+    // Those days, one line each ("El día ... tiene ..."), with their summary; empty when none.
+    QString lineasDiasSinResumir(const QDate& desde, const QDate& hasta);
+    // Before a write of `dia` that would leave behind it the days from `desde` with movements
+    // no summary holds: they are named with `siSigue` and `pregunta`, and true only on "Sí".
+    // True when there are none.
+    bool dejaDiasAfuera(const QDate& desde, const QDate& dia, const QString& siSigue,
+                        const QString& pregunta);
     // The sub-journal and month the sub-journal rule last set the window up for (its mode,
     // types, dates, day and number): commands run only while the header shows those.
     struct SubdiarioConfirmado {
@@ -250,7 +257,8 @@ class FrmAsiento_Resumen : public QWidget {
 
     // ---- the automatic run
     void AbreRegistro();
-    void PasoAutomatico();
+    // False when the user chose not to write past a day the pass left out: the run ends.
+    bool PasoAutomatico();
     void RegistraPaso(RegistroAutomatico::Resultado resultado, const QString& subdiario,
                       const QString& tc, const QString& dia);
     // False when the user confirmed a cancel request.
@@ -267,6 +275,10 @@ class FrmAsiento_Resumen : public QWidget {
     // The header and the type list hold the run's own values again.
     void ponCabeceraDelRun();
     int diasSinResumir_ = 0;  // days with movements the run logged unwritten
+    // The pass met a day with movements it did not write since the day the user last let it
+    // write past such days (none: the month's 1st).
+    bool dejadosEnPasada_ = false;
+    std::optional<QDate> aceptadosHasta_;
     // Set by a run's step while it has the day written: logs the day as soon as the write
     // is in, before the window moves on.
     std::function<void()> alGrabarDelRun_;

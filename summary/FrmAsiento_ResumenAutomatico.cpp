@@ -117,12 +117,30 @@ void FrmAsiento_Resumen::RegistraPaso(RegistroAutomatico::Resultado resultado,
     registro_->Paso(subdiario, tc, dia, resultado, UltimoAsiento);
 }
 
-void FrmAsiento_Resumen::PasoAutomatico() {
+bool FrmAsiento_Resumen::PasoAutomatico() {
     using R = RegistroAutomatico::Resultado;
     const QString& subdiario = cabeceraRun_->subdiario;
     const QString tc = cabeceraRun_->tipos.value(cabeceraRun_->tipo);
     const QString dia = lblDia->text();
     if (!ImporteCabecera().esCero()) {
+        // Writing this day shuts out the days the pass left behind it, until it and every day
+        // after it are counter-entered: asked once for the days met since the last answer, and
+        // only when the pass has met one, so the run reads nothing more on its other days.
+        if (dejadosEnPasada_) {
+            const auto fecha = kx::vb::LeeFecha(Trim(dia));
+            const auto desde = aceptadosHasta_ ? aceptadosHasta_ : primeroDelPeriodo();
+            if (fecha && desde &&
+                !dejaDiasAfuera(*desde, *fecha,
+                                QStringLiteral("Si el proceso sigue con los días siguientes, para "
+                                               "resumir esos movimientos habrá que contrasentar "
+                                               "también los Asientos Resumen que genere desde el "
+                                               "día ") +
+                                    dia + u'.',
+                                QStringLiteral("¿Desea seguir con los días siguientes?")))
+                return false;
+            dejadosEnPasada_ = false;
+            aceptadosHasta_ = fecha;
+        }
         QString clave = QStringLiteral("GRABAR");
         bool registrado = false;
         alGrabarDelRun_ = [&] {
@@ -136,10 +154,11 @@ void FrmAsiento_Resumen::PasoAutomatico() {
         UtilKor1_ButtonClick(clave);
         if (HayError && !registrado) {
             ++diasSinResumir_;
+            dejadosEnPasada_ = true;
             RegistraPaso(R::Error, subdiario, tc, dia);
             cmdSiguiente_Click();
         }
-        return;
+        return true;
     }
     // A day left unwritten because its totals differ is no day without movements; the exact
     // sums decide, as they did for the header's amount. Nor is a day whose preview could not
@@ -149,9 +168,13 @@ void FrmAsiento_Resumen::PasoAutomatico() {
     const R r = diferencia > kx::Moneda::desdeDiezMilesimos(5000) ? R::NoBalancea
                 : nadaQueResumir_                                  ? R::Omitido
                                                                    : R::Error;
-    if (r != R::Omitido) ++diasSinResumir_;
+    if (r != R::Omitido) {
+        ++diasSinResumir_;
+        dejadosEnPasada_ = true;
+    }
     RegistraPaso(r, subdiario, tc, dia);
     cmdSiguiente_Click();
+    return true;
 }
 
 bool FrmAsiento_Resumen::AvanceAutomatico() {
@@ -259,6 +282,9 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
             lblDia->setText(primero);
             cmdSiguiente->setEnabled(true);
         });
+        // Each type's days are written apart: a pass shuts out only its own type's days.
+        dejadosEnPasada_ = false;
+        aceptadosHasta_.reset();
         h.paso([&] {
             if (!porTipo) return;
             if (cabeceraRun_->tipos.isEmpty())
@@ -283,9 +309,10 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
                 const EnElDia enElDia(delDia);
                 h.paso([&] {
                     ponCabeceraDelRun();
-                    PasoAutomatico();
+                    cancelado = !PasoAutomatico();
                 });
             }
+            if (cancelado) break;
             h.paso([&] { cancelado = !AvanceAutomatico(); });
             if (cancelado) break;
             if (dia < diasDelRun_ && Trim(desde->text()).isEmpty()) {
