@@ -2,6 +2,7 @@
 
 #include "ResumenPreview.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -148,6 +149,75 @@ std::vector<DiaSinResumir> DiasSinResumir(const QString& subdiario, const Filtro
         else dias.push_back({d, n});
     }
     rs.Close();
+    return dias;
+}
+
+std::vector<DiaFueraDeResumen> DiasFueraDeResumen(const QString& subdiario, bool porTipo,
+                                                  const QDate& desde, const QDate& hasta,
+                                                  const QString& periodo,
+                                                  const QString& soloTipo) {
+    std::vector<DiaFueraDeResumen> dias;
+    const QString codigo = vb::Trim(subdiario);
+    const QString tipo = vb::Trim(soloTipo);
+    const QString tipos = FiltroComprobantes(codigo, FiltroTipo{!tipo.isEmpty(), tipo});
+    if (vb::Trim(tipos).isEmpty()) return dias;
+    const UtilidadesKor& u = utilidadesKor();
+
+    // The month's last day a live summary holds, by its voucher type (upper case; empty for
+    // a summary of every type, which holds each type's days).
+    const QDate primero(desde.year(), desde.month(), 1);
+    QHash<QString, QDate> ultimos;
+    {
+        const QString sentencia =
+            QStringLiteral("SELECT TC, FECHA_HASTA FROM MV_CONTROL_AS_RES WHERE LTRIM(RTRIM(SUBDIARIO)) = ") +
+            sql::texto(codigo) + QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL) AND FECHA_HASTA >= ") +
+            u.FechaSQL(primero) + QStringLiteral(" AND FECHA_HASTA < ") +
+            u.FechaSQL(primero.addMonths(1));
+        ado::Recordset rs;
+        rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
+                ado::adLockReadOnly);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString tc = porTipo ? vb::Trim(texto(rs.Fields(0).Value())).toUpper() : QString();
+            const QDate a = FechaDeValor(rs.Fields(1).Value());
+            QDate& ultimo = ultimos[tc];
+            if (a.isValid() && (!ultimo.isValid() || a > ultimo)) ultimo = a;
+        }
+        rs.Close();
+    }
+    if (ultimos.isEmpty()) return dias;
+    const auto ultimoDe = [&](const QString& tc) {
+        QDate r = ultimos.value(QString());
+        if (porTipo) {
+            const QDate propio = ultimos.value(tc.toUpper());
+            if (propio.isValid() && (!r.isValid() || propio > r)) r = propio;
+        }
+        return r;
+    };
+
+    const QString sentencia =
+        QStringLiteral("SELECT FECHA, TC, COUNT(*) FROM MV_ASIENTOS WHERE ") +
+        CondicionMovimientos(tipos, desde, hasta, periodo) + QStringLiteral("AND ") +
+        kDiezMilesimos + QStringLiteral(" <> 0 GROUP BY FECHA, TC ORDER BY FECHA, TC");
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
+            ado::adLockReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QDate d = FechaDeValor(rs.Fields(0).Value());
+        const QString tc = porTipo ? vb::Trim(texto(rs.Fields(1).Value())) : QString();
+        const QDate ultimo = ultimoDe(tc);
+        if (!d.isValid() || !ultimo.isValid() || d > ultimo) continue;
+        const int n = rs.Fields(2).Value().toInt();
+        // A date stored with a time is still its day; types that differ only in case are one.
+        const auto mismo = std::find_if(dias.begin(), dias.end(), [&](const DiaFueraDeResumen& f) {
+            return f.dia == d && f.tc.compare(tc, Qt::CaseInsensitive) == 0;
+        });
+        if (mismo != dias.end()) mismo->movimientos += n;
+        else dias.push_back({d, tc, n});
+    }
+    rs.Close();
+    std::stable_sort(dias.begin(), dias.end(), [](const DiaFueraDeResumen& a, const DiaFueraDeResumen& b) {
+        return a.dia != b.dia ? a.dia < b.dia : a.tc.compare(b.tc, Qt::CaseInsensitive) < 0;
+    });
     return dias;
 }
 

@@ -60,6 +60,24 @@ std::vector<DiaSinResumir> DiasSinResumir(const QString& subdiario, const Filtro
                                           const QDate& desde, const QDate& hasta,
                                           const QString& periodo);
 
+// A day whose movements of nonzero amount no live summary holds, though the month of the
+// sub-journal (of their voucher type, when summarised per type) has a live summary on or
+// after it: a monthly summary holds its whole month, and a daily month goes on only after its
+// last written day. Either way they come in only once those summaries are counter-entered.
+struct DiaFueraDeResumen {
+    QDate dia;
+    QString tc;  // the movements' voucher type when summarised per type; empty otherwise
+    int movimientos = 0;
+};
+// Those days from `desde` to `hasta` (one month), in order of day and type. `porTipo`: the
+// sub-journal is summarised per voucher type, each type's month on its own; `soloTipo`, when
+// not empty, looks at that type alone. Two reads whatever the month holds. A failed query
+// raises.
+std::vector<DiaFueraDeResumen> DiasFueraDeResumen(const QString& subdiario, bool porTipo,
+                                                  const QDate& desde, const QDate& hasta,
+                                                  const QString& periodo,
+                                                  const QString& soloTipo = {});
+
 // An account code cut back to its sub-heading level: a code of the account or the
 // sub-account level keeps its first gFinSubrubro characters; other lengths stay
 // whole. Blanks around and NUL characters are dropped.
