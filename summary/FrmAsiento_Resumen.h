@@ -270,6 +270,9 @@ class FrmAsiento_Resumen : public QWidget {
         QString responsable;
         QStringList tipos;  // the voucher types, one pass each; empty unless per type
         int tipo = 0;       // the pass's entry of `tipos`
+        // The month's last day with a live summary of the pass's type: read when the pass
+        // starts, then the day each of its writes wrote. The write's own check reads it anew.
+        std::optional<QDate> ultimoEscrito;
     };
     std::optional<CabeceraDelRun> cabeceraRun_;
     // The header and the type list hold the run's own values again.

@@ -145,6 +145,7 @@ bool FrmAsiento_Resumen::PasoAutomatico() {
         bool registrado = false;
         alGrabarDelRun_ = [&] {
             registrado = true;
+            cabeceraRun_->ultimoEscrito = kx::vb::LeeFecha(Trim(dia));
             RegistraPaso(R::Escrito, subdiario, tc, dia);
         };
         struct Suelta {
@@ -224,7 +225,8 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
                             campo(QStringLiteral("SUBDIARIO"))->text(),
                             campo(QStringLiteral("RESPONSABLE"))->text(),
                             {},
-                            0};
+                            0,
+                            {}};
     const bool porTipo = !FrmPorCptes->isHidden();
     if (porTipo)
         for (int i = 0; i < cmbTCs->count(); ++i) cabecera.tipos << cmbTCs->itemText(i);
@@ -291,6 +293,13 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
                 throw kx::ErrorVB(381, QStringLiteral("Índice de matriz de propiedades no válido"));
             if (!primera) ++cabeceraRun_->tipo;
             cmbTCs->setCurrentIndex(cabeceraRun_->tipo);
+        });
+        h.paso([&] {
+            const auto primero = primeroDelPeriodo();
+            cabeceraRun_->ultimoEscrito =
+                primero ? kx::resumen::UltimoHastaDelMes(*primero, Trim(cabeceraRun_->subdiario),
+                                                         filtroTipo())
+                        : std::nullopt;
         });
         {
             const EnElDia enElDia(delDia);
