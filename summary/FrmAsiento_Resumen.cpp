@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "PuenteEventos.h"
@@ -246,6 +247,9 @@ void FrmAsiento_Resumen::construye() {
     // After the bridge, so that it sees nothing of what a run keeps out of its header.
     for (QLineEdit* e : txtFields.elementos()) e->installEventFilter(this);
     cmbTCs->installEventFilter(this);
+    // The description is of the sub-journal confirmed; a code being typed has none yet.
+    connect(campo(QStringLiteral("SUBDIARIO")), &QLineEdit::textEdited, this,
+            [this] { lblDescModelo->clear(); });
 
     connect(CmdGenerar, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { if (subdiarioConfirmado()) CmdGenerar_Click(); }); });
@@ -253,10 +257,13 @@ void FrmAsiento_Resumen::construye() {
             [this] { unoPorVez([this] { CmdCerrar_Click(); }); });
     connect(cmdEliminacion, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { cmdEliminacion_Click(); }); });
-    connect(cmdAnterior, &QPushButton::clicked, this,
-            [this] { unoPorVez([this] { if (subdiarioConfirmado()) cmdAnterior_Click(); }); });
-    connect(cmdSiguiente, &QPushButton::clicked, this,
-            [this] { unoPorVez([this] { if (subdiarioConfirmado()) cmdSiguiente_Click(); }); });
+    // A loaded summary is one day shown whole: the day commands have nothing to move.
+    connect(cmdAnterior, &QPushButton::clicked, this, [this] {
+        unoPorVez([this] { if (!Consulta && subdiarioConfirmado()) cmdAnterior_Click(); });
+    });
+    connect(cmdSiguiente, &QPushButton::clicked, this, [this] {
+        unoPorVez([this] { if (!Consulta && subdiarioConfirmado()) cmdSiguiente_Click(); });
+    });
     connect(cmdAutomatico, &QPushButton::clicked, this,
             [this] { unoPorVez([this] { cmdAutomatico_Click(); }); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
@@ -575,8 +582,16 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
         }
     } oculta{this};
     const QString codigo = Trim(Campo->text());
-    if (!ValidandoDatos)
+    if (!ValidandoDatos) {
         confirmado_ = SubdiarioConfirmado{codigo, Trim(campo(QStringLiteral("PERIODO"))->text())};
+        // Lines previewed for another sub-journal or month are not this one's to write, and
+        // without lines there is nothing to write until a preview.
+        const auto primero = primeroDelPeriodo();
+        if (!vistaDe_ || Trim(vistaDe_->subdiario).compare(codigo, Qt::CaseInsensitive) != 0 ||
+            !primero || vistaDe_->desde.year() != primero->year() ||
+            vistaDe_->desde.month() != primero->month())
+            olvidaVistaPrevia();
+    }
     const auto rechaza = [&](const QString& m) {
         mensaje = m;
         HayError = true;
@@ -622,7 +637,8 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     // The first day is previewed once its type is chosen: the write condenses that type
     // alone, so a preview of every type would never match it. The month goes on after its
     // last written day.
-    if (Modo.diario && !ValidandoDatos) {
+    // Without a month there is no day to preview: the refusal below tells it once.
+    if (Modo.diario && !ValidandoDatos && primeroDelPeriodo()) {
         ponPrimerDiaAbierto(true);
         CmdGenerar_Click();
     }
@@ -643,14 +659,20 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     if (!n) return rechaza({});  // the drawing has reported its failure
     id->setText(ReglasAsiento().FormatDisplayNroAsiento(*n, *fechaHasta));
 
+    // A month written already may have gone past movements dated in it since: they are told
+    // where the month is shown, every type's whatever type the list shows.
+    const QString fuera = Modo.diario || ValidandoDatos
+                              ? QString()
+                              : textoDiasFuera(diasFuera(fechaDesde, *fechaHasta, true), codigo, false);
     if (const QString m = rechazoDelTipo
                               ? *rechazoDelTipo
                               : rechazoDeFechas(codigo, filtroTipo(), fechaDesde, *fechaHasta);
         !m.isEmpty()) {
         // A summary of one voucher type is refused for its type: the list is where to mend it.
         if (Modo.porComprobantes) focoDelRechazo_ = cmbTCs;
-        return rechaza(m);
+        return rechaza(fuera.isEmpty() ? m : m + QStringLiteral("\r\n\r\n") + fuera);
     }
+    if (!fuera.isEmpty()) kx::operador().MsgBox(fuera, kx::mb::Exclamation | kx::mb::OK, kAviso);
     HabilitaCampos(true);
     CargaEnCurso = true;
 }
@@ -687,39 +709,74 @@ void FrmAsiento_Resumen::ponPrimerDiaAbierto(bool avisa) {
     lblDia->setText(texto);
     cmdAnterior->setEnabled(dia.day() > 1);
     cmdSiguiente->setEnabled(dia.day() < dia.daysInMonth());
-    if (avisa && dia > *primero) avisaDiasSinResumir(*primero, dia.addDays(-1));
+    if (!avisa) return;
+    // Per type, every type's days are told, to the month's end; the day shown, of the type
+    // shown, is told by its own preview.
+    const QDate hastaAviso =
+        Modo.porComprobantes ? primero->addMonths(1).addDays(-1) : dia.addDays(-1);
+    if (hastaAviso < *primero) return;
+    auto dias = diasFuera(*primero, hastaAviso, true);
+    const QString tc = Trim(cmbTCs->currentText());
+    std::erase_if(dias, [&](const kx::resumen::DiaFueraDeResumen& d) {
+        return d.dia >= dia && (d.tc.isEmpty() || d.tc.compare(tc, Qt::CaseInsensitive) == 0);
+    });
+    avisaDiasFuera(dias, Modo.diario);
 }
 
-bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& hasta) {
-    const QString texto = lineasDiasSinResumir(desde, hasta);
+bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& hasta,
+                                             bool todosLosTipos) {
+    return avisaDiasFuera(diasFuera(desde, hasta, todosLosTipos), Modo.diario);
+}
+
+std::vector<kx::resumen::DiaFueraDeResumen> FrmAsiento_Resumen::diasFuera(const QDate& desde,
+                                                                          const QDate& hasta,
+                                                                          bool todosLosTipos) {
+    const kx::resumen::FiltroTipo filtro = filtroTipo();
+    return kx::resumen::DiasFueraDeResumen(Trim(campo(QStringLiteral("SUBDIARIO"))->text()),
+                                           Modo.porComprobantes, desde, hasta,
+                                           KXStuffContable::gPeriodoActual.toString(),
+                                           filtro.activo && !todosLosTipos ? filtro.tc : QString());
+}
+
+bool FrmAsiento_Resumen::avisaDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
+                                        bool diario) {
+    const QString texto = textoDiasFuera(dias, Trim(campo(QStringLiteral("SUBDIARIO"))->text()), diario);
     if (texto.isEmpty()) return false;
-    // Daily summaries go in ascending order: the day is written again only once no later
-    // day of its month has a live one.
-    kx::operador().MsgBox(
-        texto + QStringLiteral(
-                    "Para resumirlos, contrasiente los Asientos Resumen del mes desde el último "
-                    "día hasta ese día (los días se resumen en orden ascendente) y vuelva a generar "
-                    "los días desde ese día."),
-        kx::mb::Exclamation | kx::mb::OK, kAviso);
+    kx::operador().MsgBox(texto, kx::mb::Exclamation | kx::mb::OK, kAviso);
     return true;
 }
 
-QString FrmAsiento_Resumen::lineasDiasSinResumir(const QDate& desde, const QDate& hasta) {
-    const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
-    const kx::resumen::FiltroTipo filtro = filtroTipo();
-    const auto dias = kx::resumen::DiasSinResumir(codigo, filtro, desde, hasta,
-                                                  KXStuffContable::gPeriodoActual.toString());
-    const QString tipo =
-        filtro.activo ? QStringLiteral(" de tipo ") + Trim(filtro.tc) : QString();
+QString FrmAsiento_Resumen::textoDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
+                                           const QString& codigo, bool diario) {
+    if (dias.empty()) return {};
+    QString texto = lineasDiasFuera(dias, codigo);
+    const bool porTipo = std::any_of(dias.begin(), dias.end(),
+                                     [](const kx::resumen::DiaFueraDeResumen& d) { return !d.tc.isEmpty(); });
+    // Daily summaries go in ascending order: the day is written again only once no later
+    // day of its month has a live one. A month's summary is written again whole.
+    texto += diario
+                 ? QStringLiteral("Para resumirlos, contrasiente los Asientos Resumen del mes desde "
+                                  "el último día hasta ese día (los días se resumen en orden "
+                                  "ascendente) y vuelva a generar los días desde ese día.")
+                 : QStringLiteral("Para resumirlos, contrasiente ese Asiento Resumen y vuelva a "
+                                  "generar el mes") +
+                       (porTipo ? QStringLiteral(" de ese tipo.") : QStringLiteral("."));
+    return texto;
+}
+
+QString FrmAsiento_Resumen::lineasDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
+                                            const QString& codigo) {
     QString texto;
-    for (const kx::resumen::DiaSinResumir& d : dias) {
+    for (const kx::resumen::DiaFueraDeResumen& d : dias) {
+        const QString tipo = d.tc.isEmpty() ? QString() : QStringLiteral(" de tipo ") + d.tc;
         texto += QStringLiteral("El día ") + d.dia.toString(QStringLiteral("dd/MM/yyyy")) +
                  QStringLiteral(" tiene ") +
                  (d.movimientos == 1
                       ? QStringLiteral("1 movimiento") + tipo + QStringLiteral(" que no está")
                       : QString::number(d.movimientos) + QStringLiteral(" movimientos") + tipo +
                             QStringLiteral(" que no están"));
-        const auto suyo = kx::resumen::ResumenQueContiene(d.dia, codigo, filtro);
+        const auto suyo = kx::resumen::ResumenQueContiene(
+            d.dia, codigo, kx::resumen::FiltroTipo{!d.tc.isEmpty(), d.tc});
         const QString numero =
             suyo ? ReglasAsiento().FormatDisplayNroAsiento(suyo->numero, suyo->hasta) : QString();
         if (suyo && !suyo->anulado)
@@ -737,9 +794,16 @@ QString FrmAsiento_Resumen::lineasDiasSinResumir(const QDate& desde, const QDate
 bool FrmAsiento_Resumen::dejaDiasAfuera(const QDate& desde, const QDate& dia,
                                         const QString& siSigue, const QString& pregunta) {
     if (dia <= desde) return true;
-    const QString texto = lineasDiasSinResumir(desde, dia.addDays(-1));
-    if (texto.isEmpty()) return true;
-    return kx::operador().MsgBox(texto + siSigue + QStringLiteral("\r\n") + pregunta,
+    const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
+    const kx::resumen::FiltroTipo filtro = filtroTipo();
+    std::vector<kx::resumen::DiaFueraDeResumen> dias;
+    for (const kx::resumen::DiaSinResumir& d :
+         kx::resumen::DiasSinResumir(codigo, filtro, desde, dia.addDays(-1),
+                                     KXStuffContable::gPeriodoActual.toString()))
+        dias.push_back({d.dia, filtro.activo ? Trim(filtro.tc) : QString(), d.movimientos});
+    if (dias.empty()) return true;
+    return kx::operador().MsgBox(lineasDiasFuera(dias, codigo) + siSigue + QStringLiteral("\r\n") +
+                                     pregunta,
                                  kx::mb::YesNo | kx::mb::Question | kx::mb::DefaultButton2,
                                  QStringLiteral("Atención!")) == kx::resp::Yes;
 }
@@ -750,7 +814,16 @@ bool FrmAsiento_Resumen::subdiarioConfirmado() {
     const bool vigente = confirmado_ ? confirmado_->subdiario.compare(subdiario, Qt::CaseInsensitive) == 0 &&
                                            confirmado_->periodo == periodo
                                      : subdiario.isEmpty();
-    if (vigente) return true;
+    if (vigente && !Consulta) return true;
+    // With a summary loaded, "Resumen" takes no typing: the way out is to clear it.
+    if (Consulta) {
+        kx::operador().MsgBox(QStringLiteral("El Asiento Resumen ") +
+                                  Trim(campo(QStringLiteral("ID"))->text()) +
+                                  QStringLiteral(" está en pantalla. Presione Cancelar (Esc) para "
+                                                 "comenzar uno nuevo."),
+                              kx::mb::Exclamation | kx::mb::OK, kAviso);
+        return false;
+    }
     kx::operador().MsgBox(QStringLiteral("El Resumen o el período cambiaron: confirme el Resumen "
                                          "con Enter antes de continuar."),
                           kx::mb::Exclamation | kx::mb::OK, kAviso);
@@ -796,12 +869,14 @@ void FrmAsiento_Resumen::reglaPeriodo(QLineEdit* Campo, QString& mensaje) {
         // The sub-journal's number, types and days were of the month before: it is
         // confirmed again, and the daily frame starts again on the month typed.
         confirmado_.reset();
+        // Nor are the lines previewed, nor the number drawn, for the month before.
+        vaciaVistaPrevia();
+        campo(QStringLiteral("ID"))->clear();
         if (Modo.diario) {
             hasta->setText(rango->desde);
             lblDia->setText(rango->desde);
             cmdAnterior->setEnabled(false);
             cmdSiguiente->setEnabled(true);
-            vaciaVistaPrevia();
         }
     }
     Campo->setModified(false);
@@ -911,6 +986,10 @@ void FrmAsiento_Resumen::FormateaGrilla() {
             FgResumen->setColumnWidth(
                 c, std::max(FgResumen->columnWidth(c), cabecera->sectionSizeHint(c)));
     NumeraGrilla();
+    // Placing the current cell selects it, and a selection kept while a message had the focus
+    // belongs to lines no longer there: the grid selects its cell again when the focus
+    // comes back to it.
+    if (!FgResumen->hasFocus()) FgResumen->clearSelection();
 }
 
 void FrmAsiento_Resumen::CargaGrilla() {

@@ -204,6 +204,8 @@ class FrmAsiento_Resumen : public QWidget {
     kx::resumen::FiltroTipo filtroTipo() const;
     // No lines, zero totals and amount, nothing read: what a preview starts from.
     void vaciaVistaPrevia();
+    // The same, and nothing to write until a preview.
+    void olvidaVistaPrevia();
     // Why the dates cannot take a summary of the sub-journal (and type): the message, or
     // empty when they can. A failed query raises (the daily check) or is reported.
     QString rechazoDeFechas(const QString& codigo, const kx::resumen::FiltroTipo& filtro,
@@ -212,14 +214,22 @@ class FrmAsiento_Resumen : public QWidget {
     // The daily frame on the day its month goes on from (PrimerDiaAbierto), not previewed;
     // with `avisa`, the days before it with movements no summary holds are told.
     void ponPrimerDiaAbierto(bool avisa);
-    // Tells the days from `desde` to `hasta` with movements no live summary holds, each with
-    // its summary and what to do; false when there is none.
-    bool avisaDiasSinResumir(const QDate& desde, const QDate& hasta);
-    // Those days, one line each ("El día ... tiene ..."), with their summary; empty when none.
-    QString lineasDiasSinResumir(const QDate& desde, const QDate& hasta);
+    // Tells the days from `desde` to `hasta` with movements the month's live summaries have
+    // gone past (of the type shown, or of every type), each with its summary and what to do;
+    // false when there is none.
+    bool avisaDiasSinResumir(const QDate& desde, const QDate& hasta, bool todosLosTipos = false);
+    std::vector<kx::resumen::DiaFueraDeResumen> diasFuera(const QDate& desde, const QDate& hasta,
+                                                          bool todosLosTipos);
+    bool avisaDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias, bool diario);
+    // The message on those days, for a daily sub-journal or a month's; empty when none.
+    QString textoDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
+                           const QString& codigo, bool diario);
+    // Those days, one line each ("El día ... tiene ..."), with their summary.
+    QString lineasDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
+                            const QString& codigo);
     // Before a write of `dia` that would leave behind it the days from `desde` with movements
-    // no summary holds: they are named with `siSigue` and `pregunta`, and true only on "Sí".
-    // True when there are none.
+    // no summary holds (of the type shown): they are named with `siSigue` and `pregunta`, and
+    // true only on "Sí". True when there are none.
     bool dejaDiasAfuera(const QDate& desde, const QDate& dia, const QString& siSigue,
                         const QString& pregunta);
     // The sub-journal and month the sub-journal rule last set the window up for (its mode,

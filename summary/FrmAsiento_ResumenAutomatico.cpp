@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,13 @@ class EnElDia {
 }  // namespace
 
 bool FrmAsiento_Resumen::eventFilter(QObject* objeto, QEvent* evento) {
+    // F4 is the toolbar's "Borrar" in every control: the type list does not also open.
+    if (objeto == cmbTCs && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F4 &&
+        static_cast<QKeyEvent*>(evento)->modifiers() == Qt::NoModifier) {
+        if (!enAutomatico_) Form_KeyDown(Qt::Key_F4, 0);
+        return true;
+    }
     if (!enAutomatico_) return QWidget::eventFilter(objeto, evento);
     switch (evento->type()) {
         case QEvent::KeyPress:
@@ -213,12 +221,25 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
     }
     if (!subdiarioConfirmado()) return;
     // The run goes over the whole month; its header is checked on the day the month goes on from.
+    // Refused, the frame goes back to the day it showed, whose lines are still on screen.
+    struct Marco {
+        QString desde, hasta, dia;
+        bool anterior = false, siguiente = false;
+    } marco{campo(QStringLiteral("FECHA_DESDE"))->text(), campo(QStringLiteral("FECHA_HASTA"))->text(),
+            lblDia->text(), cmdAnterior->isEnabled(), cmdSiguiente->isEnabled()};
     if (Modo.diario && !FrmDiario->isHidden()) {
         kx::ManejoErrores h = kx::ManejoErrores::conDialogo();
         h.paso([&] { ponPrimerDiaAbierto(false); });
         if (h.debeSalir()) return;
     }
-    if (!ValidaDatos()) return;
+    if (!ValidaDatos()) {
+        campo(QStringLiteral("FECHA_DESDE"))->setText(marco.desde);
+        campo(QStringLiteral("FECHA_HASTA"))->setText(marco.hasta);
+        lblDia->setText(marco.dia);
+        cmdAnterior->setEnabled(marco.anterior);
+        cmdSiguiente->setEnabled(marco.siguiente);
+        return;
+    }
     kx::ManejoErrores h = kx::ManejoErrores::conDialogo();
     // Read once: what the header and the type list hold later is not the run's.
     CabeceraDelRun cabecera{campo(QStringLiteral("PERIODO"))->text(),

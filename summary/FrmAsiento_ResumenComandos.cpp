@@ -278,15 +278,21 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
     ado::Recordset rs;
     db.AbrirRecordset(control, rs, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
     const bool hayControl = !rs.Eof();
+    std::pair<QDate, QDate> fechasDelCargado;
+    QString tipoDelCargado;
     if (hayControl) {
         rs.MoveFirst();
         controlesKor().CargaControles(txtFields, rs);
         numero->setText(texto);
         const QDate desde = resumen::FechaDeValor(rs.Fields(QStringLiteral("Fecha_Desde")).Value());
         campo(QStringLiteral("PERIODO"))->setText(desde.toString(QStringLiteral("MM/yyyy")));
+        // The daily frame names the day loaded, not the one it showed before.
+        lblDia->setText(ddmmyyyy(desde));
         cargado_ = ResumenCargado{
             Trim(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("SUBDIARIO")))),
             QStringLiteral("%1-%2").arg(n->mes).arg(n->numero), periodo, false};
+        fechasDelCargado = {desde, resumen::FechaDeValor(rs.Fields(QStringLiteral("FECHA_HASTA")).Value())};
+        tipoDelCargado = Trim(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("TC"))));
     }
     db.CierraRecordset(rs);
     HabilitaCampos(true);
@@ -334,6 +340,21 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
         MuestraCabImporte(QString());
     }
     UtilKor1->setReporteenabled(true);
+    // Movements dated in the summary's days that no live summary holds come in again by its
+    // counter-entry: they are told with it.
+    if (cargado_ && fechasDelCargado.first.isValid() && fechasDelCargado.second.isValid()) {
+        const QString& sub = cargado_->subdiario;
+        const auto dias = resumen::DiasFueraDeResumen(sub, !tipoDelCargado.isEmpty(),
+                                                      fechasDelCargado.first, fechasDelCargado.second,
+                                                      QString::number(periodo), tipoDelCargado);
+        const bool diario =
+            Trim(db.DatosTabla(QStringLiteral("MA_SUBDIARIOS"), sub, QStringLiteral("PERIODICIDAD"),
+                               QStringLiteral("CODIGO"), 8, QString(), true, false))
+                .compare(u"D", Qt::CaseInsensitive) == 0;
+        const QString texto = textoDiasFuera(dias, sub, diario);
+        if (!texto.isEmpty())
+            operador().MsgBox(texto, mb::Exclamation | mb::OK, QStringLiteral("Aviso al Operador"));
+    }
 }
 
 // ---------------------------------------------------------------- day commands

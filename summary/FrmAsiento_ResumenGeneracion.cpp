@@ -39,6 +39,11 @@ void FrmAsiento_Resumen::vaciaVistaPrevia() {
     MuestraCabImporte(cero);
 }
 
+void FrmAsiento_Resumen::olvidaVistaPrevia() {
+    vaciaVistaPrevia();
+    UtilKor1->setGrabarenabled(false);
+}
+
 void FrmAsiento_Resumen::CmdGenerar_Click() {
     vaciaVistaPrevia();
     nadaQueResumir_ = false;
@@ -60,14 +65,21 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
     try {
         // A voucher type the month has summarised already is told, as the header tells a
         // sub-journal whose month is summarised; nothing is previewed.
+        // A month written already may have gone past movements dated in it since: told
+        // before anything else of the month, every type's.
+        const QString fuera =
+            Modo.diario ? QString()
+                        : textoDiasFuera(diasFuera(*desde, *hasta, true), Trim(Subdiario), false);
         if (Modo.porComprobantes && !Modo.diario) {
             const QString rechazo = rechazoDeFechas(Trim(Subdiario), filtroTipo(), *desde, *hasta);
             if (!rechazo.isEmpty()) {
-                operador().MsgBox(rechazo, mb::Exclamation | mb::OK,
-                                  QStringLiteral("Aviso al Operador"));
+                operador().MsgBox(fuera.isEmpty() ? rechazo : rechazo + QStringLiteral("\r\n\r\n") + fuera,
+                                  mb::Exclamation | mb::OK, QStringLiteral("Aviso al Operador"));
                 return;
             }
         }
+        if (!fuera.isEmpty())
+            operador().MsgBox(fuera, mb::Exclamation | mb::OK, QStringLiteral("Aviso al Operador"));
         // A day the month's summaries have gone past can no longer be written: movements of
         // it that no summary holds are told, never previewed for a write.
         if (Modo.diario) {

@@ -240,10 +240,12 @@ TEST_F(Diario, AMovementNoSummaryHoldsBeforeTheLastWrittenDayIsTold) {
     EXPECT_EQ(f("FECHA_DESDE")->text(), "04/03/2026");
     EXPECT_TRUE(w->cmdAnterior->isEnabled());
 
-    // The 2nd's summary cancelled: its receipts are out of every summary, and it is told so.
+    // The 2nd's summary loaded tells what it does not hold; cancelled, its receipts are out of
+    // every summary, and it is told so.
     mes("03/2026");
     f("ID")->setText(numero(2));
     enter(f("ID"));
+    EXPECT_EQ(mensajes(), QStringList{delDos + kQueHacer});
     op->respuestas = {kx::resp::Yes};
     op->entradas = {QString("RECIBO ATRASADO")};
     QTest::keyClick(w->FgResumen, Qt::Key_F4);

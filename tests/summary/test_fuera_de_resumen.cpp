@@ -1,10 +1,14 @@
 // Movements a month's live summaries have gone past without holding them, for daily,
 // monthly and per-type sub-journals alike.
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include "BaseGeneracion.h"
 #include "ResumenPreview.h"
+#include "UtilKor.h"
 
 using namespace kx::test;
 namespace res = kx::resumen;
@@ -79,6 +83,125 @@ TEST_F(FueraDeResumen, OnlyMovementsNoLiveSummaryHoldsCount) {
     mov("FAVE", "2", "2026-03-10", "'11101'", "'D'", "7", "0", "9");  // summary 9 is gone
     mov("FAVE", "3", "2026-03-10", "'11101'", "'D'", "7", "1");      // a summary line
     EXPECT_EQ(dias("VTAS", false), QStringList{"10||1"});
+}
+
+// A month written, then a voucher dated in it: what the window tells and how it comes in.
+class MesEscrito : public FueraDeResumen {
+  protected:
+    void boton(const QString& clave) { emit w->UtilKor1->ButtonClick(clave); }
+    // Written as the user does; the window active again after the write's progress window.
+    void escribe(const QString& sub) {
+        cabecera(sub);
+        w->CmdGenerar->click();
+        boton("GRABAR");
+        activa();
+    }
+    // The number of the live summary of `sub` (of `tc`, when given) as the window shows it.
+    QString numero(const QString& sub, const QString& tc = {}) {
+        const int id = escalar("SELECT ID FROM MV_CONTROL_AS_RES WHERE SUBDIARIO = '" + sub +
+                               "' AND IFNULL(ANULADO, 0) = 0" +
+                               (tc.isEmpty() ? QString() : " AND TC = '" + tc + "'"))
+                           .toInt();
+        return "03-" + QString::number(id).rightJustified(7, u'0');
+    }
+    // Movements of nonzero amount of March that no live summary holds.
+    int fuera() {
+        return escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE IFNULL(ESRESUMEN, 0) = 0 AND "
+                       "IMPORTE <> 0 AND " + res::kSinResumenVivo)
+            .toInt();
+    }
+};
+
+TEST_F(MesEscrito, AVoucherDatedInAWrittenMonthIsToldWhereTheMonthIsShown) {
+    activa();
+    asiento("FAVE", "2026-03-05", "100", "100");
+    escribe("VTAS");
+    ASSERT_EQ(mensajes(), QStringList{});
+    asiento("FAVE", "2026-03-20", "242", "242");  // entered afterwards, as by another user
+    const QString dia = "El día 20/03/2026 tiene 2 movimientos que no están en su Asiento "
+                        "Resumen " + numero("VTAS") + ".\r\nPara resumirlos, contrasiente ese "
+                        "Asiento Resumen y vuelva a generar el mes.";
+
+    mes("03/2026");
+    subdiario("VTAS");
+    EXPECT_EQ(mensajes(), QStringList{res::kMsgSolapa + "\r\n\r\n" + dia});
+    EXPECT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
+
+    f("ID")->setText(numero("VTAS"));
+    enter(f("ID"));
+    EXPECT_EQ(mensajes(), QStringList{dia});
+    EXPECT_EQ(QApplication::focusWidget(), w->FgResumen);
+
+    // Its counter-entry, then the month again: the invoice is in the books.
+    op->respuestas = {kx::resp::Yes};
+    op->entradas = {QString("FACTURA ATRASADA")};
+    QTest::keyClick(w->FgResumen, Qt::Key_F4);
+    mensajes();
+    ASSERT_EQ(fuera(), 4);
+    escribe("VTAS");
+    EXPECT_EQ(mensajes(), QStringList{});
+    EXPECT_EQ(fuera(), 0);
+}
+
+// Per voucher type, a type's month written and a voucher of it dated there afterwards: told
+// whichever type the list shows, with the refusal when the list shows a type written.
+TEST_F(MesEscrito, AVoucherOfATypeWrittenIsToldWhicheverTypeTheListShows) {
+    activa();
+    for (const bool otroLibre : {false, true}) {
+        SCOPED_TRACE(otroLibre ? "NDCO libre" : "todos escritos");
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        if (otroLibre)
+            ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('CPRA', 'NDCO')");
+        asiento("FACO", "2026-03-05", "3", "3");
+        asiento("NCCO", "2026-03-06", "4", "4");
+        escribe("CPRA");
+        escribe("CPRA");
+        ASSERT_EQ(mensajes(), QStringList{});
+        ASSERT_FALSE(numero("CPRA", "NCCO").endsWith("0000000"));
+        asiento("FACO", "2026-03-11", "50", "50");
+        const QString dia = "El día 11/03/2026 tiene 2 movimientos de tipo FACO que no están en su "
+                            "Asiento Resumen " + numero("CPRA", "FACO") + ".\r\nPara resumirlos, "
+                            "contrasiente ese Asiento Resumen y vuelva a generar el mes de ese tipo.";
+
+        mes("03/2026");
+        subdiario("CPRA");
+        if (!otroLibre) {
+            EXPECT_EQ(w->cmbTCs->currentText(), "FACO");
+            EXPECT_EQ(mensajes(), QStringList{res::kMsgSolapa + "\r\n\r\n" + dia});
+            EXPECT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
+        } else {
+            EXPECT_EQ(w->cmbTCs->currentText(), "NDCO");
+            EXPECT_EQ(mensajes(), QStringList{dia});
+            EXPECT_EQ(QApplication::focusWidget(), f("ID"));
+            w->CmdGenerar->click();
+            EXPECT_EQ(mensajes(), (QStringList{dia, "No hay movimientos para generar el Asiento "
+                                                    "Resumen , con los datos proporcionados"}));
+        }
+        w->LimpiaPantalla();
+        mensajes();
+    }
+}
+
+// A daily sub-journal per type: where its month starts, every type's left-out days are told,
+// not only those of the type the list shows.
+TEST_F(MesEscrito, ThePerTypeDailyStartTellsEveryTypesDays) {
+    control("MIXT", "2026-03-05", "2026-03-05", "0", "'RECI'");
+    control("MIXT", "2026-03-02", "2026-03-02", "0", "'FAVE'");
+    asiento("FAVE", "2026-03-01", "5", "5");
+    asiento("RECI", "2026-03-04", "40", "40");
+    asiento("FAVE", "2026-03-04", "7", "7");  // after FAVE's last written day: still open
+    mes("03/2026");
+    subdiario("MIXT");
+    EXPECT_EQ(w->cmbTCs->currentText(), "RECI");
+    EXPECT_EQ(w->lblDia->text(), "06/03/2026");
+    EXPECT_EQ(mensajes(),
+              QStringList{"El día 01/03/2026 tiene 2 movimientos de tipo FAVE que no están en "
+                          "ningún Asiento Resumen.\r\nEl día 04/03/2026 tiene 2 movimientos de "
+                          "tipo RECI que no están en ningún Asiento Resumen.\r\nPara resumirlos, "
+                          "contrasiente los Asientos Resumen del mes desde el último día hasta ese "
+                          "día (los días se resumen en orden ascendente) y vuelva a generar los "
+                          "días desde ese día."});
 }
 
 }  // namespace

@@ -271,7 +271,8 @@ TEST_F(VentanaGeneracion, HeaderAmountOnlyWhenTotalsAgreeWithinHalf) {
     }
 }
 
-TEST_F(VentanaGeneracion, LiveSummaryGivesASilentEmptyPreview) {
+// A live summary of the month gives an empty preview; the movements it does not hold are told.
+TEST_F(VentanaGeneracion, LiveSummaryGivesAnEmptyPreview) {
     marzo();
     control("VTAS", "2026-03-01", "2026-03-31", "1");  // annulled: does not count
     cabecera("VTAS");
@@ -280,7 +281,11 @@ TEST_F(VentanaGeneracion, LiveSummaryGivesASilentEmptyPreview) {
     EXPECT_EQ(grilla().size(), 3);
     control("VTAS", "2026-03-01", "2026-03-31", "NULL");
     w->CmdGenerar_Click();
-    EXPECT_EQ(mensajes(), QStringList{});
+    const QStringList dichos = mensajes();
+    ASSERT_EQ(dichos.size(), 1);
+    EXPECT_TRUE(dichos[0].startsWith("El día 05/03/2026 tiene 3 movimientos que no están en su "
+                                     "Asiento Resumen 03-"));
+    EXPECT_TRUE(dichos[0].contains("El día 10/03/2026 tiene 3 movimientos"));
     EXPECT_EQ(grilla(), QStringList{});
     EXPECT_EQ(f("CABIMPORTE")->text(), decimal("0.00"));  // zero as the totals show it
 }

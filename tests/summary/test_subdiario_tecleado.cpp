@@ -124,7 +124,8 @@ TEST_F(SubdiarioTecleado, ASubJournalTypedWithoutEnterIsConfirmedBeforeAnyComman
 
 // The preview of one sub-journal, another confirmed with Enter, F9: the lines are not of the
 // sub-journal the write would name, whether its voucher types are the same (VTAS and VTA2) or
-// not (CPRA's FACO and 5); nothing is written. CPRA again writes its FACO once.
+// not (CPRA's FACO and 5), so they left the screen; nothing is written, and no reason about
+// movements is given for what was only a header. CPRA again writes its FACO once.
 TEST_F(SubdiarioTecleado, TheWriteIsOfTheSubJournalThePreviewWasOf) {
     asiento("FAVE", "2026-03-10", "100", "100");
     asiento("FACO", "2026-03-10", "50", "50");
@@ -136,8 +137,10 @@ TEST_F(SubdiarioTecleado, TheWriteIsOfTheSubJournalThePreviewWasOf) {
         teclea(confirmado);
         tecla(Qt::Key_Return);
         mensajes();
+        EXPECT_EQ(grilla(), QStringList{});
+        EXPECT_FALSE(w->UtilKor1->grabarenabled());
         QTest::keyClick(f("RESPONSABLE"), Qt::Key_F9);
-        EXPECT_EQ(mensajes(), QStringList{kx::resumen::kMsgMovimientosCambiaron});
+        EXPECT_EQ(mensajes(), QStringList{});
         EXPECT_EQ(controles(), QStringList{});
     }
 
