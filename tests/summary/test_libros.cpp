@@ -169,13 +169,13 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
     const QStringList tipos = {"FAVE", "RECI", "FACO", "NCCO", "X5", "RECI", "FAVE"};
     enum Accion {
         SubdiarioConEnter, SubdiarioSinEnter, Periodo, Responsable, Siguiente, Anterior, F9, Ver,
-        Automatico, Contraasiento, Movimiento, Esc, Atrasado, kAcciones
+        Automatico, Contraasiento, Movimiento, Esc, Atrasado, SaltaYGraba, kAcciones
     };
     // How often each is drawn.
-    const std::vector<int> pesos = {6, 3, 3, 4, 5, 2, 7, 2, 3, 1, 3, 1, 2};
+    const std::vector<int> pesos = {6, 3, 3, 4, 5, 2, 7, 2, 3, 1, 3, 1, 3, 3};
     // Sub-journals whose later left-out movements are checked where their month is confirmed.
-    const QStringList seConfirman = {"CAJA"};
-    for (const unsigned semilla : {11u, 23u, 37u, 41u, 59u, 67u}) {
+    const QStringList seConfirman = {"VTAS", "CAJA", "CPRA", "MIXT", "5"};
+    for (const unsigned semilla : {11u, 23u, 37u, 41u, 59u, 67u, 71u, 83u, 97u, 101u, 113u, 127u}) {
         SCOPED_TRACE(semilla);
         std::mt19937 azar(semilla);
         const auto uno = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar); };
@@ -260,12 +260,26 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
             switch (esta) {
                 case SubdiarioConEnter:
                 case SubdiarioSinEnter: {
-                    const QString codigo = subdiarios[uno(static_cast<int>(subdiarios.size()))];
+                    QString codigo = subdiarios[uno(static_cast<int>(subdiarios.size()))];
+                    // Often the sub-journal and month of a movement left out since, as a user
+                    // goes to look at the month another user's voucher went into.
+                    QString antes;
+                    if (esta == SubdiarioConEnter && !porNombrar.isEmpty() && uno(2) == 0) {
+                        QStringList pendientes(porNombrar.begin(), porNombrar.end());
+                        pendientes.sort();
+                        const QStringList p = pendientes[uno(static_cast<int>(pendientes.size()))].split('|');
+                        codigo = p[1];
+                        const QString mes = dma(p[2]).mid(3);
+                        if (Trim(f("PERIODO")->text()) != mes && escribe("PERIODO", QString(mes).remove('/'))) {
+                            tecla(Qt::Key_Return);
+                            antes = "Periodo " + mes + ", ";
+                        }
+                    }
                     if (!escribe("SUBDIARIO", codigo)) break;
                     const int como = esta == SubdiarioConEnter ? 0 : 1 + uno(2);
                     if (como == 0) tecla(Qt::Key_Return);
                     else if (como == 1) tecla(Qt::Key_Tab);
-                    hecha = "Resumen " + codigo + QStringList{" Enter", " Tab", ""}[como];
+                    hecha = antes + "Resumen " + codigo + QStringList{" Enter", " Tab", ""}[como];
                     break;
                 }
                 case Periodo: {
@@ -323,6 +337,14 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
                     break;
                 case Atrasado:
                     hecha = atrasado();
+                    break;
+                case SaltaYGraba:  // a day passed over by ">", the next one written
+                    if (!pulsa(w->cmdSiguiente)) break;
+                    alGrabar = mostrado();
+                    antes = vivos();
+                    tecla(Qt::Key_F9);
+                    hecha = "> y F9 en " + alGrabar->subdiario + " " + alGrabar->tc + " " +
+                            alGrabar->desde;
                     break;
                 case Esc:
                     tecla(Qt::Key_Escape);
