@@ -128,27 +128,50 @@ QString CondicionMovimientos(const QString& filtro, const QDate& desde, const QD
            u' ';
 }
 
+namespace {
+
+// The days from `desde` to `hasta` with movements of `tipos` (a FiltroComprobantes condition)
+// of nonzero amount that no live summary holds, and how many, in order; by voucher type too
+// with `porTipo`. A date stored with a time is still its day.
+std::vector<DiaFueraDeResumen> diasConMovimientos(const QString& tipos, const QDate& desde,
+                                                  const QDate& hasta, const QString& periodo,
+                                                  bool porTipo) {
+    std::vector<DiaFueraDeResumen> dias;
+    const QString sentencia =
+        QStringLiteral("SELECT FECHA, TC, COUNT(*) FROM MV_ASIENTOS WHERE ") +
+        CondicionMovimientos(tipos, desde, hasta, periodo) + QStringLiteral("AND ") +
+        kDiezMilesimos + QStringLiteral(" <> 0 GROUP BY FECHA, TC ORDER BY FECHA, TC");
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
+            ado::adLockReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QDate d = FechaDeValor(rs.Fields(0).Value());
+        const QString tc = porTipo ? vb::Trim(texto(rs.Fields(1).Value())) : QString();
+        const int n = rs.Fields(2).Value().toInt();
+        // Types that differ only in letter case are one.
+        const auto mismo = std::find_if(dias.begin(), dias.end(), [&](const DiaFueraDeResumen& f) {
+            return f.dia == d && f.tc.compare(tc, Qt::CaseInsensitive) == 0;
+        });
+        if (mismo != dias.end()) mismo->movimientos += n;
+        else dias.push_back({d, tc, n});
+    }
+    rs.Close();
+    std::stable_sort(dias.begin(), dias.end(), [](const DiaFueraDeResumen& a, const DiaFueraDeResumen& b) {
+        return a.dia != b.dia ? a.dia < b.dia : a.tc.compare(b.tc, Qt::CaseInsensitive) < 0;
+    });
+    return dias;
+}
+
+}  // namespace
+
 std::vector<DiaSinResumir> DiasSinResumir(const QString& subdiario, const FiltroTipo& filtro,
                                           const QDate& desde, const QDate& hasta,
                                           const QString& periodo) {
     std::vector<DiaSinResumir> dias;
     const QString tipos = FiltroComprobantes(subdiario, filtro);
     if (vb::Trim(tipos).isEmpty()) return dias;
-    const QString sentencia =
-        QStringLiteral("SELECT FECHA, COUNT(*) FROM MV_ASIENTOS WHERE ") +
-        CondicionMovimientos(tipos, desde, hasta, periodo) + QStringLiteral("AND ") +
-        kDiezMilesimos + QStringLiteral(" <> 0 GROUP BY FECHA ORDER BY FECHA");
-    ado::Recordset rs;
-    rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
-            ado::adLockReadOnly);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QDate d = FechaDeValor(rs.Fields(0).Value());
-        const int n = rs.Fields(1).Value().toInt();
-        // A date stored with a time is still its day.
-        if (!dias.empty() && dias.back().dia == d) dias.back().movimientos += n;
-        else dias.push_back({d, n});
-    }
-    rs.Close();
+    for (const DiaFueraDeResumen& d : diasConMovimientos(tipos, desde, hasta, periodo, false))
+        dias.push_back({d.dia, d.movimientos});
     return dias;
 }
 
@@ -167,23 +190,20 @@ std::vector<DiaFueraDeResumen> DiasFueraDeResumen(const QString& subdiario, bool
     // a summary of every type, which holds each type's days).
     const QDate primero(desde.year(), desde.month(), 1);
     QHash<QString, QDate> ultimos;
-    {
-        const QString sentencia =
-            QStringLiteral("SELECT TC, FECHA_HASTA FROM MV_CONTROL_AS_RES WHERE LTRIM(RTRIM(SUBDIARIO)) = ") +
-            sql::texto(codigo) + QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL) AND FECHA_HASTA >= ") +
-            u.FechaSQL(primero) + QStringLiteral(" AND FECHA_HASTA < ") +
-            u.FechaSQL(primero.addMonths(1));
-        ado::Recordset rs;
-        rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
-                ado::adLockReadOnly);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QString tc = porTipo ? vb::Trim(texto(rs.Fields(0).Value())).toUpper() : QString();
-            const QDate a = FechaDeValor(rs.Fields(1).Value());
-            QDate& ultimo = ultimos[tc];
-            if (a.isValid() && (!ultimo.isValid() || a > ultimo)) ultimo = a;
-        }
-        rs.Close();
+    const QString sentencia =
+        QStringLiteral("SELECT TC, FECHA_HASTA FROM MV_CONTROL_AS_RES WHERE LTRIM(RTRIM(SUBDIARIO)) = ") +
+        sql::texto(codigo) + QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL) AND FECHA_HASTA >= ") +
+        u.FechaSQL(primero) + QStringLiteral(" AND FECHA_HASTA < ") + u.FechaSQL(primero.addMonths(1));
+    ado::Recordset rs;
+    rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
+            ado::adLockReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString tc = porTipo ? vb::Trim(texto(rs.Fields(0).Value())).toUpper() : QString();
+        const QDate a = FechaDeValor(rs.Fields(1).Value());
+        QDate& ultimo = ultimos[tc];
+        if (a.isValid() && (!ultimo.isValid() || a > ultimo)) ultimo = a;
     }
+    rs.Close();
     if (ultimos.isEmpty()) return dias;
     const auto ultimoDe = [&](const QString& tc) {
         QDate r = ultimos.value(QString());
@@ -193,31 +213,10 @@ std::vector<DiaFueraDeResumen> DiasFueraDeResumen(const QString& subdiario, bool
         }
         return r;
     };
-
-    const QString sentencia =
-        QStringLiteral("SELECT FECHA, TC, COUNT(*) FROM MV_ASIENTOS WHERE ") +
-        CondicionMovimientos(tipos, desde, hasta, periodo) + QStringLiteral("AND ") +
-        kDiezMilesimos + QStringLiteral(" <> 0 GROUP BY FECHA, TC ORDER BY FECHA, TC");
-    ado::Recordset rs;
-    rs.Open(gDB().SS_TSinonimos(sentencia), &gDB().gCnn(), ado::adOpenForwardOnly,
-            ado::adLockReadOnly);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QDate d = FechaDeValor(rs.Fields(0).Value());
-        const QString tc = porTipo ? vb::Trim(texto(rs.Fields(1).Value())) : QString();
-        const QDate ultimo = ultimoDe(tc);
-        if (!d.isValid() || !ultimo.isValid() || d > ultimo) continue;
-        const int n = rs.Fields(2).Value().toInt();
-        // A date stored with a time is still its day; types that differ only in case are one.
-        const auto mismo = std::find_if(dias.begin(), dias.end(), [&](const DiaFueraDeResumen& f) {
-            return f.dia == d && f.tc.compare(tc, Qt::CaseInsensitive) == 0;
-        });
-        if (mismo != dias.end()) mismo->movimientos += n;
-        else dias.push_back({d, tc, n});
+    for (const DiaFueraDeResumen& d : diasConMovimientos(tipos, desde, hasta, periodo, porTipo)) {
+        const QDate ultimo = ultimoDe(d.tc);
+        if (d.dia.isValid() && ultimo.isValid() && d.dia <= ultimo) dias.push_back(d);
     }
-    rs.Close();
-    std::stable_sort(dias.begin(), dias.end(), [](const DiaFueraDeResumen& a, const DiaFueraDeResumen& b) {
-        return a.dia != b.dia ? a.dia < b.dia : a.tc.compare(b.tc, Qt::CaseInsensitive) < 0;
-    });
     return dias;
 }
 
