@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "PuenteEventos.h"
@@ -748,11 +749,26 @@ bool FrmAsiento_Resumen::avisaDiasFuera(const std::vector<kx::resumen::DiaFueraD
 QString FrmAsiento_Resumen::textoDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
                                            const QString& codigo, bool diario) {
     if (dias.empty()) return {};
+    QString texto = lineasDiasFuera(dias, codigo);
+    const bool porTipo = std::any_of(dias.begin(), dias.end(),
+                                     [](const kx::resumen::DiaFueraDeResumen& d) { return !d.tc.isEmpty(); });
+    // Daily summaries go in ascending order: the day is written again only once no later
+    // day of its month has a live one. A month's summary is written again whole.
+    texto += diario
+                 ? QStringLiteral("Para resumirlos, contrasiente los Asientos Resumen del mes desde "
+                                  "el último día hasta ese día (los días se resumen en orden "
+                                  "ascendente) y vuelva a generar los días desde ese día.")
+                 : QStringLiteral("Para resumirlos, contrasiente ese Asiento Resumen y vuelva a "
+                                  "generar el mes") +
+                       (porTipo ? QStringLiteral(" de ese tipo.") : QStringLiteral("."));
+    return texto;
+}
+
+QString FrmAsiento_Resumen::lineasDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
+                                            const QString& codigo) {
     QString texto;
-    bool porTipo = false;
     for (const kx::resumen::DiaFueraDeResumen& d : dias) {
         const QString tipo = d.tc.isEmpty() ? QString() : QStringLiteral(" de tipo ") + d.tc;
-        porTipo = porTipo || !d.tc.isEmpty();
         texto += QStringLiteral("El día ") + d.dia.toString(QStringLiteral("dd/MM/yyyy")) +
                  QStringLiteral(" tiene ") +
                  (d.movimientos == 1
@@ -772,16 +788,24 @@ QString FrmAsiento_Resumen::textoDiasFuera(const std::vector<kx::resumen::DiaFue
             texto += QStringLiteral(" en ningún Asiento Resumen");
         texto += QStringLiteral(".\r\n");
     }
-    // Daily summaries go in ascending order: the day is written again only once no later
-    // day of its month has a live one. A month's summary is written again whole.
-    texto += diario
-                 ? QStringLiteral("Para resumirlos, contrasiente los Asientos Resumen del mes desde "
-                                  "el último día hasta ese día (los días se resumen en orden "
-                                  "ascendente) y vuelva a generar los días desde ese día.")
-                 : QStringLiteral("Para resumirlos, contrasiente ese Asiento Resumen y vuelva a "
-                                  "generar el mes") +
-                       (porTipo ? QStringLiteral(" de ese tipo.") : QStringLiteral("."));
     return texto;
+}
+
+bool FrmAsiento_Resumen::dejaDiasAfuera(const QDate& desde, const QDate& dia,
+                                        const QString& siSigue, const QString& pregunta) {
+    if (dia <= desde) return true;
+    const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
+    const kx::resumen::FiltroTipo filtro = filtroTipo();
+    std::vector<kx::resumen::DiaFueraDeResumen> dias;
+    for (const kx::resumen::DiaSinResumir& d :
+         kx::resumen::DiasSinResumir(codigo, filtro, desde, dia.addDays(-1),
+                                     KXStuffContable::gPeriodoActual.toString()))
+        dias.push_back({d.dia, filtro.activo ? Trim(filtro.tc) : QString(), d.movimientos});
+    if (dias.empty()) return true;
+    return kx::operador().MsgBox(lineasDiasFuera(dias, codigo) + siSigue + QStringLiteral("\r\n") +
+                                     pregunta,
+                                 kx::mb::YesNo | kx::mb::Question | kx::mb::DefaultButton2,
+                                 QStringLiteral("Atención!")) == kx::resp::Yes;
 }
 
 bool FrmAsiento_Resumen::subdiarioConfirmado() {

@@ -224,6 +224,14 @@ class FrmAsiento_Resumen : public QWidget {
     // The message on those days, for a daily sub-journal or a month's; empty when none.
     QString textoDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
                            const QString& codigo, bool diario);
+    // Those days, one line each ("El día ... tiene ..."), with their summary.
+    QString lineasDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
+                            const QString& codigo);
+    // Before a write of `dia` that would leave behind it the days from `desde` with movements
+    // no summary holds (of the type shown): they are named with `siSigue` and `pregunta`, and
+    // true only on "Sí". True when there are none.
+    bool dejaDiasAfuera(const QDate& desde, const QDate& dia, const QString& siSigue,
+                        const QString& pregunta);
     // The sub-journal and month the sub-journal rule last set the window up for (its mode,
     // types, dates, day and number): commands run only while the header shows those.
     struct SubdiarioConfirmado {
@@ -259,7 +267,8 @@ class FrmAsiento_Resumen : public QWidget {
 
     // ---- the automatic run
     void AbreRegistro();
-    void PasoAutomatico();
+    // False when the user chose not to write past a day the pass left out: the run ends.
+    bool PasoAutomatico();
     void RegistraPaso(RegistroAutomatico::Resultado resultado, const QString& subdiario,
                       const QString& tc, const QString& dia);
     // False when the user confirmed a cancel request.
@@ -271,11 +280,18 @@ class FrmAsiento_Resumen : public QWidget {
         QString responsable;
         QStringList tipos;  // the voucher types, one pass each; empty unless per type
         int tipo = 0;       // the pass's entry of `tipos`
+        // The month's last day with a live summary of the pass's type: read when the pass
+        // starts, then the day each of its writes wrote. The write's own check reads it anew.
+        std::optional<QDate> ultimoEscrito;
     };
     std::optional<CabeceraDelRun> cabeceraRun_;
     // The header and the type list hold the run's own values again.
     void ponCabeceraDelRun();
     int diasSinResumir_ = 0;  // days with movements the run logged unwritten
+    // The pass met a day with movements it did not write since the day the user last let it
+    // write past such days (none: the month's 1st).
+    bool dejadosEnPasada_ = false;
+    std::optional<QDate> aceptadosHasta_;
     // Set by a run's step while it has the day written: logs the day as soon as the write
     // is in, before the window moves on.
     std::function<void()> alGrabarDelRun_;

@@ -125,16 +125,35 @@ void FrmAsiento_Resumen::RegistraPaso(RegistroAutomatico::Resultado resultado,
     registro_->Paso(subdiario, tc, dia, resultado, UltimoAsiento);
 }
 
-void FrmAsiento_Resumen::PasoAutomatico() {
+bool FrmAsiento_Resumen::PasoAutomatico() {
     using R = RegistroAutomatico::Resultado;
     const QString& subdiario = cabeceraRun_->subdiario;
     const QString tc = cabeceraRun_->tipos.value(cabeceraRun_->tipo);
     const QString dia = lblDia->text();
     if (!ImporteCabecera().esCero()) {
+        // Writing this day shuts out the days the pass left behind it, until it and every day
+        // after it are counter-entered: asked once for the days met since the last answer, and
+        // only when the pass has met one, so the run reads nothing more on its other days.
+        if (dejadosEnPasada_) {
+            const auto fecha = kx::vb::LeeFecha(Trim(dia));
+            const auto desde = aceptadosHasta_ ? aceptadosHasta_ : primeroDelPeriodo();
+            if (fecha && desde &&
+                !dejaDiasAfuera(*desde, *fecha,
+                                QStringLiteral("Si el proceso sigue con los días siguientes, para "
+                                               "resumir esos movimientos habrá que contrasentar "
+                                               "también los Asientos Resumen que genere desde el "
+                                               "día ") +
+                                    dia + u'.',
+                                QStringLiteral("¿Desea seguir con los días siguientes?")))
+                return false;
+            dejadosEnPasada_ = false;
+            aceptadosHasta_ = fecha;
+        }
         QString clave = QStringLiteral("GRABAR");
         bool registrado = false;
         alGrabarDelRun_ = [&] {
             registrado = true;
+            cabeceraRun_->ultimoEscrito = kx::vb::LeeFecha(Trim(dia));
             RegistraPaso(R::Escrito, subdiario, tc, dia);
         };
         struct Suelta {
@@ -144,10 +163,11 @@ void FrmAsiento_Resumen::PasoAutomatico() {
         UtilKor1_ButtonClick(clave);
         if (HayError && !registrado) {
             ++diasSinResumir_;
+            dejadosEnPasada_ = true;
             RegistraPaso(R::Error, subdiario, tc, dia);
             cmdSiguiente_Click();
         }
-        return;
+        return true;
     }
     // A day left unwritten because its totals differ is no day without movements; the exact
     // sums decide, as they did for the header's amount. Nor is a day whose preview could not
@@ -157,9 +177,13 @@ void FrmAsiento_Resumen::PasoAutomatico() {
     const R r = diferencia > kx::Moneda::desdeDiezMilesimos(5000) ? R::NoBalancea
                 : nadaQueResumir_                                  ? R::Omitido
                                                                    : R::Error;
-    if (r != R::Omitido) ++diasSinResumir_;
+    if (r != R::Omitido) {
+        ++diasSinResumir_;
+        dejadosEnPasada_ = true;
+    }
     RegistraPaso(r, subdiario, tc, dia);
     cmdSiguiente_Click();
+    return true;
 }
 
 bool FrmAsiento_Resumen::AvanceAutomatico() {
@@ -222,7 +246,8 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
                             campo(QStringLiteral("SUBDIARIO"))->text(),
                             campo(QStringLiteral("RESPONSABLE"))->text(),
                             {},
-                            0};
+                            0,
+                            {}};
     const bool porTipo = !FrmPorCptes->isHidden();
     if (porTipo)
         for (int i = 0; i < cmbTCs->count(); ++i) cabecera.tipos << cmbTCs->itemText(i);
@@ -280,12 +305,22 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
             lblDia->setText(primero);
             cmdSiguiente->setEnabled(true);
         });
+        // Each type's days are written apart: a pass shuts out only its own type's days.
+        dejadosEnPasada_ = false;
+        aceptadosHasta_.reset();
         h.paso([&] {
             if (!porTipo) return;
             if (cabeceraRun_->tipos.isEmpty())
                 throw kx::ErrorVB(381, QStringLiteral("Índice de matriz de propiedades no válido"));
             if (!primera) ++cabeceraRun_->tipo;
             cmbTCs->setCurrentIndex(cabeceraRun_->tipo);
+        });
+        h.paso([&] {
+            const auto primero = primeroDelPeriodo();
+            cabeceraRun_->ultimoEscrito =
+                primero ? kx::resumen::UltimoHastaDelMes(*primero, Trim(cabeceraRun_->subdiario),
+                                                         filtroTipo())
+                        : std::nullopt;
         });
         {
             const EnElDia enElDia(delDia);
@@ -304,9 +339,10 @@ void FrmAsiento_Resumen::cmdAutomatico_Click() {
                 const EnElDia enElDia(delDia);
                 h.paso([&] {
                     ponCabeceraDelRun();
-                    PasoAutomatico();
+                    cancelado = !PasoAutomatico();
                 });
             }
+            if (cancelado) break;
             h.paso([&] { cancelado = !AvanceAutomatico(); });
             if (cancelado) break;
             if (dia < diasDelRun_ && Trim(desde->text()).isEmpty()) {

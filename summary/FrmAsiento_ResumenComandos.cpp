@@ -164,6 +164,21 @@ void FrmAsiento_Resumen::grabaResumen() {
             if (!enAutomatico_) campo(QStringLiteral("SUBDIARIO"))->setFocus(Qt::OtherFocusReason);
             return;
         }
+        // A day written past days with movements no summary holds shuts them out until it is
+        // counter-entered: the user says so first. A run asks for itself.
+        const QString texto = ddmmyyyy(*dia);
+        if (!enAutomatico_ &&
+            !dejaDiasAfuera(resumen::PrimerDiaAbierto(
+                                *dia, Trim(campo(QStringLiteral("SUBDIARIO"))->text()), filtroTipo()),
+                            *dia,
+                            QStringLiteral("Si graba el día ") + texto +
+                                QStringLiteral(", esos movimientos no podrán resumirse hasta que "
+                                               "se contrasiente el Asiento Resumen de ese día y "
+                                               "los de los días posteriores."),
+                            QStringLiteral("¿Desea grabar el día ") + texto + u'?')) {
+            HayError = true;
+            return;
+        }
     }
     ContraAsiento = false;
     GrabaAsientoResumen();

@@ -83,7 +83,10 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
         // A day the month's summaries have gone past can no longer be written: movements of
         // it that no summary holds are told, never previewed for a write.
         if (Modo.diario) {
-            const auto ultimo = resumen::UltimoHastaDelMes(*hasta, Trim(Subdiario), filtroTipo());
+            // A run knows its pass's last written day: read at the pass's start, then its own.
+            const auto ultimo = cabeceraRun_ ? cabeceraRun_->ultimoEscrito
+                                             : resumen::UltimoHastaDelMes(*hasta, Trim(Subdiario),
+                                                                          filtroTipo());
             if (ultimo && *desde <= *ultimo) {
                 UtilKor1->setGrabarenabled(false);
                 nadaQueResumir_ = !avisaDiasSinResumir(*desde, *hasta);
@@ -205,6 +208,7 @@ void FrmAsiento_Resumen::GrabaAsientoResumen() {
     d.periodo = Trim(KXStuffContable::gPeriodoActual.toString()).toInt();
     d.leidos = leidos_;
     d.vista = vistaDe_;
+    if (cabeceraRun_ && !cabeceraRun_->tipos.isEmpty()) d.tiposDelSubdiario = cabeceraRun_->tipos;
     if (CampoActual >= 0 && CampoActual < txtFields.Count()) {
         const QLineEdit* actual = txtFields[CampoActual];
         d.campoActual = Tag(actual) + u'/' + DataField(actual);

@@ -162,7 +162,9 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
             // A summary of one voucher type is of a type its sub-journal takes.
             if (datos.filtro.activo) {
                 bool propio = false;
-                for (const QString& tc : TiposDelSubdiario(datos.subdiario))
+                const QStringList tipos = datos.tiposDelSubdiario ? *datos.tiposDelSubdiario
+                                                                  : TiposDelSubdiario(datos.subdiario);
+                for (const QString& tc : tipos)
                     propio = propio || mismoTexto(tc, datos.filtro.tc);
                 if (!propio) {
                     op.MsgBox(kMsgTipoAjeno.arg(vb::Trim(datos.filtro.tc), vb::Trim(datos.subdiario)),

@@ -68,6 +68,9 @@ struct DatosGrabacion {
     std::optional<MovimientosLeidos> leidos;
     // What the lines on screen were previewed from, when a preview made them.
     std::optional<OrigenVistaPrevia> vista;
+    // The sub-journal's voucher types as read once for many writes (an automatic run's);
+    // without them they are read here.
+    std::optional<QStringList> tiposDelSubdiario;
     // The header field named by a conversion error: its Tag and bound column.
     QString campoActual;
 };

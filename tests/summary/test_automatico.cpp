@@ -78,6 +78,29 @@ class Automatico : public VentanaGeneracion {
     }
     int controles() { return escalar("SELECT COUNT(*) FROM MV_CONTROL_AS_RES").toInt(); }
 
+    // The question a run asks on `dia`, in the messages of sub-journal (and type) `quien`,
+    // before writing it past the days of `lineas`.
+    static QString pregunta(const QString& quien, const QString& dia, const QString& lineas) {
+        return "Subdiario " + quien + ", día " + dia + ":\r\n" + lineas +
+               "Si el proceso sigue con los días siguientes, para resumir esos movimientos habrá "
+               "que contrasentar también los Asientos Resumen que genere desde el día " + dia +
+               ".\r\n" + kSeguir;
+    }
+    static inline const QString kSeguir = QStringLiteral("¿Desea seguir con los días siguientes?");
+    // Answers `respuesta` to each such question, whatever is scripted for the other messages.
+    void responde(int respuesta) {
+        op->alMostrar = [this, respuesta](const QString& texto) {
+            if (texto.endsWith(kSeguir)) op->respuestas.push_front(respuesta);
+        };
+    }
+    // The texts of the run's questions shown so far.
+    QStringList preguntas() {
+        QStringList r;
+        for (const auto& m : op->mensajes)
+            if (m.texto.endsWith(kSeguir)) r << m.texto;
+        return r;
+    }
+
     TempPropio tempPropio;
     QTemporaryDir& temp = tempPropio.dir;
 };
@@ -93,14 +116,21 @@ TEST_F(Automatico, TwoVoucherTypesGiveTwoPassesOfEveryDayWithTheirLog) {
     op->mensajes.clear();
     op->respuestas.assign(20, kx::resp::OK);  // the preview's warnings
     op->respuestas.push_back(kx::resp::No);
+    responde(kx::resp::Yes);
     w->show();  // a hidden bar is not painted
     double ultimaPintura = -1;
     Pinturas pinturas(*w->picProgress, [&] {
         if (const double c = cubierto(*w->picProgress); c >= 0) ultimaPintura = c;
     });
     w->cmdAutomatico->click();
+    op->alMostrar = nullptr;
 
     EXPECT_EQ(controles(), 3);
+    // The unbalanced 10th is left behind the 31st only once the user says so.
+    EXPECT_EQ(preguntas(), QStringList{pregunta("MIXT, tipo RECI", "31/03/2026",
+                                                "El día 10/03/2026 tiene 2 movimientos de tipo "
+                                                "RECI que no están en ningún Asiento "
+                                                "Resumen.\r\n")});
     ASSERT_FALSE(op->mensajes.empty());
     const auto& ultimo = op->mensajes.back();
     EXPECT_EQ(ultimo.titulo, "Aviso al Usuario");
@@ -181,29 +211,57 @@ TEST_F(Automatico, ARunAfterDeletedDaysWritesEveryDayLeft) {
               (QStringList{"1", "1", "3", "3", "4", "4"}));
 }
 
-TEST_F(Automatico, AFailedWriteIsLoggedAsErrorAndTheRunGoesOn) {
+// A day whose write fails is a day left out: the run tells the failure, logs "Error", and asks
+// before writing a later day of the type; "Sí" writes it, "No" ends the run there, told as a
+// run's end is.
+TEST_F(Automatico, AFailedWriteIsLoggedAsErrorAndTheRunAsksBeforeWritingPastIt) {
     asiento("RECI", "2026-03-05", "10", "10");
     asiento("RECI", "2026-03-06", "10", "10");
     cnn.ExecuteNativeScript(
         "CREATE TRIGGER RECHAZA BEFORE INSERT ON MV_CONTROL_AS_RES WHEN NEW.FECHA_DESDE LIKE "
         "'2026-03-05%' BEGIN SELECT RAISE(ABORT, 'rechazado'); END;");
-    cabeceraMixta();
-    op->respuestas.assign(10, kx::resp::OK);
-    w->cmdAutomatico->click();
-    const QString reci = w->cmbTCs->itemText(0) == "RECI" ? "" : "x";
-    const QList<QByteArray> lineas = registro().split('\n');
-    ASSERT_EQ(lineas.size(), 64);
-    const int base = reci.isEmpty() ? 0 : 31;
-    EXPECT_EQ(lineas[base + 5], "MIXT\tRECI\t05/03/2026\tError\t\r");
-    EXPECT_FALSE(lineas[base + 6].endsWith("\t\r")) << lineas[base + 6].toStdString();
-    EXPECT_EQ(controles(), 1);
-    // The engine's refusal is told with the day and the sub-journal it was about.
-    QStringList rechazos;
-    for (const auto& m : op->mensajes)
-        if (m.texto.contains("rechazado")) rechazos << m.texto;
-    ASSERT_EQ(rechazos.size(), 1);
-    EXPECT_TRUE(rechazos[0].startsWith("Subdiario MIXT, tipo RECI, día 05/03/2026:\r\n"))
-        << rechazos[0].toStdString();
+    for (const int respuesta : {kx::resp::Yes, kx::resp::No}) {
+        SCOPED_TRACE(respuesta);
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        ejecuta("DELETE FROM MV_ASIENTOS WHERE TIPO_REG = " + marcaResumen());
+        ejecuta("UPDATE MV_ASIENTOS SET CONTABILIZADO = NULL");
+        w->LimpiaPantalla();
+        cabeceraMixta();
+        const int reci = w->cmbTCs->itemText(0) == "RECI" ? 0 : 31;
+        op->mensajes.clear();
+        op->respuestas.clear();
+        responde(respuesta);
+        w->cmdAutomatico->click();
+        op->alMostrar = nullptr;
+        const QList<QByteArray> lineas = registro().split('\n');
+        ASSERT_GT(lineas.size(), reci + 5);
+        EXPECT_EQ(lineas[reci + 5], "MIXT\tRECI\t05/03/2026\tError\t\r");
+        EXPECT_EQ(preguntas(), QStringList{pregunta("MIXT, tipo RECI", "06/03/2026",
+                                                    "El día 05/03/2026 tiene 2 movimientos de "
+                                                    "tipo RECI que no están en ningún Asiento "
+                                                    "Resumen.\r\n")});
+        if (respuesta == kx::resp::Yes) {
+            ASSERT_EQ(lineas.size(), 64);
+            EXPECT_EQ(lineas[reci + 6].left(24), "MIXT\tRECI\t06/03/2026\t03-");
+            EXPECT_EQ(controles(), 1);
+        } else {
+            // Nothing after the 5th: not logged, not written.
+            EXPECT_EQ(lineas.size(), reci + 5 + 2);
+            EXPECT_EQ(controles(), 0);
+        }
+        // The engine's refusal is told with the day and the sub-journal it was about; the
+        // run's end counts the day.
+        QStringList rechazos;
+        for (const auto& m : op->mensajes)
+            if (m.texto.contains("rechazado")) rechazos << m.texto;
+        ASSERT_EQ(rechazos.size(), 1);
+        EXPECT_TRUE(rechazos[0].startsWith("Subdiario MIXT, tipo RECI, día 05/03/2026:\r\n"))
+            << rechazos[0].toStdString();
+        ASSERT_FALSE(op->mensajes.empty());
+        EXPECT_TRUE(op->mensajes.back().texto.startsWith(
+            "Proceso Finalizado!!!\r\n1 día con movimientos quedó sin resumir.\r\n"));
+        EXPECT_FALSE(w->EnAutomatico());
+    }
 }
 
 TEST_F(Automatico, ProgressIsHalfAfterTheFirstPassOfTwo) {
@@ -319,7 +377,8 @@ TEST_F(Automatico, TheRunWorksFromItsOwnHeaderWhateverIsTypedMeanwhile) {
     teclas.start(0);
     QList<QWidget*> focosAlRechazar;
     op->alMostrar = [&](const QString& texto) {
-        if (texto.contains("El día 05/03/2026 tiene"))
+        if (texto.endsWith(kSeguir)) op->respuestas.push_front(kx::resp::Yes);
+        else if (texto.contains("El día 05/03/2026 tiene"))
             QTimer::singleShot(0, w.get(), [&] { focosAlRechazar << w->focusWidget(); });
     };
     op->respuestas.assign(10, kx::resp::OK);
@@ -367,6 +426,11 @@ TEST_F(Automatico, TheRunWorksFromItsOwnHeaderWhateverIsTypedMeanwhile) {
         "Asientos Resumen del mes desde el último día hasta ese día (los días se resumen en orden "
         "ascendente) y vuelva a generar los días desde ese día."))
         << textos.join('\n').toStdString();
+    // Asked before RECI's 12th, once; FAVE's 25th is last of its pass to have movements.
+    EXPECT_EQ(preguntas(), QStringList{pregunta("MIXT, tipo RECI", "12/03/2026",
+                                                "El día 05/03/2026 tiene 2 movimientos de tipo "
+                                                "RECI que no están en ningún Asiento "
+                                                "Resumen.\r\n")});
     ASSERT_FALSE(textos.isEmpty());
     EXPECT_EQ(textos.back(), "Proceso Finalizado!!!\r\n2 días con movimientos quedaron sin "
                              "resumir.\r\nSe generó el archivo " +
@@ -491,15 +555,51 @@ TEST_F(AutomaticoCaja, ABackDatedReceiptIsToldAndCountedByTheRunAndAZeroDayIsNot
     EXPECT_EQ(alAvisarDel4.value(2), "CAJA\t\t03/03/2026\t" + numero(3));
     EXPECT_EQ(lineas(), delMes({{2, "Error\t"}, {3, numero(3)}, {4, "No balancea\t"}}));
     const QStringList textos = mensajes();
-    ASSERT_EQ(textos.size(), 3);
-    EXPECT_EQ(textos[0], "Subdiario CAJA, día 02/03/2026:\r\nEl día 02/03/2026 tiene 2 movimientos "
-                         "que no están en su Asiento Resumen " + dos + ".\r\nPara resumirlos, "
+    ASSERT_EQ(textos.size(), 4);
+    const QString delDos = "El día 02/03/2026 tiene 2 movimientos que no están en su Asiento "
+                           "Resumen " + dos + ".\r\n";
+    EXPECT_EQ(textos[0], "Subdiario CAJA, día 02/03/2026:\r\n" + delDos + "Para resumirlos, "
                          "contrasiente los Asientos Resumen del mes desde el último día hasta ese "
                          "día (los días se resumen en orden ascendente) y vuelva a generar los "
                          "días desde ese día.");
-    EXPECT_TRUE(textos[1].contains("No balancea")) << textos[1].toStdString();
-    EXPECT_EQ(textos[2], fin(2));
+    // Before the 3rd is written past it; no day is written after the unbalanced 4th.
+    EXPECT_EQ(textos[1], pregunta("CAJA", "03/03/2026", delDos));
+    EXPECT_TRUE(textos[2].contains("No balancea")) << textos[2].toStdString();
+    EXPECT_EQ(textos[3], fin(2));
     EXPECT_EQ(controles(), 3);
+}
+
+// The 2nd and 3rd written by F9, a payment dated the 2nd added: the run tells the 2nd, then
+// asks before writing the 10th, the first day it would write; "No" ends it with nothing
+// written, the days met logged and the 2nd counted as now.
+TEST_F(AutomaticoCaja, ARunAsksBeforeWritingPastADayLeftOutAndNoWritesNothing) {
+    asiento("RECI", "2026-03-02", "20", "20");
+    asiento("RECI", "2026-03-03", "30", "30");
+    asiento("RECI", "2026-03-10", "10", "10");
+    cabecera("CAJA");
+    w->cmdSiguiente->setFocus();
+    QTest::keyClick(w->cmdSiguiente, Qt::Key_Return);
+    f9();
+    f9();
+    ASSERT_EQ(controles(), 2);
+    const QString dos = numero(2);
+    asiento("RECI", "2026-03-02", "5", "5");
+    const QStringList antes = filas("SELECT CONTABILIZADO FROM MV_ASIENTOS ORDER BY SECUENCIA");
+    mensajes();
+
+    op->respuestas = {kx::resp::OK, kx::resp::No, kx::resp::No};
+    automatico();
+    const QString delDos = "El día 02/03/2026 tiene 2 movimientos que no están en su Asiento "
+                           "Resumen " + dos + ".\r\n";
+    const QStringList textos = mensajes();
+    ASSERT_EQ(textos.size(), 3);
+    EXPECT_TRUE(textos[0].startsWith("Subdiario CAJA, día 02/03/2026:\r\n" + delDos));
+    EXPECT_EQ(textos[1], pregunta("CAJA", "10/03/2026", delDos));
+    EXPECT_EQ(textos[2], fin(1));
+    EXPECT_EQ(lineas(), delMes({{2, "Error\t"}}).mid(0, 9));
+    EXPECT_EQ(controles(), 2);
+    EXPECT_EQ(filas("SELECT CONTABILIZADO FROM MV_ASIENTOS ORDER BY SECUENCIA"), antes);
+    EXPECT_FALSE(w->EnAutomatico());
 }
 
 // A run stopped on the 3rd (the program closed): the month goes on from the 4th, and a new

@@ -391,7 +391,16 @@ TEST_F(Cierre, ADayWrittenAnewNeverHoldsTheNextDay) {
         ASSERT_EQ(w->lblDia->text(), "03/03/2026");
         EXPECT_EQ(grilla(), enPantalla({"11101|CAJA|30.00|", "41101|VENTAS||30.00"}));
         boton("GRABAR");
-        EXPECT_EQ(mensajes(), QStringList{});
+        // Past the counter-entered 2nd only once the user says so (the default answer).
+        EXPECT_EQ(mensajes(),
+                  c.contraasiento
+                      ? QStringList{"El día 02/03/2026 tiene 2 movimientos que no están en ningún "
+                                    "Asiento Resumen (su Asiento Resumen 03-0000003 fue "
+                                    "contrasentado).\r\nSi graba el día 03/03/2026, esos "
+                                    "movimientos no podrán resumirse hasta que se contrasiente el "
+                                    "Asiento Resumen de ese día y los de los días posteriores."
+                                    "\r\n¿Desea grabar el día 03/03/2026?"}
+                      : QStringList{});
         const QString n = c.contraasiento ? "5" : "4";  // the counter-entry took 4
         EXPECT_EQ(sellos("RECI"), (QStringList{"1", "1", c.contraasiento ? "0" : "3",
                                                c.contraasiento ? "0" : "3", n, n}));

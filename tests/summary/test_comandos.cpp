@@ -558,8 +558,14 @@ TEST_F(Comandos, DayCommandsAndTheDailyWrite) {
     EXPECT_EQ(w->lblDia->text(), "31/03/2026");
     EXPECT_FALSE(w->cmdSiguiente->isEnabled());
     mensajes();
-    boton("GRABAR");  // the month's last day: written, then the window cleared
-    EXPECT_EQ(mensajes(), QStringList{});
+    boton("GRABAR");  // the month's last day: written ("Sí" by default), then the window cleared
+    const QString sinResumen = " tiene 2 movimientos de tipo RECI que no están en ningún Asiento "
+                               "Resumen.\r\n";
+    EXPECT_EQ(mensajes(), QStringList{"El día 02/03/2026" + sinResumen + "El día 30/03/2026" +
+                                      sinResumen + "Si graba el día 31/03/2026, esos movimientos "
+                                      "no podrán resumirse hasta que se contrasiente el Asiento "
+                                      "Resumen de ese día y los de los días posteriores.\r\n"
+                                      "¿Desea grabar el día 31/03/2026?"});
     EXPECT_EQ(controlesEscritos(), 2);
     EXPECT_TRUE(vacia());
     // No frame of the last day is left behind.

@@ -65,6 +65,24 @@ class Diario : public VentanaGeneracion {
         const QString m = QString::number(importe * 10000);
         return {d + "|11101|D|" + m, d + "|41101|H|" + m};
     }
+    // The question F9 asks before writing day `dia` of March past the days of `lineas`.
+    static QString pregunta(const QString& lineas, int dia) {
+        const QString d = QStringLiteral("%1/03/2026").arg(dia, 2, 10, QChar(u'0'));
+        return lineas + "Si graba el día " + d + ", esos movimientos no podrán resumirse hasta "
+               "que se contrasiente el Asiento Resumen de ese día y los de los días posteriores."
+               "\r\n¿Desea grabar el día " + d + "?";
+    }
+    // "El día dd/03/2026 tiene n movimientos que no están en ningún Asiento Resumen." and a
+    // line end, for each day.
+    static QString sinResumen(std::initializer_list<int> dias, const QString& tipo = {}) {
+        QString r;
+        for (int dia : dias)
+            r += QStringLiteral("El día %1/03/2026 tiene 2 movimientos%2 que no están en ningún "
+                                "Asiento Resumen.\r\n")
+                     .arg(dia, 2, 10, QChar(u'0'))
+                     .arg(tipo.isEmpty() ? QString() : " de tipo " + tipo);
+        return r;
+    }
     void tresDias() {
         asiento("RECI", "2026-03-01", "10", "10");
         asiento("RECI", "2026-03-02", "20", "20");
@@ -86,8 +104,8 @@ TEST_F(Diario, AfterTheResponsibleRefusalF9WritesTheDayShown) {
     EXPECT_EQ(f("FECHA_HASTA")->text(), "02/03/2026");
 
     QTest::keyClicks(f("RESPONSABLE"), "ANA");
-    tecla(Qt::Key_F9);
-    EXPECT_EQ(mensajes(), QStringList{});
+    tecla(Qt::Key_F9);  // the 1st, passed over by ">", is named; "Sí" writes the 2nd
+    EXPECT_EQ(mensajes(), QStringList{pregunta(sinResumen({1}), 2)});
     EXPECT_EQ(controles(), QStringList{control(2)});
     EXPECT_EQ(lineas(), lineasDe(2, 20));
     EXPECT_EQ(sellados(), QStringList{"2026-03-02 00:00:00"});
@@ -128,7 +146,8 @@ TEST_F(Diario, LeavingTheMonthFieldKeepsTheDay) {
         EXPECT_EQ(f("FECHA_DESDE")->text(), dia);
         EXPECT_EQ(f("FECHA_HASTA")->text(), dia);
         tecla(Qt::Key_F9);
-        EXPECT_EQ(mensajes(), QStringList{});
+        EXPECT_EQ(mensajes(),
+                  QStringList{pregunta(c.dia == 2 ? sinResumen({1}) : sinResumen({1, 2}), c.dia)});
         EXPECT_EQ(controles(), QStringList{control(c.dia)});
         EXPECT_EQ(lineas(), lineasDe(c.dia, c.dia * 10));
     }
@@ -181,7 +200,7 @@ TEST_F(Diario, AMovementNoSummaryHoldsBeforeTheLastWrittenDayIsTold) {
     alDosDeMarzo("ANA");
     QTest::keyClick(f("RESPONSABLE"), Qt::Key_F9);
     QTest::keyClick(f("RESPONSABLE"), Qt::Key_F9);
-    ASSERT_EQ(mensajes(), QStringList{});
+    ASSERT_EQ(mensajes(), QStringList{pregunta(sinResumen({1}), 2)});
     ASSERT_EQ(controles(), (QStringList{control(2), control(3)}));
     const auto numero = [this](int dia) {
         return "03-" + QString::number(escalar(QStringLiteral("SELECT ID FROM MV_CONTROL_AS_RES "
@@ -239,6 +258,89 @@ TEST_F(Diario, AMovementNoSummaryHoldsBeforeTheLastWrittenDayIsTold) {
                           "Resumen (su Asiento Resumen " + numero(2) + " fue contrasentado).\r\n" +
                           kQueHacer});
     EXPECT_EQ(w->lblDia->text(), "04/03/2026");
+}
+
+// Days with movements no summary holds, from the month's first open day (of the type the list
+// shows) to the day before the one shown, are named before F9 writes: "No" writes nothing and
+// leaves the focus where F9 was pressed; "Sí" writes the day shown. Days before the first open
+// day, already behind a written one, and the other types' days are not asked about.
+TEST_F(Diario, F9PastDaysWithMovementsNoSummaryHoldsAsksFirst) {
+    ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('MIXT', 'FAVE')");
+    const struct {
+        const char* caso;
+        const char* subdiario;
+        std::function<void()> prepara;  // movements and summaries before the header is typed
+        std::function<void()> alDia;    // from the header to the day shown, previewed
+        QString lineas;
+        QStringList escrito;  // the control records after "Sí": "sub|tc|day"
+    } casos[] = {
+        {"diario: el 2 pasado por alto, F9 en el 3", "CAJA",
+         [this] {
+             asiento("RECI", "2026-03-02", "20", "20");
+             asiento("RECI", "2026-03-03", "30", "30");
+         },
+         [this] {
+             w->cmdSiguiente->setFocus();
+             tecla(Qt::Key_Return);
+             tecla(Qt::Key_Return);
+         },
+         sinResumen({2}), {"CAJA|NULL|2026-03-03"}},
+        {"por tipo: RECI hasta el 5, la lista en FAVE el 6", "MIXT",
+         [this] {
+             asiento("RECI", "2026-03-02", "20", "20");  // behind RECI's 5th: not asked about
+             asiento("FAVE", "2026-03-04", "40", "40");
+             asiento("FAVE", "2026-03-06", "60", "60");
+             BaseResumen::control("MIXT", "2026-03-05", "2026-03-05", "0", "'RECI'");
+         },
+         [this] {
+             ASSERT_EQ(w->lblDia->text(), "06/03/2026");
+             ASSERT_EQ(w->cmbTCs->currentText(), "RECI");
+             w->cmbTCs->setFocus();
+             const bool abajo = w->cmbTCs->findText("FAVE") > w->cmbTCs->currentIndex();
+             tecla(abajo ? Qt::Key_Down : Qt::Key_Up);
+             ASSERT_EQ(w->cmbTCs->currentText(), "FAVE");
+             clic(w->CmdGenerar);
+             ASSERT_EQ(w->lblDia->text(), "06/03/2026");
+             ASSERT_EQ(grilla().size(), 2);
+         },
+         sinResumen({4}, "FAVE"), {"MIXT|RECI|2026-03-05", "MIXT|FAVE|2026-03-06"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        activa();  // again, after a write's progress window
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        w->LimpiaPantalla();
+        c.prepara();
+        mes("03/2026");
+        subdiario(c.subdiario);
+        f("RESPONSABLE")->setText("ANA");
+        c.alDia();
+        mensajes();
+        const QStringList antes = controles(), selladosAntes = sellados();
+        QWidget* foco = QApplication::focusWidget();
+        const QString dia = w->lblDia->text();
+        const int d = dia.left(2).toInt();
+
+        op->respuestas = {kx::resp::No};
+        tecla(Qt::Key_F9);
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto, pregunta(c.lineas, d));
+        EXPECT_EQ(op->mensajes[0].botones,
+                  kx::mb::YesNo | kx::mb::Question | kx::mb::DefaultButton2);
+        mensajes();
+        EXPECT_EQ(controles(), antes);
+        EXPECT_EQ(sellados(), selladosAntes);
+        EXPECT_EQ(QApplication::focusWidget(), foco);
+        EXPECT_EQ(w->lblDia->text(), dia);
+
+        op->respuestas = {kx::resp::Yes};
+        tecla(Qt::Key_F9);
+        EXPECT_EQ(mensajes(), QStringList{pregunta(c.lineas, d)});
+        EXPECT_EQ(filas("SELECT SUBDIARIO, IFNULL(TC, 'NULL'), SUBSTR(FECHA_HASTA, 1, 10) FROM "
+                        "MV_CONTROL_AS_RES ORDER BY FECHA_DESDE"),
+                  c.escrito);
+    }
 }
 
 // Where the month goes on from: after its last written day, the 1st when none is, its last

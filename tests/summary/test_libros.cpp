@@ -2,7 +2,10 @@
 // after every action: every stamped movement is held by exactly one live control record of a
 // sub-journal that takes its voucher type, with its date within the record's dates; every
 // live summary's lines are the exact sums of the movements it holds; a summary written by F9
-// is the one the window showed.
+// is the one the window showed; a movement of some amount that no summary holds, on a day a
+// live summary of a sub-journal taking it has gone past, had its day named to the user: by
+// the write or run that went past it, or, when it came later (entered back-dated, or its
+// summary counter-entered), where that sub-journal's month is next confirmed.
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +14,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <random>
 
 #include "BaseGeneracion.h"
@@ -130,6 +134,28 @@ class Libros : public VentanaGeneracion {
         return {};
     }
 
+    // Each movement of some amount that no summary holds, with a sub-journal that takes its
+    // type and has a live summary of its month (of its type, or of none) ending on or after
+    // its day: "sequence|sub-journal|yyyy-mm-dd". A stamp is held (revisa checks it first).
+    QSet<QString> dejadosFuera() {
+        const QStringList r = filas(
+            "SELECT DISTINCT M.SECUENCIA, LTRIM(RTRIM(SC.SUBDIARIO)), SUBSTR(M.FECHA, 1, 10) FROM "
+            "MV_ASIENTOS M JOIN MA_SUBDIARIOSCOMPROBANTES SC ON SC.TC = M.TC WHERE "
+            "IFNULL(M.ESRESUMEN, 0) = 0 AND IFNULL(M.CONTABILIZADO, 0) = 0 AND ROUND(M.IMPORTE * "
+            "10000, 0) <> 0 AND EXISTS (SELECT 1 FROM MV_CONTROL_AS_RES CR WHERE "
+            "LTRIM(RTRIM(CR.SUBDIARIO)) = LTRIM(RTRIM(SC.SUBDIARIO)) AND IFNULL(CR.ANULADO, 0) = 0 "
+            "AND (CR.TC IS NULL OR CR.TC = '' OR CR.TC = M.TC) AND SUBSTR(CR.FECHA_HASTA, 1, 7) = "
+            "SUBSTR(M.FECHA, 1, 7) AND SUBSTR(CR.FECHA_HASTA, 1, 10) >= SUBSTR(M.FECHA, 1, 10))");
+        return QSet<QString>(r.begin(), r.end());
+    }
+    // True when a message names the day (yyyy-mm-dd) as one with movements no summary holds.
+    static bool nombrado(const QStringList& textos, const QString& iso) {
+        const QString dia = "El día " + dma(iso) + " tiene";
+        for (const QString& t : textos)
+            if (t.contains(dia)) return true;
+        return false;
+    }
+
     // The dd/mm/yyyy text of a stored date.
     static QString dma(const QString& iso) {
         return iso.mid(8, 2) + '/' + iso.mid(5, 2) + '/' + iso.left(4);
@@ -143,11 +169,13 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
     const QStringList tipos = {"FAVE", "RECI", "FACO", "NCCO", "X5", "RECI", "FAVE"};
     enum Accion {
         SubdiarioConEnter, SubdiarioSinEnter, Periodo, Responsable, Siguiente, Anterior, F9, Ver,
-        Automatico, Contraasiento, Movimiento, Esc, kAcciones
+        Automatico, Contraasiento, Movimiento, Esc, Atrasado, SaltaYGraba, kAcciones
     };
     // How often each is drawn.
-    const std::vector<int> pesos = {6, 3, 3, 4, 5, 2, 7, 2, 3, 1, 3, 1};
-    for (const unsigned semilla : {11u, 23u, 37u, 41u, 59u, 67u}) {
+    const std::vector<int> pesos = {6, 3, 3, 4, 5, 2, 7, 2, 3, 1, 3, 1, 3, 3};
+    // Sub-journals whose later left-out movements are checked where their month is confirmed.
+    const QStringList seConfirman = {"VTAS", "CAJA", "CPRA", "MIXT", "5"};
+    for (const unsigned semilla : {11u, 23u, 37u, 41u, 59u, 67u, 71u, 83u, 97u, 101u, 113u, 127u}) {
         SCOPED_TRACE(semilla);
         std::mt19937 azar(semilla);
         const auto uno = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar); };
@@ -170,8 +198,37 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
             mov(tc, numero, fecha, "'41101'", "'H'", importe);
             return tc + " " + fecha + " " + importe;
         };
+        // A voucher dated within a live summary's days, of a type its sub-journal takes (of
+        // its type, for a per-type one), entered as another user would.
+        const auto atrasado = [&]() -> QString {
+            const QStringList v = filas(
+                "SELECT LTRIM(RTRIM(CR.SUBDIARIO)), SUBSTR(CR.FECHA_DESDE, 1, 10), "
+                "SUBSTR(CR.FECHA_HASTA, 1, 10), IFNULL(CR.TC, '') FROM MV_CONTROL_AS_RES CR WHERE "
+                "IFNULL(CR.ANULADO, 0) = 0 ORDER BY CR.FECHA_DESDE, CR.ID");
+            if (v.isEmpty()) return {};
+            const QStringList c = v[uno(static_cast<int>(v.size()))].split('|');
+            QString tc = c[3];
+            if (tc.isEmpty()) {
+                const QStringList suyos = filas(
+                    "SELECT TC FROM MA_SUBDIARIOSCOMPROBANTES WHERE LTRIM(RTRIM(SUBDIARIO)) = '" +
+                    c[0] + "' ORDER BY TC");
+                if (suyos.isEmpty()) return {};
+                tc = suyos[uno(static_cast<int>(suyos.size()))];
+            }
+            const QDate desde = QDate::fromString(c[1], Qt::ISODate);
+            const QDate hasta = QDate::fromString(c[2], Qt::ISODate);
+            const QString fecha =
+                desde.addDays(uno(static_cast<int>(desde.daysTo(hasta)) + 1)).toString(Qt::ISODate);
+            const QString importe = QStringLiteral("%1.25").arg(1 + uno(90));
+            const QString numero = QString::number(++comprobante);
+            mov(tc, numero, fecha, "'11101'", "'D'", importe);
+            mov(tc, numero, fecha, "'41101'", "'H'", importe);
+            return "SQL atrasado (" + c[0] + ") " + tc + " " + fecha + " " + importe;
+        };
         QStringList hechas;
         for (int i = 0; i < 40; ++i) hechas << "SQL " + movimiento();
+        QSet<QString> fuera;        // left out after the previous action
+        QSet<QString> porNombrar;   // left out by no action of the window, not yet named
         escribe("PERIODO", "032026");
         tecla(Qt::Key_Return);
         hechas << "Periodo 032026";
@@ -203,12 +260,26 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
             switch (esta) {
                 case SubdiarioConEnter:
                 case SubdiarioSinEnter: {
-                    const QString codigo = subdiarios[uno(static_cast<int>(subdiarios.size()))];
+                    QString codigo = subdiarios[uno(static_cast<int>(subdiarios.size()))];
+                    // Often the sub-journal and month of a movement left out since, as a user
+                    // goes to look at the month another user's voucher went into.
+                    QString antes;
+                    if (esta == SubdiarioConEnter && !porNombrar.isEmpty() && uno(2) == 0) {
+                        QStringList pendientes(porNombrar.begin(), porNombrar.end());
+                        pendientes.sort();
+                        const QStringList p = pendientes[uno(static_cast<int>(pendientes.size()))].split('|');
+                        codigo = p[1];
+                        const QString mes = dma(p[2]).mid(3);
+                        if (Trim(f("PERIODO")->text()) != mes && escribe("PERIODO", QString(mes).remove('/'))) {
+                            tecla(Qt::Key_Return);
+                            antes = "Periodo " + mes + ", ";
+                        }
+                    }
                     if (!escribe("SUBDIARIO", codigo)) break;
                     const int como = esta == SubdiarioConEnter ? 0 : 1 + uno(2);
                     if (como == 0) tecla(Qt::Key_Return);
                     else if (como == 1) tecla(Qt::Key_Tab);
-                    hecha = "Resumen " + codigo + QStringList{" Enter", " Tab", ""}[como];
+                    hecha = antes + "Resumen " + codigo + QStringList{" Enter", " Tab", ""}[como];
                     break;
                 }
                 case Periodo: {
@@ -264,6 +335,17 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
                 case Movimiento:
                     hecha = "SQL " + movimiento();
                     break;
+                case Atrasado:
+                    hecha = atrasado();
+                    break;
+                case SaltaYGraba:  // a day passed over by ">", the next one written
+                    if (!pulsa(w->cmdSiguiente)) break;
+                    alGrabar = mostrado();
+                    antes = vivos();
+                    tecla(Qt::Key_F9);
+                    hecha = "> y F9 en " + alGrabar->subdiario + " " + alGrabar->tc + " " +
+                            alGrabar->desde;
+                    break;
                 case Esc:
                     tecla(Qt::Key_Escape);
                     hecha = "Esc";
@@ -292,6 +374,37 @@ TEST_F(Libros, RandomSequencesOfTheWindowsActionsKeepTheBooks) {
                                 m.hasta + "|" + m.tc + " en " + m.periodo + "\n" +
                                 m.lineas.join('\n');
                 }
+            }
+            if (falla.isEmpty()) {
+                QStringList textos;
+                for (const auto& m : op->mensajes) textos << m.texto;
+                const QSet<QString> ahora = dejadosFuera();
+                for (const QString& d : ahora) {
+                    if (fuera.contains(d)) continue;
+                    // Left out by another user's voucher or a counter-entry: told later.
+                    if (esta == Movimiento || esta == Atrasado || esta == Contraasiento)
+                        porNombrar.insert(d);
+                    else if (!nombrado(textos, d.section('|', 2)))
+                        falla += "movimiento dejado fuera sin nombrar su día (secuencia|resumen|"
+                                 "fecha): " + d + "\n";
+                }
+                // Confirming a sub-journal and month names the days of it left out since.
+                const QString codigo = Trim(f("SUBDIARIO")->text());
+                const QString periodo = Trim(f("PERIODO")->text());
+                if (esta == SubdiarioConEnter && periodo.size() == 7)
+                    for (const QString& d : QSet<QString>(porNombrar)) {
+                        const QStringList p = d.split('|');
+                        if (!ahora.contains(d)) {
+                            porNombrar.remove(d);
+                        } else if (p[1] == codigo && dma(p[2]).mid(3) == periodo &&
+                                   seConfirman.contains(codigo)) {
+                            if (!nombrado(textos, p[2]))
+                                falla += "al confirmar " + codigo + " en " + periodo +
+                                         " no se nombró el día de " + d + "\n";
+                            porNombrar.remove(d);
+                        }
+                    }
+                fuera = ahora;
             }
             if (!falla.isEmpty()) {
                 QStringList textos;
