@@ -194,7 +194,7 @@ TEST_F(Razones, TheGridClearedAfterACounterEntryShowsNoCellSelected) {
         op->alMostrar = [&](const QString&) {
             mensaje.show();
             mensaje.activateWindow();
-            QTest::qWaitForWindowActive(&mensaje);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&mensaje));
         };
         op->respuestas = {respuesta};
         op->entradas = {QString("ERROR")};
