@@ -106,6 +106,20 @@ class FrmMA_BienesUso::PasosValida {
     kx::ManejoErrores h_;
 };
 
+namespace {
+// A whole number typed in `campo` (a year, a count of months) as the user's convention reads
+// it, and shown so: a text that is no whole number is refused, never read by its leading digits.
+qint64 enteroDelCampo(QLineEdit* campo, const QString& texto) {
+    const std::optional<QString> leido = utilidadesKor().NumeroLeido(texto);
+    bool ok = leido && !tieneFraccion(*leido);
+    const qint64 n = ok ? static_cast<qint64>(leido->toDouble(&ok)) : 0;
+    if (!ok)
+        throw ReglaFallida{QStringLiteral("debe ser un número entero") + enElCampo(campo)};
+    if (campo->text() != QString::number(n)) campo->setText(QString::number(n));
+    return n;
+}
+}  // namespace
+
 void FrmMA_BienesUso::Campo_Valida(QLineEdit* Campo, int /*Index*/) {
     if (!ValidandoTodo) SinPlanilla = false;
     const QString texto = kx::vb::Trim(Campo->text());
@@ -252,6 +266,7 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     } else if (es(nombre, "PERIODO")) {
         if (texto.isEmpty())
             PasosValida::falla(QStringLiteral("Debe informar el Ejercicio de compra"));
+        const qint64 anio = enteroDelCampo(Campo, texto);
         bool mayor = false;
         bool ninguno = false;
         pasos([&] {
@@ -262,7 +277,7 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
             if (ninguno) return;
             const QVariant ultimo =
                 gDB().BuscaMaximo(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("PERIODO"), 3);
-            mayor = kx::vb::Val(texto) > kx::vb::CLng(ultimo.toDouble());
+            mayor = anio > kx::vb::CLng(ultimo.toDouble());
         });
         if (ninguno)
             PasosValida::falla(QStringLiteral("No se han creado Ejercicios!!!") + u'\n' +
@@ -388,7 +403,7 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
     if (es(nombre, "PERIODO_CALCULO")) {
         if (texto.isEmpty())
             PasosValida::falla(QStringLiteral("Debe informar la cantidad de meses"));
-        const double meses = kx::vb::Val(texto);
+        const qint64 meses = enteroDelCampo(Campo, texto);
         if (meses < 1 || meses > 12)
             PasosValida::falla(
                 QStringLiteral("El campo debe ser mayor o igual a 1 y menor o igual a 12") +

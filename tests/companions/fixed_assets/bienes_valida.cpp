@@ -401,6 +401,46 @@ TEST_F(ValidaBienes, AnAmountThatIsNoNumberIsRefusedNamingItsField) {
         }
 }
 
+// A year or a count of months is a whole number read as the user writes it: a slip or a
+// fraction is refused naming the field, never read by its leading digits, and what is read
+// is what the field then shows.
+TEST_F(ValidaBienes, AWholeNumberFieldTakesOnlyAWholeNumber) {
+    const struct {
+        const char* campo;
+        bool calculo;
+        const char* tecleado;
+        const char* mensaje;  // nullptr: accepted, showing `muestra`
+        const char* muestra;
+    } casos[] = {
+        {"PERIODO", false, "2O26", "debe ser un número entero en el campo : Ejercicio de Compra/ Revaluación Nº", nullptr},
+        {"PERIODO", false, "2026,5", "debe ser un número entero en el campo : Ejercicio de Compra/ Revaluación Nº", nullptr},
+        {"PERIODO", false, "2026", nullptr, "2026"},
+        {"PERIODO_CALCULO", true, "1O", "debe ser un número entero en el campo : Cantidad de Meses", nullptr},
+        {"PERIODO_CALCULO", true, "1,5", "debe ser un número entero en el campo : Cantidad de Meses", nullptr},
+        {"PERIODO_CALCULO", true, "12,0", nullptr, "12"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.tecleado);
+        auto v = ventana(true);
+        if (c.calculo) conPlanilla(*v);
+        else alta(*v);
+        op->mensajes.clear();
+        const QString campo = QString::fromLatin1(c.campo);
+        QLineEdit* e = c.calculo ? v->campoCalculo(campo) : v->campo(campo);
+        e->setText(QString::fromUtf8(c.tecleado));
+        enter(*v, campo, c.calculo);
+        if (c.mensaje) {
+            ASSERT_EQ(op->mensajes.size(), 1u);
+            EXPECT_EQ(op->mensajes[0].texto, QString::fromUtf8(c.mensaje));
+            EXPECT_TRUE(v->HayError);
+            EXPECT_EQ(e->text(), QString::fromUtf8(c.tecleado));
+        } else {
+            EXPECT_TRUE(op->mensajes.empty()) << op->mensajes[0].texto.toStdString();
+            EXPECT_EQ(e->text(), QString::fromLatin1(c.muestra));
+        }
+    }
+}
+
 // With no fiscal year at all no purchase year can be right, and the message says why.
 TEST_F(ValidaBienes, WithoutFiscalYearsThePurchaseYearSaysSo) {
     auto v = ventana(true);
