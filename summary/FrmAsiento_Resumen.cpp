@@ -720,12 +720,11 @@ void FrmAsiento_Resumen::ponPrimerDiaAbierto(bool avisa) {
     std::erase_if(dias, [&](const kx::resumen::DiaFueraDeResumen& d) {
         return d.dia >= dia && (d.tc.isEmpty() || d.tc.compare(tc, Qt::CaseInsensitive) == 0);
     });
-    avisaDiasFuera(dias, Modo.diario);
+    avisaDiasFuera(dias);
 }
 
-bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& hasta,
-                                             bool todosLosTipos) {
-    return avisaDiasFuera(diasFuera(desde, hasta, todosLosTipos), Modo.diario);
+bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& hasta) {
+    return avisaDiasFuera(diasFuera(desde, hasta, false));
 }
 
 std::vector<kx::resumen::DiaFueraDeResumen> FrmAsiento_Resumen::diasFuera(const QDate& desde,
@@ -738,9 +737,9 @@ std::vector<kx::resumen::DiaFueraDeResumen> FrmAsiento_Resumen::diasFuera(const 
                                            filtro.activo && !todosLosTipos ? filtro.tc : QString());
 }
 
-bool FrmAsiento_Resumen::avisaDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
-                                        bool diario) {
-    const QString texto = textoDiasFuera(dias, Trim(campo(QStringLiteral("SUBDIARIO"))->text()), diario);
+bool FrmAsiento_Resumen::avisaDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias) {
+    const QString texto =
+        textoDiasFuera(dias, Trim(campo(QStringLiteral("SUBDIARIO"))->text()), Modo.diario);
     if (texto.isEmpty()) return false;
     kx::operador().MsgBox(texto, kx::mb::Exclamation | kx::mb::OK, kAviso);
     return true;

@@ -215,12 +215,12 @@ class FrmAsiento_Resumen : public QWidget {
     // with `avisa`, the days before it with movements no summary holds are told.
     void ponPrimerDiaAbierto(bool avisa);
     // Tells the days from `desde` to `hasta` with movements the month's live summaries have
-    // gone past (of the type shown, or of every type), each with its summary and what to do;
-    // false when there is none.
-    bool avisaDiasSinResumir(const QDate& desde, const QDate& hasta, bool todosLosTipos = false);
+    // gone past (of the type shown), each with its summary and what to do; false when there
+    // is none.
+    bool avisaDiasSinResumir(const QDate& desde, const QDate& hasta);
     std::vector<kx::resumen::DiaFueraDeResumen> diasFuera(const QDate& desde, const QDate& hasta,
                                                           bool todosLosTipos);
-    bool avisaDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias, bool diario);
+    bool avisaDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias);
     // The message on those days, for a daily sub-journal or a month's; empty when none.
     QString textoDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
                            const QString& codigo, bool diario);

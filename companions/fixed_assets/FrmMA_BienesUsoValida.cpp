@@ -107,6 +107,14 @@ class FrmMA_BienesUso::PasosValida {
 };
 
 namespace {
+// An amount that is no number is refused at its field, never read as 0 (the cost keeps
+// its own refusal, which names it).
+void exigeImporte(const QLineEdit* campo, const QString& texto, const QString& nombre) {
+    if (esImporte(nombre) && !es(nombre, "COSTO") && !texto.isEmpty() &&
+        !utilidadesKor().EsNumerico(texto))
+        throw ReglaFallida{kNoEsNumero + enElCampo(campo)};
+}
+
 // A whole number typed in `campo` (a year, a count of months) as the user's convention reads
 // it, and shown so: a text that is no whole number is refused, never read by its leading digits.
 qint64 enteroDelCampo(QLineEdit* campo, const QString& texto) {
@@ -173,10 +181,7 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         return antes;
     };
 
-    // An amount that is no number is refused at its field, never read as 0 (the cost
-    // keeps its own refusal, which names it).
-    if (esImporte(nombre) && !es(nombre, "COSTO") && !texto.isEmpty() && !u.EsNumerico(texto))
-        PasosValida::falla(kNoEsNumero + enElCampo(Campo));
+    exigeImporte(Campo, texto, nombre);
 
     if (es(nombre, "CODIGO")) {
         ReglaCodigo(pasos, texto);
@@ -397,8 +402,7 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
         pasos([&] { Campo->setText(kx::bienes::formatoMoneda(u.TextoAMoneda(texto))); });
     };
 
-    if (esImporte(nombre) && !texto.isEmpty() && !u.EsNumerico(texto))
-        PasosValida::falla(kNoEsNumero + enElCampo(Campo));
+    exigeImporte(Campo, texto, nombre);
 
     if (es(nombre, "PERIODO_CALCULO")) {
         if (texto.isEmpty())
