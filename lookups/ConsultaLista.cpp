@@ -1,6 +1,7 @@
 #include "ConsultaLista.h"
 
 #include "DB_Dll.h"
+#include "SqlDialect.h"
 #include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -152,23 +153,67 @@ bool coincideBusqueda(const QString& celda, const QString& buscado) {
     return c.left(b.size()).compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool coincideEntera(const QString& celda, const QString& buscado) {
-    const QStringView b = recorta(buscado);
+namespace {
+// A plain number ("-0012.500") split so that equal numbers give equal parts: no sign
+// for zero, no leading zeros in the whole part, no trailing zeros in the fraction.
+struct PartesNumero {
+    bool negativo = false;
+    QStringView entera;
+    QStringView fraccion;
+    bool operator==(const PartesNumero&) const = default;
+};
+PartesNumero partesNumero(QStringView t) {
+    PartesNumero p;
+    if (t.startsWith(u'-')) {
+        p.negativo = true;
+        t = t.mid(1);
+    }
+    const qsizetype punto = t.indexOf(u'.');
+    p.entera = punto < 0 ? t : t.left(punto);
+    p.fraccion = punto < 0 ? QStringView() : t.mid(punto + 1);
+    while (!p.entera.isEmpty() && p.entera.front() == u'0') p.entera = p.entera.mid(1);
+    while (!p.fraccion.isEmpty() && p.fraccion.back() == u'0') p.fraccion.chop(1);
+    if (p.entera.isEmpty() && p.fraccion.isEmpty()) p.negativo = false;
+    return p;
+}
+}  // namespace
+
+TextoBuscado::TextoBuscado(const QString& texto)
+    : texto_(recorta(texto).toString()), numero_(utilidadesKor().NumeroLeido(texto_)) {}
+
+bool TextoBuscado::entera(const QString& celda, bool numerica) const {
+    // An empty text names the first row by the prefix rule, not the first empty cell.
+    if (texto_.isEmpty()) return false;
     const QStringView c = recorta(celda);
-    return c.size() == b.size() && c.compare(b, Qt::CaseInsensitive) == 0;
+    // Equal texts under the collation have the same length (it folds only letter case,
+    // and weighs accents without dropping them): most rows go without a comparison.
+    if (c.size() == texto_.size() && kx::dialect::compareText(c.toString(), texto_) == 0)
+        return true;
+    if (!numerica || !numero_ || c.isEmpty()) return false;
+    // A cell shows its number in the program's convention, the way a typed one is read.
+    const std::optional<QString> n = utilidadesKor().NumeroLeido(c.toString());
+    return n && partesNumero(*n) == partesNumero(*numero_);
 }
 
-EleccionEnter eleccionEnter(int filas, int elegida, const std::function<bool(int)>& entera) {
-    using Tipo = EleccionEnter::Tipo;
-    if (elegida >= 0 && elegida < filas && entera(elegida)) return {Tipo::Toma, elegida};
+EleccionBusqueda eleccionBusqueda(int filas, int elegida, const std::function<bool(int)>& entera,
+                                  const std::function<bool(int)>& empieza) {
+    using Tipo = EleccionBusqueda::Tipo;
+    if (elegida >= filas) elegida = -1;
+    if (elegida >= 0 && entera(elegida)) return {Tipo::Toma, elegida};
     int primera = -1, cuantas = 0;
     for (int i = 0; i < filas && cuantas < 2; ++i)
         if (entera(i)) {
             if (primera < 0) primera = i;
             ++cuantas;
         }
-    if (cuantas == 0) return {};
-    return {cuantas == 1 ? Tipo::Toma : Tipo::Detiene, primera};
+    if (cuantas > 0) {
+        if (elegida >= 0) return {Tipo::OtraElegida, primera};
+        return {cuantas == 1 ? Tipo::Toma : Tipo::Varias, primera};
+    }
+    if (elegida >= 0 && empieza(elegida)) return {Tipo::Toma, elegida};
+    for (int i = 0; i < filas; ++i)
+        if (empieza(i)) return {elegida >= 0 ? Tipo::OtraElegida : Tipo::Toma, i};
+    return {};
 }
 
 FiltroServidor filtroServidor(const QString& sql, const QString& sqlBase, const QString& columna,

@@ -58,20 +58,41 @@ QString textoCelda(const QVariant& valor);
 // The incremental search's row match: the cell, trimmed and cut to the length of the
 // trimmed search text, equals it without regard to case.
 bool coincideBusqueda(const QString& celda, const QString& buscado);
-// The cell holds the search text whole: the same comparison over the cell's whole
-// trimmed text, for text and number columns alike (a cell is what the list shows).
-bool coincideEntera(const QString& celda, const QString& buscado);
 
-// What Enter in a search box takes, from the rows (or nodes) that hold the typed text
-// whole: `entera(i)` tells whether row i does, `elegida` is the row the user picked
-// (-1 for none, and when the selection is where the search put it). A picked row that
-// holds the text is taken; else the only such row is taken, and among several Enter
-// stops on the first so that the user picks one. None: the caller's prefix rule applies.
-struct EleccionEnter {
-    enum class Tipo { Ninguna, Toma, Detiene } tipo = Tipo::Ninguna;
+// A search text, read once for a whole pass over the rows: trimmed, and the number it is
+// when it is one.
+class TextoBuscado {
+  public:
+    explicit TextoBuscado(const QString& texto);
+    const QString& texto() const { return texto_; }
+    // The cell holds the text whole, as the database compares a column's values: texts
+    // by the collation (letter case and trailing blanks ignored), and in a number column
+    // numbers as numbers ("07" is 7, "7" is "7.00"). Both trimmed, as the prefix rule.
+    bool entera(const QString& celda, bool numerica) const;
+    bool empieza(const QString& celda) const { return coincideBusqueda(celda, texto_); }
+
+  private:
+    QString texto_;
+    std::optional<QString> numero_;  // plain "-123.45" when the text is a number
+};
+
+// The one rule that says which row (or tree node) a search text names, for the search
+// as you type and for Enter alike: the first row, in list order, that holds the text
+// whole (`entera`), else the first that starts with it (`empieza`). `elegida` is the
+// row the user picked (-1 when the selection is where the search put it): it is kept
+// when it holds the text (whole, when any row does; else starting with it), and a pick
+// the text does not lead to is told apart, never replaced behind the user's back.
+//  - Toma: `fila` is the row named.
+//  - Varias: several rows hold the text whole; `fila` is the first, and Enter waits for
+//    the user to pick one.
+//  - OtraElegida: the user's pick is not what the text names (`fila` is).
+//  - Ninguna: no row holds or starts with the text.
+struct EleccionBusqueda {
+    enum class Tipo { Ninguna, Toma, Varias, OtraElegida } tipo = Tipo::Ninguna;
     int fila = -1;
 };
-EleccionEnter eleccionEnter(int filas, int elegida, const std::function<bool(int)>& entera);
+EleccionBusqueda eleccionBusqueda(int filas, int elegida, const std::function<bool(int)>& entera,
+                                  const std::function<bool(int)>& empieza);
 
 // The server-side filter (F5) on one column.
 struct FiltroServidor {

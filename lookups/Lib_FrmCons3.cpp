@@ -346,6 +346,7 @@ void Lib_FrmCons3::Form_Load() {
 void Lib_FrmCons3::Encolumnar() {
     ListView1->modelo()->ponColumnas({});
     anchosColumnas_.clear();
+    numericas_.clear();
     if (!rs_ || rs_->State() == ado::adStateClosed) return;
     const int columnas = rs_->FieldCount();
     const bool precios = kx::lista::esConsultaDePrecios(SQL);
@@ -365,6 +366,7 @@ void Lib_FrmCons3::Encolumnar() {
             titulos << kx::lista::tituloColumna(campo.Name(), precios, [](int n) {
                 return KXStuffContable::Cfg(QStringLiteral("NOM_PCLASE%1").arg(n));
             });
+            numericas_.push_back(ado::esTipoNumero(campo.Type()));
         }
     } catch (const kx::ErrorVB& e) {
         kx::operador().MsgBox(e.Description(), kx::mb::OK, QString());
@@ -475,6 +477,8 @@ void Lib_FrmCons3::ListView1_ColumnClick(int columna) {
     descendente_ = !descendente_;
     ordenada_ = true;
     ordena();
+    // The first row that the search text names is another one in the new order.
+    if (filaDeLaBusqueda_) CmbSearch_Change(cajaDeLaBusqueda_);
 }
 
 void Lib_FrmCons3::Form_Unload() {
@@ -639,6 +643,7 @@ void Lib_FrmCons3::HScroll1_Change() {
 void Lib_FrmCons3::QuitaColumnas() {
     ListView1->modelo()->ponColumnas({});
     anchosColumnas_.clear();
+    numericas_.clear();
 }
 
 void Lib_FrmCons3::AgregaColumna(const QString& titulo, double anchoTwips) {
@@ -685,20 +690,41 @@ int Lib_FrmCons3::IndiceColumna(const QString& Columna) const {
     return 0;
 }
 
+kx::lista::EleccionBusqueda Lib_FrmCons3::eleccion(int Index, const QString& texto,
+                                                   int elegida) const {
+    const int columna = std::max(Index, 0);
+    if (columna >= ListView1->columnCount()) return {};
+    const kx::lista::ModeloLista& modelo = *ListView1->modelo();
+    const kx::lista::TextoBuscado buscado(texto);
+    const bool numerica = columna < static_cast<int>(numericas_.size()) &&
+                          numericas_[static_cast<size_t>(columna)];
+    return kx::lista::eleccionBusqueda(
+        modelo.filas(), elegida,
+        [&](int i) { return buscado.entera(modelo.texto(i, columna), numerica); },
+        [&](int i) { return buscado.empieza(modelo.texto(i, columna)); });
+}
+
+void Lib_FrmCons3::muestraFila(int fila, int Index) {
+    {
+        const QScopedValueRollback poniendo(poniendoFila_, true);
+        ListView1->setFilaActual(fila);
+    }
+    filaDeLaBusqueda_ = true;
+    cajaDeLaBusqueda_ = Index;
+    // The row comes into sight by its searched cell, so that the columns do not scroll the
+    // box the user types in away.
+    ListView1->scrollTo(ListView1->model()->index(fila, std::max(Index, 0)));
+}
+
 void Lib_FrmCons3::CmbSearch_Change(int Index) {
     QComboBox* caja = CmbSearch(Index);
     if (!caja) return;
     lblSinCoincidencia->hide();
-    const int posicion = Busqueda(Index, kx::vb::Trim(caja->currentText()));
-    if (posicion == 0) return;
-    {
-        const QScopedValueRollback poniendo(poniendoFila_, true);
-        ListView1->setFilaActual(posicion - 1);
-    }
-    filaDeLaBusqueda_ = true;
-    // The row comes into sight by its searched cell, so that the columns do not scroll the
-    // box the user types in away.
-    ListView1->scrollTo(ListView1->model()->index(posicion - 1, std::max(Index, 0)));
+    // The row Enter would take: the one that holds the text whole before one that only
+    // starts with it.
+    const kx::lista::EleccionBusqueda e = eleccion(Index, caja->currentText(), -1);
+    if (e.tipo == kx::lista::EleccionBusqueda::Tipo::Ninguna) return;
+    muestraFila(e.fila, Index);
 }
 
 void Lib_FrmCons3::CmbSearch_GotFocus(int Index) {
@@ -757,46 +783,38 @@ bool Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int /*Shift*/) {
 }
 
 void Lib_FrmCons3::aceptaDesdeCaja(int Index) {
-    // Enter where the user types hands back the row the text names, never one the text
-    // does not lead to: the selection stays where a failed search left it.
+    // With check boxes the ticked rows are the answer, whatever the search selected.
     const QString texto = kx::vb::Trim(CmbSearch(Index)->currentText());
-    if (texto.isEmpty()) {
+    if (CheckBoxes || texto.isEmpty()) {
         CmdAceptar_Click();
         return;
     }
-    // A row that holds the text whole comes before the first one that merely starts with
-    // it ("7" is code 7, not the 72 listed above it); one several rows hold (a number
-    // every month restarts) names none of them, unless the user picked one already.
-    const kx::lista::ModeloLista& modelo = *ListView1->modelo();
+    // The rule the search as you type applied, so Enter takes the row it selected, or
+    // the user's own pick when the text leads to it.
     const int fila = ListView1->filaSeleccionada();
-    const kx::lista::EleccionEnter eleccion =
-        kx::lista::eleccionEnter(modelo.filas(), filaDeLaBusqueda_ ? -1 : fila, [&](int i) {
-            return kx::lista::coincideEntera(modelo.texto(i, Index), texto);
-        });
-    switch (eleccion.tipo) {
-        case kx::lista::EleccionEnter::Tipo::Toma:
-            if (eleccion.fila != fila) ListView1->setFilaActual(eleccion.fila);
+    const kx::lista::EleccionBusqueda e = eleccion(Index, texto, filaDeLaBusqueda_ ? -1 : fila);
+    using Tipo = kx::lista::EleccionBusqueda::Tipo;
+    switch (e.tipo) {
+        case Tipo::Toma:
+            if (e.fila != fila) muestraFila(e.fila, Index);
             CmdAceptar_Click();
             return;
-        case kx::lista::EleccionEnter::Tipo::Detiene:
+        case Tipo::Varias:
+            muestraFila(e.fila, Index);
             // From here the row selected is the user's pick, even if it stays this one.
-            ListView1->setFilaActual(eleccion.fila);
             filaDeLaBusqueda_ = false;
             lblSinCoincidencia->setText(
                 QStringLiteral("Varias filas coinciden con la búsqueda: elija una en la lista."));
             lblSinCoincidencia->show();
             ListView1->setFocus();
             return;
-        case kx::lista::EleccionEnter::Tipo::Ninguna:
+        case Tipo::OtraElegida:
+            lblSinCoincidencia->setText(QStringLiteral("La fila elegida no coincide con la búsqueda."));
+            break;
+        case Tipo::Ninguna:
+            lblSinCoincidencia->setText(QStringLiteral("Ninguna fila coincide con la búsqueda."));
             break;
     }
-    if (fila >= 0 && kx::lista::coincideBusqueda(modelo.texto(fila, Index), texto)) {
-        CmdAceptar_Click();
-        return;
-    }
-    lblSinCoincidencia->setText(Busqueda(Index, texto) == 0
-                                    ? QStringLiteral("Ninguna fila coincide con la búsqueda.")
-                                    : QStringLiteral("La fila elegida no coincide con la búsqueda."));
     lblSinCoincidencia->show();
 }
 

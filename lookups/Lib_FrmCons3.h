@@ -29,6 +29,7 @@ class QScrollBar;
 
 namespace kx::lista {
 class VistaLista;
+struct EleccionBusqueda;
 }
 
 namespace ado {
@@ -158,10 +159,15 @@ class Lib_FrmCons3 : public QDialog {
     };
 
     void creaCaja();
-    // Enter in search box `Index`: accept the row the box's text names (kx::lista::
-    // eleccionEnter), or the selected row when the box is empty or, with no row holding
-    // the text whole, leads to it; otherwise the window stays open and says why.
+    // Enter in search box `Index`: with check boxes, accept the ticked rows; else accept
+    // the row the box's text names (kx::lista::eleccionBusqueda), which the search as you
+    // type selected, or the user's pick when the text leads to it; otherwise the window
+    // stays open and says why.
     void aceptaDesdeCaja(int Index);
+    // The row the text of search box `Index` names; `elegida` the user's pick or -1.
+    kx::lista::EleccionBusqueda eleccion(int Index, const QString& texto, int elegida) const;
+    // Selects the row the search of box `Index` named and brings it into sight.
+    void muestraFila(int fila, int Index);
     // The scroll bar and the search boxes follow the list's columns as they scroll.
     void sigueLista();
     kx::PuenteEventos* puente_ =
@@ -203,6 +209,8 @@ class Lib_FrmCons3 : public QDialog {
     // `poniendoFila_` while the window itself moves it.
     bool filaDeLaBusqueda_ = false;
     bool poniendoFila_ = false;
+    int cajaDeLaBusqueda_ = 0;       // the box whose search put the current row
+    std::vector<bool> numericas_;  // per column: it holds numbers
     std::unique_ptr<ado::Recordset> rs_;  // open only during a load
     bool ordenada_ = false;
     int claveOrden_ = 0;

@@ -24,6 +24,7 @@
 #include "ManejoErrores.h"
 #include "Operador.h"
 #include "PuenteEventos.h"
+#include "SqlDialect.h"
 #include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -77,9 +78,21 @@ bool coincideBusqueda(const QString& textoNodo, const QString& tecleado) {
 }
 
 bool coincideEntera(const QString& textoNodo, const QString& tecleado) {
-    const PartesTexto p = partesTexto(textoNodo);
-    return p.codigo.compare(tecleado, Qt::CaseInsensitive) == 0 ||
-           p.descripcion.compare(tecleado, Qt::CaseInsensitive) == 0;
+    // The empty text names the root by the prefix rule, not a node with an empty part.
+    QStringView buscado(tecleado);
+    while (!buscado.isEmpty() && buscado.back() == u' ') buscado.chop(1);
+    if (buscado.isEmpty()) return false;
+    // In place, without the copies of partesTexto: every key walks every node.
+    const QStringView texto(textoNodo);
+    const qsizetype guion = texto.indexOf(u'-');
+    const QStringView partes[] = {guion < 0 ? QStringView() : texto.left(guion).trimmed(),
+                                  (guion < 0 ? texto : texto.mid(guion + 1)).trimmed()};
+    // Equal texts under the collation have the same length (it folds only letter case).
+    for (const QStringView parte : partes)
+        if (parte.size() == buscado.size() &&
+            kx::dialect::compareText(parte.toString(), buscado.toString()) == 0)
+            return true;
+    return false;
 }
 
 FiltroServidor filtroServidor(const QString& sql, const QString& columna, const QString& tecleado) {
@@ -495,20 +508,33 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico() {
 
 // ---------------------------------------------------------------- search and keys
 
+kx::lista::EleccionBusqueda Lib_FrmCons3Tree::eleccion(const QString& tecleado,
+                                                       int elegido) const {
+    return kx::lista::eleccionBusqueda(
+        static_cast<int>(orden_.size()), elegido,
+        [&](int i) { return kx::arbol::coincideEntera(orden_[static_cast<size_t>(i)]->text(0), tecleado); },
+        [&](int i) {
+            return kx::arbol::coincideBusqueda(orden_[static_cast<size_t>(i)]->text(0), tecleado);
+        });
+}
+
+void Lib_FrmCons3Tree::muestraNodo(QTreeWidgetItem* n) {
+    for (QTreeWidgetItem* p = n->parent(); p; p = p->parent()) p->setExpanded(true);
+    {
+        const QScopedValueRollback poniendo(poniendoNodo_, true);
+        TreeV->setCurrentItem(n);
+    }
+    nodoDeLaBusqueda_ = true;
+    TreeV->scrollToItem(n);
+}
+
 void Lib_FrmCons3Tree::CmbSearch_Change() {
     lblSinCoincidencia->hide();
-    const QString tecleado = CmbSearch->currentText();
-    for (QTreeWidgetItem* n : orden_) {
-        if (!kx::arbol::coincideBusqueda(n->text(0), tecleado)) continue;
-        for (QTreeWidgetItem* p = n->parent(); p; p = p->parent()) p->setExpanded(true);
-        {
-            const QScopedValueRollback poniendo(poniendoNodo_, true);
-            TreeV->setCurrentItem(n);
-        }
-        nodoDeLaBusqueda_ = true;
-        TreeV->scrollToItem(n);
-        return;
-    }
+    // The node Enter would take: one that holds the text whole before one that only
+    // starts with it.
+    const kx::lista::EleccionBusqueda e = eleccion(CmbSearch->currentText(), -1);
+    if (e.tipo != kx::lista::EleccionBusqueda::Tipo::Ninguna)
+        muestraNodo(orden_[static_cast<size_t>(e.fila)]);
 }
 
 bool Lib_FrmCons3Tree::CmbSearch_KeyDown(int codigoTecla) {
@@ -543,35 +569,33 @@ bool Lib_FrmCons3Tree::CmbSearch_KeyDown(int codigoTecla) {
 
 void Lib_FrmCons3Tree::aceptaDesdeCaja() {
     const QString tecleado = CmbSearch->currentText();
-    if (!tecleado.isEmpty()) {
-        // The first node that starts with the text is not the one it names when a later
-        // node holds it whole ("7" is code 7, not the 72 added before it).
-        // A node the user picked (after a stop, say) is taken when it holds the text whole.
-        const auto actual = nodoDeLaBusqueda_
-                                ? orden_.end()
-                                : std::find(orden_.begin(), orden_.end(), TreeV->currentItem());
-        const kx::lista::EleccionEnter eleccion = kx::lista::eleccionEnter(
-            static_cast<int>(orden_.size()),
-            actual == orden_.end() ? -1 : static_cast<int>(actual - orden_.begin()),
-            [&](int i) {
-                return kx::arbol::coincideEntera(orden_[static_cast<size_t>(i)]->text(0),
-                                                 tecleado);
-            });
-        if (eleccion.tipo != kx::lista::EleccionEnter::Tipo::Ninguna) {
-            QTreeWidgetItem* n = orden_[static_cast<size_t>(eleccion.fila)];
-            for (QTreeWidgetItem* p = n->parent(); p; p = p->parent()) p->setExpanded(true);
-            TreeV->setCurrentItem(n);
-            TreeV->scrollToItem(n);
-        }
-        if (eleccion.tipo == kx::lista::EleccionEnter::Tipo::Detiene) {
-            nodoDeLaBusqueda_ = false;
-            lblSinCoincidencia->setText(QStringLiteral(
-                "Varias ramas coinciden con la búsqueda: elija una en el árbol."));
-            lblSinCoincidencia->show();
-            TreeV->setFocus();
-            return;
-        }
+    // With check boxes the ticked nodes are the answer, whatever the search selected.
+    if (CheckBoxes || tecleado.isEmpty()) {
+        CmdAceptar_Click();
+        return;
     }
+    // The rule the search as you type applied: Enter takes the node it selected, or the
+    // user's own pick when the text leads to it.
+    QTreeWidgetItem* actual = TreeV->currentItem();
+    const auto pos = std::find(orden_.begin(), orden_.end(), actual);
+    const int elegido =
+        nodoDeLaBusqueda_ || pos == orden_.end() ? -1 : static_cast<int>(pos - orden_.begin());
+    const kx::lista::EleccionBusqueda e = eleccion(tecleado, elegido);
+    if (e.tipo == kx::lista::EleccionBusqueda::Tipo::Varias) {
+        muestraNodo(orden_[static_cast<size_t>(e.fila)]);
+        // From here the node selected is the user's pick, even if it stays this one.
+        nodoDeLaBusqueda_ = false;
+        lblSinCoincidencia->setText(
+            QStringLiteral("Varias ramas coinciden con la búsqueda: elija una en el árbol."));
+        lblSinCoincidencia->show();
+        TreeV->setFocus();
+        return;
+    }
+    // The node the search named is the one selected (a stale one is brought up first);
+    // a text that names no node, or a pick it does not lead to, leaves the node shown.
+    if (e.tipo == kx::lista::EleccionBusqueda::Tipo::Toma &&
+        orden_[static_cast<size_t>(e.fila)] != actual)
+        muestraNodo(orden_[static_cast<size_t>(e.fila)]);
     CmdAceptar_Click();
 }
 

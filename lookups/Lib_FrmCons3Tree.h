@@ -23,6 +23,10 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace kx::lista {
+struct EleccionBusqueda;
+}
+
 namespace kx::arbol {
 
 // Text of a row's node: the code, " - ", the description.
@@ -40,7 +44,8 @@ PartesTexto partesTexto(const QString& texto);
 // typed text, equals it without regard to case. The empty text matches every node.
 bool coincideBusqueda(const QString& textoNodo, const QString& tecleado);
 // The node holds the typed text whole: its code part or its description part equals it
-// without regard to case.
+// as the database's collation compares texts (letter case and trailing blanks ignored).
+// The empty text is held by none.
 bool coincideEntera(const QString& textoNodo, const QString& tecleado);
 
 // The server-side filter of F5 on `columna`. The statement is split at its first
@@ -171,9 +176,14 @@ class Lib_FrmCons3Tree : public QDialog {
 
     void CmbSearch_Change();
     bool CmbSearch_KeyDown(int codigoTecla);  // true when it took the key
-    // Enter in the search box: the node the typed text names (kx::lista::eleccionEnter),
-    // else the selected node; among several equal nodes it stops and says so.
+    // Enter in the search box: with check boxes, accept the ticked nodes; else the node
+    // the typed text names (kx::lista::eleccionBusqueda), which the search as you type
+    // selected, else the node shown; among several equal nodes it stops and says so.
     void aceptaDesdeCaja();
+    // The node the typed text names; `elegido` the user's pick (its place) or -1.
+    kx::lista::EleccionBusqueda eleccion(const QString& tecleado, int elegido) const;
+    // Selects the node the search named, its branch open, and brings it into sight.
+    void muestraNodo(QTreeWidgetItem* n);
     void TreeV_NodeCheck(QTreeWidgetItem* nodo);
     void CmdAceptar_Click();
     void CmdCancelar_Click();

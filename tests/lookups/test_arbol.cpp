@@ -618,6 +618,110 @@ TEST_F(ArbolTest, EnterInTheSearchBoxTakesTheNodeThatHoldsTheTextWhole) {
     EXPECT_TRUE(op->mensajes.empty());
 }
 
+// The node the search as you type shows selected (its branch open, in sight) is the node
+// Enter in the box, &Aceptar and a double click on it hand back: the first node, in the
+// order added, whose code or description is the typed text whole, else the first that
+// starts with it. Among several equal nodes Enter stops on the one shown, and Enter again
+// takes it.
+TEST_F(ArbolTest, TheNodeTheSearchShowsIsTheOneEnterAceptarAndADoubleClickTake) {
+    codigos({{"72", "BANCO DEL LITORAL"},
+             {"7", "BANCO NACION"},
+             {"12", "BANCOS"},
+             {"5", "BANCOS"},
+             {"11020101001", "CLIENTES CAPITAL"},
+             {"11020101", "DEUDORES COMUNES"}});
+    ejecuta(QStringLiteral("INSERT INTO TA_CCOSTO VALUES ('72', 'A'), ('7', 'B'), ('12', 'C'), "
+                           "('5', 'D')"));
+    struct Caso {
+        const char* texto;
+        const char* clave;
+        bool varias;
+    } casos[] = {
+        {"7", "A7", false},
+        {"banco", "A72", false},
+        {"Banco Nacion ", "A7", false},
+        {"11020101", "A11020101", false},
+        {"1102010", "A11020101001", false},
+        {"bancos", "A12", true},
+    };
+    enum class Toma { Enter, Aceptar, DobleClic };
+    for (const Caso& c : casos) {
+        for (const Toma toma : {Toma::Enter, Toma::Aceptar, Toma::DobleClic}) {
+            const std::string nombre =
+                std::string("'") + c.texto + "' " + std::to_string(static_cast<int>(toma));
+            QString mostrada;
+            Lib_FrmCons3Tree w;
+            w.SQL = QLatin1String(kCodigos);
+            w.CampoDevuelto = QStringLiteral("CODIGO");
+            op->modales.push_back([&](QDialog& d) {
+                auto& v = static_cast<Lib_FrmCons3Tree&>(d);
+                v.show();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+                QLineEdit* caja = v.CmbSearch->lineEdit();
+                QTest::keyClicks(caja, QString::fromUtf8(c.texto));
+                QTreeWidgetItem* n = v.TreeV->currentItem();
+                mostrada = Lib_FrmCons3Tree::claveDe(n);
+                EXPECT_EQ(mostrada, c.clave) << nombre;
+                if (!n) return v.result();
+                const QRect r = v.TreeV->visualItemRect(n);
+                EXPECT_TRUE(v.TreeV->viewport()->rect().contains(r.center())) << nombre;
+                switch (toma) {
+                    case Toma::Enter:
+                        QTest::keyClick(caja, Qt::Key_Return);
+                        if (c.varias) {
+                            EXPECT_TRUE(v.isVisible()) << nombre;
+                            EXPECT_TRUE(v.lblSinCoincidencia->isVisible()) << nombre;
+                            EXPECT_EQ(Lib_FrmCons3Tree::claveDe(v.TreeV->currentItem()), mostrada)
+                                << nombre;
+                            QTest::mouseClick(caja, Qt::LeftButton);
+                            QTest::keyClick(caja, Qt::Key_Return);
+                        }
+                        break;
+                    case Toma::Aceptar:
+                        QTest::mouseClick(v.CmdAceptar, Qt::LeftButton);
+                        break;
+                    case Toma::DobleClic:
+                        // Its first click lands on the node shown, the second makes it double.
+                        QTest::mouseClick(v.TreeV->viewport(), Qt::LeftButton, {}, r.center());
+                        QTest::mouseDClick(v.TreeV->viewport(), Qt::LeftButton, {}, r.center());
+                        break;
+                }
+                EXPECT_FALSE(v.isVisible()) << nombre;
+                return v.result();
+            });
+            EXPECT_EQ(w.Mostrar(), QDialog::Accepted) << nombre;
+            EXPECT_EQ(u'A' + w.ValorDevuelto.toString(), mostrada) << nombre;
+        }
+    }
+    EXPECT_EQ(op->modalesMostrados, static_cast<int>(std::size(casos)) * 3);
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+// In check-box mode Enter in the search box accepts as &Aceptar does: the ticked nodes,
+// whatever the search selected, even where several nodes hold the text.
+TEST_F(ArbolTest, EnterInTheSearchBoxWithTicksHandsBackTheTickedNodes) {
+    codigos({{"72", "BANCO DEL LITORAL"}, {"7", "BANCO NACION"}, {"12", "BANCOS"}, {"5", "BANCOS"}});
+    Lib_FrmCons3Tree w;
+    w.SQL = QLatin1String(kCodigos);
+    w.CampoDevuelto = QStringLiteral("CODIGO");
+    w.CheckBoxes = true;
+    op->modales.push_back([&](QDialog& d) {
+        auto& v = static_cast<Lib_FrmCons3Tree&>(d);
+        v.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+        v.nodo(QStringLiteral("A7"))->setCheckState(0, Qt::Checked);
+        v.nodo(QStringLiteral("A5"))->setCheckState(0, Qt::Checked);
+        QTest::keyClicks(v.CmbSearch->lineEdit(), QStringLiteral("bancos"));
+        QTest::keyClick(v.CmbSearch->lineEdit(), Qt::Key_Return);
+        EXPECT_FALSE(v.isVisible());
+        return v.result();
+    });
+    EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
+    ASSERT_TRUE(w.Valores.has_value());
+    EXPECT_EQ(*w.Valores, QVariantList({"7", "5"}));
+    EXPECT_FALSE(w.lblSinCoincidencia->isVisible());
+}
+
 TEST_F(ArbolTest, EveryLookupStartsWithEmptyResults) {
     Lib_FrmCons3Tree w;
     w.ValorDevuelto = QStringLiteral("de la consulta anterior");

@@ -8,6 +8,7 @@
 
 #include "ConsultaLista.h"
 #include "DisposicionLista.h"
+#include "LocaleDePrueba.h"
 #include "SqlTexto.h"
 
 namespace {
@@ -120,34 +121,70 @@ TEST(Busqueda, PrefijoSinDistinguirMayusculas) {
     EXPECT_FALSE(coincideBusqueda("XAB", "ab"));
 }
 
-TEST(Busqueda, EnteraEsLaCeldaCompletaRecortadaSinDistinguirMayusculas) {
-    EXPECT_TRUE(coincideEntera(" 7 ", "7"));
-    EXPECT_TRUE(coincideEntera("BANCOS", " bancos"));
-    EXPECT_FALSE(coincideEntera("72", "7"));
-    EXPECT_FALSE(coincideEntera("7", "72"));
+// A cell holds the search text whole as the database compares the column's values: texts
+// by the collation, numbers as numbers in a number column only.
+TEST(Busqueda, EnteraComoComparaLaColumna) {
+    for (const QLocale& l : {QLocale::c(), kx::test::localeArgentino()}) {
+        const kx::test::LocaleDePrueba locale(l);
+        const std::string en = l.name().toStdString();
+        struct Caso {
+            const char* celda;
+            const char* buscado;
+            bool numerica;
+            bool entera;
+        } casos[] = {
+            {" 7 ", "7", false, true},
+            {"BANCOS", " bancos", false, true},
+            {"Ñandú", "ñANDÚ", false, true},
+            {"NACIÓN", "nacion", false, false},  // accents count
+            {"72", "7", false, false},
+            {"7", "72", false, false},
+            {"11020101001", "11020101", true, false},
+            {"07", "7", false, false},  // a code is a text
+            {"7", "07", true, true},
+            {"72", "7", true, false},
+            {"-0", "0", true, true},
+            {"", "", false, false},  // the empty text names the first row, not an empty cell
+            {"", "0", true, false},
+        };
+        for (const Caso& c : casos)
+            EXPECT_EQ(TextoBuscado(QString::fromUtf8(c.buscado))
+                          .entera(QString::fromUtf8(c.celda), c.numerica),
+                      c.entera)
+                << en << " '" << c.celda << "' '" << c.buscado << "' " << c.numerica;
+        // A number cell shows the program's decimal separator; the text is read as typed.
+        EXPECT_TRUE(TextoBuscado("1500").entera(kx::test::decimal("1500.00"), true)) << en;
+        EXPECT_TRUE(TextoBuscado(kx::test::decimal("7.5")).entera(kx::test::decimal("7.50"), true))
+            << en;
+        EXPECT_FALSE(TextoBuscado(kx::test::decimal("7.5")).entera("75", true)) << en;
+    }
 }
 
-// Enter's choice over the rows that hold the text whole (marked "=" in `filas`).
-TEST(Busqueda, EnterTomaLaEleccionDelUsuarioLaUnicaEnteraOSeDetiene) {
-    using Tipo = EleccionEnter::Tipo;
+// The one rule over rows that hold the text whole ("=") or only start with it ("<"),
+// with the user's pick (-1 for none).
+TEST(Busqueda, LaFilaQueNombraElTexto) {
+    using Tipo = EleccionBusqueda::Tipo;
     struct Caso {
         const char* filas;
         int elegida;
         Tipo tipo;
         int fila;
     } casos[] = {
-        {"-=-", -1, Tipo::Toma, 1},     // the only one, wherever it is
-        {"-=-", 0, Tipo::Toma, 1},      // a pick that does not hold the text is no answer
-        {"-==", -1, Tipo::Detiene, 1},  // several: stop on the first
-        {"-==", 0, Tipo::Detiene, 1},
-        {"-==", 2, Tipo::Toma, 2},      // the user's pick among them
+        {"<=<", -1, Tipo::Toma, 1},         // the whole one before a prefix listed first
+        {"<<-", -1, Tipo::Toma, 0},         // none whole: the first that starts with it
+        {"<=<", 0, Tipo::OtraElegida, 1},   // a pick that does not hold it is no answer
+        {"<<-", 1, Tipo::Toma, 1},          // a pick that starts with it, none whole
+        {"<<-", 2, Tipo::OtraElegida, 0},
+        {"-==", -1, Tipo::Varias, 1},       // several: the first, and the user picks
+        {"-==", 2, Tipo::Toma, 2},          // the user's pick among them
         {"---", 1, Tipo::Ninguna, -1},
         {"", -1, Tipo::Ninguna, -1},
     };
     for (const Caso& c : casos) {
         const QString filas = QString::fromLatin1(c.filas);
-        const EleccionEnter e = eleccionEnter(static_cast<int>(filas.size()), c.elegida,
-                                              [&](int i) { return filas[i] == u'='; });
+        const EleccionBusqueda e = eleccionBusqueda(
+            static_cast<int>(filas.size()), c.elegida, [&](int i) { return filas[i] == u'='; },
+            [&](int i) { return filas[i] != u'-'; });
         EXPECT_EQ(e.tipo, c.tipo) << c.filas << " " << c.elegida;
         EXPECT_EQ(e.fila, c.fila) << c.filas << " " << c.elegida;
     }

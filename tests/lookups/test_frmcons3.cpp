@@ -851,6 +851,179 @@ TEST_F(VentanaLista, EnterEnLaCajaTomaLaFilaQueTieneElTextoEntero) {
     EXPECT_EQ(op->modalesMostrados, static_cast<int>(std::size(casos)));
 }
 
+// The row the search as you type shows selected (and in sight) is the row Enter in the box,
+// &Aceptar and a double click on it hand back: the first row in the list's order that
+// holds the typed text whole, as the column compares it, else the first that starts with
+// it. Among several equal rows Enter stops on the one shown, and Enter again takes it.
+// The account lookup in description order, the bank lookup (codes right-aligned), a list
+// sorted downward by a header click (before or after typing) and the summary numbers.
+TEST_F(VentanaLista, LaFilaQueMuestraLaBusquedaEsLaQueTomanEnterAceptarYDobleClic) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES "
+            "('72', 'BANCO DEL LITORAL', 0), ('7', 'BANCO NACION', 0), ('5', 'BANCOS', 0), "
+            "('11020101', 'DEUDORES COMUNES', 1), ('11020101001', 'CLIENTES CAPITAL', 0)");
+    ejecuta("INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) VALUES ('   7', 'BANCO NACION'), "
+            "('  11', 'BANCO PROVINCIA'), ('  72', 'BANCO DEL LITORAL')");
+    ejecuta("INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO, ID, FECHA_DESDE, "
+            "FECHA_HASTA) VALUES ('VTAS', 2, 2026, 25, '2026-02-01', '2026-02-05'), "
+            "('CAJA', 2, 2026, 1, '2026-02-10', '2026-02-10'), "
+            "('CAJA', 2, 2026, 2, '2026-02-20', '2026-02-20'), "
+            "('VTAS', 3, 2026, 2, '2026-03-01', '2026-03-31')");
+    struct Lista {
+        const char* sql;
+        QStringList devueltas;
+    };
+    const Lista cuentas{"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY DESCRIPCION, CODIGO",
+                        {"CODIGO", "DESCRIPCION"}};
+    const Lista porCodigo{"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO",
+                          {"CODIGO", "DESCRIPCION"}};
+    const Lista bancos{"SELECT DESCRIPCION, IDBANCO FROM V_TA_BANCOS ORDER BY DESCRIPCION",
+                       {"IDBANCO", "DESCRIPCION"}};
+    // The summary window's number lookup.
+    const Lista resumenes{"SELECT ID,SUBDIARIO,FECHA_DESDE,FECHA_HASTA,ANULADO FROM "
+                          "MV_CONTROL_AS_RES ORDER BY FECHA_DESDE,ID",
+                          {"ID", "SUBDIARIO"}};
+    enum class Cabecera { No, Antes, Despues };  // a downward sort by column 0's header
+    struct Caso {
+        const Lista* lista;
+        Cabecera cabecera;
+        int caja;
+        const char* texto;
+        const char* fila;  // the row named, as its returned columns
+        bool varias;       // several rows hold the text whole: Enter stops first
+    } casos[] = {
+        // Description order: CLIENTES CAPITAL (11020101001) comes before DEUDORES COMUNES.
+        {&cuentas, Cabecera::No, 0, "11020101", "11020101|DEUDORES COMUNES", false},
+        {&cuentas, Cabecera::No, 0, "1102010", "11020101001|CLIENTES CAPITAL", false},
+        {&cuentas, Cabecera::No, 0, "7", "7|BANCO NACION", false},
+        {&cuentas, Cabecera::No, 1, "banco", "72|BANCO DEL LITORAL", false},
+        {&cuentas, Cabecera::No, 1, "Caja ", "11|CAJA", false},
+        {&cuentas, Cabecera::No, 1, "bancos", "12|BANCOS", true},
+        // The bank lookup: BANCO DEL LITORAL 72 is listed before BANCO NACION 7.
+        {&bancos, Cabecera::No, 1, "7", "7|BANCO NACION", false},
+        {&bancos, Cabecera::No, 1, "1", "11|BANCO PROVINCIA", false},
+        {&bancos, Cabecera::No, 0, "banco nacion", "7|BANCO NACION", false},
+        // Downward by code: 72, 7, 5, 4, 3, 2, 12, 11020101001, 11020101, 11, 1.
+        {&porCodigo, Cabecera::Antes, 0, "1", "1|ACTIVO", false},
+        {&porCodigo, Cabecera::Antes, 0, "7", "7|BANCO NACION", false},
+        {&porCodigo, Cabecera::Antes, 0, "1102", "11020101001|CLIENTES CAPITAL", false},
+        {&porCodigo, Cabecera::Despues, 0, "1102", "11020101001|CLIENTES CAPITAL", false},
+        {&porCodigo, Cabecera::Despues, 0, "11020101", "11020101|DEUDORES COMUNES", false},
+        // Summary numbers, a number column: VTAS 25 is listed first; 2 is CAJA's and
+        // March's.
+        {&resumenes, Cabecera::No, 0, "25", "25|VTAS", false},
+        {&resumenes, Cabecera::No, 0, "1", "1|CAJA", false},
+        {&resumenes, Cabecera::No, 0, "01", "1|CAJA", false},
+        {&resumenes, Cabecera::No, 0, "2", "2|CAJA", true},
+        {&resumenes, Cabecera::No, 1, "vtas", "25|VTAS", true},
+    };
+    enum class Toma { Enter, Aceptar, DobleClic };
+    const auto nombreToma = [](Toma t) {
+        return t == Toma::Enter ? "Enter" : t == Toma::Aceptar ? "Aceptar" : "doble clic";
+    };
+    const auto filaDe = [](const Lib_FrmCons3& w, const Lista& l, int i) {
+        if (i < 0) return QStringLiteral("<ninguna>");
+        QStringList t;
+        for (const QString& c : l.devueltas)
+            t << w.ListView1->texto(i, w.IndiceColumna(c) - 1).trimmed();
+        return t.join(u'|');
+    };
+    const auto clicCabecera = [](Lib_FrmCons3& w) {
+        QHeaderView* h = w.ListView1->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(0) + h->sectionSize(0) / 2,
+                                 h->height() / 2));
+        EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    };
+    for (const Caso& c : casos) {
+        for (const Toma toma : {Toma::Enter, Toma::Aceptar, Toma::DobleClic}) {
+            const std::string nombre = std::string(c.lista->sql).substr(0, 30) + " caja " +
+                                       std::to_string(c.caja) + " '" + c.texto + "' " +
+                                       nombreToma(toma);
+            QString mostrada;
+            op->modales.push_back([&](QDialog& d) {
+                auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+                w.show();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+                if (c.cabecera == Cabecera::Antes) clicCabecera(w);
+                QComboBox* caja = enCaja(w, c.caja);
+                QTest::keyClicks(caja, c.texto);
+                if (c.cabecera == Cabecera::Despues) {
+                    clicCabecera(w);
+                    QTest::mouseClick(caja->lineEdit(), Qt::LeftButton);
+                }
+                const int fila = w.ListView1->filaSeleccionada();
+                mostrada = filaDe(w, *c.lista, fila);
+                EXPECT_EQ(mostrada, c.fila) << nombre;
+                // Shown: the row is in sight.
+                const QRect r = w.ListView1->visualRect(w.ListView1->model()->index(fila, 0));
+                EXPECT_TRUE(w.ListView1->viewport()->rect().contains(r.center())) << nombre;
+                switch (toma) {
+                    case Toma::Enter:
+                        QTest::keyClick(caja, Qt::Key_Return);
+                        if (c.varias) {
+                            EXPECT_TRUE(w.isVisible()) << nombre;
+                            EXPECT_EQ(w.lblSinCoincidencia->text(),
+                                      "Varias filas coinciden con la búsqueda: elija una en la "
+                                      "lista.")
+                                << nombre;
+                            EXPECT_EQ(filaDe(w, *c.lista, w.ListView1->filaSeleccionada()),
+                                      mostrada)
+                                << nombre;
+                            // The row shown is taken by Enter in the box once the user saw it.
+                            QTest::mouseClick(caja->lineEdit(), Qt::LeftButton);
+                            QTest::keyClick(caja, Qt::Key_Return);
+                        }
+                        break;
+                    case Toma::Aceptar:
+                        QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+                        break;
+                    case Toma::DobleClic:
+                        // Its first click lands on the row shown, the second makes it double.
+                        QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, r.center());
+                        QTest::mouseDClick(w.ListView1->viewport(), Qt::LeftButton, {}, r.center());
+                        break;
+                }
+                EXPECT_FALSE(w.isVisible()) << nombre;
+                return w.result();
+            });
+            Lib_FrmCons3 w;
+            w.SQL = c.lista->sql;
+            w.CmpsDevueltos = c.lista->devueltas;
+            EXPECT_EQ(w.Mostrar(), QDialog::Accepted) << nombre;
+            QStringList devueltos;
+            for (const QVariant& v : w.Valores) devueltos << v.toString().trimmed();
+            EXPECT_EQ(devueltos.join(u'|'), mostrada) << nombre;
+            EXPECT_TRUE(op->mensajes.empty()) << nombre;
+        }
+    }
+    EXPECT_EQ(op->modalesMostrados, static_cast<int>(std::size(casos)) * 3);
+}
+
+// In check-box mode Enter in a search box accepts as &Aceptar does: the ticked rows, in
+// list order, whatever the search selected, even where several rows hold the text.
+TEST_F(VentanaLista, EnterEnLaCajaConCasillasDevuelveLasFilasMarcadas) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES ('5', 'BANCOS', 0)");
+    for (const char* texto : {"bancos", "caja", "zzz"}) {
+        op->modales.push_back([&](QDialog& d) {
+            auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+            QComboBox* caja = enCaja(w, 1);
+            EXPECT_EQ(marcadas(w), (QStringList{"11", "3"})) << texto;
+            QTest::keyClicks(caja, texto);
+            QTest::keyClick(caja, Qt::Key_Return);
+            EXPECT_FALSE(w.isVisible()) << texto;
+            return w.result();
+        });
+        Lib_FrmCons3 w;
+        w.SQL = kCuentas;
+        w.CampoDevuelto = "CODIGO";
+        w.CheckBoxes = true;
+        w.ValoresDefault = "3,11";
+        EXPECT_EQ(w.Mostrar(), QDialog::Accepted) << texto;
+        EXPECT_EQ(w.Valores, (QVariantList{"11", "3"})) << texto;
+        EXPECT_FALSE(w.lblSinCoincidencia->isVisible()) << texto;
+    }
+}
+
 // A digit key held with Shift searches its digit, in any layout; what the layout types
 // elsewhere (AltGr+2, the keypad) stays as it is.
 TEST_F(VentanaLista, ShiftMasDigitoBuscaElDigito) {
