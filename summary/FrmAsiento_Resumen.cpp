@@ -374,7 +374,10 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     cabImporte_.reset();
     periodoRechazado_.clear();
     if (!enAutomatico_) olvidaDescripciones();
-    if (!enAutomatico_) confirmado_.reset();
+    if (!enAutomatico_) {
+        confirmado_.reset();
+        diasAvisados_.clear();
+    }
     h.paso([&] {
         controlesKor().LimpiaControles(*this, 0, 0, QStringLiteral("TXTFIELDS"));
     });
@@ -411,6 +414,7 @@ void FrmAsiento_Resumen::HabilitaCampos(bool habilitar) {
         UtilKor1->setCancelarenabled(true);
         UtilKor1->setBorrarenabled(true);
         FrmCabecera->setEnabled(true);
+        cmbTCs->setEnabled(true);
         for (QLineEdit* e : txtFields.elementos()) e->setEnabled(true);
         campo(QStringLiteral("ID"))->setReadOnly(true);
         campo(QStringLiteral("CABIMPORTE"))->setEnabled(false);
@@ -418,6 +422,8 @@ void FrmAsiento_Resumen::HabilitaCampos(bool habilitar) {
     } else {
         UtilKor1->setNuevoenabled(false);
         UtilKor1->setReporteenabled(false);
+        // A loaded summary's type is its own, as its header is.
+        cmbTCs->setEnabled(!Consulta);
         if (Consulta) {
             UtilKor1->setGrabarenabled(false);
             UtilKor1->setBorrarenabled(true);
@@ -461,6 +467,33 @@ QString FrmAsiento_Resumen::huellaSubdiario() const {
            << QString::number(Modo.diario) + QString::number(Modo.porComprobantes)
            << lblDescModelo->text();
     return partes.join(sep);
+}
+
+void FrmAsiento_Resumen::muestraModosDelCargado(bool diario, const QString& tc) {
+    Modo = {diario, !tc.isEmpty()};
+    FrmDiario->setVisible(diario);
+    // One day shown whole: the day commands have nothing to move.
+    cmdAnterior->setEnabled(false);
+    cmdSiguiente->setEnabled(false);
+    FrmPorCptes->setVisible(Modo.porComprobantes);
+    if (!Modo.porComprobantes) return;
+    // The list holds the summary's sub-journal's types, on the summary's own.
+    const QString codigo = cargado_ ? cargado_->subdiario : QString();
+    if (codigo.compare(tiposDe_, Qt::CaseInsensitive) != 0 || cmbTCs->count() == 0) {
+        tiposDe_ = codigo;
+        cmbTCs->clear();
+        auto h = kx::ManejoErrores::seguirSiempre();
+        h.paso([&] { cmbTCs->addItems(kx::resumen::TiposDelSubdiario(codigo)); });
+    }
+    int indice = -1;
+    for (int i = 0; i < cmbTCs->count() && indice < 0; ++i)
+        if (Trim(cmbTCs->itemText(i)).compare(tc, Qt::CaseInsensitive) == 0) indice = i;
+    // A type its sub-journal no longer takes is still the summary's.
+    if (indice < 0) {
+        cmbTCs->addItem(tc);
+        indice = cmbTCs->count() - 1;
+    }
+    cmbTCs->setCurrentIndex(indice);
 }
 
 void FrmAsiento_Resumen::ocultaModos() {
@@ -584,6 +617,7 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     const QString codigo = Trim(Campo->text());
     if (!ValidandoDatos) {
         confirmado_ = SubdiarioConfirmado{codigo, Trim(campo(QStringLiteral("PERIODO"))->text())};
+        if (!reconfirmando_) diasAvisados_.clear();
         // Lines previewed for another sub-journal or month are not this one's to write, and
         // without lines there is nothing to write until a preview.
         const auto primero = primeroDelPeriodo();
@@ -624,12 +658,14 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
             hasta->setText(rango->hasta);
         }
     if (Modo.diario && !ValidandoDatos) {
-        const QString primero = QStringLiteral("01/") + campo(QStringLiteral("PERIODO"))->text();
+        // Without a month there is no day: nothing shows as one.
+        const auto dia = primeroDelPeriodo();
+        const QString primero = dia ? dia->toString(QStringLiteral("dd/MM/yyyy")) : QString();
         desde->setText(primero);
         hasta->setText(primero);
         lblDia->setText(desde->text());
         cmdAnterior->setEnabled(false);
-        cmdSiguiente->setEnabled(true);
+        cmdSiguiente->setEnabled(dia.has_value());
     }
     // The chosen type's answer, when loading the types has asked it already.
     std::optional<QString> rechazoDelTipo;
@@ -661,9 +697,10 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
 
     // A month written already may have gone past movements dated in it since: they are told
     // where the month is shown, every type's whatever type the list shows.
-    const QString fuera = Modo.diario || ValidandoDatos
-                              ? QString()
-                              : textoDiasFuera(diasFuera(fechaDesde, *fechaHasta, true), codigo, false);
+    auto dias = Modo.diario || ValidandoDatos
+                    ? std::vector<kx::resumen::DiaFueraDeResumen>{}
+                    : diasFuera(fechaDesde, *fechaHasta, true);
+    const QString fuera = textoDiasFuera(sinAvisar(dias), codigo, false);
     if (const QString m = rechazoDelTipo
                               ? *rechazoDelTipo
                               : rechazoDeFechas(codigo, filtroTipo(), fechaDesde, *fechaHasta);
@@ -814,6 +851,14 @@ void FrmAsiento_Resumen::reglaResponsable(QString& mensaje, bool& saltaCierre) {
         HayError = true;
         return;
     }
+    // The sub-journal passed again is the header confirmed, not a new confirmation.
+    const bool antes = reconfirmando_;
+    reconfirmando_ = true;
+    struct Vuelve {
+        bool& b;
+        bool antes;
+        ~Vuelve() { b = antes; }
+    } vuelve{reconfirmando_, antes};
     for (const char* columna : {"FECHA_DESDE", "FECHA_HASTA", "SUBDIARIO"}) {
         const int i = controlesKor().IndiceCampo(QString::fromLatin1(columna), txtFields);
         ValidaCampo(txtFields[i], i, true);

@@ -18,6 +18,10 @@ using kx::vb::Trim;
 
 namespace {
 const QString kAviso = QStringLiteral("Aviso al Operador");
+
+QString claveDia(const kx::resumen::DiaFueraDeResumen& d) {
+    return d.dia.toString(Qt::ISODate) + u'|' + Trim(d.tc).toUpper();
+}
 }  // namespace
 
 bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& hasta) {
@@ -34,12 +38,33 @@ std::vector<kx::resumen::DiaFueraDeResumen> FrmAsiento_Resumen::diasFuera(const 
                                            filtro.activo && !todosLosTipos ? filtro.tc : QString());
 }
 
-bool FrmAsiento_Resumen::avisaDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias) {
-    const QString texto =
-        textoDiasFuera(dias, Trim(campo(QStringLiteral("SUBDIARIO"))->text()), Modo.diario);
-    if (texto.isEmpty()) return false;
-    kx::operador().MsgBox(texto, kx::mb::Exclamation | kx::mb::OK, kAviso);
+bool FrmAsiento_Resumen::avisaDiasFuera(std::vector<kx::resumen::DiaFueraDeResumen> dias) {
+    if (dias.empty()) return false;
+    const QString texto = textoDiasFuera(sinAvisar(dias),
+                                         Trim(campo(QStringLiteral("SUBDIARIO"))->text()), Modo.diario);
+    if (!texto.isEmpty()) kx::operador().MsgBox(texto, kx::mb::Exclamation | kx::mb::OK, kAviso);
     return true;
+}
+
+std::vector<kx::resumen::DiaFueraDeResumen>& FrmAsiento_Resumen::sinAvisar(
+    std::vector<kx::resumen::DiaFueraDeResumen>& dias) {
+    std::erase_if(dias, [this](const kx::resumen::DiaFueraDeResumen& d) {
+        const QString clave = claveDia(d);
+        if (diasAvisados_.contains(clave)) return true;
+        diasAvisados_.insert(clave);
+        return false;
+    });
+    return dias;
+}
+
+void FrmAsiento_Resumen::avisaFueraDelCargado(const QString& subdiario, const QString& tc,
+                                              const QDate& desde, int periodo, bool diario) {
+    const QDate primero(desde.year(), desde.month(), 1);
+    const QString texto = textoDiasFuera(
+        kx::resumen::DiasFueraDeResumen(subdiario, !tc.isEmpty(), primero,
+                                        primero.addMonths(1).addDays(-1), QString::number(periodo), tc),
+        subdiario, diario);
+    if (!texto.isEmpty()) kx::operador().MsgBox(texto, kx::mb::Exclamation | kx::mb::OK, kAviso);
 }
 
 QString FrmAsiento_Resumen::textoDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
@@ -50,13 +75,16 @@ QString FrmAsiento_Resumen::textoDiasFuera(const std::vector<kx::resumen::DiaFue
                                      [](const kx::resumen::DiaFueraDeResumen& d) { return !d.tc.isEmpty(); });
     // Daily summaries go in ascending order: the day is written again only once no later
     // day of its month has a live one. A month's summary is written again whole.
-    texto += diario
-                 ? QStringLiteral("Para resumirlos, contrasiente los Asientos Resumen del mes desde "
-                                  "el último día hasta ese día (los días se resumen en orden "
-                                  "ascendente) y vuelva a generar los días desde ese día.")
-                 : QStringLiteral("Para resumirlos, contrasiente ese Asiento Resumen y vuelva a "
-                                  "generar el mes") +
-                       (porTipo ? QStringLiteral(" de ese tipo.") : QStringLiteral("."));
+    // Per type, each type's days and summaries go apart: only that type's are counter-entered.
+    const QString deEseTipo = porTipo ? QStringLiteral(" de ese tipo") : QString();
+    texto += diario ? QStringLiteral("Para resumirlos, contrasiente los Asientos Resumen") +
+                          deEseTipo +
+                          QStringLiteral(" del mes desde el último día hasta ese día (los días se "
+                                         "resumen en orden ascendente) y vuelva a generar los días") +
+                          deEseTipo + QStringLiteral(" desde ese día.")
+                    : QStringLiteral("Para resumirlos, contrasiente ese Asiento Resumen y vuelva a "
+                                     "generar el mes") +
+                          deEseTipo + u'.';
     return texto;
 }
 
@@ -98,8 +126,12 @@ bool FrmAsiento_Resumen::dejaDiasAfuera(const QDate& desde, const QDate& dia,
                                      KXStuffContable::gPeriodoActual.toString()))
         dias.push_back({d.dia, filtro.activo ? Trim(filtro.tc) : QString(), d.movimientos});
     if (dias.empty()) return true;
-    return kx::operador().MsgBox(lineasDiasFuera(dias, codigo) + siSigue + QStringLiteral("\r\n") +
-                                     pregunta,
-                                 kx::mb::YesNo | kx::mb::Question | kx::mb::DefaultButton2,
-                                 QStringLiteral("Atención!")) == kx::resp::Yes;
+    if (kx::operador().MsgBox(lineasDiasFuera(dias, codigo) + siSigue + QStringLiteral("\r\n") +
+                                  pregunta,
+                              kx::mb::YesNo | kx::mb::Question | kx::mb::DefaultButton2,
+                              QStringLiteral("Atención!")) != kx::resp::Yes)
+        return false;
+    // Written past knowingly: they are not told again as left out.
+    sinAvisar(dias);
+    return true;
 }
