@@ -314,7 +314,12 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
                                        QStringLiteral("PERIODICIDAD"), QStringLiteral("CODIGO"), 8,
                                        QString(), true, false))
                             .compare(u"D", Qt::CaseInsensitive) == 0;
-    if (cargado_) muestraModosDelCargado(diario, tipoDelCargado);
+    if (cargado_) {
+        muestraModosDelCargado(diario, tipoDelCargado);
+        lblDescModelo->setText(db.DatosTabla(QStringLiteral("MA_SUBDIARIOS"), cargado_->subdiario,
+                                             QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"),
+                                             8, QString(), true, false));
+    }
     HabilitaCampos(true);
 
     LineasResumen.assign(1, LineaResumen{});

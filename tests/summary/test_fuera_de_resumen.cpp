@@ -308,7 +308,8 @@ TEST_F(MesEscrito, LoadingADailySummaryTellsItsMonthsLeftOutDays) {
 }
 
 // A summary loaded by its number shows its own voucher type in the list, which takes no choice
-// while it is shown, and the frames of its own sub-journal, whatever the window showed before.
+// while it is shown, and its own sub-journal's description and frames, whatever the window
+// showed before.
 // "Nuevo" gives the list back.
 TEST_F(MesEscrito, ALoadedSummaryShowsItsOwnTypeAndFrames) {
     activa();
@@ -346,11 +347,12 @@ TEST_F(MesEscrito, ALoadedSummaryShowsItsOwnTypeAndFrames) {
         QString numero;
         const char* tipo;  // empty: no list
         bool diario;
+        const char* descripcion;
     } cargados[] = {
-        {numero("CPRA", "FACO"), "FACO", false},
-        {numero("CPRA", "NCCO"), "NCCO", false},
-        {numero("VTAS"), "", false},
-        {caja, "", true},
+        {numero("CPRA", "FACO"), "FACO", false, "SUBDIARIO DE COMPRAS"},
+        {numero("CPRA", "NCCO"), "NCCO", false, "SUBDIARIO DE COMPRAS"},
+        {numero("VTAS"), "", false, "SUBDIARIO DE VENTAS"},
+        {caja, "", true, "SUBDIARIO DE CAJA"},
     };
     for (const auto& a : antes)
         for (const auto& c : cargados) {
@@ -368,6 +370,7 @@ TEST_F(MesEscrito, ALoadedSummaryShowsItsOwnTypeAndFrames) {
                 EXPECT_EQ(w->cmbTCs->currentText(), c.tipo);
                 EXPECT_FALSE(w->cmbTCs->isEnabled());
             }
+            EXPECT_EQ(w->lblDescModelo->text(), c.descripcion);
             EXPECT_EQ(w->FrmDiario->isVisible(), c.diario);
             if (c.diario) {
                 EXPECT_EQ(w->lblDia->text(), "02/03/2026");
