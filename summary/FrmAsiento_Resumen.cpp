@@ -37,8 +37,6 @@ const QString kAviso = QStringLiteral("Aviso al Operador");
 const QColor kCian(0x00, 0xFF, 0xFF);
 const QColor kBlanco(0xFF, 0xFF, 0xFF);
 const QColor kAmarilloClaro(0xFF, 0xFF, 0xC0);
-// The rows of an empty grid, header included: each under the header carries its number.
-constexpr int kFilasGrilla = 20;
 
 void fondo(QWidget* w, const QColor& color) {
     QPalette p = w->palette();
@@ -374,7 +372,10 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     cabImporte_.reset();
     periodoRechazado_.clear();
     if (!enAutomatico_) olvidaDescripciones();
-    if (!enAutomatico_) confirmado_.reset();
+    if (!enAutomatico_) {
+        confirmado_.reset();
+        diasAvisados_.clear();
+    }
     h.paso([&] {
         controlesKor().LimpiaControles(*this, 0, 0, QStringLiteral("TXTFIELDS"));
     });
@@ -411,6 +412,7 @@ void FrmAsiento_Resumen::HabilitaCampos(bool habilitar) {
         UtilKor1->setCancelarenabled(true);
         UtilKor1->setBorrarenabled(true);
         FrmCabecera->setEnabled(true);
+        cmbTCs->setEnabled(true);
         for (QLineEdit* e : txtFields.elementos()) e->setEnabled(true);
         campo(QStringLiteral("ID"))->setReadOnly(true);
         campo(QStringLiteral("CABIMPORTE"))->setEnabled(false);
@@ -418,6 +420,8 @@ void FrmAsiento_Resumen::HabilitaCampos(bool habilitar) {
     } else {
         UtilKor1->setNuevoenabled(false);
         UtilKor1->setReporteenabled(false);
+        // A loaded summary's type is its own, as its header is.
+        cmbTCs->setEnabled(!Consulta);
         if (Consulta) {
             UtilKor1->setGrabarenabled(false);
             UtilKor1->setBorrarenabled(true);
@@ -461,6 +465,33 @@ QString FrmAsiento_Resumen::huellaSubdiario() const {
            << QString::number(Modo.diario) + QString::number(Modo.porComprobantes)
            << lblDescModelo->text();
     return partes.join(sep);
+}
+
+void FrmAsiento_Resumen::muestraModosDelCargado(bool diario, const QString& tc) {
+    Modo = {diario, !tc.isEmpty()};
+    FrmDiario->setVisible(diario);
+    // One day shown whole: the day commands have nothing to move.
+    cmdAnterior->setEnabled(false);
+    cmdSiguiente->setEnabled(false);
+    FrmPorCptes->setVisible(Modo.porComprobantes);
+    if (!Modo.porComprobantes) return;
+    // The list holds the summary's sub-journal's types, on the summary's own.
+    const QString codigo = cargado_ ? cargado_->subdiario : QString();
+    if (codigo.compare(tiposDe_, Qt::CaseInsensitive) != 0 || cmbTCs->count() == 0) {
+        tiposDe_ = codigo;
+        cmbTCs->clear();
+        auto h = kx::ManejoErrores::seguirSiempre();
+        h.paso([&] { cmbTCs->addItems(kx::resumen::TiposDelSubdiario(codigo)); });
+    }
+    int indice = -1;
+    for (int i = 0; i < cmbTCs->count() && indice < 0; ++i)
+        if (Trim(cmbTCs->itemText(i)).compare(tc, Qt::CaseInsensitive) == 0) indice = i;
+    // A type its sub-journal no longer takes is still the summary's.
+    if (indice < 0) {
+        cmbTCs->addItem(tc);
+        indice = cmbTCs->count() - 1;
+    }
+    cmbTCs->setCurrentIndex(indice);
 }
 
 void FrmAsiento_Resumen::ocultaModos() {
@@ -584,6 +615,7 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     const QString codigo = Trim(Campo->text());
     if (!ValidandoDatos) {
         confirmado_ = SubdiarioConfirmado{codigo, Trim(campo(QStringLiteral("PERIODO"))->text())};
+        if (!reconfirmando_) diasAvisados_.clear();
         // Lines previewed for another sub-journal or month are not this one's to write, and
         // without lines there is nothing to write until a preview.
         const auto primero = primeroDelPeriodo();
@@ -624,12 +656,14 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
             hasta->setText(rango->hasta);
         }
     if (Modo.diario && !ValidandoDatos) {
-        const QString primero = QStringLiteral("01/") + campo(QStringLiteral("PERIODO"))->text();
+        // Without a month there is no day: nothing shows as one.
+        const auto dia = primeroDelPeriodo();
+        const QString primero = dia ? dia->toString(QStringLiteral("dd/MM/yyyy")) : QString();
         desde->setText(primero);
         hasta->setText(primero);
         lblDia->setText(desde->text());
         cmdAnterior->setEnabled(false);
-        cmdSiguiente->setEnabled(true);
+        cmdSiguiente->setEnabled(dia.has_value());
     }
     // The chosen type's answer, when loading the types has asked it already.
     std::optional<QString> rechazoDelTipo;
@@ -661,9 +695,10 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
 
     // A month written already may have gone past movements dated in it since: they are told
     // where the month is shown, every type's whatever type the list shows.
-    const QString fuera = Modo.diario || ValidandoDatos
-                              ? QString()
-                              : textoDiasFuera(diasFuera(fechaDesde, *fechaHasta, true), codigo, false);
+    auto dias = Modo.diario || ValidandoDatos
+                    ? std::vector<kx::resumen::DiaFueraDeResumen>{}
+                    : diasFuera(fechaDesde, *fechaHasta, true);
+    const QString fuera = textoDiasFuera(sinAvisar(dias), codigo, false);
     if (const QString m = rechazoDelTipo
                               ? *rechazoDelTipo
                               : rechazoDeFechas(codigo, filtroTipo(), fechaDesde, *fechaHasta);
@@ -721,90 +756,6 @@ void FrmAsiento_Resumen::ponPrimerDiaAbierto(bool avisa) {
         return d.dia >= dia && (d.tc.isEmpty() || d.tc.compare(tc, Qt::CaseInsensitive) == 0);
     });
     avisaDiasFuera(dias);
-}
-
-bool FrmAsiento_Resumen::avisaDiasSinResumir(const QDate& desde, const QDate& hasta) {
-    return avisaDiasFuera(diasFuera(desde, hasta, false));
-}
-
-std::vector<kx::resumen::DiaFueraDeResumen> FrmAsiento_Resumen::diasFuera(const QDate& desde,
-                                                                          const QDate& hasta,
-                                                                          bool todosLosTipos) {
-    const kx::resumen::FiltroTipo filtro = filtroTipo();
-    return kx::resumen::DiasFueraDeResumen(Trim(campo(QStringLiteral("SUBDIARIO"))->text()),
-                                           Modo.porComprobantes, desde, hasta,
-                                           KXStuffContable::gPeriodoActual.toString(),
-                                           filtro.activo && !todosLosTipos ? filtro.tc : QString());
-}
-
-bool FrmAsiento_Resumen::avisaDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias) {
-    const QString texto =
-        textoDiasFuera(dias, Trim(campo(QStringLiteral("SUBDIARIO"))->text()), Modo.diario);
-    if (texto.isEmpty()) return false;
-    kx::operador().MsgBox(texto, kx::mb::Exclamation | kx::mb::OK, kAviso);
-    return true;
-}
-
-QString FrmAsiento_Resumen::textoDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
-                                           const QString& codigo, bool diario) {
-    if (dias.empty()) return {};
-    QString texto = lineasDiasFuera(dias, codigo);
-    const bool porTipo = std::any_of(dias.begin(), dias.end(),
-                                     [](const kx::resumen::DiaFueraDeResumen& d) { return !d.tc.isEmpty(); });
-    // Daily summaries go in ascending order: the day is written again only once no later
-    // day of its month has a live one. A month's summary is written again whole.
-    texto += diario
-                 ? QStringLiteral("Para resumirlos, contrasiente los Asientos Resumen del mes desde "
-                                  "el último día hasta ese día (los días se resumen en orden "
-                                  "ascendente) y vuelva a generar los días desde ese día.")
-                 : QStringLiteral("Para resumirlos, contrasiente ese Asiento Resumen y vuelva a "
-                                  "generar el mes") +
-                       (porTipo ? QStringLiteral(" de ese tipo.") : QStringLiteral("."));
-    return texto;
-}
-
-QString FrmAsiento_Resumen::lineasDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
-                                            const QString& codigo) {
-    QString texto;
-    for (const kx::resumen::DiaFueraDeResumen& d : dias) {
-        const QString tipo = d.tc.isEmpty() ? QString() : QStringLiteral(" de tipo ") + d.tc;
-        texto += QStringLiteral("El día ") + d.dia.toString(QStringLiteral("dd/MM/yyyy")) +
-                 QStringLiteral(" tiene ") +
-                 (d.movimientos == 1
-                      ? QStringLiteral("1 movimiento") + tipo + QStringLiteral(" que no está")
-                      : QString::number(d.movimientos) + QStringLiteral(" movimientos") + tipo +
-                            QStringLiteral(" que no están"));
-        const auto suyo = kx::resumen::ResumenQueContiene(
-            d.dia, codigo, kx::resumen::FiltroTipo{!d.tc.isEmpty(), d.tc});
-        const QString numero =
-            suyo ? ReglasAsiento().FormatDisplayNroAsiento(suyo->numero, suyo->hasta) : QString();
-        if (suyo && !suyo->anulado)
-            texto += QStringLiteral(" en su Asiento Resumen ") + numero;
-        else if (suyo)
-            texto += QStringLiteral(" en ningún Asiento Resumen (su Asiento Resumen ") + numero +
-                     QStringLiteral(" fue contrasentado)");
-        else
-            texto += QStringLiteral(" en ningún Asiento Resumen");
-        texto += QStringLiteral(".\r\n");
-    }
-    return texto;
-}
-
-bool FrmAsiento_Resumen::dejaDiasAfuera(const QDate& desde, const QDate& dia,
-                                        const QString& siSigue, const QString& pregunta) {
-    if (dia <= desde) return true;
-    const QString codigo = Trim(campo(QStringLiteral("SUBDIARIO"))->text());
-    const kx::resumen::FiltroTipo filtro = filtroTipo();
-    std::vector<kx::resumen::DiaFueraDeResumen> dias;
-    for (const kx::resumen::DiaSinResumir& d :
-         kx::resumen::DiasSinResumir(codigo, filtro, desde, dia.addDays(-1),
-                                     KXStuffContable::gPeriodoActual.toString()))
-        dias.push_back({d.dia, filtro.activo ? Trim(filtro.tc) : QString(), d.movimientos});
-    if (dias.empty()) return true;
-    return kx::operador().MsgBox(lineasDiasFuera(dias, codigo) + siSigue + QStringLiteral("\r\n") +
-                                     pregunta,
-                                 kx::mb::YesNo | kx::mb::Question | kx::mb::DefaultButton2,
-                                 QStringLiteral("Atención!")) == kx::resp::Yes;
 }
 
 bool FrmAsiento_Resumen::subdiarioConfirmado() {
@@ -898,6 +849,14 @@ void FrmAsiento_Resumen::reglaResponsable(QString& mensaje, bool& saltaCierre) {
         HayError = true;
         return;
     }
+    // The sub-journal passed again is the header confirmed, not a new confirmation.
+    const bool antes = reconfirmando_;
+    reconfirmando_ = true;
+    struct Vuelve {
+        bool& b;
+        bool antes;
+        ~Vuelve() { b = antes; }
+    } vuelve{reconfirmando_, antes};
     for (const char* columna : {"FECHA_DESDE", "FECHA_HASTA", "SUBDIARIO"}) {
         const int i = controlesKor().IndiceCampo(QString::fromLatin1(columna), txtFields);
         ValidaCampo(txtFields[i], i, true);
@@ -951,127 +910,7 @@ std::optional<QString> FrmAsiento_Resumen::CargaComprobantes() {
     return indice < 0 ? std::nullopt : rechazos[static_cast<size_t>(indice)];
 }
 
-// ---------------------------------------------------------------- grid and totals
-
-void FrmAsiento_Resumen::FormateaGrilla() {
-    ColumnasGrilla = {{
-        {QStringLiteral("Linea"), QString(), QString(), 5, 0},
-        {QStringLiteral("Cuenta"), QStringLiteral("MA_CUENTAS"), QStringLiteral("CUENTA"), 15, 0},
-        {QStringLiteral("Descripción"), QString(), QString(), 46, 0},
-        {QStringLiteral("Debe             "), QString(), QStringLiteral("DEBE"), 13, 0},
-        {QStringLiteral("Haber            "), QString(), QStringLiteral("HABER"), 13, 0},
-    }};
-    FgResumen->Clear();
-    FgResumen->setCols(static_cast<int>(ColumnasGrilla.size()));
-    FgResumen->setRows(kFilasGrilla);
-    FgResumen->setCol(0);
-    FgResumen->setRow(0);
-    for (int c = 0; c < FgResumen->Cols(); ++c) {
-        const ColumnaGrilla& col = ColumnasGrilla[static_cast<size_t>(c)];
-        FgResumen->setCol(c);
-        FgResumen->setRow(0);
-        FgResumen->setColWidth(c, (col.Ancho + 1) * 80);
-        const bool importe = es(col.Campo, "DEBE") || es(col.Campo, "HABER");
-        FgResumen->setColAlignment(c, importe ? GrillaFlex::DerechaAbajo : GrillaFlex::IzquierdaCentro);
-    }
-    for (int c = 0; c < FgResumen->Cols(); ++c)
-        FgResumen->setTextMatrix(0, c, ColumnasGrilla[static_cast<size_t>(c)].Encabezado);
-    // The description takes the width the window has beyond the designed columns.
-    QHeaderView* cabecera = FgResumen->horizontalHeader();
-    cabecera->setSectionResizeMode(2, QHeaderView::Stretch);
-    // A caption wider than its designed column widens it on screen, so it shows whole.
-    for (int c = 0; c < FgResumen->Cols(); ++c)
-        if (cabecera->sectionResizeMode(c) != QHeaderView::Stretch)
-            FgResumen->setColumnWidth(
-                c, std::max(FgResumen->columnWidth(c), cabecera->sectionSizeHint(c)));
-    NumeraGrilla();
-    // Placing the current cell selects it, and a selection kept while a message had the focus
-    // belongs to lines no longer there: the grid selects its cell again when the focus
-    // comes back to it.
-    if (!FgResumen->hasFocus()) FgResumen->clearSelection();
-}
-
-void FrmAsiento_Resumen::CargaGrilla() {
-    // Painted once when filled, not after every cell.
-    struct Pinta {
-        QWidget* w;
-        bool antes;
-        ~Pinta() { w->setUpdatesEnabled(antes); }
-    } pinta{FgResumen, FgResumen->updatesEnabled()};
-    FgResumen->setUpdatesEnabled(false);
-    const int superior = static_cast<int>(LineasResumen.size()) - 1;
-    if (superior > 1) FgResumen->setRows(superior + 1);
-    // Shown at two decimals; the exact amount stays with the cell for the write.
-    const auto importe = [&](int fila, int columna, const QString& texto) {
-        const QString t = Trim(texto);
-        if (t.isEmpty()) return FgResumen->setTextMatrix(fila, columna, QString());
-        const kx::Moneda m = utilidadesKor().TextoAMoneda(t);
-        FgResumen->setTextMatrix(fila, columna, kx::resumen::TextoTotal(m), QVariant::fromValue(m));
-    };
-    const GrillaFlex::Lote lote(*FgResumen);
-    for (int j = 0; j <= superior; ++j) {
-        const LineaResumen& l = LineasResumen[static_cast<size_t>(j)];
-        // Blank here takes tabs and line breaks too, so a code kept never trims to nothing.
-        if (utilidadesKor().EstaVacio(l.Cuenta)) continue;
-        FgResumen->setTextMatrix(j, 1, Trim(l.Cuenta));
-        FgResumen->setTextMatrix(j, 2, Trim(l.Descripcion));
-        importe(j, 3, l.Debe);
-        importe(j, 4, l.Haber);
-    }
-    NumeraGrilla();
-}
-
-void FrmAsiento_Resumen::OrdenaGrilla() {
-    FgResumen->setCol(1);
-    FgResumen->setSort(GrillaFlex::OrdenTextoAscendente);
-    NumeraGrilla();
-}
-
-void FrmAsiento_Resumen::NumeraGrilla() {
-    // Numbers travel with their rows in a sort, so they are written again from the top:
-    // the lines read 1 to n whatever their order, and a row without a line has no number.
-    // A grid without lines numbers the rows where they will go.
-    const GrillaFlex::Lote lote(*FgResumen);
-    const int filas = FgResumen->Rows();
-    const auto esLinea = [&](int r) { return !FgResumen->TextMatrix(r, 1).isEmpty(); };
-    bool conLineas = false;
-    for (int r = 1; r < filas && !conLineas; ++r) conLineas = esLinea(r);
-    int n = 0;
-    for (int r = 1; r < filas; ++r)
-        FgResumen->setTextMatrix(r, 0, !conLineas || esLinea(r) ? QString::number(++n) : QString());
-}
-
-kx::Moneda FrmAsiento_Resumen::ImporteCelda(int fila, int columna) const {
-    const QVariant v = FgResumen->ValorCelda(fila, columna);
-    if (v.metaType() == QMetaType::fromType<kx::Moneda>())
-        return v.value<kx::Moneda>();
-    return utilidadesKor().TextoAMoneda(FgResumen->TextMatrix(fila, columna));
-}
-
-void FrmAsiento_Resumen::MuestraCabImporte(const QString& texto, std::optional<kx::Moneda> exacto) {
-    QLineEdit* cab = campo(QStringLiteral("CABIMPORTE"));
-    cab->setText(texto);
-    cabImporte_ = exacto ? std::optional<CabImporte>(CabImporte{texto, *exacto}) : std::nullopt;
-}
-
-kx::Moneda FrmAsiento_Resumen::ImporteCabecera() const {
-    const QString texto = campo(QStringLiteral("CABIMPORTE"))->text();
-    if (cabImporte_ && cabImporte_->texto == texto) return cabImporte_->exacto;
-    return utilidadesKor().TextoAMoneda(texto);
-}
-
-void FrmAsiento_Resumen::SumaTotales(kx::Moneda& debe, kx::Moneda& haber) {
-    const kx::resumen::Totales t = kx::resumen::SumaTotales(LineasResumen);
-    debe = t.debe;
-    haber = t.haber;
-    txtTotal[0]->setText(kx::resumen::TextoTotal(debe));
-    txtTotal[1]->setText(kx::resumen::TextoTotal(haber));
-}
-
-void FrmAsiento_Resumen::ActualizaTotales() {
-    kx::Moneda debe, haber;
-    SumaTotales(debe, haber);
-}
+// ---------------------------------------------------------------- checks before a write
 
 bool FrmAsiento_Resumen::ValidaDatos() {
     HayError = false;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -220,7 +221,21 @@ class FrmAsiento_Resumen : public QWidget {
     bool avisaDiasSinResumir(const QDate& desde, const QDate& hasta);
     std::vector<kx::resumen::DiaFueraDeResumen> diasFuera(const QDate& desde, const QDate& hasta,
                                                           bool todosLosTipos);
-    bool avisaDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias);
+    // Tells those of `dias` not told yet; false when `dias` is empty.
+    bool avisaDiasFuera(std::vector<kx::resumen::DiaFueraDeResumen> dias);
+    // A left-out day is told once per confirmed header: Enter in "Resumen" starts afresh, and
+    // the responsible's rule, a preview, the day commands and the run tell only the days not
+    // told since (nor those a question named and the user wrote past). By day and type.
+    QSet<QString> diasAvisados_;
+    // Leaves in `dias` the days not told yet, which count as told from here.
+    std::vector<kx::resumen::DiaFueraDeResumen>& sinAvisar(
+        std::vector<kx::resumen::DiaFueraDeResumen>& dias);
+    bool reconfirmando_ = false;  // the responsible's rule runs the sub-journal's again
+    // On a load: the left-out days of the summary's month (of its type), whatever was told.
+    void avisaFueraDelCargado(const QString& subdiario, const QString& tc, const QDate& desde,
+                              int periodo, bool diario);
+    // The mode frames of a loaded summary's sub-journal, the list on the summary's type.
+    void muestraModosDelCargado(bool diario, const QString& tc);
     // The message on those days, for a daily sub-journal or a month's; empty when none.
     QString textoDiasFuera(const std::vector<kx::resumen::DiaFueraDeResumen>& dias,
                            const QString& codigo, bool diario);

@@ -139,9 +139,21 @@ void FrmAsiento_Resumen::grabaResumen() {
     Anular = false;
     Grabar = true;
     Consulta = false;
+    // A day after the month's first shows no number until it is written; the check draws one.
+    QLineEdit* id = campo(QStringLiteral("ID"));
+    const QString numeroAntes = id->text();
     if (!ValidaDatos()) return;
     // A daily summary is of the day the window shows, whatever dates the header came to hold.
+    // Refused here, nothing is written: the day keeps the number it showed.
     if (Modo.diario) {
+        struct Devuelve {
+            QLineEdit* id;
+            const QString& antes;
+            bool listo = false;
+            ~Devuelve() {
+                if (!listo) id->setText(antes);
+            }
+        } devuelve{id, numeroAntes};
         const auto dia = vb::LeeFecha(Trim(lblDia->text()));
         if (dia && !enMesDeCabecera(*dia)) {
             operador().MsgBox(QStringLiteral("El día %1 no pertenece al período %2 del encabezado: "
@@ -179,6 +191,7 @@ void FrmAsiento_Resumen::grabaResumen() {
             HayError = true;
             return;
         }
+        devuelve.listo = true;
     }
     ContraAsiento = false;
     GrabaAsientoResumen();
@@ -278,7 +291,7 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
     ado::Recordset rs;
     db.AbrirRecordset(control, rs, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
     const bool hayControl = !rs.Eof();
-    std::pair<QDate, QDate> fechasDelCargado;
+    QDate fechaDelCargado;
     QString tipoDelCargado;
     if (hayControl) {
         rs.MoveFirst();
@@ -291,10 +304,22 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
         cargado_ = ResumenCargado{
             Trim(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("SUBDIARIO")))),
             QStringLiteral("%1-%2").arg(n->mes).arg(n->numero), periodo, false};
-        fechasDelCargado = {desde, resumen::FechaDeValor(rs.Fields(QStringLiteral("FECHA_HASTA")).Value())};
+        fechaDelCargado = desde;
         tipoDelCargado = Trim(utilidadesKor().ValorATexto(rs.Fields(QStringLiteral("TC"))));
     }
     db.CierraRecordset(rs);
+    // The frames and the type list are the loaded summary's, whatever they showed before.
+    const bool diario =
+        cargado_ && Trim(db.DatosTabla(QStringLiteral("MA_SUBDIARIOS"), cargado_->subdiario,
+                                       QStringLiteral("PERIODICIDAD"), QStringLiteral("CODIGO"), 8,
+                                       QString(), true, false))
+                            .compare(u"D", Qt::CaseInsensitive) == 0;
+    if (cargado_) {
+        muestraModosDelCargado(diario, tipoDelCargado);
+        lblDescModelo->setText(db.DatosTabla(QStringLiteral("MA_SUBDIARIOS"), cargado_->subdiario,
+                                             QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"),
+                                             8, QString(), true, false));
+    }
     HabilitaCampos(true);
 
     LineasResumen.assign(1, LineaResumen{});
@@ -340,21 +365,10 @@ void FrmAsiento_Resumen::CargaAsientoResumen(QLineEdit* numero) {
         MuestraCabImporte(QString());
     }
     UtilKor1->setReporteenabled(true);
-    // Movements dated in the summary's days that no live summary holds come in again by its
-    // counter-entry: they are told with it.
-    if (cargado_ && fechasDelCargado.first.isValid() && fechasDelCargado.second.isValid()) {
-        const QString& sub = cargado_->subdiario;
-        const auto dias = resumen::DiasFueraDeResumen(sub, !tipoDelCargado.isEmpty(),
-                                                      fechasDelCargado.first, fechasDelCargado.second,
-                                                      QString::number(periodo), tipoDelCargado);
-        const bool diario =
-            Trim(db.DatosTabla(QStringLiteral("MA_SUBDIARIOS"), sub, QStringLiteral("PERIODICIDAD"),
-                               QStringLiteral("CODIGO"), 8, QString(), true, false))
-                .compare(u"D", Qt::CaseInsensitive) == 0;
-        const QString texto = textoDiasFuera(dias, sub, diario);
-        if (!texto.isEmpty())
-            operador().MsgBox(texto, mb::Exclamation | mb::OK, QStringLiteral("Aviso al Operador"));
-    }
+    // Movements of the summary's month that no live summary holds come in only by
+    // counter-entries: they are told with it.
+    if (cargado_ && fechaDelCargado.isValid())
+        avisaFueraDelCargado(cargado_->subdiario, tipoDelCargado, fechaDelCargado, periodo, diario);
 }
 
 // ---------------------------------------------------------------- day commands

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <vector>
 
 #include "ControlesKor.h"
 #include "DB_Dll.h"
@@ -66,10 +67,10 @@ void FrmAsiento_Resumen::CmdGenerar_Click() {
         // A voucher type the month has summarised already is told, as the header tells a
         // sub-journal whose month is summarised; nothing is previewed.
         // A month written already may have gone past movements dated in it since: told
-        // before anything else of the month, every type's.
-        const QString fuera =
-            Modo.diario ? QString()
-                        : textoDiasFuera(diasFuera(*desde, *hasta, true), Trim(Subdiario), false);
+        // before anything else of the month, every type's, unless the header told them.
+        auto dias = Modo.diario ? std::vector<resumen::DiaFueraDeResumen>{}
+                                : diasFuera(*desde, *hasta, true);
+        const QString fuera = textoDiasFuera(sinAvisar(dias), Trim(Subdiario), false);
         if (Modo.porComprobantes && !Modo.diario) {
             const QString rechazo = rechazoDeFechas(Trim(Subdiario), filtroTipo(), *desde, *hasta);
             if (!rechazo.isEmpty()) {

@@ -351,14 +351,18 @@ TEST_F(Automatico, TheRunWorksFromItsOwnHeaderWhateverIsTypedMeanwhile) {
         QApplication::sendEvent(w->cmbTCs, &e);
     };
     // The header shows RECI from the 11th; its 5th, before its summary of the 10th, is told
-    // once the run reaches it.
+    // where the month is confirmed, once, and named again by the run's question.
     const int elegido = w->cmbTCs->currentIndex();
     w->cmbTCs->setCurrentIndex(0);
     rueda();
     ASSERT_EQ(w->cmbTCs->currentIndex(), 1);
     w->cmbTCs->setCurrentIndex(elegido);
     w->cmdAutomatico->setFocus();
-    mensajes();
+    const QString delCinco = "El día 05/03/2026 tiene 2 movimientos de tipo RECI que no están en ningún Asiento "
+        "Resumen.\r\nPara resumirlos, contrasiente los Asientos Resumen de ese tipo del mes desde "
+        "el último día hasta ese día (los días se resumen en orden ascendente) y vuelva a generar "
+        "los días de ese tipo desde ese día.";
+    EXPECT_EQ(mensajes(), QStringList{delCinco});
 
     // At every yield: "VTAS" and Enter into "Resumen", a wheel notch and Down on the list,
     // and "G" wherever the focus is.
@@ -378,7 +382,7 @@ TEST_F(Automatico, TheRunWorksFromItsOwnHeaderWhateverIsTypedMeanwhile) {
     QList<QWidget*> focosAlRechazar;
     op->alMostrar = [&](const QString& texto) {
         if (texto.endsWith(kSeguir)) op->respuestas.push_front(kx::resp::Yes);
-        else if (texto.contains("El día 05/03/2026 tiene"))
+        if (texto.contains("El día 05/03/2026 tiene"))
             QTimer::singleShot(0, w.get(), [&] { focosAlRechazar << w->focusWidget(); });
     };
     op->respuestas.assign(10, kx::resp::OK);
@@ -419,12 +423,8 @@ TEST_F(Automatico, TheRunWorksFromItsOwnHeaderWhateverIsTypedMeanwhile) {
 
     QStringList textos;
     for (const auto& m : op->mensajes) textos << m.texto;
-    // The day left out is told, with its sub-journal and type.
-    EXPECT_TRUE(textos.contains(
-        "Subdiario MIXT, tipo RECI, día 05/03/2026:\r\nEl día 05/03/2026 tiene 2 movimientos de "
-        "tipo RECI que no están en ningún Asiento Resumen.\r\nPara resumirlos, contrasiente los "
-        "Asientos Resumen del mes desde el último día hasta ese día (los días se resumen en orden "
-        "ascendente) y vuelva a generar los días desde ese día."))
+    // The day left out was told with the header: the run logs and counts it, not told again.
+    EXPECT_FALSE(textos.contains("Subdiario MIXT, tipo RECI, día 05/03/2026:\r\n" + delCinco))
         << textos.join('\n').toStdString();
     // Asked before RECI's 12th, once; FAVE's 25th is last of its pass to have movements.
     EXPECT_EQ(preguntas(), QStringList{pregunta("MIXT, tipo RECI", "12/03/2026",

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -232,20 +233,21 @@ TEST_F(Diario, AMovementNoSummaryHoldsBeforeTheLastWrittenDayIsTold) {
     QTest::keyClick(w->cmdAnterior, Qt::Key_F9);
     EXPECT_EQ(controles(), (QStringList{control(2), control(3)}));
 
-    // Enter in "Responsable": the month goes on from the 4th, and the days before it are told.
+    // Enter in "Responsable": the month goes on from the 4th; the days before it were told
+    // already, the 1st by F9's question, the 2nd by "<".
     clic(f("RESPONSABLE"));
     QTest::keyClick(f("RESPONSABLE"), Qt::Key_Return);
-    EXPECT_EQ(mensajes(), QStringList{delUno + delDos + kQueHacer});
+    EXPECT_EQ(mensajes(), QStringList{});
     EXPECT_EQ(w->lblDia->text(), "04/03/2026");
     EXPECT_EQ(f("FECHA_DESDE")->text(), "04/03/2026");
     EXPECT_TRUE(w->cmdAnterior->isEnabled());
 
-    // The 2nd's summary loaded tells what it does not hold; cancelled, its receipts are out of
-    // every summary, and it is told so.
+    // The 2nd's summary loaded tells what its month's summaries do not hold; cancelled, its
+    // receipts are out of every summary, and it is told so.
     mes("03/2026");
     f("ID")->setText(numero(2));
     enter(f("ID"));
-    EXPECT_EQ(mensajes(), QStringList{delDos + kQueHacer});
+    EXPECT_EQ(mensajes(), QStringList{delUno + delDos + kQueHacer});
     op->respuestas = {kx::resp::Yes};
     op->entradas = {QString("RECIBO ATRASADO")};
     QTest::keyClick(w->FgResumen, Qt::Key_F4);
@@ -319,7 +321,7 @@ TEST_F(Diario, F9PastDaysWithMovementsNoSummaryHoldsAsksFirst) {
         mensajes();
         const QStringList antes = controles(), selladosAntes = sellados();
         QWidget* foco = QApplication::focusWidget();
-        const QString dia = w->lblDia->text();
+        const QString dia = w->lblDia->text(), numero = f("ID")->text();
         const int d = dia.left(2).toInt();
 
         op->respuestas = {kx::resp::No};
@@ -333,6 +335,7 @@ TEST_F(Diario, F9PastDaysWithMovementsNoSummaryHoldsAsksFirst) {
         EXPECT_EQ(sellados(), selladosAntes);
         EXPECT_EQ(QApplication::focusWidget(), foco);
         EXPECT_EQ(w->lblDia->text(), dia);
+        EXPECT_EQ(f("ID")->text(), numero);  // no number drawn for nothing written
 
         op->respuestas = {kx::resp::Yes};
         tecla(Qt::Key_F9);
@@ -341,6 +344,19 @@ TEST_F(Diario, F9PastDaysWithMovementsNoSummaryHoldsAsksFirst) {
                         "MV_CONTROL_AS_RES ORDER BY FECHA_DESDE"),
                   c.escrito);
     }
+}
+
+// Without a month a daily sub-journal has no day: none shows as one.
+TEST_F(Diario, WithoutAMonthTheFrameShowsNoDay) {
+    activa();
+    f("SUBDIARIO")->setFocus();
+    subdiario("CAJA");
+    EXPECT_EQ(mensajes(), QStringList{kx::resumen::kMsgFechaDesdeHasta});
+    EXPECT_TRUE(w->FrmDiario->isVisible());
+    EXPECT_EQ(w->lblDia->text(), "");
+    EXPECT_EQ(f("FECHA_DESDE")->text(), "");
+    EXPECT_EQ(f("FECHA_HASTA")->text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
 }
 
 // Where the month goes on from: after its last written day, the 1st when none is, its last

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "BaseGeneracion.h"
@@ -174,9 +176,9 @@ TEST_F(MesEscrito, AVoucherOfATypeWrittenIsToldWhicheverTypeTheListShows) {
             EXPECT_EQ(w->cmbTCs->currentText(), "NDCO");
             EXPECT_EQ(mensajes(), QStringList{dia});
             EXPECT_EQ(QApplication::focusWidget(), f("ID"));
-            w->CmdGenerar->click();
-            EXPECT_EQ(mensajes(), (QStringList{dia, "No hay movimientos para generar el Asiento "
-                                                    "Resumen , con los datos proporcionados"}));
+            w->CmdGenerar->click();  // told once, by the header
+            EXPECT_EQ(mensajes(), QStringList{"No hay movimientos para generar el Asiento "
+                                              "Resumen , con los datos proporcionados"});
         }
         w->LimpiaPantalla();
         mensajes();
@@ -199,9 +201,188 @@ TEST_F(MesEscrito, ThePerTypeDailyStartTellsEveryTypesDays) {
               QStringList{"El día 01/03/2026 tiene 2 movimientos de tipo FAVE que no están en "
                           "ningún Asiento Resumen.\r\nEl día 04/03/2026 tiene 2 movimientos de "
                           "tipo RECI que no están en ningún Asiento Resumen.\r\nPara resumirlos, "
-                          "contrasiente los Asientos Resumen del mes desde el último día hasta ese "
-                          "día (los días se resumen en orden ascendente) y vuelva a generar los "
-                          "días desde ese día."});
+                          "contrasiente los Asientos Resumen de ese tipo del mes desde el último "
+                          "día hasta ese día (los días se resumen en orden ascendente) y vuelva a "
+                          "generar los días de ese tipo desde ese día."});
+}
+
+// From Enter in "Resumen" to the preview a left-out day is told once: Enter in "Responsable"
+// and "Ver" do not tell it again, for monthly, per-type, daily and per-type daily sub-journals.
+// Enter in "Resumen" again tells it again.
+TEST_F(MesEscrito, ALeftOutDayIsToldOncePerConfirmedHeader) {
+    activa();
+    const struct {
+        const char* subdiario;
+        std::function<void()> prepara;
+        const char* dia;  // how the day's line begins
+    } casos[] = {
+        {"VTAS",
+         [this] {
+             control("VTAS", "2026-03-01", "2026-03-31");
+             asiento("FAVE", "2026-03-20", "242", "242");
+         },
+         "El día 20/03/2026 tiene 2 movimientos que"},
+        {"CPRA",  // FACO written, NCCO open: the list shows NCCO
+         [this] {
+             control("CPRA", "2026-03-01", "2026-03-31", "0", "'FACO'");
+             asiento("NCCO", "2026-03-06", "4", "4");
+             asiento("FACO", "2026-03-20", "50", "50");
+         },
+         "El día 20/03/2026 tiene 2 movimientos de tipo FACO"},
+        {"CAJA",
+         [this] {
+             control("CAJA", "2026-03-05", "2026-03-05");
+             asiento("RECI", "2026-03-03", "30", "30");
+             asiento("RECI", "2026-03-06", "60", "60");
+         },
+         "El día 03/03/2026 tiene 2 movimientos que"},
+        {"MIXT",
+         [this] {
+             control("MIXT", "2026-03-05", "2026-03-05", "0", "'RECI'");
+             asiento("RECI", "2026-03-03", "30", "30");
+             asiento("RECI", "2026-03-06", "60", "60");
+         },
+         "El día 03/03/2026 tiene 2 movimientos de tipo RECI"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.subdiario);
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        c.prepara();
+        w->LimpiaPantalla();
+        mensajes();
+        // How many of the messages since the last call tell the day.
+        const auto avisos = [&] {
+            const QStringList m = mensajes();
+            return std::count_if(m.begin(), m.end(),
+                                 [&](const QString& t) { return t.contains(c.dia); });
+        };
+        mes("03/2026");
+        subdiario(c.subdiario);
+        EXPECT_EQ(avisos(), 1);
+        f("RESPONSABLE")->setText("ANA");
+        enter(f("RESPONSABLE"));
+        EXPECT_EQ(avisos(), 0);
+        w->CmdGenerar->click();
+        EXPECT_EQ(avisos(), 0);
+        subdiario(c.subdiario);
+        EXPECT_EQ(avisos(), 1);
+    }
+}
+
+// A summary loaded by its number tells the left-out days of its month, not only of its own
+// days: a daily summary names the day its write shut out; per type, of its own type alone,
+// with the type's advice.
+TEST_F(MesEscrito, LoadingADailySummaryTellsItsMonthsLeftOutDays) {
+    const QString queHacer = "Para resumirlos, contrasiente los Asientos Resumen%1 del mes desde "
+                             "el último día hasta ese día (los días se resumen en orden "
+                             "ascendente) y vuelva a generar los días%1 desde ese día.";
+    const struct {
+        const char* subdiario;
+        const char* tipo;  // SQL literal of the loaded summary's type
+        QString aviso;
+    } casos[] = {
+        {"CAJA", "NULL",
+         "El día 03/03/2026 tiene 2 movimientos que no están en ningún Asiento Resumen.\r\n" +
+             queHacer.arg("")},
+        {"MIXT", "'RECI'",
+         "El día 03/03/2026 tiene 2 movimientos de tipo RECI que no están en ningún Asiento "
+         "Resumen.\r\n" + queHacer.arg(" de ese tipo")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.subdiario);
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        w->LimpiaPantalla();
+        control(c.subdiario, "2026-03-04", "2026-03-04", "0", c.tipo, 12);
+        control("MIXT", "2026-03-05", "2026-03-05", "0", "'FAVE'");
+        asiento("RECI", "2026-03-03", "30", "30");  // shut out by the 4th
+        asiento("FAVE", "2026-03-02", "20", "20");  // FAVE's own: not the RECI summary's
+        mes("03/2026");
+        mensajes();
+        f("ID")->setText("03-0000012");
+        enter(f("ID"));
+        ASSERT_TRUE(w->Consulta);
+        EXPECT_EQ(mensajes(), QStringList{c.aviso});
+    }
+}
+
+// A summary loaded by its number shows its own voucher type in the list, which takes no choice
+// while it is shown, and its own sub-journal's description and frames, whatever the window
+// showed before.
+// "Nuevo" gives the list back.
+TEST_F(MesEscrito, ALoadedSummaryShowsItsOwnTypeAndFrames) {
+    activa();
+    ejecuta("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('CPRA', 'NDCO')");
+    asiento("FACO", "2026-03-05", "3", "3");
+    asiento("NCCO", "2026-03-06", "4", "4");
+    asiento("FAVE", "2026-03-07", "5", "5");
+    asiento("RECI", "2026-03-01", "6", "6");
+    asiento("RECI", "2026-03-02", "6", "6");
+    escribe("CPRA");  // FACO's
+    escribe("CPRA");  // NCCO's
+    escribe("VTAS");
+    escribe("CAJA");  // the 1st, then the frame is on the 2nd
+    escribe("CAJA");  // the 2nd
+    ASSERT_EQ(mensajes(), QStringList{});
+    const QString caja = "03-" + QString::number(
+                                     escalar("SELECT ID FROM MV_CONTROL_AS_RES WHERE SUBDIARIO = "
+                                             "'CAJA' AND FECHA_DESDE LIKE '2026-03-02%'")
+                                         .toInt())
+                                     .rightJustified(7, u'0');
+    const struct {
+        const char* caso;
+        std::function<void()> antes;
+    } antes[] = {
+        {"CPRA con la lista en NDCO", [this] { subdiario("CPRA"); }},
+        {"CPRA con la lista en FACO",
+         [this] {
+             subdiario("CPRA");
+             w->cmbTCs->setCurrentIndex(w->cmbTCs->findText("FACO"));
+         }},
+        {"CAJA en su día", [this] { subdiario("CAJA"); }},
+        {"sin Resumen", [] {}},
+    };
+    const struct {
+        QString numero;
+        const char* tipo;  // empty: no list
+        bool diario;
+        const char* descripcion;
+    } cargados[] = {
+        {numero("CPRA", "FACO"), "FACO", false, "SUBDIARIO DE COMPRAS"},
+        {numero("CPRA", "NCCO"), "NCCO", false, "SUBDIARIO DE COMPRAS"},
+        {numero("VTAS"), "", false, "SUBDIARIO DE VENTAS"},
+        {caja, "", true, "SUBDIARIO DE CAJA"},
+    };
+    for (const auto& a : antes)
+        for (const auto& c : cargados) {
+            SCOPED_TRACE(std::string(a.caso) + " / " + c.numero.toStdString());
+            boton("NUEVO");
+            mes("03/2026");
+            a.antes();
+            mensajes();
+            f("ID")->setText(c.numero);
+            enter(f("ID"));
+            ASSERT_TRUE(w->Consulta);
+            EXPECT_EQ(mensajes(), QStringList{});
+            EXPECT_EQ(w->FrmPorCptes->isVisible(), *c.tipo != 0);
+            if (*c.tipo) {
+                EXPECT_EQ(w->cmbTCs->currentText(), c.tipo);
+                EXPECT_FALSE(w->cmbTCs->isEnabled());
+            }
+            EXPECT_EQ(w->lblDescModelo->text(), c.descripcion);
+            EXPECT_EQ(w->FrmDiario->isVisible(), c.diario);
+            if (c.diario) {
+                EXPECT_EQ(w->lblDia->text(), "02/03/2026");
+            }
+            EXPECT_FALSE(w->cmdAnterior->isVisible() && w->cmdAnterior->isEnabled());
+            EXPECT_FALSE(w->cmdSiguiente->isVisible() && w->cmdSiguiente->isEnabled());
+        }
+    boton("NUEVO");
+    mes("03/2026");
+    subdiario("CPRA");
+    EXPECT_TRUE(w->FrmPorCptes->isVisible());
+    EXPECT_TRUE(w->cmbTCs->isEnabled());
 }
 
 }  // namespace
