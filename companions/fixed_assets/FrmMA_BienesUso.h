@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <map>
 #include <memory>
 #include <vector>
@@ -182,6 +183,13 @@ class FrmMA_BienesUso : public QDialog {
     void AsignarDatosBien();
     // The save of initial-load mode, all or nothing: True only when it committed.
     bool Actualizar_Datos();
+    // The disposal another user stored on the open asset `codigo` since the window
+    // opened it, told as a refusal begins; empty when there is none.
+    QString bajaDeOtroUsuario(const QString& codigo);
+    // The journal-entry acceptance's counterpart of the save's checks: a code or
+    // improvement number taken meanwhile is replaced by the next free one and told; an
+    // asset disposed of meanwhile is refused, told. True when the acceptance goes on.
+    bool aceptaFrenteAOtros();
     // Whether an asset's depreciation may still be calculated after the last closed year.
     bool PermiteCalcularDep(qint32& VidaUtil, qint32& Codigo);
 
@@ -246,6 +254,7 @@ class FrmMA_BienesUso : public QDialog {
     std::vector<QGroupBox*> marcos_;  // the asset tab's frames, top down
     std::vector<QLineEdit*> ordenCampos_;  // both arrays in the order they are typed
     QSet<const QLineEdit*> cambiados_;     // typed into since their rule last passed
+    QVariant bajaAlAbrir_;                 // the open asset's disposal date as loaded
     bool enRegla_ = false;                 // a field's rule is running
     std::unique_ptr<Lbc_Asiento> asiento_;
     kx::PuenteEventos* puente_ = new kx::PuenteEventos(this);

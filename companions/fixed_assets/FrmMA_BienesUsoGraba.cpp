@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <limits>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "ManejoErrores.h"
 #include "Moneda.h"
 #include "Operador.h"
+#include "RegistrosBienDeUso.h"
 #include "Reloj.h"
 #include "SqlTexto.h"
 #include "UtilidadesKor.h"
@@ -89,7 +91,96 @@ qint64 libre(const QString& mostrado, const QString& siguiente) {
     return m > 0 && m >= s ? m : s;
 }
 
+// A code or number shown that another user took first: `que` says what carries `dado`.
+QString tomadoPorOtro(const QLineEdit* campo, const QString& propuesto, const QString& dado,
+                      const char* que) {
+    const QString rotulo = FrmMA_BienesUso::rotuloDe(campo);
+    return QStringLiteral("El ") + rotulo + u' ' + propuesto +
+           QStringLiteral(" ya lo tomó otro usuario: ") + QString::fromUtf8(que) + u' ' + rotulo +
+           u' ' + dado + u'.';
+}
+
+void avisa(const QString& texto) {
+    kx::operador().MsgBox(texto, kx::mb::Information | kx::mb::OK, kAviso);
+}
+
+// The number the save gives in place of the one shown, when another user took that one.
+QString tomado(const QString& mostrado, qint64 dado, const QLineEdit* campo, const char* que) {
+    const QString m = kx::vb::Trim(mostrado);
+    if (kx::vb::Val(m) <= 0 || m == QString::number(dado)) return {};
+    return tomadoPorOtro(campo, m, QString::number(dado), que);
+}
+
 }  // namespace
+
+QString FrmMA_BienesUso::bajaDeOtroUsuario(const QString& codigo) {
+    const UtilidadesKor& u = utilidadesKor();
+    const QString clave = QString::number(static_cast<qint64>(kx::vb::Val(codigo)));
+    ado::Recordset rs;
+    QString sentencia =
+        QStringLiteral("SELECT FECHA_BAJA, MOTIVO FROM MA_BIENES WHERE CODIGO = ") + clave;
+    gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenForwardOnly,
+                         ado::adLockReadOnly, -1, true);
+    if (rs.State() != ado::adStateOpen)
+        throw kx::ErrorVB(ado::adErrObjectClosed,
+                          QStringLiteral("No se pudo leer el Bien de Uso ") + clave);
+    QString aviso;
+    if (!rs.Bof()) {
+        const QString baja = u.ValorATexto(rs.Fields(QStringLiteral("FECHA_BAJA")).Value());
+        // Disposed of already when opened (a journal line reopened): not another user's.
+        if (!baja.isEmpty() && baja != u.ValorATexto(bajaAlAbrir_)) {
+            aviso = QStringLiteral("Otro usuario ya dio de baja el Bien de Uso ") + clave +
+                    QStringLiteral(" el ") + baja;
+            const QString motivo = kx::vb::Trim(u.ValorATexto(rs.Fields(QStringLiteral("MOTIVO")).Value()));
+            if (!motivo.isEmpty()) aviso += QStringLiteral(" (Motivo: ") + motivo + u')';
+        }
+    }
+    gDB().CierraRecordset(rs);
+    return aviso;
+}
+
+bool FrmMA_BienesUso::aceptaFrenteAOtros() {
+    QLineEdit* codigo = campo(QStringLiteral("CODIGO"));
+    const QString clave = kx::vb::Trim(codigo->text());
+    auto existe = [](const char* tabla, const QString& condicion) {
+        return gDB().ExisteEnTabla(QString::fromLatin1(tabla), {}, QStringLiteral("CODIGO"),
+                                   nullptr, 3, condicion, true);
+    };
+    const QString numero = QString::number(static_cast<qint64>(kx::vb::Val(clave)));
+    if (EsAlta) {
+        // The code the list proposed: the host stores the asset under what comes back.
+        if (clave.isEmpty() || !existe("MA_BIENES", QStringLiteral("CODIGO = ") + numero))
+            return true;
+        const QString siguiente = kx::vb::Trim(Asiento().UltimoIDBienDeUso());
+        if (siguiente.isEmpty()) return false;  // its error dialog was left
+        codigo->setText(siguiente);
+        avisa(tomadoPorOtro(codigo, clave, siguiente, "el Bien de Uso lleva el"));
+        return true;
+    }
+    if (!EsModificacion && !EsBaja) return true;
+    if (const QString baja = bajaDeOtroUsuario(clave); !baja.isEmpty()) {
+        kx::operador().MsgBox(baja + QStringLiteral(": no se puede aceptar."),
+                              kx::mb::Exclamation | kx::mb::OK, kAviso);
+        // The way back to the list: the asset shown cannot be accepted.
+        controlesKor().DaFoco(*CmdBusoCancelar);
+        return false;
+    }
+    // A number the window drew for an improvement it shows; one the records brought is
+    // the line's own.
+    QLineEdit* mejora = campo(QStringLiteral("Novedad_iD"));
+    const QString id = kx::vb::Trim(mejora->text());
+    if (!EsModificacion || gBienDeUsoCargado || !mejora->isVisibleTo(this) ||
+        kx::vb::Val(id) <= 0 ||
+        !existe("MA_BIENES_NOVEDADES", QStringLiteral("CODIGO = ") + numero +
+                                           QStringLiteral(" AND ID = ") +
+                                           QString::number(static_cast<qint64>(kx::vb::Val(id)))))
+        return true;
+    const QString siguiente = kx::vb::Trim(Asiento().UltimoIDNovedadBienDeUso(clave));
+    if (siguiente.isEmpty()) return false;
+    mejora->setText(siguiente);
+    avisa(tomadoPorOtro(mejora, id, siguiente, "la mejora lleva el"));
+    return true;
+}
 
 void FrmMA_BienesUso::Datos_CargaInicial() {
     kx::ManejoErrores h = kx::ManejoErrores::con([](const kx::ErrorVB& e) {
@@ -220,6 +311,12 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
         kx::operador().MsgBox(mensaje, kx::mb::Exclamation | kx::mb::OK, kAviso);
         return false;
     };
+    // A refusal that names a field leaves the user there.
+    auto rechazaEn = [&rechaza](QLineEdit* campoNombrado, const QString& mensaje) {
+        rechaza(mensaje);
+        controlesKor().DaFoco(*campoNombrado);
+        return false;
+    };
 
     qint32 compra = 0, anterior = 0;
     if (!h.paso([&] {
@@ -308,14 +405,24 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
 
     bool rechazado = false;
     QString motivoRechazo;
+    QString aviso;  // what the user is told once the save committed
+    // An improvement or a disposal of an asset another user disposed of meanwhile.
+    auto dadoDeBaja = [&](const QString& codigo) {
+        h.paso([&] { motivoRechazo = bajaDeOtroUsuario(codigo); });
+        rechazado = !h.debeSalir() && !motivoRechazo.isEmpty();
+        if (rechazado) motivoRechazo += QStringLiteral(": no se grabó nada.");
+        return rechazado;
+    };
     if (EsAlta) {
         // Drawn where no other writer can take it before the commit.
         QString siguiente;
         h.paso([&] { siguiente = Asiento().UltimoIDBienDeUsoEnTransaccion(cnn); });
         if (!h.debeSalir() && siguiente.isEmpty()) return false;  // its dialog was left
         h.paso([&] {
-            codigoFila = kx::vb::CLng(static_cast<double>(libre(texto("CODIGO"), siguiente)));
-            campo(QStringLiteral("CODIGO"))->setText(QString::number(codigoFila));
+            QLineEdit* codigo = campo(QStringLiteral("CODIGO"));
+            codigoFila = kx::vb::CLng(static_cast<double>(libre(codigo->text(), siguiente)));
+            aviso = tomado(codigo->text(), codigoFila, codigo, "el Bien de Uso se grabó con el");
+            codigo->setText(QString::number(codigoFila));
             idFila = 0;
         });
         h.paso([&] {
@@ -346,15 +453,17 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
             });
         });
         filasCalculo("PORCENTAJE");
-    } else if (EsModificacion) {
+    } else if (EsModificacion && !dadoDeBaja(kx::vb::Trim(texto("CODIGO")))) {
         const QString codigo = kx::vb::Trim(texto("CODIGO"));
         QString siguiente;
         h.paso([&] { siguiente = Asiento().UltimoIDNovedadBienDeUsoEnTransaccion(cnn, codigo); });
         if (!h.debeSalir() && siguiente.isEmpty()) return false;  // its dialog was left
         h.paso([&] {
+            QLineEdit* mejora = campo(QStringLiteral("Novedad_iD"));
             codigoFila = kx::vb::CLng(u.TextoADoble(codigo));
-            idFila = kx::vb::CLng(static_cast<double>(libre(texto("Novedad_iD"), siguiente)));
-            campo(QStringLiteral("Novedad_iD"))->setText(QString::number(idFila));
+            idFila = kx::vb::CLng(static_cast<double>(libre(mejora->text(), siguiente)));
+            aviso = tomado(mejora->text(), idFila, mejora, "la mejora se grabó con el");
+            mejora->setText(QString::number(idFila));
         });
         h.paso([&] {
             agregaFila(rsNovedades, [&] {
@@ -379,7 +488,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
             });
         });
         filasCalculo("Novedad_PORCENTAJE");
-    } else {
+    } else if (!EsModificacion && !dadoDeBaja(kx::vb::Trim(texto("CODIGO")))) {
         const QString codigo = kx::vb::Trim(texto("CODIGO"));
         ado::Recordset rsBaja;
         h.paso([&] {
@@ -411,7 +520,9 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
     if (h.debeSalir()) return false;  // the guard undoes every row of this save
     if (rechazado) {
         transaccion.deshace();
-        return rechaza(motivoRechazo);
+        return rechazaEn(campo(QStringLiteral("CODIGO")), motivoRechazo);
     }
-    return h.paso([&] { transaccion.confirma(); });
+    if (!h.paso([&] { transaccion.confirma(); })) return false;
+    if (!aviso.isEmpty()) avisa(aviso);
+    return true;
 }

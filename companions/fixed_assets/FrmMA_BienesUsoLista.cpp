@@ -122,5 +122,7 @@ void FrmMA_BienesUso::Consulta_Campo() {
     const QString valor = kx::vb::Trim(consultas.ValorDevuelto.toString());
     if (valor.isEmpty()) return;
     e->setText(valor);
+    // An asset chosen is the one to open, never the new one being typed.
+    if (es("ma_bienes")) EsAlta = false;
     comoEnter();
 }

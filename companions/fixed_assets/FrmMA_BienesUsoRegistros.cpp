@@ -226,7 +226,7 @@ void FrmMA_BienesUso::CmdBusoAceptar_Click() {
         }
         return;
     }
-    if (!Valida_Campos()) return;
+    if (!Valida_Campos() || !aceptaFrenteAOtros()) return;
     copiaRegistros();
     setHeight(altoCompleto());
     pAceptado = true;

@@ -50,6 +50,11 @@ void FrmMA_BienesUso::AsignarDatosBien() {
             return;
     }
 
+    // Whether the asset was disposed of as it opened tells a disposal another user
+    // stores meanwhile (FrmMA_BienesUsoGraba.cpp).
+    bajaAlAbrir_ = QVariant();
+    if (hayFila && !h.paso([&] { bajaAlAbrir_ = rs.Fields(QStringLiteral("Fecha_Baja")).Value(); }))
+        return;
     if (!hayFila) {
         const QString cuenta = kx::vb::Trim(campo(QStringLiteral("CUENTA_CONTABLE"))->text());
         h.paso([&] {

@@ -307,7 +307,10 @@ void FrmMA_BienesUso::ReglaCodigo(PasosValida& pasos, const QString& texto) {
             existe = gDB().ExisteEnTabla(QStringLiteral("MA_BIENES"), texto,
                                          QStringLiteral("CODIGO"), nullptr, 3, {}, true);
         });
-        if (existe) {
+        // A new asset stays one when its proposed code is found stored: another user
+        // took it meanwhile, and the save draws the next free one. An asset chosen in
+        // the lookup is opened (the lookup ends the new asset first).
+        if (existe && !EsAlta) {
             EsModificacion = true;
             EsAlta = false;
             EsBaja = false;
@@ -322,7 +325,7 @@ void FrmMA_BienesUso::ReglaCodigo(PasosValida& pasos, const QString& texto) {
             } else {
                 Asignar_Datos();
             }
-        } else {
+        } else if (!existe) {
             EsAlta = true;
             EsModificacion = false;
             EsBaja = false;

@@ -469,5 +469,121 @@ TEST_F(AnfitrionBienes, RecordsHandTheHostOneDecimalForm) {
               QStringLiteral("10.00"));
 }
 
+// Another user at work on the demo file while the host's register is open on a line,
+// writing on a raw connection of their own: a code or improvement number they took
+// comes back as the next free one, told; an asset they disposed of meanwhile cannot be
+// improved or disposed of again: refused, told, and the line gets no asset.
+TEST_F(AnfitrionBienes, AnotherUsersWorkMeanwhileIsToldAndNothingTakenComesBack) {
+    auto fila = [](const QTableWidget& g, const char* codigo) {
+        for (int f = 1; f < g.rowCount(); ++f)
+            if (g.item(f, 1)->text() == QLatin1String(codigo)) return f;
+        return -1;
+    };
+    auto abreBien = [&](FrmMA_BienesUso& v, const char* codigo) {
+        const int f = fila(*v.FG_Bienes, codigo);
+        ASSERT_GT(f, 0) << codigo;
+        v.FG_Bienes->setCurrentCell(f, 1);
+        v.CmdModificar->click();
+        ASSERT_EQ(v.campo(QStringLiteral("CODIGO"))->text(), QString::fromLatin1(codigo));
+    };
+    auto unAviso = [&](const QString& texto, int icono) {
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto, texto);
+        EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Aviso al Operador..."));
+        EXPECT_EQ(op->mensajes[0].botones, icono | kx::mb::OK);
+        op->mensajes.clear();
+    };
+
+    // ---- a new asset whose code another user stored meanwhile
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("1500"),
+          QStringLiteral("10/03/2026"), false);
+    registro([&](FrmMA_BienesUso& v) {
+        v.CmdAlta->click();
+        ASSERT_EQ(v.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("7"));
+        pon(v, "serie", "MU-2026-09");
+        pon(v, "vida_util", "8");
+        pon(v, "ubicacion", "DEPOSITO");
+        pon(v, "afecta", "ARCHIVO");
+        pon(v, "descripcion", "ESTANTERIA");
+        escribeOtro("INSERT INTO MA_BIENES (CODIGO, CUENTA_CONTABLE, DESCRIPCION, PERIODO) "
+                    "VALUES (7, '12010101001', 'AJENO', 2026)");
+        v.CmdBusoAceptar->click();
+        EXPECT_EQ(v.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("8"));
+    });
+    QString r = abre();
+    unAviso(QStringLiteral("El Nº Control Interno 7 ya lo tomó otro usuario: el Bien de Uso "
+                           "lleva el Nº Control Interno 8."),
+            kx::mb::Information);
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Aceptado: Sí\n"))) << r.toStdString();
+    EXPECT_EQ(gBienDeUso.CODIGO.limpio(), QStringLiteral("8"));
+    EXPECT_EQ(gBienDeUso.DESCRIPCION.limpio(), QStringLiteral("ESTANTERIA"));
+    EXPECT_TRUE(gNovedadBienDeUso.NOVEDAD_ID.limpio().isEmpty());
+
+    // ---- an improvement whose number another user stored meanwhile
+    linea(QStringLiteral("12010201001"), QStringLiteral("D"), QStringLiteral("60000"),
+          QStringLiteral("10/03/2026"), false);
+    registro([&](FrmMA_BienesUso& v) {
+        abreBien(v, "2");
+        ASSERT_EQ(v.campo(QStringLiteral("Novedad_iD"))->text(), QStringLiteral("1"));
+        pon(v, "Novedad_Detalle", "SILLAS NUEVAS");
+        pon(v, "Novedad_Vida_Util", "5");
+        escribeOtro("INSERT INTO MA_BIENES_NOVEDADES (CODIGO, ID, DESCRIPCION) VALUES (2, 1, 'AJENA')");
+        v.CmdBusoAceptar->click();
+    });
+    r = abre();
+    unAviso(QStringLiteral("El Nº Id. Mejoras 1 ya lo tomó otro usuario: la mejora lleva el Nº "
+                           "Id. Mejoras 2."),
+            kx::mb::Information);
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Aceptado: Sí\n"))) << r.toStdString();
+    EXPECT_EQ(gBienDeUso.CODIGO.limpio(), QStringLiteral("2"));
+    EXPECT_EQ(gNovedadBienDeUso.NOVEDAD_ID.limpio(), QStringLiteral("2"));
+
+    // ---- an improvement, and a disposal on the credit side, of an asset another user
+    // disposed of while the register showed it
+    struct Caso {
+        const char* lado;
+        const char* codigo;
+        const char* sql;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"D", "5",
+         "UPDATE MA_BIENES SET FECHA_BAJA = '2026-03-05', MOTIVO = 'VENDIDO' WHERE CODIGO = 5",
+         "Otro usuario ya dio de baja el Bien de Uso 5 el 05/03/2026 (Motivo: VENDIDO): no se "
+         "puede aceptar."},
+        {"H", "6", "UPDATE MA_BIENES SET FECHA_BAJA = '2026-03-04', MOTIVO = 'ROBO' WHERE CODIGO = 6",
+         "Otro usuario ya dio de baja el Bien de Uso 6 el 04/03/2026 (Motivo: ROBO): no se puede "
+         "aceptar."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        linea(QStringLiteral("12010201001"), QString::fromLatin1(c.lado), QStringLiteral("60000"),
+              QStringLiteral("10/03/2026"), false);
+        registro([&](FrmMA_BienesUso& v) {
+            abreBien(v, c.codigo);
+            if (QLatin1String(c.lado) == QLatin1String("D")) {
+                pon(v, "Novedad_Detalle", "CERRADURA NUEVA");
+                pon(v, "Novedad_Vida_Util", "4");
+            } else {
+                EXPECT_EQ(v.campo(QStringLiteral("fecha_baja"))->text(), QStringLiteral("10/03/2026"));
+                pon(v, "motivo", "VENDIDO");
+            }
+            sinMensajes();
+            escribeOtro(c.sql);
+            v.CmdBusoAceptar->click();
+            EXPECT_FALSE(v.pAceptado);
+            EXPECT_EQ(v.estado(), FrmMA_BienesUso::Estado::Cargada);  // the window stays
+            EXPECT_EQ(v.focusWidget(), v.CmdBusoCancelar);
+        });
+        r = abre();
+        unAviso(QString::fromUtf8(c.mensaje), kx::mb::Exclamation);
+        EXPECT_TRUE(r.startsWith(QStringLiteral("Aceptado: No\n"))) << r.toStdString();
+        EXPECT_FALSE(gBienDeUsoCargado);
+    }
+    // The first disposal's date and reason stay.
+    EXPECT_EQ(escalar("SELECT MOTIVO FROM MA_BIENES WHERE CODIGO = 6").toString(),
+              QStringLiteral("ROBO"));
+}
+
 }  // namespace
 }  // namespace kx::test

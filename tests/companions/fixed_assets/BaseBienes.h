@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "../../foundation/BaseContable.h"
 #include "BaseDePrueba.h"
 #include "DB_Dll.h"
@@ -129,6 +131,18 @@ class BaseBienes : public BaseDePrueba {
         auto v = std::make_unique<VentanaBienes>();
         v->Form_Load();
         return v;
+    }
+
+    // Another user's write, on a raw connection of their own to the same file.
+    void escribeOtro(const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(rutaBase.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
     }
 
     OperadorDePrueba op;

@@ -289,7 +289,8 @@ TEST_F(GrabaBienes, CodeTakenMeanwhileGivesTheNextFreeOne) {
     // Another user saves code 3 on a connection of their own.
     ejecuta("INSERT INTO MA_BIENES (CODIGO, DESCRIPCION, PERIODO) VALUES (3, 'OTRO', 2004)");
     ASSERT_TRUE(v->Actualizar_Datos());
-    EXPECT_TRUE(op->mensajes.empty());
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_TRUE(op->mensajes[0].texto.endsWith(QStringLiteral("Nº Control Interno 4.")));
     EXPECT_EQ(v->campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("4"));
     EXPECT_EQ(escalar("SELECT DESCRIPCION FROM MA_BIENES WHERE CODIGO = 4").toString(),
               QStringLiteral("TORNO"));
@@ -310,7 +311,10 @@ TEST_F(GrabaBienes, CodeTakenMeanwhileGivesTheNextFreeOne) {
     planilla(*m);
     m->EsModificacion = true;
     ejecuta("INSERT INTO MA_BIENES_NOVEDADES (CODIGO, ID, DESCRIPCION) VALUES (1, 1, 'OTRA')");
+    op->mensajes.clear();
     ASSERT_TRUE(m->Actualizar_Datos());
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_TRUE(op->mensajes[0].texto.endsWith(QStringLiteral("Nº Id. Mejoras 2.")));
     EXPECT_EQ(m->campo(QStringLiteral("Novedad_iD"))->text(), QStringLiteral("2"));
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES WHERE CODIGO = 1"), 2);
     EXPECT_EQ(filas(1, 2), (P{{2004, 6}}));
@@ -1141,6 +1145,209 @@ TEST_F(TabBienes, TabFollowsTheLayout) {
             << kx::DataField(orden[i]).toStdString();
     }
     EXPECT_EQ(QApplication::focusWidget(), v.CmdBusoAceptar);
+}
+
+// ---------------------------------------------------------------- two users
+
+// Two copies of the program on one company file: two registers in initial load, each
+// typed by its own user, and a third writer on a raw connection of its own.
+class DosUsuariosBienes : public ExtremoBienes {
+  protected:
+    void SetUp() override {
+        ExtremoBienes::SetUp();
+        const char* const datos =
+            "CUENTA_EJERCICIO = '52030101001', CUENTA_ACUMULADA = '12020101001', "
+            "COSTO = 9000, VIDA_UTIL = 5, PORCENTAJE = '20.00', UBICACION = 'DEPOSITO', "
+            "AFECTA = 'REPARTO', VALOR_RECUPERO = 0, UNEGOCIO = '   1'";
+        ejecuta(QStringLiteral("UPDATE MA_BIENES SET SERIE = 'PU-1', %1 WHERE CODIGO = 1").arg(datos));
+        ejecuta(QStringLiteral("INSERT INTO MA_BIENES (CODIGO, CUENTA_CONTABLE, SERIE, DESCRIPCION, "
+                               "FECHA_COMPRA, PERIODO) VALUES (5, '12010101001', 'TR-5', 'TORNO', "
+                               "'2025-04-01', 2025)"));
+        ejecuta(QStringLiteral("UPDATE MA_BIENES SET %1 WHERE CODIGO = 5").arg(datos));
+        for (auto* v : {&uno, &otro}) {
+            v->reset(new VentanaBienes);
+            (*v)->reglas = true;
+            (*v)->Form_Load();
+            (*v)->show();
+        }
+        op->mensajes.clear();
+    }
+    void TearDown() override {
+        uno.reset();
+        otro.reset();
+        ExtremoBienes::TearDown();
+    }
+
+    // The user turns to window `v`.
+    static void usa(VentanaBienes& v) {
+        v.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    }
+    static QLineEdit* c(VentanaBienes& v, const char* f) { return v.campo(QString::fromLatin1(f)); }
+    static void acepta(VentanaBienes& v) { QTest::mouseClick(v.CmdBusoAceptar, Qt::LeftButton); }
+
+    // A new asset of the active year (no opening sheet) typed in full.
+    void nuevo(VentanaBienes& v, const char* serie, const char* descripcion) {
+        usa(v);
+        teclea(c(v, "Cuenta_Contable"), "12010101001");
+        teclea(c(v, "CODIGO"), {});
+        teclea(c(v, "serie"), QString::fromLatin1(serie));
+        teclea(c(v, "Fecha_Compra"), "15/01/2026");
+        teclea(c(v, "Costo"), "1200");
+        teclea(c(v, "Periodo"), "2026");
+        teclea(c(v, "vida_util"), "5");
+        teclea(c(v, "Valor_Recupero"), "200");
+        teclea(c(v, "ubicacion"), "TALLER");
+        teclea(c(v, "afecta"), "PRODUCCION");
+        teclea(c(v, "descripcion"), QString::fromLatin1(descripcion));
+        ASSERT_FALSE(v.FrmCalculo->isVisible());
+        sinMensajes();
+    }
+
+    // An improvement of `codigo` dated in the active year, opened through the lookup.
+    void mejora(VentanaBienes& v, const char* codigo, const char* importe, const char* detalle) {
+        usa(v);
+        eligeBien(v, QString::fromLatin1(codigo));
+        teclea(c(v, "Novedad_Fecha"), "10/03/2026");
+        teclea(c(v, "Novedad_Importe"), QString::fromLatin1(importe));
+        teclea(c(v, "Novedad_Detalle"), QString::fromLatin1(detalle));
+        teclea(c(v, "Novedad_Vida_Util"), "4");
+        sinMensajes();
+    }
+
+    void baja(VentanaBienes& v, const char* codigo, const char* fecha, const char* motivo) {
+        usa(v);
+        eligeBien(v, QString::fromLatin1(codigo));
+        teclea(c(v, "fecha_baja"), QString::fromLatin1(fecha));
+        teclea(c(v, "motivo"), QString::fromLatin1(motivo));
+        sinMensajes();
+    }
+
+    // The one message since the last look: its text, and the register's title.
+    void unAviso(const QString& texto, int icono) {
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto, texto);
+        EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Aviso al Operador..."));
+        EXPECT_EQ(op->mensajes[0].botones, icono | kx::mb::OK);
+        op->mensajes.clear();
+    }
+
+    QString columna(const char* col, int codigo) {
+        return escalar(QStringLiteral("SELECT %1 FROM MA_BIENES WHERE CODIGO = %2")
+                           .arg(QString::fromLatin1(col))
+                           .arg(codigo))
+            .toString();
+    }
+
+    std::unique_ptr<VentanaBienes> uno, otro;
+};
+
+// Both users type a new asset under the code both windows proposed. The second save
+// takes the next free code and says which; the code field then shows it. So does a
+// save after this window's own, when another writer took the next code first.
+TEST_F(DosUsuariosBienes, BothNewAssetsAreSavedTheLaterOneUnderTheNextCodeTold) {
+    nuevo(*uno, "TR-0001", "TORNO");
+    nuevo(*otro, "FR-0001", "FRESADORA");
+    EXPECT_EQ(c(*uno, "CODIGO")->text(), QStringLiteral("6"));
+    EXPECT_EQ(c(*otro, "CODIGO")->text(), QStringLiteral("6"));
+    acepta(*otro);
+    sinMensajes();
+    EXPECT_EQ(columna("DESCRIPCION", 6), QStringLiteral("FRESADORA"));
+
+    // Enter on the code keeps the asset typed: the other user's asset is not opened.
+    usa(*uno);
+    teclea(c(*uno, "CODIGO"), {});
+    sinMensajes();
+    EXPECT_EQ(c(*uno, "descripcion")->text(), QStringLiteral("TORNO"));
+    QString codigoAlAvisar;
+    op->alMostrar = [&](const QString&) { codigoAlAvisar = c(*uno, "CODIGO")->text(); };
+    acepta(*uno);
+    unAviso(QStringLiteral("El Nº Control Interno 6 ya lo tomó otro usuario: el Bien de Uso se "
+                           "grabó con el Nº Control Interno 7."),
+            kx::mb::Information);
+    EXPECT_EQ(codigoAlAvisar, QStringLiteral("7"));
+    EXPECT_EQ(columna("DESCRIPCION", 6), QStringLiteral("FRESADORA"));
+    EXPECT_EQ(columna("DESCRIPCION", 7), QStringLiteral("TORNO"));
+    EXPECT_EQ(columna("SERIE", 7), QStringLiteral("TR-0001"));
+    EXPECT_DOUBLE_EQ(escalar("SELECT COSTO FROM MA_BIENES WHERE CODIGO = 7").toDouble(), 1200);
+    EXPECT_EQ(columna("PERIODO", 7), QStringLiteral("2026"));
+    // Ready for the next asset, with the next code.
+    EXPECT_EQ(c(*uno, "CODIGO")->text(), QStringLiteral("8"));
+    EXPECT_EQ(c(*uno, "descripcion")->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), c(*uno, "Cuenta_Contable"));
+
+    nuevo(*uno, "TR-0002", "TORNO CNC");
+    ASSERT_EQ(c(*uno, "CODIGO")->text(), QStringLiteral("8"));
+    escribeOtro("INSERT INTO MA_BIENES (CODIGO, DESCRIPCION, PERIODO) VALUES (8, 'AJENO', 2026)");
+    acepta(*uno);
+    unAviso(QStringLiteral("El Nº Control Interno 8 ya lo tomó otro usuario: el Bien de Uso se "
+                           "grabó con el Nº Control Interno 9."),
+            kx::mb::Information);
+    EXPECT_EQ(columna("DESCRIPCION", 8), QStringLiteral("AJENO"));
+    EXPECT_EQ(columna("DESCRIPCION", 9), QStringLiteral("TORNO CNC"));
+    EXPECT_EQ(c(*uno, "CODIGO")->text(), QStringLiteral("10"));
+}
+
+// Both users improve asset 1 under the number both windows proposed: the later save
+// takes the next number and says which.
+TEST_F(DosUsuariosBienes, AnImprovementNumberTakenMeanwhileGivesTheNextOneTold) {
+    mejora(*uno, "1", "500", "EQUIPO DE GNC");
+    mejora(*otro, "1", "300", "BACA");
+    EXPECT_EQ(c(*uno, "Novedad_iD")->text(), QStringLiteral("1"));
+    EXPECT_EQ(c(*otro, "Novedad_iD")->text(), QStringLiteral("1"));
+    acepta(*otro);
+    sinMensajes();
+    usa(*uno);
+    acepta(*uno);
+    unAviso(QStringLiteral("El Nº Id. Mejoras 1 ya lo tomó otro usuario: la mejora se grabó con "
+                           "el Nº Id. Mejoras 2."),
+            kx::mb::Information);
+    auto detalle = [&](int id) {
+        return escalar(QStringLiteral("SELECT DESCRIPCION FROM MA_BIENES_NOVEDADES WHERE "
+                                      "CODIGO = 1 AND ID = %1")
+                           .arg(id))
+            .toString();
+    };
+    EXPECT_EQ(detalle(1), QStringLiteral("BACA"));
+    EXPECT_EQ(detalle(2), QStringLiteral("EQUIPO DE GNC"));
+    EXPECT_DOUBLE_EQ(escalar("SELECT COSTO FROM MA_BIENES_NOVEDADES WHERE CODIGO = 1 AND ID = 2")
+                         .toDouble(),
+                     500);
+}
+
+// An improvement, or a disposal, of an asset another user disposed of while it was
+// open is refused, told, and writes nothing: the first disposal's date and reason stay.
+// The window keeps what was typed, with the focus on the asset's code.
+TEST_F(DosUsuariosBienes, WorkOnAnAssetDisposedOfMeanwhileIsRefusedToldAndWritesNothing) {
+    const int calculos = cuenta("SELECT COUNT(*) FROM MV_CALCULO_BIENES");
+    // ---- an improvement, while a raw connection disposes of the asset
+    mejora(*uno, "1", "500", "EQUIPO DE GNC");
+    escribeOtro("UPDATE MA_BIENES SET FECHA_BAJA = '2026-03-05', MOTIVO = 'VENDIDO' WHERE CODIGO = 1");
+    acepta(*uno);
+    unAviso(QStringLiteral("Otro usuario ya dio de baja el Bien de Uso 1 el 05/03/2026 (Motivo: "
+                           "VENDIDO): no se grabó nada."),
+            kx::mb::Exclamation);
+    EXPECT_EQ(QApplication::focusWidget(), c(*uno, "CODIGO"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES"), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_CALCULO_BIENES"), calculos);
+    EXPECT_EQ(c(*uno, "Novedad_Detalle")->text(), QStringLiteral("EQUIPO DE GNC"));
+    EXPECT_FALSE(gDB().gCnn().inTransaction());
+
+    // ---- a disposal, while the other window disposes of the same asset first
+    baja(*uno, "5", "06/03/2026", "ROBADO");
+    baja(*otro, "5", "04/03/2026", "VENDIDO");
+    acepta(*otro);
+    sinMensajes();
+    usa(*uno);
+    acepta(*uno);
+    unAviso(QStringLiteral("Otro usuario ya dio de baja el Bien de Uso 5 el 04/03/2026 (Motivo: "
+                           "VENDIDO): no se grabó nada."),
+            kx::mb::Exclamation);
+    EXPECT_EQ(QApplication::focusWidget(), c(*uno, "CODIGO"));
+    EXPECT_EQ(escalar("SELECT FECHA_BAJA FROM MA_BIENES WHERE CODIGO = 5").toDate(),
+              QDate(2026, 3, 4));
+    EXPECT_EQ(columna("MOTIVO", 5), QStringLiteral("VENDIDO"));
+    EXPECT_EQ(c(*uno, "motivo")->text(), QStringLiteral("ROBADO"));
 }
 
 // Every connection of the test through a disk that fails on demand.
