@@ -1,4 +1,5 @@
 #include "Ado.h"
+#include "AdoRango.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -1125,5 +1126,10 @@ void Recordset::Delete() {
     rows_.erase(rows_.begin() + position_);
 }
 
+
+std::optional<std::pair<qint64, qint64>> rangoEntero(const Field& campo) {
+    if (!esTipoEntero(campo.Type())) return std::nullopt;
+    return wholeRange(campo.Type(), campo.Precision());
+}
 
 }  // namespace ado

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace kx {
@@ -26,6 +27,21 @@ inline bool dejaElCampo(const QFocusEvent& salida, const QWidget& ventana) {
     const QWidget* destino = QApplication::focusWidget();
     return destino && destino->window() == &ventana &&
            !qobject_cast<const QAbstractButton*>(destino);
+}
+
+// A field the user left (as dejaElCampo tells) runs `regla`, which returns whether it
+// passed. A rule that passed but moved the focus itself (a field it closed gives the
+// focus up) hands it back to where the user went, when that control still takes it: the
+// rule's own move belongs to Enter. A refusal keeps the focus where the rule put it.
+// False when losing the focus was no leaving, and `regla` did not run.
+template <typename Regla>
+bool alDejarElCampo(const QFocusEvent& salida, const QWidget& ventana, Regla&& regla) {
+    if (!dejaElCampo(salida, ventana)) return false;
+    const QPointer<QWidget> destino = QApplication::focusWidget();
+    if (regla() && destino && QApplication::focusWidget() != destino.data() &&
+        destino->isEnabled() && destino->isVisible() && destino->window() == &ventana)
+        destino->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 }  // namespace kx

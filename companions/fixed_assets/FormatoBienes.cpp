@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
 
 #include "UtilidadesKor.h"
 #include "Vb.h"
@@ -18,6 +19,12 @@ QString ceroMoneda() { return formatoMoneda(kx::Moneda()); }
 QString formatoImporte(const QString& texto, const char* patron) {
     if (texto.isEmpty() || !utilidadesKor().EsNumerico(texto)) return texto;
     return formatoMoneda(utilidadesKor().TextoAMoneda(texto), patron);
+}
+
+bool esNumeroNoNulo(const QString& texto) {
+    const auto leido = utilidadesKor().NumeroLeido(texto);
+    return leido && std::any_of(leido->begin(), leido->end(),
+                                [](QChar c) { return c >= u'1' && c <= u'9'; });
 }
 
 QString conSeparador(QString texto) {

@@ -24,6 +24,9 @@ QString ceroMoneda();
 // ("1500" gives "1500.00"); an empty text stays empty, any other is left as it is.
 QString formatoImporte(const QString& texto, const char* patron = kFormatoImporte);
 
+// Whether a typed text reads as a number other than zero, however large.
+bool esNumeroNoNulo(const QString& texto);
+
 // A number the program or the database keeps with a point (a stored rate, a computed
 // quotient) with the system's decimal separator, as the user reads and types it.
 QString conSeparador(QString texto);

@@ -400,6 +400,14 @@ void FrmMA_BienesUso::construyeBien() {
     for (int i : ordenCalculo) ordenCampos_.push_back(txtCalculo[i]);
     for (size_t i = 1; i < ordenCampos_.size(); ++i)
         QWidget::setTabOrder(ordenCampos_[i - 1], ordenCampos_[i]);
+    // A new asset's recovery value opens and closes with the life as it is typed, as the
+    // life's rule will leave it, so a click reaches it straight from the life.
+    connect(campo(QStringLiteral("vida_util")), &QLineEdit::textEdited, this,
+            [this](const QString& texto) {
+                if (!EsAlta) return;
+                campo(QStringLiteral("Valor_Recupero"))
+                    ->setEnabled(kx::bienes::esNumeroNoNulo(texto));
+            });
 }
 
 bool FrmMA_BienesUso::seValida(const QLineEdit* e) const {
@@ -407,6 +415,11 @@ bool FrmMA_BienesUso::seValida(const QLineEdit* e) const {
     // The code is never typed (locked, or disabled in journal entry), and its rule
     // checks nothing: it settles from the code whether the asset is new or existing.
     if (kx::DataField(e).compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0) return true;
+    // An improvement is its amount, typed here or brought from the journal line: one that
+    // came empty still makes no improvement.
+    if (EsModificacion &&
+        kx::DataField(e).compare(QLatin1String("Novedad_Importe"), Qt::CaseInsensitive) == 0)
+        return true;
     return e->isEnabledTo(this);
 }
 
@@ -781,8 +794,11 @@ bool FrmMA_BienesUso::validaAlDejar(QLineEdit* e) {
 }
 
 void FrmMA_BienesUso::dejaCampo(QLineEdit* e, const QFocusEvent& salida) {
-    if (estado_ != Estado::Cargada || !kx::dejaElCampo(salida, *this)) return;
-    if (QApplication::focusWidget() != e) validaAlDejar(e);
+    if (estado_ != Estado::Cargada) return;
+    // The account's rule turns the window to a new asset and its frames give the focus
+    // away as they reopen: the user's click still decides where it lands.
+    kx::alDejarElCampo(salida, *this,
+                       [&] { return QApplication::focusWidget() == e || validaAlDejar(e); });
 }
 
 void FrmMA_BienesUso::txtbuso_KeyPress(int Index, int& KeyAscii) {

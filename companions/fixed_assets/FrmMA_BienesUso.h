@@ -180,6 +180,8 @@ class FrmMA_BienesUso : public QDialog {
     void EvaluaPlanilla(PasosValida& pasos);
     void VerificaEjercicioCompra(PasosValida& pasos);
     void CalculaDepreciacion(PasosValida& pasos);
+    // The year's depreciation as the closing date settles it: none once the life is spent.
+    void DepreciacionDelEjercicio(PasosValida& pasos);
     void AsignarDatosBien();
     // The save of initial-load mode, all or nothing: True only when it committed.
     bool Actualizar_Datos();
@@ -224,7 +226,8 @@ class FrmMA_BienesUso : public QDialog {
     // The focus to the first field, in the order they are typed, that takes typing now.
     void enfocaPrimerCampo();
     // Whether acceptance validates the field: one the user cannot see or edit (hidden,
-    // disabled, or in a disabled frame) never blocks it.
+    // disabled, or in a disabled frame) never blocks it, but for an improvement's amount,
+    // without which there is no improvement.
     bool seValida(const QLineEdit* e) const;
     // A field left by Tab or a click with a text its rule has not checked yet runs the
     // rule then, as Enter runs it; true when it passed (or there was nothing to run).

@@ -318,6 +318,10 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
         return false;
     };
 
+    // The fields first: what they hold is read only once they passed.
+    if (!Valida_Campos()) return false;
+    copiaRegistros();  // the records hold what passed, as the window shows it
+
     qint32 compra = 0, anterior = 0;
     if (!h.paso([&] {
             compra = u.TextoAEntero(texto("PERIODO"));
@@ -334,9 +338,6 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
     if (!h.paso([&] { abre(rsCalculo, "MV_CALCULO_BIENES"); })) return false;
     if (!h.paso([&] { AbrirRecordset(QStringLiteral("MA_BIENES")); })) return false;
     if (!h.paso([&] { abre(rsNovedades, "MA_BIENES_NOVEDADES"); })) return false;
-
-    if (!Valida_Campos()) return false;
-    copiaRegistros();  // the records hold what passed, as the window shows it
 
     // A save that would write nothing is refused before anything begins.
     if (!EsAlta && !EsModificacion && !EsBaja)

@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "Ado.h"
+#include "AdoRango.h"
 #include "DB_Dll.h"
 #include "FormatoBienes.h"
 #include "FrmMA_BienesUso.h"
@@ -68,6 +70,14 @@ bool esImporte(const QString& nombre) {
     return false;
 }
 
+// The fields the year's depreciation is computed from, but the two whose rules compute it.
+bool entraEnLaDepreciacion(const QString& nombre) {
+    for (const char* c : {"COSTO", "VALOR_RECUPERO", "VIDA_UTIL", "FECHA_COMPRA", "NOVEDAD_IMPORTE",
+                          "NOVEDAD_VIDA_UTIL", "NOVEDAD_FECHA", "PERIODO_CALCULO", "COEFICIENTE"})
+        if (es(nombre, c)) return true;
+    return false;
+}
+
 const QString kNoEsNumero = QStringLiteral("debe ser un número");
 
 // A number as UtilidadesKor::NumeroLeido writes it ("2.50") with decimals that count.
@@ -117,14 +127,73 @@ void exigeImporte(const QLineEdit* campo, const QString& texto, const QString& n
 
 // A whole number typed in `campo` (a year, a count of months) as the user's convention reads
 // it, and shown so: a text that is no whole number is refused, never read by its leading digits.
-qint64 enteroDelCampo(QLineEdit* campo, const QString& texto) {
+// Beyond 64 bits it is nullopt and the field keeps what was typed: no column holds it.
+std::optional<qint64> enteroDelCampo(QLineEdit* campo, const QString& texto) {
     const std::optional<QString> leido = utilidadesKor().NumeroLeido(texto);
-    bool ok = leido && !tieneFraccion(*leido);
-    const qint64 n = ok ? static_cast<qint64>(leido->toDouble(&ok)) : 0;
-    if (!ok)
+    if (!leido || tieneFraccion(*leido))
         throw ReglaFallida{QStringLiteral("debe ser un número entero") + enElCampo(campo)};
-    if (campo->text() != QString::number(n)) campo->setText(QString::number(n));
+    std::optional<qint64> n;
+    try {
+        n = kx::escalaTextoDecimal(*leido, 0, kx::Redondeo::MitadPar);
+    } catch (const kx::ErrorVB& e) {
+        if (e.Number() != kx::errOverflow) throw;
+        return std::nullopt;
+    }
+    if (campo->text() != QString::number(*n)) campo->setText(QString::number(*n));
     return n;
+}
+
+// The column that keeps each number typed in the register or its sheet: what the column
+// cannot store is refused at the field. The sheet's count of months has a narrower rule.
+struct ColumnaDelCampo {
+    const char* campo;
+    const char* tabla;
+    const char* columna;
+};
+constexpr ColumnaDelCampo kColumnas[] = {
+    {"VIDA_UTIL", "MA_BIENES", "VIDA_UTIL"},
+    {"PERIODO", "MA_BIENES", "PERIODO"},
+    {"COSTO", "MA_BIENES", "COSTO"},
+    {"VALOR_RECUPERO", "MA_BIENES", "VALOR_RECUPERO"},
+    {"NOVEDAD_ID", "MA_BIENES_NOVEDADES", "ID"},
+    {"NOVEDAD_IMPORTE", "MA_BIENES_NOVEDADES", "COSTO"},
+    {"NOVEDAD_VIDA_UTIL", "MA_BIENES_NOVEDADES", "VIDA_UTIL"},
+    {"COEFICIENTE", "MV_CALCULO_BIENES", "COEFICIENTE"},
+    {"COSTO_INICIO", "MV_CALCULO_BIENES", "COSTO"},
+    {"DEP_EJERCICIO", "MV_CALCULO_BIENES", "DEP_EJERCICIO"},
+    {"DEP_ACUMULADA", "MV_CALCULO_BIENES", "DEP_ACUMULADA"},
+};
+
+// The field's number refused where its column would refuse it, from the column's own
+// description, naming the field; a whole-number column says the range it takes. A text
+// that is no number, or a fraction where a whole number goes, is left to the field's rule,
+// which says so in its own words.
+void exigeColumna(QLineEdit* campo, const QString& texto, const QString& nombre) {
+    const auto c = std::find_if(std::begin(kColumnas), std::end(kColumnas),
+                                [&](const ColumnaDelCampo& x) { return es(nombre, x.campo); });
+    if (c == std::end(kColumnas) || texto.isEmpty()) return;
+    const std::optional<QString> leido = utilidadesKor().NumeroLeido(texto);
+    if (!leido) return;
+    ado::Recordset rs;
+    QString sentencia = QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                            .arg(QLatin1String(c->columna), QLatin1String(c->tabla));
+    gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenForwardOnly,
+                         ado::adLockReadOnly, -1, true);
+    if (rs.State() != ado::adStateOpen) return;  // its dialog told why
+    const ado::Field& f = rs.Fields(QString::fromLatin1(c->columna));
+    const auto rango = ado::rangoEntero(f);
+    if (rango && tieneFraccion(*leido)) return;
+    // A whole number written with a zero fraction ("2,0") is that whole number.
+    QString motivo = f.refusal(rango ? leido->section(u'.', 0, 0) : *leido);
+    if (motivo.isEmpty()) return;
+    if (rango) {
+        const QLocale l;
+        motivo = QStringLiteral("debe ser un número entero de %1 a %2")
+                     .arg(l.toString(rango->first), l.toString(rango->second));
+    }
+    // The column's reason says "del campo"; the message names the field itself.
+    if (motivo.endsWith(QLatin1String(" del campo"))) motivo.chop(10);
+    throw ReglaFallida{motivo + enElCampo(campo)};
 }
 }  // namespace
 
@@ -142,6 +211,12 @@ void FrmMA_BienesUso::Campo_Valida(QLineEdit* Campo, int /*Index*/) {
         } else if (es(arreglo, "txtCalculo") && visible(FrmCalculo)) {
             ReglaCalculo(pasos, Campo, texto, nombre);
         }
+        // The year's depreciation, once the sheet computed it, follows what it is computed
+        // from, in whatever order those fields are filled: it takes no typing itself.
+        if (!ValidandoTodo && visible(FrmCalculo) && entraEnLaDepreciacion(nombre) &&
+            (kx::bienes::esNumeroNoNulo(campoCalculo(QStringLiteral("COSTO_INICIO"))->text()) ||
+             kx::vb::IsDate(kx::vb::Trim(campoCalculo(QStringLiteral("FECHA_CIERRE"))->text()))))
+            DepreciacionDelEjercicio(pasos);
     } catch (const ReglaFallida& f) {
         HayError = true;
         kx::operador().MsgBox(f.mensaje, kx::mb::Critical | kx::mb::OK,
@@ -166,6 +241,12 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
     auto enFormatoMoneda = [&] {
         pasos([&] { Campo->setText(kx::bienes::formatoMoneda(u.TextoAMoneda(texto))); });
     };
+    // Another field's amount, as its own rule let it through (none beyond money's range).
+    auto importeDe = [&](const char* c) {
+        kx::Moneda m;
+        pasos([&] { m = u.TextoAMoneda(textoDe(c)); });
+        return m;
+    };
     // A life in whole years gives the rate field its rate.
     auto tasaDeLaVida = [&](const char* campoTasa) {
         if (!u.EsNumerico(texto))
@@ -175,13 +256,18 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
             PasosValida::falla(QStringLiteral("debe ser un número entero") + enElCampo(Campo));
         pasos([&] { ponTasaDeLaVida(*campo(QString::fromLatin1(campoTasa)), u.TextoADoble(texto)); });
     };
+    // Without a purchase date there is nothing to be earlier than.
     auto antesDeLaCompra = [&] {
         bool antes = false;
-        pasos([&] { antes = fecha(texto) < fecha(textoDe("FECHA_COMPRA")); });
+        pasos([&] {
+            const auto compra = kx::vb::LeeFecha(textoDe("FECHA_COMPRA"));
+            antes = compra && fecha(texto) < *compra;
+        });
         return antes;
     };
 
     exigeImporte(Campo, texto, nombre);
+    pasos([&] { exigeColumna(Campo, texto, nombre); });
 
     if (es(nombre, "CODIGO")) {
         ReglaCodigo(pasos, texto);
@@ -219,6 +305,10 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         if (!visible(frmBusoNovedades)) return;
         tasaDeLaVida("Novedad_Porcentaje");
         if (EsCargaInicial) EvaluaPlanilla(pasos);
+    } else if (es(nombre, "NOVEDAD_IMPORTE")) {
+        // An improvement is its amount: none is no 0.
+        if (EsModificacion && visible(frmBusoNovedades) && texto.isEmpty())
+            PasosValida::falla(QStringLiteral("Debe informar el campo : ") + rotuloDe(Campo));
     } else if (es(nombre, "UBICACION") || es(nombre, "AFECTA")) {
         if (texto.isEmpty())
             PasosValida::falla(QStringLiteral("Debe informar el campo ") + enElCampo(Campo));
@@ -230,6 +320,8 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         if (fecha(texto) > kx::reloj::hoy())
             PasosValida::falla(
                 QStringLiteral("La fecha de compra no puede ser mayor a la fecha actual"));
+        // A purchase year typed before the date was checked without it: now it can be.
+        if (!ValidandoTodo && !textoDe("PERIODO").isEmpty()) VerificaEjercicioCompra(pasos);
         EvaluaPlanilla(pasos);
     } else if (es(nombre, "NOVEDAD_FECHA")) {
         if (!EsModificacion) return;
@@ -267,11 +359,21 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
             PasosValida::falla(QStringLiteral("El Costo informado no es válido!!!"));
         if (u.TextoAMoneda(texto).esCero())
             PasosValida::falla(QStringLiteral("Debe informar el campo  ") + kx::DataField(Campo));
+        // A recovery value typed before the cost waited for it.
+        if (!ValidandoTodo) {
+            const kx::Moneda recupero = importeDe("VALOR_RECUPERO");
+            if (!recupero.esCero() && u.TextoAMoneda(texto) < recupero)
+                PasosValida::falla(
+                    QStringLiteral("El Valor de Recupero no puede ser mayor que el costo"));
+        }
         enFormatoMoneda();
     } else if (es(nombre, "PERIODO")) {
         if (texto.isEmpty())
             PasosValida::falla(QStringLiteral("Debe informar el Ejercicio de compra"));
-        const qint64 anio = enteroDelCampo(Campo, texto);
+        const std::optional<qint64> leido = enteroDelCampo(Campo, texto);
+        if (!leido)
+            PasosValida::falla(QStringLiteral("debe ser un número entero") + enElCampo(Campo));
+        const qint64 anio = *leido;
         bool mayor = false;
         bool ninguno = false;
         pasos([&] {
@@ -293,7 +395,10 @@ void FrmMA_BienesUso::ReglaBuso(PasosValida& pasos, QLineEdit* Campo, const QStr
         VerificaEjercicioCompra(pasos);
         EvaluaPlanilla(pasos);
     } else if (es(nombre, "VALOR_RECUPERO")) {
-        if (u.TextoAMoneda(texto) > u.TextoAMoneda(textoDe("COSTO")))
+        // Before the cost is given there is nothing to compare with: the cost's rule does
+        // it when it comes, and acceptance in any case.
+        const kx::Moneda costo = importeDe("COSTO");
+        if ((ValidandoTodo || !costo.esCero()) && u.TextoAMoneda(texto) > costo)
             PasosValida::falla(
                 QStringLiteral("El Valor de Recupero no puede ser mayor que el costo"));
         enFormatoMoneda();
@@ -398,19 +503,23 @@ void FrmMA_BienesUso::ReglaCuenta(PasosValida& pasos, QLineEdit* Campo, const QS
 void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const QString& texto,
                                    const QString& nombre) {
     const UtilidadesKor& u = utilidadesKor();
-    auto importeDe = [this, &u](const char* c) {
-        return u.TextoAMoneda(kx::vb::Trim(campoCalculo(QString::fromLatin1(c))->text()));
+    auto importeDe = [&](const char* c) {
+        kx::Moneda m;
+        pasos([&] { m = u.TextoAMoneda(kx::vb::Trim(campoCalculo(QString::fromLatin1(c))->text())); });
+        return m;
     };
     auto enFormatoMoneda = [&] {
         pasos([&] { Campo->setText(kx::bienes::formatoMoneda(u.TextoAMoneda(texto))); });
     };
 
     exigeImporte(Campo, texto, nombre);
+    pasos([&] { exigeColumna(Campo, texto, nombre); });
 
     if (es(nombre, "PERIODO_CALCULO")) {
         if (texto.isEmpty())
             PasosValida::falla(QStringLiteral("Debe informar la cantidad de meses"));
-        const qint64 meses = enteroDelCampo(Campo, texto);
+        const std::optional<qint64> leidos = enteroDelCampo(Campo, texto);
+        const qint64 meses = leidos.value_or(0);
         if (meses < 1 || meses > 12)
             PasosValida::falla(
                 QStringLiteral("El campo debe ser mayor o igual a 1 y menor o igual a 12") +
@@ -426,6 +535,10 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
         if (texto.isEmpty()) PasosValida::falla(QStringLiteral("Debe informar el Costo"));
         if (u.TextoAMoneda(texto) <= kx::Moneda())
             PasosValida::falla(QStringLiteral("El costo no puede ser 0") + enElCampo(Campo));
+        if (!ValidandoTodo && importeDe("DEP_ACUMULADA") > u.TextoAMoneda(texto))
+            PasosValida::falla(
+                QStringLiteral("La depreciación acumulada debe ser menor o igual al Costo al "
+                               "inicio del Ejercicio"));
         CalculaDepreciacion(pasos);
         enFormatoMoneda();
     } else if (es(nombre, "DEP_EJERCICIO") || es(nombre, "DEP_ACUMULADA")) {
@@ -437,7 +550,9 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
                 PasosValida::falla(QStringLiteral("La depreciación acumulada no puede ser menor "
                                                   "a la depreciación del ejercicio") +
                                    enElCampo(Campo));
-            if (importe > importeDe("COSTO_INICIO"))
+            // A cost at the start not given yet is waited for: its rule compares them.
+            const kx::Moneda inicio = importeDe("COSTO_INICIO");
+            if ((ValidandoTodo || !inicio.esCero()) && importe > inicio)
                 PasosValida::falla(
                     QStringLiteral("La depreciación acumulada debe ser menor o igual al Costo al "
                                    "inicio del Ejercicio"));
@@ -455,27 +570,34 @@ void FrmMA_BienesUso::ReglaCalculo(PasosValida& pasos, QLineEdit* Campo, const Q
         if (tarde)
             PasosValida::falla(QStringLiteral(
                 "La fecha de cierre debe ser menor a la de inicio del ejercicio actual!!!"));
-        // Calendar years from the purchase (or the improvement) to the closing date: a
-        // life already spent leaves nothing to depreciate this year.
-        bool agotado = false;
-        pasos([&] {
-            const QString desde = kx::vb::Trim(
-                campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_FECHA" : "FECHA_COMPRA"))
-                    ->text());
-            const int anios = fecha(texto).year() - fecha(desde).year();
-            const double vida = u.TextoADoble(kx::vb::Trim(
-                campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_VIDA_UTIL" : "VIDA_UTIL"))
-                    ->text()));
-            agotado = anios > vida;
-        });
-        if (agotado)
-            pasos([&] {
-                campoCalculo(QStringLiteral("DEP_EJERCICIO"))
-                    ->setText(kx::bienes::ceroMoneda());
-            });
-        else
-            CalculaDepreciacion(pasos);
+        DepreciacionDelEjercicio(pasos);
     }
+}
+
+void FrmMA_BienesUso::DepreciacionDelEjercicio(PasosValida& pasos) {
+    const UtilidadesKor& u = utilidadesKor();
+    const auto cierre = kx::vb::LeeFecha(kx::vb::Trim(campoCalculo(QStringLiteral("FECHA_CIERRE"))->text()));
+    // Calendar years from the purchase (or the improvement) to the closing date: a life
+    // already spent leaves nothing to depreciate this year. Without either date yet the
+    // depreciation is computed; it is settled again as each date comes.
+    bool agotado = false;
+    pasos([&] {
+        const auto desde = kx::vb::LeeFecha(kx::vb::Trim(
+            campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_FECHA" : "FECHA_COMPRA"))
+                ->text()));
+        if (!desde || !cierre) return;
+        const int anios = cierre->year() - desde->year();
+        const double vida = u.TextoADoble(kx::vb::Trim(
+            campo(QString::fromLatin1(EsModificacion ? "NOVEDAD_VIDA_UTIL" : "VIDA_UTIL"))
+                ->text()));
+        agotado = anios > vida;
+    });
+    if (agotado)
+        pasos([&] {
+            campoCalculo(QStringLiteral("DEP_EJERCICIO"))->setText(kx::bienes::ceroMoneda());
+        });
+    else
+        CalculaDepreciacion(pasos);
 }
 
 void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
@@ -488,9 +610,16 @@ void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
     };
 
     if (EsAlta) {
-        const double periodo = kx::vb::Val(textoDe("PERIODO"));
+        // This runs before the rule of the field left: a year or a life beyond any number
+        // is no year and no life here, and that rule refuses it next.
+        double periodo = std::numeric_limits<double>::quiet_NaN();
+        try {
+            periodo = kx::vb::Val(textoDe("PERIODO"));
+        } catch (const kx::ErrorVB& e) {
+            if (e.Number() != kx::errOverflow) throw;
+        }
         if (activo == periodo) FrmCalculo->setVisible(false);
-        SinPlanilla = utilidadesKor().TextoADoble(textoDe("VIDA_UTIL")) == 0;
+        SinPlanilla = !kx::bienes::esNumeroNoNulo(textoDe("VIDA_UTIL"));
         if (EsCargaInicial) FrmCalculo->setVisible(activo != periodo && !SinPlanilla);
         QLineEdit* recupero = campo(QStringLiteral("VALOR_RECUPERO"));
         recupero->setEnabled(!SinPlanilla);
@@ -533,6 +662,12 @@ void FrmMA_BienesUso::EvaluaPlanilla(PasosValida& pasos) {
 
 void FrmMA_BienesUso::VerificaEjercicioCompra(PasosValida& pasos) {
     const UtilidadesKor& u = utilidadesKor();
+    // A year typed before the date is checked when the date comes; a year its own rule
+    // has not read yet waits for it.
+    const auto laCompra =
+        kx::vb::LeeFecha(kx::vb::Trim(campo(QStringLiteral("Fecha_Compra"))->text()));
+    const auto elPeriodo = u.NumeroLeido(kx::vb::Trim(campo(QStringLiteral("Periodo"))->text()));
+    if (!laCompra || !elPeriodo || tieneFraccion(*elPeriodo) || elPeriodo->size() > 9) return;
     ado::Recordset rs;
     QDate compra;
     qint32 periodo = 0;
@@ -541,8 +676,8 @@ void FrmMA_BienesUso::VerificaEjercicioCompra(PasosValida& pasos) {
         gDB().AbrirRecordset(sentencia, rs, &gDB().gCnn(), ado::adOpenForwardOnly,
                              ado::adLockReadOnly, -1, true);
     });
-    pasos([&] { compra = fecha(kx::vb::Trim(campo(QStringLiteral("Fecha_Compra"))->text())); });
-    pasos([&] { periodo = kx::vb::CLng(kx::vb::Val(campo(QStringLiteral("Periodo"))->text())); });
+    compra = *laCompra;
+    pasos([&] { periodo = kx::vb::CLng(kx::vb::Val(*elPeriodo)); });
 
     bool contenida = false;
     qint32 delaCompra = 0;
@@ -579,6 +714,7 @@ void FrmMA_BienesUso::CalculaDepreciacion(PasosValida& pasos) {
     auto textoDe = [this](const char* c) {
         return kx::vb::Trim(campo(QString::fromLatin1(c))->text());
     };
+    bool desborde = false;
     pasos([&] {
         const int meses =
             kx::vb::CInt(kx::vb::Val(campoCalculo(QStringLiteral("PERIODO_CALCULO"))->text()));
@@ -592,8 +728,18 @@ void FrmMA_BienesUso::CalculaDepreciacion(PasosValida& pasos) {
                           ? u.TextoADoble(kx::bienes::tasaDe(*campo(QStringLiteral("Novedad_PORCENTAJE"))))
                           : 0.0;
         tasa = tasa / 12 * meses;
-        const kx::Moneda ajustada = kx::Moneda::desdeDouble(base.aDouble() * coeficiente);
-        campoCalculo(QStringLiteral("DEP_EJERCICIO"))
-            ->setText(formatoDoble(ajustada.aDouble() * tasa / 100));
+        try {
+            const kx::Moneda ajustada = kx::Moneda::desdeDouble(base.aDouble() * coeficiente);
+            campoCalculo(QStringLiteral("DEP_EJERCICIO"))
+                ->setText(formatoDoble(ajustada.aDouble() * tasa / 100));
+        } catch (const kx::ErrorVB& e) {
+            if (e.Number() != kx::errOverflow) throw;
+            desborde = true;
+        }
     });
+    // A coefficient that takes the cost beyond any amount is the user's to correct.
+    if (desborde)
+        PasosValida::falla(QStringLiteral("La depreciación calculada supera el máximo de un "
+                                          "importe: revise el campo : ") +
+                           rotuloDe(campoCalculo(QStringLiteral("COEFICIENTE"))));
 }

@@ -286,6 +286,32 @@ TEST_F(AnfitrionBienes, RejectedAcceptanceLeavesTheLineWithoutAnAsset) {
     EXPECT_EQ(gBienDeUsoMov.SERIE.limpio(), QStringLiteral("MU-2026-09"));
 }
 
+// A line without an amount gives an improvement without one: the register refuses it
+// naming "Importe", stays open, and the host gets no asset and no amount.
+TEST_F(AnfitrionBienes, AnImprovementWithoutItsAmountIsRefusedAndHandsNothingBack) {
+    for (const char* importe : {"", "   "}) {
+        SCOPED_TRACE(std::string("[") + importe + "]");
+        linea(QStringLiteral("12010201001"), QStringLiteral("D"), QString::fromLatin1(importe),
+              QStringLiteral("10/03/2026"));
+        registro([](FrmMA_BienesUso& v) {
+            v.FG_Bienes->setCurrentCell(2, 1);
+            v.CmdModificar->click();
+            pon(v, "Novedad_Vida_Util", "4");
+            pon(v, "Novedad_Detalle", "CERRADURA NUEVA");
+            v.CmdBusoAceptar->click();
+            EXPECT_EQ(v.estado(), FrmMA_BienesUso::Estado::Cargada);
+            EXPECT_FALSE(v.pAceptado);
+        });
+        const QString r = abre();
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto, QStringLiteral("Debe informar el campo : Importe"));
+        op->mensajes.clear();
+        EXPECT_TRUE(r.startsWith(QStringLiteral("Aceptado: No\n"))) << r.toStdString();
+        // The records keep the texts as they were: no amount appears that was not given.
+        EXPECT_TRUE(r.contains(QStringLiteral("NOVEDAD_IMPORTE: []"))) << r.toStdString();
+    }
+}
+
 // The list of an account with several live assets: the chosen row's asset is loaded,
 // improved and comes back with the improvement.
 TEST_F(AnfitrionBienes, ChosenRowOfTheListIsImproved) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <map>
 #include <optional>
+#include <random>
 #include <utility>
 
 #include <sqlite3.h>
@@ -939,6 +940,28 @@ class TabBienes : public RecorridoBienes {
         QTest::keyClick(e, Qt::Key_Tab);
     }
     void tab(QLineEdit* e) { tipea(e, {}); }
+
+    // `texto` typed over the field and left with Tab is refused with `mensaje`, the field
+    // keeping the focus and what was typed; Aceptar refuses it the same.
+    void refusaAlDejar(QLineEdit* e, const QString& texto, const QString& mensaje) {
+        SCOPED_TRACE(kx::DataField(e).toStdString() + " " + texto.toStdString());
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        if (texto.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+        tipea(e, texto);
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto, mensaje);
+        op->mensajes.clear();
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        EXPECT_EQ(e->text(), texto);
+        acepta();
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto, mensaje) << op->mensajes[0].texto.toStdString();
+        EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Aviso al Operador..."));
+        op->mensajes.clear();
+        EXPECT_EQ(QApplication::focusWidget(), e);
+    }
 };
 
 // A new asset of the year before: the account, the rate, the year's depreciation and
@@ -1036,17 +1059,7 @@ TEST_F(TabBienes, AnImprovementOfAnAssetWithoutItsStoredDataSaves) {
 TEST_F(TabBienes, WhatIsNoWholeLifeOrNoAmountIsRefusedWhenLeftAndNothingIsSaved) {
     VentanaBienes& v = *ventana;
     const auto refusa = [&](QLineEdit* e, const char* texto, const char* mensaje) {
-        SCOPED_TRACE(kx::DataField(e).toStdString() + " " + texto);
-        e->setFocus();
-        QApplication::processEvents();
-        e->selectAll();
-        tipea(e, QString::fromUtf8(texto));
-        unMensaje(mensaje);
-        EXPECT_EQ(QApplication::focusWidget(), e);
-        EXPECT_EQ(e->text(), QString::fromUtf8(texto));
-        acepta();
-        unMensaje(mensaje);
-        EXPECT_EQ(QApplication::focusWidget(), e);
+        refusaAlDejar(e, QString::fromUtf8(texto), QString::fromUtf8(mensaje));
     };
     const char* const deslices[] = {"1.500.00", "1.5.0", "2OO", "--5", "$1500"};
 
@@ -1105,6 +1118,262 @@ TEST_F(TabBienes, AFieldLeftWithAClickRunsItsRule) {
     unMensaje("debe ser un número entero en el campo : Vida Util");
     EXPECT_EQ(QApplication::focusWidget(), vida);
     EXPECT_EQ(c("porcentaje")->text(), decimal("25.00"));
+    sinMensajes();
+}
+
+// A number its column cannot store is refused when the field is left and again at
+// Aceptar, naming the field, with the field showing what was typed; nothing is saved.
+// A whole-number column says the range it takes; the sheet's months keep their 1 to 12.
+TEST_F(TabBienes, ANumberBeyondItsColumnIsRefusedAtItsFieldAndNothingIsSaved) {
+    const QLocale l;
+    const auto entero = [&l](qint64 lo, qint64 hi, const char* rotulo) {
+        return QStringLiteral("debe ser un número entero de %1 a %2 en el campo : %3")
+            .arg(l.toString(lo), l.toString(hi), QString::fromUtf8(rotulo));
+    };
+    const QString anio = entero(-32768, 32767, "Ejercicio de Compra/ Revaluación Nº");
+    const QString vida = entero(INT32_MIN, INT32_MAX, "Vida Util");
+    const QString meses = QStringLiteral(
+        "El campo debe ser mayor o igual a 1 y menor o igual a 12 en el campo : Cantidad de Meses");
+    const QString veinte = QStringLiteral("99999999999999999999");
+    const QString dos63 = QStringLiteral("9223372036854775808");
+    const QString menos63 = QStringLiteral("-9223372036854775809");
+    const QString enorme = QStringLiteral("1") + QString(400, u'0');
+    struct Caso {
+        const char* campo;
+        bool calculo;
+        QString texto;
+        QString mensaje;
+        const char* valido;  // typed back after the case
+    };
+    const Caso activo[] = {
+        {"vida_util", false, veinte, vida, "5"},
+        {"vida_util", false, dos63, vida, "5"},
+        {"vida_util", false, menos63, vida, "5"},
+        {"vida_util", false, enorme, vida, "5"},
+        {"Periodo", false, veinte, anio, "2025"},
+        {"Periodo", false, dos63, anio, "2025"},
+        {"Periodo", false, QStringLiteral("40000"), anio, "2025"},
+        {"Periodo", false, menos63, anio, "2025"},
+        {"Periodo", false, enorme, anio, "2025"},
+        {"Costo", false, veinte, QStringLiteral("supera el máximo en el campo : Costo"), "1200"},
+        {"Costo", false, menos63, QStringLiteral("supera el máximo en el campo : Costo"), "1200"},
+        {"Costo", false, decimal("12345678901234.56"),
+         QStringLiteral("admite hasta 15 cifras en el campo : Costo"), "1200"},
+        {"Valor_Recupero", false, dos63,
+         QStringLiteral("supera el máximo en el campo : Valor de Recupero"), "200"},
+        {"PERIODO_CALCULO", true, veinte, meses, "12"},
+        {"PERIODO_CALCULO", true, dos63, meses, "12"},
+        {"PERIODO_CALCULO", true, QStringLiteral("-1"), meses, "12"},
+        {"COSTO_INICIO", true, veinte,
+         QStringLiteral("supera el máximo en el campo : Costo Incio Ejercicio"), "1200"},
+        {"COSTO_INICIO", true, decimal("-1.00"),
+         QStringLiteral("El costo no puede ser 0 en el campo : Costo Incio Ejercicio"), "1200"},
+        {"dep_acumulada", true, dos63,
+         QStringLiteral("supera el máximo en el campo : Depreciación Acumulada"), "200"},
+        {"dep_acumulada", true, decimal("-1.00"),
+         QStringLiteral("Debe informar el campo en el campo : Depreciación Acumulada"), "200"},
+    };
+    const Caso mejora[] = {
+        {"Novedad_Vida_Util", false, veinte, vida, "5"},
+        {"Novedad_Vida_Util", false, menos63, vida, "5"},
+        {"Novedad_Importe", false, veinte, QStringLiteral("supera el máximo en el campo : Importe"),
+         "60000"},
+        {"Novedad_Importe", false, dos63, QStringLiteral("supera el máximo en el campo : Importe"),
+         "60000"},
+    };
+    const auto prueba = [&](const Caso& c) {
+        QLineEdit* e = c.calculo ? k(c.campo) : this->c(c.campo);
+        refusaAlDejar(e, c.texto, c.mensaje);
+        e->setText(QString::fromLatin1(c.valido));
+    };
+
+    nuevoDelAnioAnterior();
+    teclea(k("PERIODO_CALCULO"), "12");
+    teclea(k("COSTO_INICIO"), "1200");
+    teclea(k("FECHA_CIERRE"), "31/12/2025");
+    teclea(k("dep_acumulada"), "200");
+    sinMensajes();
+    for (const Caso& c : activo) prueba(c);
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES WHERE CODIGO = 6").toInt(), 0);
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_CALCULO_BIENES").toInt(), 0);
+
+    mejoraDel5("10/03/2026", "60000", "ESTANTE", "5");
+    sinMensajes();
+    for (const Caso& c : mejora) prueba(c);
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES").toInt(), 0);
+    // Typed back as it was, the improvement goes through: what blocked it was the number.
+    acepta();
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES").toInt(), 1);
+}
+
+// An improvement is its amount: an empty or blank "Importe" is refused naming it, when
+// left and at Aceptar, and nothing is stored; only a 0 typed is stored as 0.
+TEST_F(TabBienes, AnImprovementWithoutItsAmountIsRefusedNamingIt) {
+    const char* const mensaje = "Debe informar el campo : Importe";
+    mejoraDel5("10/03/2026", "60000", "ESTANTE", "5");
+    sinMensajes();
+    for (const char* vacio : {"", "   "}) {
+        QLineEdit* e = c("Novedad_Importe");
+        refusaAlDejar(e, QString::fromLatin1(vacio), mensaje);
+    }
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM MA_BIENES_NOVEDADES").toInt(), 0);
+    c("Novedad_Importe")->setText(QStringLiteral("0"));
+    acepta();
+    sinMensajes();
+    EXPECT_EQ(escalar("SELECT COSTO FROM MA_BIENES_NOVEDADES WHERE CODIGO = 5").toDouble(), 0.0);
+}
+
+// The window's fields, in a new asset's terms: where each goes, what it takes, which
+// fields must be given before it can be reached.
+struct PasoDeClic {
+    const char* campo;
+    bool calculo;
+    const char* texto;
+};
+
+// A new asset filled by clicks, after its account, in orders drawn from fixed seeds (the
+// year before the date, the life before the cost, the sheet before the date...): each
+// click leaves the focus where it was clicked, no field is refused and no error box shows,
+// the year's depreciation follows every field it is computed from, and the asset saved is
+// the one the window showed.
+TEST_F(TabBienes, ANewAssetFilledByClicksInAnyOrderSavesWhatItShows) {
+    const PasoDeClic pasos[] = {
+        {"serie", false, "CL-%1"},       {"Fecha_Compra", false, "15/06/2025"},
+        {"Costo", false, "1200"},        {"Periodo", false, "2025"},
+        {"vida_util", false, "5"},       {"Valor_Recupero", false, "200"},
+        {"ubicacion", false, "TALLER"},  {"afecta", false, "PRODUCCION"},
+        {"descripcion", false, "TORNO"}, {"PERIODO_CALCULO", true, "12"},
+        {"COSTO_INICIO", true, "1200"},
+        {"FECHA_CIERRE", true, "31/12/2025"}, {"dep_acumulada", true, "600"},
+    };
+    auto campoDe = [&](const PasoDeClic& p) { return p.calculo ? k(p.campo) : c(p.campo); };
+    auto clic = [](QLineEdit* e) {
+        QTest::mouseClick(e, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    // Orders the seeds must have covered.
+    bool anioAntesDeLaFecha = false, vidaAntesDelCosto = false, planillaAntesDeLaFecha = false;
+    for (unsigned semilla = 1; semilla <= 7; ++semilla) {
+        SCOPED_TRACE("semilla " + std::to_string(semilla));
+        std::mt19937 azar(semilla);
+        clic(c("Cuenta_Contable"));
+        ASSERT_EQ(QApplication::focusWidget(), c("Cuenta_Contable"));
+        QTest::keyClicks(c("Cuenta_Contable"), QStringLiteral("12010101001"));
+        std::vector<const PasoDeClic*> hechos;
+        auto hecho = [&](const char* campo) {
+            return std::any_of(hechos.begin(), hechos.end(),
+                               [&](const PasoDeClic* p) { return qstrcmp(p->campo, campo) == 0; });
+        };
+        while (hechos.size() < std::size(pasos)) {
+            // What the user can reach now: a field shown and open that is still to fill.
+            std::vector<const PasoDeClic*> abiertos;
+            for (const PasoDeClic& p : pasos)
+                if (!hecho(p.campo) && campoDe(p)->isVisible() && campoDe(p)->isEnabled())
+                    abiertos.push_back(&p);
+            if (abiertos.empty()) {
+                // The last field typed opens the rest only when left: a click elsewhere.
+                QLineEdit* otro = QApplication::focusWidget() == c("serie") ? c("ubicacion")
+                                                                          : c("serie");
+                clic(otro);
+                ASSERT_EQ(QApplication::focusWidget(), otro);
+                sinMensajes();
+                for (const PasoDeClic& p : pasos)
+                    if (!hecho(p.campo) && campoDe(p)->isVisible() && campoDe(p)->isEnabled())
+                        abiertos.push_back(&p);
+            }
+            if (abiertos.empty())
+                for (const PasoDeClic& p : pasos)
+                    if (!hecho(p.campo))
+                        ADD_FAILURE() << p.campo << " visible " << campoDe(p)->isVisible()
+                                      << " enabled " << campoDe(p)->isEnabled();
+            ASSERT_FALSE(abiertos.empty()) << "nothing left to reach after " << hechos.size();
+            const PasoDeClic* p =
+                abiertos[std::uniform_int_distribution<size_t>(0, abiertos.size() - 1)(azar)];
+            QLineEdit* e = campoDe(*p);
+            clic(e);
+            ASSERT_EQ(QApplication::focusWidget(), e) << p->campo << " after " << hechos.size();
+            sinMensajes();
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(p->texto).arg(semilla));
+            hechos.push_back(p);
+            if (qstrcmp(p->campo, "Periodo") == 0 && !hecho("Fecha_Compra"))
+                anioAntesDeLaFecha = true;
+            if (qstrcmp(p->campo, "vida_util") == 0 && !hecho("Costo")) vidaAntesDelCosto = true;
+            if (p->calculo && !hecho("Fecha_Compra")) planillaAntesDeLaFecha = true;
+        }
+        // The last field left by a click on one already filled.
+        QLineEdit* otro = hechos.back() == &pasos[0] ? c("ubicacion") : c("serie");
+        clic(otro);
+        ASSERT_EQ(QApplication::focusWidget(), otro);
+        sinMensajes();
+        // (1200 - 200) x 20% x 12 / 12
+        EXPECT_EQ(k("DEP_EJERCICIO")->text(), decimal("200.00"));
+        EXPECT_EQ(c("porcentaje")->text(), decimal("20.00"));
+        std::map<QString, QString> mostrado;
+        for (const char* f : {"Costo", "Valor_Recupero", "vida_util", "Periodo", "serie"})
+            mostrado[QString::fromLatin1(f)] = c(f)->text();
+        for (const char* f : {"COSTO_INICIO", "DEP_EJERCICIO", "dep_acumulada", "PERIODO_CALCULO"})
+            mostrado[QString::fromLatin1(f)] = k(f)->text();
+        const QString codigo = c("CODIGO")->text();
+        ASSERT_FALSE(codigo.isEmpty());
+        acepta();
+        sinMensajes();
+        ASSERT_NE(c("CODIGO")->text(), codigo) << "not saved";
+
+        // Stored with the point, shown with the users' separator.
+        const auto comoSeMuestra = [](const QVariant& guardado) {
+            return decimal(QString::number(guardado.toDouble(), 'f', 2));
+        };
+        auto rs = cnn.Execute(QStringLiteral("SELECT COSTO, VALOR_RECUPERO, VIDA_UTIL, PERIODO, "
+                                             "SERIE, FECHA_COMPRA FROM MA_BIENES WHERE CODIGO = %1")
+                                  .arg(codigo));
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(comoSeMuestra(rs->Fields(0).Value()), mostrado["Costo"]);
+        EXPECT_EQ(comoSeMuestra(rs->Fields(1).Value()), mostrado["Valor_Recupero"]);
+        EXPECT_EQ(rs->Fields(2).Value().toString(), mostrado["vida_util"]);
+        EXPECT_EQ(rs->Fields(3).Value().toString(), mostrado["Periodo"]);
+        EXPECT_EQ(rs->Fields(4).Value().toString(), mostrado["serie"]);
+        EXPECT_EQ(rs->Fields(5).Value().toString().left(10), QStringLiteral("2025-06-15"));
+        rs = cnn.Execute(QStringLiteral("SELECT COSTO, DEP_EJERCICIO, DEP_ACUMULADA, "
+                                        "PERIODO_DE_CALCULO FROM MV_CALCULO_BIENES WHERE "
+                                        "CODIGO = %1 AND PERIODO = 2025")
+                             .arg(codigo));
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(comoSeMuestra(rs->Fields(0).Value()), mostrado["COSTO_INICIO"]);
+        EXPECT_EQ(comoSeMuestra(rs->Fields(1).Value()), mostrado["DEP_EJERCICIO"]);
+        EXPECT_EQ(comoSeMuestra(rs->Fields(2).Value()), mostrado["dep_acumulada"]);
+        EXPECT_EQ(rs->Fields(3).Value().toString(), mostrado["PERIODO_CALCULO"]);
+    }
+    EXPECT_TRUE(anioAntesDeLaFecha && vidaAntesDelCosto && planillaAntesDeLaFecha);
+}
+
+// The account typed and a click into the purchase date: the account's rule opens the new
+// asset's fields and the focus stays in the date the user clicked, which takes the date.
+// The life typed and a click on "Valor de Recupero": it is open to the click.
+TEST_F(TabBienes, AClickAfterARuleLandsWhereTheUserClicked) {
+    QLineEdit* cuenta = c("Cuenta_Contable");
+    QTest::mouseClick(cuenta, Qt::LeftButton);
+    QTest::keyClicks(cuenta, QStringLiteral("12010101001"));
+    QTest::mouseClick(c("Fecha_Compra"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), c("Fecha_Compra"));
+    EXPECT_EQ(c("CODIGO")->text(), QStringLiteral("6"));
+    QTest::keyClicks(c("Fecha_Compra"), QStringLiteral("15/06/2025"));
+    QTest::mouseClick(c("vida_util"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), c("vida_util"));
+    EXPECT_EQ(c("Fecha_Compra")->text(), QStringLiteral("15/06/2025"));
+    EXPECT_EQ(c("Costo")->text(), decimal("0.00"));
+    QTest::keyClicks(c("vida_util"), QStringLiteral("4"));
+    QTest::mouseClick(c("Valor_Recupero"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), c("Valor_Recupero"));
+    EXPECT_EQ(c("porcentaje")->text(), decimal("25.00"));
+    // A life of 0 closes it again, as its rule leaves it.
+    QTest::mouseClick(c("vida_util"), Qt::LeftButton);
+    c("vida_util")->selectAll();
+    QTest::keyClicks(c("vida_util"), QStringLiteral("0"));
+    QTest::mouseClick(c("Valor_Recupero"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), c("vida_util"));
+    EXPECT_FALSE(c("Valor_Recupero")->isEnabled());
     sinMensajes();
 }
 

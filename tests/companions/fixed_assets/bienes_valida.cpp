@@ -5,7 +5,9 @@
 #include <QTest>
 #include <QLabel>
 #include <QPushButton>
+#include <deque>
 #include <functional>
+#include <vector>
 
 #include "BaseBienes.h"
 #include "LocaleDePrueba.h"
@@ -549,21 +551,22 @@ TEST_F(ValidaBienes, ClosingDateYears) {
 
 // An error inside the rules goes to the error dialog under the procedure's name:
 // Retry runs the step again, Ignore goes on, leaving fails the field without a
-// second message. A purchase date that is no date cannot be read when the year is
-// checked against it.
+// second message. A fiscal year stored without its first date cannot be read when the
+// year typed is checked against the purchase date.
 TEST_F(ValidaBienes, ErrorDialogAnswers) {
     const struct {
         const char* caso;
-        int respuesta;
+        std::vector<int> respuestas;
         const char* mensaje;  // the rule's message after the dialog, if any
     } casos[] = {
-        // Retry reads the date typed meanwhile: it lies in another year.
-        {"retry", kx::resp::Retry, "La fecha ingresada no pertenece al periodo informado"},
-        // Ignore goes on without a purchase date, which no year holds.
-        {"ignore", kx::resp::Ignore, "La fecha de compra no pertenece al ejercicio informado"},
-        {"abort", kx::resp::Abort, nullptr},
-        {"closed", kx::resp::Cancel, nullptr},
+        // Retry reads the same year again: the dialog again, then left.
+        {"retry", {kx::resp::Retry, kx::resp::Abort}, "Error en Campo_Valida"},
+        // Ignore goes on without the years read, so no year holds the date.
+        {"ignore", {kx::resp::Ignore}, "La fecha de compra no pertenece al ejercicio informado"},
+        {"abort", {kx::resp::Abort}, nullptr},
+        {"closed", {kx::resp::Cancel}, nullptr},
     };
+    ejecuta("UPDATE MV_EJERCICIOS SET [Fecha Desde] = NULL WHERE PERIODO = 2025");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         auto v = ventana(true);
@@ -572,20 +575,19 @@ TEST_F(ValidaBienes, ErrorDialogAnswers) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
         QLineEdit* periodo = v->campo(QStringLiteral("PERIODO"));
         periodo->setFocus();
-        op->respuestas = {c.respuesta};
-        op->alMostrar = [&](const QString&) {
-            if (op->mensajes.size() == 1)
-                v->campo(QStringLiteral("FECHA_COMPRA"))->setText(QStringLiteral("10/02/2025"));
-        };
+        op->respuestas = std::deque<int>(c.respuestas.begin(), c.respuestas.end());
+        v->campo(QStringLiteral("FECHA_COMPRA"))->setText(QStringLiteral("10/02/2025"));
         periodo->setText(QStringLiteral("2026"));
         enter(*v, QStringLiteral("PERIODO"));
-        op->alMostrar = nullptr;
         ASSERT_GE(op->mensajes.size(), 1u);
         EXPECT_EQ(op->mensajes[0].titulo, QStringLiteral("Error en Campo_Valida"));
         EXPECT_EQ(op->mensajes[0].botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
         if (c.mensaje) {
             ASSERT_EQ(op->mensajes.size(), 2u);
-            EXPECT_EQ(op->mensajes[1].texto, QString::fromUtf8(c.mensaje));
+            const Mensaje& m = op->mensajes[1];
+            EXPECT_TRUE(m.texto == QString::fromUtf8(c.mensaje) ||
+                        m.titulo == QString::fromUtf8(c.mensaje))
+                << m.titulo.toStdString() << ": " << m.texto.toStdString();
         } else {
             EXPECT_EQ(op->mensajes.size(), 1u);
         }
