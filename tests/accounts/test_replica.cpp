@@ -228,6 +228,7 @@ TEST_F(Replica, ValuesAtTheEdgesOfTheirColumnsArriveAsTheMasterStoresThem) {
             ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
             EXPECT_TRUE(op->mensajes.empty()) << op->mensajes.front().texto.toStdString();
             op->mensajes.clear();
+            ASSERT_FALSE(escrituras().isEmpty());
             EXPECT_TRUE(escrituras().first().startsWith(QLatin1String(camino)));
             for (const QString& ruta : {pv1, grp})
                 EXPECT_EQ(en(ruta), maestro) << ruta.toStdString() << "\n"
