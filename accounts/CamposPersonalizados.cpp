@@ -5,7 +5,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <cmath>
+#include <optional>
 
 #include "ConsultaLista.h"
 #include "ControlesKor.h"
@@ -48,12 +51,33 @@ bool filaDeNumero(const GrillaFlex& grilla) {
     return grilla.Col() != 0 && ado::esTipoNumero(grilla.RowData(grilla.Row()).toInt());
 }
 
+bool esFlotante(int tipo) { return tipo == ado::adDouble || tipo == ado::adSingle; }
+
+// A floating number written with an exponent ("1,5e20", "1,5E+20" as such a cell shows one):
+// its mantissa read in the users' convention.
+std::optional<double> conExponente(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral("^\\s*(.*\\d)\\s*[eE]([+-]?\\d{1,3})\\s*$"));
+    const QRegularExpressionMatch m = forma.match(texto);
+    if (!m.hasMatch()) return std::nullopt;
+    const auto mantisa = utilidadesKor().NumeroLeido(m.captured(1));
+    if (!mantisa) return std::nullopt;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(*mantisa + u'e' + m.captured(2), &ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
 // A number as the cell shows it once read in the users' convention ("1.500" is 1500 under
 // a decimal comma): plainly, with the users' separator, so that what is saved is what is
-// on screen. A text that is no number stays as typed, for the column to refuse.
-QString numeroLeido(const QString& texto) {
+// on screen; a floating one with an exponent as a stored one shows. A text that is no
+// number stays as typed, for the column to refuse.
+QString numeroLeido(const QString& texto, int tipo) {
     const auto numero = utilidadesKor().NumeroLeido(texto);
-    if (!numero) return texto;
+    if (!numero) {
+        if (const auto d = esFlotante(tipo) ? conExponente(texto) : std::nullopt)
+            return Trim(utilidadesKor().ValorATexto(*d));
+        return texto;
+    }
     return QString(*numero).replace(u'.', controlesKor().SeparadorDecimal().at(0));
 }
 
@@ -61,7 +85,9 @@ QString numeroLeido(const QString& texto) {
 void confirma(GrillaFlex& grilla, QLineEdit& editor) {
     if (editor.isHidden()) return;
     grilla.setTextMatrix(grilla.Row(), grilla.Col(),
-                         filaDeNumero(grilla) ? numeroLeido(editor.text()) : editor.text());
+                         filaDeNumero(grilla)
+                             ? numeroLeido(editor.text(), grilla.RowData(grilla.Row()).toInt())
+                             : editor.text());
     ocultaEditor(grilla, editor);
 }
 
@@ -120,6 +146,16 @@ class Enlace : public QObject {
             case QEvent::KeyPress: {
                 if (objeto != &grilla_) return false;
                 const auto* k = static_cast<QKeyEvent*>(evento);
+                // Backspace or Delete opens the cell emptied, as a character opens it replaced.
+                if ((k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) &&
+                    !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                    int espacio = 32;
+                    protegido(rutina(grilla_, u"_KeyPress"), [&] {
+                        MsflexGridEdt(grilla_, *editor_, espacio);
+                        if (!editor_->isHidden()) editor_->clear();
+                    });
+                    return true;
+                }
                 const QString texto = k->text();
                 // Tab moves on through the window and Esc belongs to the toolbar.
                 if (texto.size() != 1 || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab ||
@@ -194,9 +230,24 @@ QVariant valorDeCelda(const ado::Field& campo, const QString& texto) {
         if (t.compare(kNo, Qt::CaseInsensitive) == 0) return false;
         return texto;
     }
-    if (ado::esTipoNumero(campo.Type()))
+    if (ado::esTipoNumero(campo.Type())) {
         if (const auto numero = utilidadesKor().NumeroLeido(t)) return *numero;
+        if (esFlotante(campo.Type()))
+            if (const auto d = conExponente(t)) return *d;
+    }
     return texto;
+}
+
+// The values as the grid showed them when it was filled from a row, by row from 1: a value
+// still reading so is no change of the user's.
+const char* const kMostrados = "kxValoresMostrados";
+
+std::optional<QStringList> mostrados(const GrillaFlex& grilla) {
+    const QVariant v = grilla.property(kMostrados);
+    if (!v.isValid()) return std::nullopt;
+    const QStringList l = v.toStringList();
+    if (l.size() != grilla.Rows() - 1) return std::nullopt;
+    return l;
 }
 
 QLineEdit* editorDe(GrillaFlex& grilla) {
@@ -235,6 +286,11 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
     h.paso([&] {
         if (MSFlexGrid1.Rows() > 1) MSFlexGrid1.setFixedRows(1);
     });
+    h.paso([&] {
+        QStringList textos;
+        for (int f = 1; f < MSFlexGrid1.Rows(); ++f) textos << MSFlexGrid1.TextMatrix(f, 1);
+        MSFlexGrid1.setProperty(kMostrados, textos);
+    });
     // Each account's fields start at the first: a row kept from the last one would take
     // what was meant for another field.
     h.paso([&] {
@@ -251,21 +307,32 @@ void MuestraPagina(QWidget& control) {
                 if (pestanas->widget(i)->isAncestorOf(&control)) pestanas->setCurrentIndex(i);
 }
 
-bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
+QList<int> Cambiados(GrillaFlex& MSFlexGrid1) {
     // The toolbar takes no focus: a value still in the editor would be lost.
     if (QLineEdit* editor = editorDe(MSFlexGrid1))
         protegido(QStringLiteral("GrabarPersonalizados"), [&] { confirma(MSFlexGrid1, *editor); });
+    QList<int> filas;
+    const auto antes = mostrados(MSFlexGrid1);
+    for (int f = 1; f < MSFlexGrid1.Rows(); ++f)
+        if (!antes || MSFlexGrid1.TextMatrix(f, 1) != antes->at(f - 1)) filas << f;
+    return filas;
+}
+
+void MuestraCelda(GrillaFlex& MSFlexGrid1, int fila) {
+    MuestraPagina(MSFlexGrid1);
+    MSFlexGrid1.setRow(fila);
+    MSFlexGrid1.setCol(MSFlexGrid1.Cols() - 1);
+    MSFlexGrid1.setFocus(Qt::OtherFocusReason);
+}
+
+bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
+    const QList<int> cambiados = Cambiados(MSFlexGrid1);
     QString nombre, valor;  // the custom field being written
     QString motivo;         // why its column refuses it
     int fila = 0;
     // The user hears which custom field refused which value before choosing, and sees it.
     auto h = kx::ManejoErrores::con([&](const kx::ErrorVB& e) {
-        protegido(QStringLiteral("GrabarPersonalizados"), [&] {
-            MuestraPagina(MSFlexGrid1);
-            MSFlexGrid1.setRow(fila);
-            MSFlexGrid1.setCol(MSFlexGrid1.Cols() - 1);
-            MSFlexGrid1.setFocus(Qt::OtherFocusReason);
-        });
+        protegido(QStringLiteral("GrabarPersonalizados"), [&] { MuestraCelda(MSFlexGrid1, fila); });
         const kx::ErrorVB nombrado(e.Number(),
                                    e.Description() + QStringLiteral("\n\nCampo personalizado: ") +
                                        nombre + QStringLiteral("\nValor ingresado: ") + valor +
@@ -282,8 +349,10 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
         motivo.clear();
         h.paso([&] {
             ado::Field& campo = Lrcs.Fields(nombre);
-            // Untouched, a value is no change: the stored one stays, to the byte.
-            if (valor == textoCelda(campo)) return;
+            // A value as it was shown is no change of the user's: what is stored stays, to
+            // the byte, whoever stored it. Without a record of what was shown, the value
+            // stored is what the cell showed.
+            if (mostrados(MSFlexGrid1) ? !cambiados.contains(i) : valor == textoCelda(campo)) return;
             // An empty text is no number, date or flag: the column is cleared.
             const bool vacio = Trim(valor).isEmpty();
             if (vacio && (ado::esTipoNumero(campo.Type()) || ado::esTipoFecha(campo.Type()) ||

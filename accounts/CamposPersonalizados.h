@@ -22,8 +22,9 @@ namespace CamposPersonalizados {
 void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 
 // Copies every grid value into the recordset's column of the same name, after
-// taking in a value still being edited. A value that still reads as it was shown
-// leaves its column as it is (an empty cell over Null stays Null); an empty value
+// taking in a value still being edited. A value that still reads as the grid showed it
+// when it was filled leaves its column as it is, whatever the recordset's row holds now
+// (an empty cell over Null stays Null); an empty value
 // clears a number or date column (Null) and empties a text one. A value its column
 // cannot take (letters in a number, a text beyond its length, a fraction in a whole
 // number, a number beyond its digits, an empty value where it takes no Null, a date
@@ -33,6 +34,13 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 // abandon. False when abandoned: the cell's editor is open with the refused text
 // selected, and the caller stores nothing. Otherwise the caller updates the row.
 bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
+
+// The grid's rows (from 1) whose value the user changed since the grid was filled from a
+// row, after taking in a value still being edited; every row when it was not so filled.
+QList<int> Cambiados(GrillaFlex& MSFlexGrid1);
+
+// Shows the grid's value cell of `fila`, on its page, with the focus.
+void MuestraCelda(GrillaFlex& MSFlexGrid1, int fila);
 
 // Brings up the page that holds `control` in each tab control around it.
 void MuestraPagina(QWidget& control);

@@ -14,12 +14,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <cmath>
 
 #include "Ado.h"
 #include "ConsultaLista.h"
 #include "DB_Dll.h"
 #include "KXStuffContable.h"
 #include "ManejoErrores.h"
+#include "Moneda.h"
 #include "Operador.h"
 #include "ProgresoKor.h"
 #include "SqlTexto.h"
@@ -107,28 +109,129 @@ QString literalFecha(const QVariant& v, ado::Connection::Kind motor) {
     return kx::sql::texto(utilidadesKor().ValorATexto(v));  // a date kept as some other text
 }
 
+// A master number as a literal from which its destination stores what the master holds:
+// a whole number with every digit, a floating value with the fewest digits that give the
+// same value back (in exponent form only for a floating column, which reads it so on every
+// server). Never through money, whose range is narrower than a floating column's. nullopt
+// for a value that is no number (a text an earlier program left in the column).
+std::optional<QString> numeroExacto(const QVariant& v, int tipo) {
+    if (v.metaType() == QMetaType::fromType<kx::Moneda>()) return v.value<kx::Moneda>().aSql();
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) return std::nullopt;
+            const bool flotante = tipo == ado::adDouble || tipo == ado::adSingle;
+            return QString::number(d, flotante ? 'g' : 'f', QLocale::FloatingPointShortest);
+        }
+        case QMetaType::Bool: return QString(v.toBool() ? u'1' : u'0');
+        case QMetaType::ULongLong:
+        case QMetaType::UInt: return QString::number(v.toULongLong());
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::Long:
+        case QMetaType::LongLong: return QString::number(v.toLongLong());
+        default: return std::nullopt;
+    }
+}
+
 // The SQL text of a master value, typed by the ADO type of its column. Only a real
-// Null is NULL; numbers are written with a point; texts keep their quotes (doubled).
-// `paraActualizar` gives the UPDATE's form of numbers and flags: as money amounts.
+// Null is NULL; numbers are written with a point and every digit the master keeps;
+// texts keep their quotes (doubled). `paraActualizar` gives the UPDATE's form of flags.
 QString literalDe(const ado::Field& campo, ado::Connection::Kind motor, bool paraActualizar) {
     const QVariant v = campo.Value();
     if (!v.isValid() || v.isNull()) return QStringLiteral("Null");
     const int tipo = campo.Type();
-    DB_Dll& db = gDB();
     if (tipo == ado::adBoolean) {
         const QString texto = utilidadesKor().ValorATexto(v);
         const QString bit = texto.isEmpty() || !KXStuffContable::ValorBooleano(texto)
                                 ? QStringLiteral("0")
                                 : QStringLiteral("1");
-        return paraActualizar ? db.SQLValue(bit, QStringLiteral("@")) : bit;
+        return paraActualizar ? gDB().SQLValue(bit, QStringLiteral("@")) : bit;
     }
-    if (tipo == ado::adInteger || tipo == ado::adDouble || tipo == ado::adCurrency)
-        return paraActualizar ? db.SQLValue(v, QStringLiteral("@")) : db.SQLValue(v, QString());
     if (esFecha(tipo)) return literalFecha(v, motor);
-    // Other numeric types stay quoted, as the suite writes them, but with "." always.
-    if (db.ADONumeric(tipo) || db.ADOCurrency(tipo))
-        return kx::sql::texto(db.SQLValue(v, QString()));
+    if (ado::esTipoNumero(tipo)) {
+        // Other number types stay quoted, as the suite writes them.
+        if (const auto numero = numeroExacto(v, tipo))
+            return tipo == ado::adInteger || tipo == ado::adDouble || tipo == ado::adCurrency
+                       ? *numero
+                       : kx::sql::texto(*numero);
+    }
     return kx::sql::texto(utilidadesKor().ValorATexto(v));
+}
+
+bool esEntero(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::Long:
+        case QMetaType::LongLong: return true;
+        default: return false;
+    }
+}
+
+double comoDoble(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<kx::Moneda>() ? v.value<kx::Moneda>().aDouble() : v.toDouble();
+}
+
+// Whether the destination holds the master's value already: a number by its value, to the
+// last digit its type keeps (the text shows 15), anything else by its text, whatever the
+// letter case.
+bool mismoValor(const QVariant& maestro, const QVariant& destino) {
+    const bool nulo = !maestro.isValid() || maestro.isNull();
+    const bool numeros = !nulo && !destino.isNull() && destino.isValid() &&
+                         numeroExacto(maestro, ado::adDouble) && numeroExacto(destino, ado::adDouble);
+    if (numeros && esEntero(maestro) && esEntero(destino)) return maestro.toLongLong() == destino.toLongLong();
+    if (numeros && maestro.typeId() != QMetaType::Bool && destino.typeId() != QMetaType::Bool)
+        return comoDoble(maestro) == comoDoble(destino);
+    const UtilidadesKor& u = utilidadesKor();
+    return u.ValorATexto(maestro).compare(u.ValorATexto(destino), Qt::CaseInsensitive) == 0;
+}
+
+// Why a destination column cannot take a master value that its own column holds (a floating
+// value beyond money or a whole number's range, more whole digits than a decimal keeps, a
+// Null where it takes none); empty when it takes it. The master's own column type may be
+// wider than the destination's.
+QString rechazoDeDestino(const ado::Field& destino, const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return destino.Nullable() ? QString() : QStringLiteral("no admite vacío");
+    const int tipo = destino.Type();
+    if (!ado::esTipoNumero(tipo)) return {};
+    const QString supera = QStringLiteral("supera el máximo del campo");
+    double d = 0;
+    bool entero = false;
+    qint64 n = 0;
+    if (v.metaType() == QMetaType::fromType<kx::Moneda>()) {
+        d = v.value<kx::Moneda>().aDouble();
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        d = v.toDouble();
+    } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
+               v.typeId() == QMetaType::Long || v.typeId() == QMetaType::Short) {
+        n = v.toLongLong();
+        d = static_cast<double>(n);
+        entero = true;
+    } else {
+        return {};  // a text is the destination's to read
+    }
+    const auto fuera = [&](double lo, double hi) { return d < lo || d > hi; };
+    switch (tipo) {
+        case ado::adCurrency: return fuera(-922337203685477.5808, 922337203685477.5807) ? supera : QString();
+        case ado::adSingle: return fuera(-3.40282347e38, 3.40282347e38) ? supera : QString();
+        case ado::adTinyInt:
+        case ado::adUnsignedTinyInt: return fuera(0, 255) ? supera : QString();
+        case ado::adSmallInt: return fuera(-32768, 32767) ? supera : QString();
+        case ado::adInteger: return fuera(-2147483648.0, 2147483647.0) ? supera : QString();
+        case ado::adBigInt:
+            // 2^63 is the first double beyond the type.
+            return !entero && (d < -9223372036854775808.0 || d >= 9223372036854775808.0) ? supera : QString();
+        case ado::adDecimal:
+        case ado::adNumeric: {
+            const int enteras = destino.Precision() - destino.NumericScale();
+            if (destino.Precision() <= 0 || enteras >= 308) return {};
+            return std::abs(d) >= std::pow(10.0, enteras) ? supera : QString();
+        }
+        default: return {};
+    }
 }
 
 // The condition that finds the row: empty, or beginning with a blank.
@@ -357,13 +460,29 @@ class Replicacion {
         const bool vacio = !quedaFila(enDestino);
         if (h_.debeSalir()) return;
         if (vacio)
-            inserta();
+            inserta(enDestino);
         else
             actualiza(enDestino);
         h_.paso([&] { gDB().CierraRecordset(enDestino); });
     }
 
-    void inserta() {
+    // False, after telling the user, when the destination's column cannot take the master's
+    // value: nothing is written there, rather than a row that differs from the master's.
+    bool tomaValor(ado::Recordset& filaDestino, const ado::Field& maestro) {
+        if (!filaDestino.hasField(maestro.Name())) return true;
+        const QString motivo = rechazoDeDestino(filaDestino.Fields(maestro.Name()), maestro.Value());
+        if (motivo.isEmpty()) return true;
+        progresoKor().CierraProgreso();
+        kx::operador().MsgBox(QStringLiteral("No se replicó el registro en ") + destino_ +
+                                  QStringLiteral(": el campo ") + maestro.Name() +
+                                  QStringLiteral(" no admite allí el valor ") +
+                                  utilidadesKor().ValorATexto(maestro.Value()) +
+                                  QStringLiteral(" (") + motivo + QStringLiteral(")."),
+                              kx::mb::Information, QStringLiteral("Atención"));
+        return false;
+    }
+
+    void inserta(ado::Recordset& filaDestino) {
         if (!permite(permisos_, 0)) return;
         DB_Dll& maestro = gDB();
         const ado::Connection::Kind motor = DBDestino().gCnn().kind();
@@ -373,6 +492,7 @@ class Replicacion {
         anota(sentencia);
         h_.paso([&] { maestro.AbrirRecordset(sentencia, rs); });
         QString valores;
+        bool toma = true;
         while (quedaFila(rs)) {
             QCoreApplication::processEvents();
             valores.clear();
@@ -381,11 +501,13 @@ class Replicacion {
                     if (i > 0) valores += u',';
                     valores += literalDe(rs.Fields(i), motor, false);
                 }
+                for (int i = 0; toma && i < rs.FieldCount(); ++i) toma = tomaValor(filaDestino, rs.Fields(i));
             });
             if (!h_.paso([&] { rs.MoveNext(); })) return;
         }
         if (h_.debeSalir()) return;
         h_.paso([&] { maestro.CierraRecordset(rs); });
+        if (!toma) return;
         const QString insercion = QStringLiteral("INSERT INTO ") + p_.tabla + u'(' + columnas_ +
                                   QStringLiteral(") ") + QStringLiteral(" VALUES (") + valores +
                                   u')';
@@ -410,21 +532,20 @@ class Replicacion {
         h_.paso([&] { maestro.AbrirRecordset(sentencia, rs); });
         const bool hayFila = quedaFila(rs);
         QString entradas;
-        const UtilidadesKor& u = utilidadesKor();
+        bool toma = true;
         for (int i = 0; hayFila && i < enDestino.FieldCount() && !h_.debeSalir(); ++i) {
             h_.paso([&] {
                 const ado::Field& d = enDestino.Fields(i);
                 if (igual(d.Name(), "ID") || igual(d.Name(), "IMAGE")) return;
                 const ado::Field& m = rs.Fields(d.Name());
-                if (u.ValorATexto(m.Value()).compare(u.ValorATexto(d.Value()),
-                                                     Qt::CaseInsensitive) == 0)
-                    return;
+                if (mismoValor(m.Value(), d.Value())) return;
                 entradas += d.Name() + u'=' + literalDe(m, motor, true) + QStringLiteral("  , ");
+                if (toma) toma = tomaValor(enDestino, m);
             });
         }
         if (h_.debeSalir()) return;
         h_.paso([&] { maestro.CierraRecordset(rs); });
-        if (entradas.isEmpty()) return;
+        if (entradas.isEmpty() || !toma) return;
         entradas = kx::vb::Trim(entradas);
         entradas.chop(1);
         ejecutaConInforme(QStringLiteral("UPDATE ") + p_.tabla + QStringLiteral(" SET ") +

@@ -20,6 +20,7 @@
 #include "Ado.h"
 #include "BarraEstado.h"
 #include "ConsultaLista.h"
+#include "SalidaDeCampo.h"
 #include "DB_Dll.h"
 #include "CamposPersonalizados.h"
 #include "FinPrograma.h"
@@ -352,6 +353,7 @@ void frmMA_CUENTASADIC::construye() {
              }});
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) puente->observa(w);
+    txtFields[0]->installEventFilter(this);
     controlesKor().CampoImporte(*campo(QStringLiteral("LIMITE_CREDITO")), kFormatoImporte);
     connect(UtilKor1, &UtilKor::ButtonClick, this,
             [this](const QString& clave) { comando(clave); });
@@ -406,6 +408,7 @@ void frmMA_CUENTASADIC::Form_Load() {
     });
     // The account's view holds from the start, so no field it hides can be typed.
     h.paso([&] { DeterminaVista(gCuentaDatosAdicionales); });
+    h.paso([&] { recuerdaMostrado(); });
     h.paso([&] {
         if (QLineEdit* e = primerCampo()) e->setFocus(Qt::OtherFocusReason);
     });
@@ -653,6 +656,30 @@ void frmMA_CUENTASADIC::txtFields_KeyDown(int Index, int KeyCode, int) {
     // The code field loads the account; it has no field to advance to before that.
     if (Index == 0 && FormaIndependiente) return;
     if (!HayError) controlesKor().AvanzaFoco(KeyCode, e);
+}
+
+bool frmMA_CUENTASADIC::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusOut && objeto == txtFields[0] && cargada_)
+        reportaSiFalla("txtFields_LostFocus",
+                       [&] { dejaCodigo(*static_cast<QFocusEvent*>(evento)); });
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void frmMA_CUENTASADIC::dejaCodigo(const QFocusEvent& salida) {
+    QLineEdit* codigo = txtFields[0];
+    // Left by Tab or a click as by Enter, a typed code loads its account.
+    if (!FormaIndependiente || !codigo->isEnabled() || Trim(codigo->text()).isEmpty() ||
+        enComando_ || !kx::dejaElCampo(salida, *this))
+        return;
+    Campo_valida(0, codigo);
+    // Refused, the message left the focus on the code. Loaded, a click leaves it where the
+    // user clicked; Tab, which found no other field open, goes on to the account's first.
+    if (HayError || salida.reason() != Qt::TabFocusReason) return;
+    for (int i : kOrdenTab)
+        if (i != 0 && editable(txtFields[i])) {
+            txtFields[i]->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void frmMA_CUENTASADIC::txtFields_KeyPress(int, int& KeyAscii) {

@@ -14,6 +14,8 @@
 // widgets; a field "hidden by the account's view" is one whose own flag says so.
 
 #include <QDialog>
+#include <QHash>
+#include <QVariant>
 #include <QString>
 #include <array>
 #include <memory>
@@ -24,6 +26,7 @@ class BarraEstado;
 class GrillaFlex;
 class Lbc_Asiento;
 class QGroupBox;
+class QFocusEvent;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -124,6 +127,7 @@ class frmMA_CUENTASADIC : public QDialog {
     void MostrarDetalle(const QString& Campo, QString& Mensaje);
 
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void reject() override;  // Esc reaches the toolbar as CANCELAR instead
 
   private:
@@ -164,6 +168,26 @@ class frmMA_CUENTASADIC : public QDialog {
     void informaOmitidos();
     void limpiaMensaje();
 
+    // The account as it was shown: whether it had a row, each column's value as read (by
+    // name in upper case) and each field's text. A save writes what the user changed since,
+    // and only where no other user changed the column meanwhile.
+    struct Mostrado {
+        bool conFila = false;
+        QHash<QString, QVariant> valores;
+        QHash<int, QString> textos;
+    };
+    void recuerdaMostrado();
+    // Whether this save writes field `index`'s column: the user changed its text, or the
+    // account's view hides a code the row holds.
+    bool escribe(int index) const;
+    // Reopens rsDatos on the account's stored row and checks that no column this save
+    // writes changed since the account was shown; false, after telling the user, when one
+    // did (or the row is gone).
+    bool filaSinCambiosAjenos();
+    // The code field left for another control (Tab, a click) with a code typed.
+    void dejaCodigo(const QFocusEvent& salida);
+
+    Mostrado mostrado_;
     bool cargada_ = false;
     bool enComando_ = false;
     bool teclaDeBarra_ = false;  // the last key reached the toolbar and ran its command

@@ -3,10 +3,13 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <functional>
 #include <QLineEdit>
 
 #include "Ado.h"
 #include "BarraEstado.h"
+#include "CamposPersonalizados.h"
+#include "GrillaFlex.h"
 #include "DB_Dll.h"
 #include "KXStuffContable.h"
 #include "ManejoErrores.h"
@@ -77,10 +80,8 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
         return;
     }
     const QString texto = u.ValorATexto(e->text());
-    // A field the user did not change is written back as stored, to the byte: a legacy
-    // code stored unpadded, a name with blanks around it. An empty field over a column
-    // that holds nothing leaves it so: an empty amount is no limit of 0.
-    if (e->text() == Trim(u.ValorATexto(f.Value()))) return;
+    // An empty field over a column that holds nothing leaves it so: an empty amount is no
+    // limit of 0.
     if (Trim(texto).isEmpty() && f.isNull()) return;
     DB_Dll& db = gDB();
     if (db.ADOText(f.Type())) {
@@ -114,6 +115,91 @@ void frmMA_CUENTASADIC::escribeCampo(QLineEdit* e) {
     } else {
         pon(Trim(texto));
     }
+}
+
+namespace {
+
+// Whether two values of one column, read alike, are the same value.
+bool mismoValor(const QVariant& a, const QVariant& b) {
+    const bool nuloA = !a.isValid() || a.isNull(), nuloB = !b.isValid() || b.isNull();
+    if (nuloA || nuloB) return nuloA == nuloB;
+    return a == b || utilidadesKor().ValorATexto(a) == utilidadesKor().ValorATexto(b);
+}
+
+}  // namespace
+
+void frmMA_CUENTASADIC::recuerdaMostrado() {
+    mostrado_ = Mostrado();
+    mostrado_.conFila = rsDatos && rsDatos->State() != ado::adStateClosed && !rsDatos->Bof() &&
+                        !rsDatos->Eof();
+    if (mostrado_.conFila)
+        for (int i = 0; i < rsDatos->FieldCount(); ++i)
+            mostrado_.valores.insert(rsDatos->Fields(i).Name().toUpper(), rsDatos->Fields(i).Value());
+    for (int i : txtFields.indices()) mostrado_.textos.insert(i, txtFields[i]->text());
+}
+
+bool frmMA_CUENTASADIC::escribe(int index) const {
+    QLineEdit* e = txtFields[index];
+    const QString columna = kx::DataField(e);
+    // A field the user did not change is written back as stored, to the byte, whoever
+    // stored it since: a legacy code stored unpadded, a name with blanks around it.
+    if (e->text() != mostrado_.textos.value(index)) return true;
+    // A code the account's view hides is no part of its data.
+    const bool oculto = e->isHidden() && (es(columna, "IDCATEGORIA") || es(columna, "IDCOND_Cpra_Vta") ||
+                                          es(columna, "DOCUMENTO_TIPO"));
+    const QVariant v = mostrado_.valores.value(columna.toUpper());
+    return oculto && v.isValid() && !v.isNull();
+}
+
+bool frmMA_CUENTASADIC::filaSinCambiosAjenos() {
+    DB_Dll& db = gDB();
+    if (rsDatos->State() != ado::adStateClosed) rsDatos->CancelUpdate();
+    const bool conFila = db.ExisteEnTabla(Tabla, Trim(campo(QStringLiteral("CODIGO"))->text()),
+                                          QStringLiteral("Codigo"), rsDatos.get(), 8, QString(), false);
+    const auto rechaza = [&](const QString& mensaje, const std::function<void()>& enfoca) {
+        HayError = true;
+        utilidadesKor().PunteroEspera(false);
+        enfoca();
+        kx::operador().MsgBox(mensaje, kx::mb::OK | kx::mb::Exclamation,
+                              QStringLiteral("Aviso al operador..."));
+        enfoca();
+        return false;
+    };
+    if (mostrado_.conFila && !conFila)
+        return rechaza(QStringLiteral("Otro usuario eliminó los datos adicionales de esta cuenta "
+                                      "desde que se mostró. No se grabó nada."),
+                       [] {});
+    // A row another user added meanwhile is updated, not added twice.
+    if (conFila) {
+        Alta = false;
+        Modificacion = true;
+    } else {
+        Alta = true;
+    }
+    const auto ajeno = [&](const QString& columna) {
+        const QVariant antes = mostrado_.valores.value(columna.toUpper());
+        const QVariant ahora = conFila && rsDatos->hasField(columna) ? rsDatos->Fields(columna).Value()
+                                                                     : QVariant();
+        return !mismoValor(antes, ahora);
+    };
+    const auto mensaje = [](const QString& nombre) {
+        return QStringLiteral("Otro usuario modificó el campo %1 desde que se mostró esta cuenta. "
+                              "No se grabó nada: vuelva a cargar la cuenta para ver lo que "
+                              "grabó.").arg(nombre);
+    };
+    QList<int> indices = txtFields.indices();
+    std::sort(indices.begin(), indices.end());
+    for (int i : indices) {
+        QLineEdit* e = txtFields[i];
+        if (i == 0 || !escribe(i) || !ajeno(kx::DataField(e))) continue;
+        return rechaza(mensaje(rotulo(e)), [this, e] { enfocaCampo(e); });
+    }
+    for (int fila : CamposPersonalizados::Cambiados(*MSFlexGrid1)) {
+        const QString columna = MSFlexGrid1->TextMatrix(fila, 0);
+        if (!ajeno(columna)) continue;
+        return rechaza(mensaje(columna), [this, fila] { CamposPersonalizados::MuestraCelda(*MSFlexGrid1, fila); });
+    }
+    return true;
 }
 
 void frmMA_CUENTASADIC::ActualizarDatos() {
@@ -165,6 +251,17 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
         h.paso([&] { informaOmitidos(); });
     };
 
+    // The row as stored now: what the user did not change keeps it, and a column another
+    // user changed since the account was shown is not written over.
+    if (Alta || Modificacion) {
+        bool sigue = false;
+        h.paso([&] { sigue = filaSinCambiosAjenos(); });
+        if (!sigue) {
+            termina(1);
+            return;
+        }
+    }
+
     if (Alta) {
         h.paso([&] { rsDatos->AddNew(); });
         h.paso([&] { rsDatos->Fields(QStringLiteral("fechahora_grabacion")).setValue(ahoraTexto()); });
@@ -185,6 +282,8 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
     QList<int> indices = txtFields.indices();
     std::sort(indices.begin(), indices.end());
     for (int i : indices) {
+        // A new row takes its code whatever the field showed.
+        if (!escribe(i) && !(Alta && i == 0)) continue;
         escribiendo_ = txtFields[i];
         motivo_.clear();
         h.paso([&] { escribeCampo(txtFields[i]); });

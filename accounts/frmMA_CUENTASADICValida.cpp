@@ -154,6 +154,8 @@ bool frmMA_CUENTASADIC::validaCuenta(const QString& valor, QString& mensaje) {
     habilitaBorrar();
     DetalleOn(true);
     DeterminaVista(valor);
+    // During GRABAR the account stays as it was shown, with what the user typed since.
+    if (!Grabando) recuerdaMostrado();
     // The last save's word on the points of sale is not about this account.
     limpiaMensaje();
     return true;

@@ -771,8 +771,9 @@ const QString kNoEsEntero = QStringLiteral("debe ser un número entero");
 const QString kSupera = QStringLiteral("supera el máximo del campo");
 // More digits than a floating value keeps exactly: SQLite holds money and decimals so.
 const QString kCifras = QStringLiteral("admite hasta 15 cifras");
-// More whole digits than SQLite's 64-bit integers keep (every value of 18 digits fits).
-const QString kCifrasEnteras = QStringLiteral("admite hasta 18 cifras");
+// A whole value beyond SQLite's 64-bit integers, which keep it exactly: the limit as it is,
+// since it falls inside the 19th digit.
+const QString kCifrasEnteras = QStringLiteral("admite de -9223372036854775808 a 9223372036854775807");
 const QString kVacio = QStringLiteral("no admite vacío");
 
 // The digits of a plain number between its first and last nonzero digit: what a floating
@@ -1028,6 +1029,16 @@ QStringList rowCondition(Connection& connection, const QString& table,
     for (size_t i : compared) {
         if (original[i].isNull()) {
             where << bracket(columns[i].name) + QStringLiteral(" IS NULL");
+        } else if (sqlite && columns[i].type == adBoolean) {
+            // A flag is compared as it was read: a word or a number an earlier program
+            // stored ('SI', 'True', 2) reads as set, and is the row's all the same.
+            where << QStringLiteral(
+                         "(CASE WHEN typeof(%1) IN ('integer','real') THEN %1 <> 0 "
+                         "WHEN typeof(%1) = 'text' THEN lower(trim(%1)) IN "
+                         "('true','verdadero','si','sí','sÍ','s','yes') OR "
+                         "(trim(%1) NOT GLOB '*[^0-9.+-]*' AND trim(%1) GLOB '*[1-9]*') END) = ?")
+                         .arg(bracket(columns[i].name));
+            params << (original[i].toBool() ? 1 : 0);
         } else if (sqlite && original[i].typeId() == QMetaType::QDateTime) {
             // A date may be stored with or without its midnight time.
             where << QStringLiteral("datetime(%1) = datetime(?)").arg(bracket(columns[i].name));

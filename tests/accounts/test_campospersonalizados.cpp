@@ -137,6 +137,9 @@ TEST_F(GrillaPersonalizada, EditorOpensOverTheCurrentCell) {
         {"x", [&] { QTest::keyClick(grilla, Qt::Key_X); }, "x", 1},
         {"Enter", [&] { QTest::keyClick(grilla, Qt::Key_Return); }, "abc", 3},
         {"espacio", [&] { QTest::keyClick(grilla, Qt::Key_Space); }, "abc", 3},
+        // One key empties the cell, as one character replaces it.
+        {"retroceso", [&] { QTest::keyClick(grilla, Qt::Key_Backspace); }, "", 0},
+        {"suprimir", [&] { QTest::keyClick(grilla, Qt::Key_Delete); }, "", 0},
         {"doble clic", [&] { QTest::mouseDClick(grilla->viewport(), Qt::LeftButton, {}, centroCelda()); },
          "abc", 3},
     };
@@ -286,6 +289,38 @@ TEST_F(GrillaPersonalizada, ANumberCellReadsTheUsersConventionAndShowsWhatWasRea
     EXPECT_TRUE(op->mensajes.empty());
 }
 
+// A floating cell left shows the value as read, as every number cell does: an exponent as
+// a stored one shows, a grouped number whole; that is what is stored, and shown again.
+TEST_F(GrillaPersonalizada, AFloatCellShowsTheValueAsRead) {
+    const LocaleDePrueba coma(QLocale(QLocale::Spanish, QLocale::Argentina));
+    ejecuta("ALTER TABLE MA_CUENTASADIC ADD COLUMN P_FL FLOAT");
+    abre(QStringLiteral("1101"));
+    ASSERT_EQ(grilla->TextMatrix(4, 0), "P_FL");
+    const struct {
+        const char* tecleado;
+        const char* celda;
+        double guardado;
+    } casos[] = {
+        {"1,5e20", "1,5E+20", 1.5e20},
+        {"-2.5E-3", "-0,0025", -0.0025},
+        {"2.000.000.000.000.000", "2000000000000000", 2e15},
+        {"1e15", "1000000000000000", 1e15},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        vaA(4);
+        teclea(QString::fromLatin1(k.tecleado));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(grilla->TextMatrix(4, 1), k.celda);
+        graba();
+        EXPECT_EQ(guardado("P_FL").first, "real");
+        EXPECT_EQ(guardado("P_FL").second.toDouble(), k.guardado);
+        abre(QStringLiteral("1101"));
+        EXPECT_EQ(grilla->TextMatrix(4, 1), k.celda);
+    }
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
 TEST_F(GrillaPersonalizada, SavesEveryValueAndClearsNumberAndDateWithNull) {
     grilla->setTextMatrix(1, 1, "Nuevo rubro");
     grilla->setTextMatrix(2, 1, "250.75");
@@ -297,6 +332,7 @@ TEST_F(GrillaPersonalizada, SavesEveryValueAndClearsNumberAndDateWithNull) {
               QDate(2026, 2, 1));
     EXPECT_EQ(guardado("CONTACTO").second.toString(), "Ana");  // other columns untouched
 
+    abre(QStringLiteral("1101"));  // shown again as saved, then emptied
     for (int f = 1; f <= 3; ++f) grilla->setTextMatrix(f, 1, f == 2 ? "  " : "");
     graba();
     EXPECT_EQ(guardado("P_RUBRO").first, "text");

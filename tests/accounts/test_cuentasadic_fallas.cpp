@@ -269,6 +269,7 @@ TEST_F(FallasCuentas, AFailureInTheSavesOwnFieldsKeepsTheWindowWhateverTheAnswer
     for (const bool independiente : {true, false}) {
         SCOPED_TRACE(independiente ? "standalone" : "given account");
         auto& w = abreYCambia(independiente, c, descargada);
+        campo("TELEFONO")->setText("4444-5555");  // a field the save then writes
         op->respuestas = {kx::resp::Retry, kx::resp::Ignore};
         f9("CONTACTO");
         ASSERT_EQ(op->mensajes.size(), 2u) << textos().join('\n').toStdString();
@@ -568,17 +569,26 @@ TEST_F(FallasCuentas, AnAbandonedCustomValueSavesNothingAnywhereAndKeepsTheWindo
 }
 
 // A number beyond the digits of its custom column is a custom value like letters: named
-// with its value in Spanish, and "Omitir" saves the rest with the column as it was.
+// with its value in Spanish and the limit its column applies, and "Omitir" saves the rest
+// with the column as it was.
 TEST_F(FallasCuentas, ACustomNumberBeyondItsColumnIsNamedAndOmitirSavesTheRest) {
-    cnn.ExecuteNativeScript(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD COLUMN P_CANTIDAD TINYINT"));
+    cnn.ExecuteNativeScript(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD COLUMN P_CANTIDAD TINYINT;"
+                                           "ALTER TABLE MA_CUENTASADIC ADD COLUMN P_N19 NUMERIC(19,0);"
+                                           "ALTER TABLE MA_CUENTASADIC ADD COLUMN P_D38 DECIMAL(38,0);"));
     const QString c = QStringLiteral("11020101001");
+    const char* const supera = "supera el máximo del campo";
+    // 19 digits are taken up to the 64-bit integers' limit, which the refusal states.
+    const char* const limite = "admite de -9223372036854775808 a 9223372036854775807";
     const struct {
         const char* columna;
         const char* valor;
         const char* guardado;
+        const char* motivo;
     } casos[] = {
-        {"P_CUPO", "5000000000000000000", "P_CUPO=50000"},
-        {"P_CANTIDAD", "256", "P_CANTIDAD=NULL"},
+        {"P_CUPO", "5000000000000000000", "P_CUPO=50000", supera},
+        {"P_CANTIDAD", "256", "P_CANTIDAD=NULL", supera},
+        {"P_N19", "9223372036854775808", "P_N19=NULL", limite},
+        {"P_D38", "-9223372036854775809", "P_D38=NULL", limite},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.columna);
@@ -594,7 +604,7 @@ TEST_F(FallasCuentas, ACustomNumberBeyondItsColumnIsNamedAndOmitirSavesTheRest) 
         EXPECT_EQ(m.texto, QStringLiteral("Error 3421: La aplicación usa un valor de tipo incorrecto para "
                                           "la operación actual.\n\nCampo personalizado: ") +
                                k.columna + "\nValor ingresado: " + k.valor + "\n" + k.columna +
-                               ": supera el máximo del campo\n\nOrigen: ADODB");
+                               ": " + QString::fromUtf8(k.motivo) + "\n\nOrigen: ADODB");
         EXPECT_FALSE(w.hayError());
         EXPECT_TRUE(crudo(rutaBase, c).contains(QLatin1String(k.guardado)));
         for (const QString& ruta : {rutaBase, pv01(), grupo()})

@@ -255,9 +255,13 @@ TEST_F(GrabacionCuentas, AFailedDeletionKeepsTheWindowAndReplicatesNothing) {
     EXPECT_EQ(columna(pv01(), "21010101001", "CALLE"), "X");
 }
 
+// The file refuses to store the row until the trigger is dropped.
+const QString kRechazaGrabar = QStringLiteral(
+    "CREATE TRIGGER RECHAZA BEFORE UPDATE ON MA_CUENTASADIC BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;");
+
 TEST_F(GrabacionCuentas, AStoreThatFailsOnRetryAndIgnoreKeepsTheTypedValues) {
     auto& w = abre(QStringLiteral("11020101001"));
-    ejecuta("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '11020101001'");
+    cnn.ExecuteNativeScript(kRechazaGrabar);
     llenaObligatorios();
     campo("TELEFONO")->setText("999");
     op->respuestas = {kx::resp::Retry, kx::resp::Ignore};
@@ -267,21 +271,20 @@ TEST_F(GrabacionCuentas, AStoreThatFailsOnRetryAndIgnoreKeepsTheTypedValues) {
     EXPECT_TRUE(w.cargada());
     EXPECT_EQ(campo("TELEFONO")->text(), "999");
     EXPECT_EQ(w.datos()->EditMode(), ado::adEditNone);
-    EXPECT_EQ(columna("11020101001", "CODIGO"), "<none>");
+    EXPECT_EQ(columna("11020101001", "TELEFONO"), "011-4321-0000");
     EXPECT_EQ(columna(pv01(), "11020101001", "CODIGO"), "<none>");
 }
 
 TEST_F(GrabacionCuentas, ARetryThatSucceedsIsASuccessfulSave) {
     auto& w = abre(QStringLiteral("11020101001"));
-    ejecuta("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '11020101001'");
+    cnn.ExecuteNativeScript(kRechazaGrabar);
     llenaObligatorios();
     campo("TELEFONO")->setText("999");
     op->respuestas = {kx::resp::Retry};
-    // While the error shows, the other writer puts the row back: the retry finds it.
+    // While the error shows, the file takes writes again: the retry stores the row.
     bool devuelta = false;
     op->alMostrar = [this, &devuelta](const QString&) {
-        if (!std::exchange(devuelta, true))
-            ejecuta("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO) VALUES ('11020101001', 'ANA LOPEZ')");
+        if (!std::exchange(devuelta, true)) cnn.ExecuteNativeScript(QStringLiteral("DROP TRIGGER RECHAZA"));
     };
     boton("GRABAR");
     ASSERT_EQ(op->mensajes.size(), 2u) << textos().join('\n').toStdString();

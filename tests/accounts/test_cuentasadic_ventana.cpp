@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QGroupBox>
+#include <QTabBar>
 
 #include "Lib_FrmCons3.h"
 #include "VistaLista.h"
@@ -78,6 +79,42 @@ TEST_F(CuentasAdic, TheFocusIsWhereTypingStarts) {
     auto& dada = abre(QStringLiteral("11020101001"));
     activa(dada);
     EXPECT_EQ(QApplication::focusWidget(), campo("CONTACTO"));
+}
+
+// "Cuenta" left by Tab with a typed code loads the account as Enter does, and Tab goes on to
+// its first field; left for a control the user clicked, the focus stays there. A refused
+// code keeps the focus, named; an empty one is left as it is.
+TEST_F(CuentasAdic, TheCodeLeftByTabOrAClickLoadsTheAccount) {
+    auto& w = abre();
+    activa(w);
+    QTest::keyClick(w.txtFields[0], Qt::Key_Tab);
+    EXPECT_TRUE(op->mensajes.empty());
+    w.txtFields[0]->setFocus();
+
+    QTest::keyClicks(w.txtFields[0], "11020101002");
+    QTest::keyClick(w.txtFields[0], Qt::Key_Tab);
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_TRUE(w.alta());
+    EXPECT_EQ(w.LblTitulo->text(), "CLIENTES INTERIOR");
+    EXPECT_TRUE(campo("CONTACTO")->isEnabled());
+    EXPECT_FALSE(w.txtFields[0]->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), campo("CONTACTO"));
+
+    boton("CANCELAR");
+    ASSERT_EQ(QApplication::focusWidget(), w.txtFields[0]);
+    QTest::keyClicks(w.txtFields[0], "11020101001");
+    QWidget* pestanas = w.SSTab1->tabBar();
+    pestanas->setFocus(Qt::MouseFocusReason);  // as a click on it
+    EXPECT_TRUE(w.modificacion());
+    EXPECT_EQ(campo("CONTACTO")->text(), "ANA LOPEZ");
+    EXPECT_EQ(QApplication::focusWidget(), pestanas);
+
+    boton("CANCELAR");
+    QTest::keyClicks(w.txtFields[0], "999");
+    QTest::keyClick(w.txtFields[0], Qt::Key_Tab);
+    EXPECT_EQ(textos(), QStringList({kNoExiste}));
+    EXPECT_EQ(QApplication::focusWidget(), w.txtFields[0]);
+    EXPECT_FALSE(campo("CONTACTO")->isEnabled());
 }
 
 // "Más Datos" opened from its key starts at the page's first field, whatever field of the

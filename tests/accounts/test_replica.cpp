@@ -168,6 +168,105 @@ TEST_P(ReplicaAlta, InsertsInThePointOfSaleAndUpdatesTheGroupWithTheChangedColum
 
 INSTANTIATE_TEST_SUITE_P(Operaciones, ReplicaAlta, ::testing::Values(1L, 2L));
 
+// Every value the master's column holds reaches the point of sale and the group as the
+// master stores it (quote() of SQLite: type and every digit), at the edges of each column
+// type: by the INSERT of a destination without the row and by the UPDATE of one that holds
+// another.
+TEST_F(Replica, ValuesAtTheEdgesOfTheirColumnsArriveAsTheMasterStoresThem) {
+    const QString columnas = QStringLiteral(
+        "FL FLOAT|RE REAL|MO MONEY|D38 DECIMAL(38,0)|BI BIGINT|FE DATETIME|N INT");
+    agregaColumnas(cnn, columnas);
+    for (const QString& ruta : {pv1, grp}) {
+        ado::Connection c;
+        c.Open(textoConexion(ruta));
+        agregaColumnas(c, columnas);
+        c.Close();
+    }
+    ejecuta("UPDATE V_TA_TPV SET CONECTADO = 0 WHERE CODIGO = 'PV2'");
+    // SQLite's own literals, as another program may have stored them.
+    const char* const filas[] = {
+        "1.7976931348623157e308, 3.4028234663852886e38, 922337203685477.5807, "
+        "9223372036854775807, 9223372036854775807, '9999-12-31 23:59:59', 2147483647",
+        "-1.7976931348623157e308, -3.4028234663852886e38, -922337203685477.5808, "
+        "-9223372036854775808, -9223372036854775808, '1753-01-01', -2147483648",
+        "2.2250738585072014e-308, 1.1754943508222875e-38, 0.0001, 1, 1, '2026-01-15 10:30:00', 0",
+        "1e15, 2e15, 922337203685477, 1000000000000000, 9007199254740993, '2024-02-29', 1",
+        "2.5e20, -1.5e20, 12345678901.2345, 123456789012345678, 4611686018427387904, NULL, NULL",
+        "0.30000000000000004, 0.1, -0.0001, -99999999999999999, -4611686018427387905, NULL, 7",
+    };
+    const QString quote = QStringLiteral(
+        "SELECT quote(FL)||'|'||quote(RE)||'|'||quote(MO)||'|'||quote(D38)||'|'||quote(BI)||'|'||"
+        "quote(FE)||'|'||quote(N) FROM MA_CUENTASADIC WHERE CODIGO = '1101'");
+    const auto en = [&](const QString& ruta) {
+        ado::Connection c;
+        c.Open(textoConexion(ruta));
+        ado::Recordset rs;
+        rs.Open(quote, &c);
+        const QString v = rs.Eof() ? QStringLiteral("<none>") : rs.Fields(0).Value().toString();
+        rs.Close();
+        c.Close();
+        return v;
+    };
+    const auto nativo = [&](const QString& ruta, const QString& sql) {
+        ado::Connection c;
+        c.Open(textoConexion(ruta));
+        c.ExecuteNativeScript(sql);
+        c.Close();
+    };
+    for (const char* fila : filas) {
+        SCOPED_TRACE(fila);
+        nativo(rutaBase, QStringLiteral("DELETE FROM MA_CUENTASADIC; INSERT INTO MA_CUENTASADIC "
+                                        "VALUES ('1101', %1)").arg(QLatin1String(fila)));
+        const QString maestro = en(rutaBase);
+        for (const char* camino : {"INSERT", "UPDATE"}) {
+            SCOPED_TRACE(camino);
+            for (const QString& ruta : {pv1, grp})
+                nativo(ruta, camino == std::string_view("INSERT")
+                                 ? QStringLiteral("DELETE FROM MA_CUENTASADIC")
+                                 : QStringLiteral("DELETE FROM MA_CUENTASADIC; INSERT INTO MA_CUENTASADIC "
+                                                  "VALUES ('1101', 5, 5, 5, 5, 5, '2000-01-01', 5)"));
+            ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
+            EXPECT_TRUE(op->mensajes.empty()) << op->mensajes.front().texto.toStdString();
+            op->mensajes.clear();
+            ASSERT_FALSE(escrituras().isEmpty());
+            EXPECT_TRUE(escrituras().first().startsWith(QLatin1String(camino)));
+            for (const QString& ruta : {pv1, grp})
+                EXPECT_EQ(en(ruta), maestro) << ruta.toStdString() << "\n"
+                                             << escrituras().join('\n').toStdString();
+            // Saved again unchanged: nothing is written.
+            ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
+            EXPECT_TRUE(escrituras().isEmpty()) << escrituras().join('\n').toStdString();
+        }
+    }
+}
+
+// A value the master's column holds and a destination's column cannot take is told naming
+// the field and the destination, which gets nothing; the others get the row.
+TEST_F(Replica, AValueADestinationsColumnCannotTakeIsToldWithTheFieldAndTheDestination) {
+    agregaColumnas(cnn, QStringLiteral("FL FLOAT|N INT"));
+    ado::Connection c;
+    c.Open(textoConexion(pv1));
+    agregaColumnas(c, QStringLiteral("FL MONEY|N INT"));
+    c.Close();
+    c.Open(textoConexion(grp));
+    agregaColumnas(c, QStringLiteral("FL FLOAT|N INT"));
+    c.Close();
+    ejecuta("UPDATE V_TA_TPV SET CONECTADO = 0 WHERE CODIGO = 'PV2'");
+    ejecuta("INSERT INTO MA_CUENTASADIC (CODIGO, FL, N) VALUES ('1101', 2e15, 1)");
+    for (const char* camino : {"INSERT", "UPDATE"}) {
+        SCOPED_TRACE(camino);
+        if (camino == std::string_view("UPDATE")) en(pv1, "INSERT INTO MA_CUENTASADIC VALUES ('1101', 5, 5)");
+        op->mensajes.clear();
+        ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_EQ(op->mensajes[0].texto,
+                  "No se replicó el registro en Punto de ventas SUCURSAL UNO: el campo FL no admite "
+                  "allí el valor 2000000000000000 (supera el máximo del campo).");
+        EXPECT_EQ(fila(pv1), camino == std::string_view("INSERT") ? "" : "1101|5|5");
+        EXPECT_EQ(fila(grp), "1101|2e+15|1");
+    }
+}
+
 TEST_F(Replica, OtherOperationsConnectButWriteNothing) {
     for (long operacion : {0L, 4L}) {
         ReplicaRegistro("MA_CUENTASADIC", operacion, "'1101'");
