@@ -94,7 +94,12 @@ TEST_F(CuentasEnUso, ASaveOnAFileInUseIsToldInSpanishAndRetriedOnceReleased) {
             EXPECT_EQ(campo("CONTACTO")->text(), "Luis");
             EXPECT_FALSE(gDB().gCnn().inTransaction());
         }
-        ejecuta(QStringLiteral("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '") + kCuenta + u'\'');
+        for (const QString& ruta : {rutaBase, pv01(), carpeta.filePath("grupo.db")}) {
+            ado::Connection c;
+            c.Open(kx::test::textoConexion(ruta));
+            c.Execute(QStringLiteral("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '") + kCuenta + u'\'');
+            c.Close();
+        }
     }
 }
 

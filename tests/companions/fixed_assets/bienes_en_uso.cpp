@@ -2,6 +2,7 @@
 // report comes within the wait with the Spanish notice and Reintentar; a retry once the
 // lock is gone writes the asset once, and any other answer leaves nothing of it.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <map>
 #include <memory>
@@ -81,7 +82,9 @@ TEST_F(BienesEnUso, ASaveOnAFileInUseIsToldInSpanishAndRetriedOnceReleased) {
         EXPECT_EQ(grabado, reintento);
         EXPECT_EQ(filas("MA_BIENES"), reintento ? 1 : 0);
         EXPECT_EQ(filas("MV_CALCULO_BIENES"), reintento ? 1 : 0);
-        if (!reintento) EXPECT_EQ(v->campo(QStringLiteral("descripcion"))->text(), "TORNO");
+        if (!reintento) {
+            EXPECT_EQ(v->campo(QStringLiteral("descripcion"))->text(), "TORNO");
+        }
         ejecuta("DELETE FROM MV_CALCULO_BIENES WHERE CODIGO = 3");
         ejecuta("DELETE FROM MA_BIENES WHERE CODIGO = 3");
         QCoreApplication::processEvents();
