@@ -45,6 +45,20 @@ QStringList& omitidos() {
     return puntos;
 }
 
+// The destinations of the last run that did not receive the row, by why.
+struct SinDatos {
+    QStringList sinConexion;   // could not be connected to
+    QStringList enUso;         // another program held it locked and the user let it be
+    QStringList conError;      // refused the statement otherwise
+    QStringList interrumpida;  // the run ended before or while writing them
+    void limpia() { *this = SinDatos{}; }
+};
+
+SinDatos& sinDatos() {
+    static SinDatos destinos;
+    return destinos;
+}
+
 QStringList& traza() {
     static QStringList texto;
     return texto;
@@ -283,10 +297,12 @@ int botonesDeRechazo(const ado::Error& e, int icono) {
 
 // Runs a statement on the destination until it passes or the user lets its refusal
 // stand: `informa` reports each refusal and gives the answer; only a lock is retried.
-void ejecutaHastaQuePase(const QString& sentencia,
-                         const std::function<int(const ado::Error&)>& informa) {
+// The refusal that stood, if any.
+std::optional<ado::Error> ejecutaHastaQuePase(
+    const QString& sentencia, const std::function<int(const ado::Error&)>& informa) {
     while (const auto e = ejecutaEnDestino(sentencia))
-        if (informa(*e) != kx::resp::Retry || !esBloqueo(*e)) break;
+        if (informa(*e) != kx::resp::Retry || !esBloqueo(*e)) return e;
+    return std::nullopt;
 }
 
 // One call, kept while an earlier run is under way.
@@ -325,12 +341,19 @@ class Replicacion {
         });
         const QString bandera = banderaDeExclusion(p_.tabla);
         omitidos().clear();
+        sinDatos().limpia();
         h_.paso([&] { anotaOmitidos(bandera); });
         while (quedaFila(pvs)) {
             puntoDeVenta(pvs, bandera);
-            if (!h_.paso([&] { pvs.MoveNext(); })) return;
+            if (h_.debeSalir() || !h_.paso([&] { pvs.MoveNext(); })) {
+                anotaNoAlcanzados(pvs, bandera);
+                return;
+            }
         }
-        if (h_.debeSalir()) return;
+        if (h_.debeSalir()) {
+            anotaNoAlcanzados(pvs, bandera);
+            return;
+        }
         bool alGrupo = false;
         h_.paso([&] { alGrupo = TablaEnGrupo(p_.tabla); });
         if (!alGrupo) return;
@@ -341,7 +364,9 @@ class Replicacion {
             base = Cfg(QStringLiteral("GRP_Base"));
         });
         destino_ = QStringLiteral("Base de datos del grupo ") + kx::vb::Trim(base);
+        nombre_ = QStringLiteral("la base de datos del grupo ") + kx::vb::Trim(base);
         replicaEnDestino(servidor, base);
+        if (h_.debeSalir()) anotaInterrumpido();
     }
 
   private:
@@ -362,6 +387,41 @@ class Replicacion {
         gDB().CierraRecordset(rs);
     }
 
+    // The run ended at the destination being written (named already, if it refused
+    // a statement): it and those it did not reach get nothing. Read without the run's
+    // error dialog: the user has just ended the run.
+    void anotaNoAlcanzados(ado::Recordset& pvs, const QString& bandera) {
+        QStringList& lista = sinDatos().interrumpida;
+        anotaInterrumpido();
+        try {
+            if (pvs.State() != ado::adStateClosed && !pvs.Eof()) {
+                for (pvs.MoveNext(); !pvs.Eof(); pvs.MoveNext())
+                    if (!excluye(pvs, bandera))
+                        lista << kx::vb::Trim(utilidadesKor().ValorATexto(
+                            pvs.Fields(QStringLiteral("Descripcion")).Value()));
+            }
+            if (TablaEnGrupo(p_.tabla))
+                lista << QStringLiteral("la base de datos del grupo ") +
+                             kx::vb::Trim(Cfg(QStringLiteral("GRP_Base")));
+        } catch (const std::exception&) {
+            // What could not be read is not named; the run has already said why it ended.
+        }
+    }
+
+    // The destination being written when the run ended, unless already named.
+    void anotaInterrumpido() {
+        const SinDatos& s = sinDatos();
+        if (!nombre_.isEmpty() && !s.enUso.contains(nombre_) && !s.conError.contains(nombre_) &&
+            !s.sinConexion.contains(nombre_))
+            sinDatos().interrumpida << nombre_;
+    }
+
+    // A statement the destination refused for good: the destination goes without the row.
+    void anotaRechazo(const std::optional<ado::Error>& e) {
+        if (!e) return;
+        (esBloqueo(*e) ? sinDatos().enUso : sinDatos().conError) << nombre_;
+    }
+
     // The destination being written, as the user knows it: "\n" and its name.
     QString enDestino() const { return u'\n' + destino_; }
 
@@ -380,6 +440,7 @@ class Replicacion {
     }
 
     void puntoDeVenta(ado::Recordset& pv, const QString& bandera) {
+        nombre_.clear();
         bool excluido = false;
         QString servidor, base, codigo, descripcion;
         h_.paso([&] { excluido = excluye(pv, bandera); });
@@ -396,7 +457,9 @@ class Replicacion {
             conectado = KXStuffContable::ConectaBaseRemota(servidor, base, base, base, codigo);
         });
         if (h_.debeSalir()) return;
+        nombre_ = kx::vb::Trim(descripcion);
         if (!conectado) {
+            sinDatos().sinConexion << nombre_;
             kx::operador().MsgBox(QStringLiteral("No se pudo conectar al Punto de ventas ") +
                                       descripcion,
                                   kx::mb::Information, QStringLiteral("Aviso al operador"));
@@ -418,6 +481,7 @@ class Replicacion {
         DB_Dll& destino = DBDestino();
         if (!destino.gOpenFlag || destino.gCnn().State() != ado::adStateOpen) {
             // The connection has told the user why; nothing more may run on it.
+            sinDatos().sinConexion << nombre_;
             const ado::Error* e = primerError(destino);
             KXStuffContable::GrabaErrorAux({}, KXStuffContable::NombreEjecutable(),
                                            e ? e->NativeError : 0,
@@ -512,13 +576,13 @@ class Replicacion {
                                   QStringLiteral(") ") + QStringLiteral(" VALUES (") + valores +
                                   u')';
         h_.paso([&] {
-            ejecutaHastaQuePase(insercion, [&](const ado::Error& e) {
+            anotaRechazo(ejecutaHastaQuePase(insercion, [&](const ado::Error& e) {
                 progresoKor().CierraProgreso();
                 return kx::operador().MsgBox(
                     QStringLiteral("Error en base de datos ") + ado::maskPassword(e.Description) +
                         enDestino(),
                     botonesDeRechazo(e, kx::mb::Information), QStringLiteral("Atencion"));
-            });
+            }));
         });
     }
 
@@ -560,7 +624,7 @@ class Replicacion {
     // An UPDATE or DELETE the destination refused: an error row, then the message.
     void ejecutaConInforme(const QString& sentencia) {
         h_.paso([&] {
-            ejecutaHastaQuePase(sentencia, [&](const ado::Error& e) {
+            anotaRechazo(ejecutaHastaQuePase(sentencia, [&](const ado::Error& e) {
                 const QString descripcion = ado::maskPassword(e.Description);
                 KXStuffContable::GrabaErrorAux(sentencia, KXStuffContable::NombreEjecutable(),
                                                e.NativeError, descripcion);
@@ -571,7 +635,7 @@ class Replicacion {
                         destino.gDBName + QStringLiteral(" Server: ") + destino.gServidor +
                         enDestino(),
                     botonesDeRechazo(e, kx::mb::Critical), QStringLiteral("Atención"));
-            });
+            }));
         });
     }
 
@@ -582,6 +646,7 @@ class Replicacion {
     QString columnas_;
     QString condicion_;
     QString destino_;
+    QString nombre_;  // the destination in the end notice
 };
 
 }  // namespace
@@ -599,6 +664,21 @@ ado::Recordset& rsPuntosVenta() {
 bool ReplicacionEnCurso() { return enCurso(); }
 
 QStringList PuntosDeVentaOmitidos() { return omitidos(); }
+
+QString AvisoDeDestinosSinDatos() {
+    const SinDatos& s = sinDatos();
+    QStringList partes;
+    const auto agrega = [&partes](const QString& porque, const QStringList& nombres) {
+        if (!nombres.isEmpty()) partes << porque + nombres.join(QStringLiteral(", "));
+    };
+    agrega(QStringLiteral("los puntos de venta marcados como no conectados: "), omitidos());
+    agrega(QStringLiteral("por no poder conectarse: "), s.sinConexion);
+    agrega(QStringLiteral("por estar en uso por otro usuario: "), s.enUso);
+    agrega(QStringLiteral("por un error al grabar: "), s.conError);
+    agrega(QStringLiteral("por haberse interrumpido la réplica: "), s.interrumpida);
+    if (partes.isEmpty()) return {};
+    return QStringLiteral("No recibieron los datos ") + partes.join(QStringLiteral("; "));
+}
 
 QStringList detail::sentenciasDeLaCorrida() { return traza(); }
 

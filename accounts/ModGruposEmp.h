@@ -44,6 +44,10 @@ bool ReplicacionEnCurso();
 // The points of sale (their descriptions, in code order) that the last run left out
 // because they are marked not connected, and that would have received the table.
 QStringList PuntosDeVentaOmitidos();
+// The end notice of the last run: every destination that did not receive the row, with
+// why (marked not connected, not reachable, in use by another program, a refused
+// statement, the run ended); empty when every one did.
+QString AvisoDeDestinosSinDatos();
 
 // Whether `Tabla` is replicated to the group database.
 bool TablaEnGrupo(const QString& Tabla);

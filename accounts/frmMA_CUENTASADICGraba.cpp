@@ -44,13 +44,7 @@ void replica(long operacion, const QString& codigo) {
 }  // namespace
 
 void frmMA_CUENTASADIC::informaOmitidos() {
-    const QStringList omitidos = ModGruposEmp::PuntosDeVentaOmitidos();
-    const QString texto =
-        omitidos.isEmpty()
-            ? QString()
-            : QStringLiteral("No recibieron los datos los puntos de venta marcados como no "
-                             "conectados: ") +
-                  omitidos.join(QStringLiteral(", "));
+    const QString texto = ModGruposEmp::AvisoDeDestinosSinDatos();
     barraEstado->setTextoPanel(QStringLiteral("MENSAJE"), texto);
     // The window returns to its caller after the save: a status line would go unseen.
     if (!FormaIndependiente && !texto.isEmpty())

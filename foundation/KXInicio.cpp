@@ -129,6 +129,16 @@ bool InicioPrograma(const QString& lineaComando) {
             db.gCnn().setDefaultDatabase(db.gDBName);
         });
         if (h.debeSalir()) return detenido(h);
+        // Told once, before any work: otherwise each save fails on its own, the access
+        // log's first of all, without a word.
+        if (db.gCnn().soloLectura())
+            kx::operador().MsgBox(
+                QStringLiteral("La base de datos \"%1\" se puede consultar pero no grabar: el "
+                               "archivo es de sólo lectura o no tiene permiso para escribir en "
+                               "él. Para grabar, pida permiso de escritura sobre el archivo y su "
+                               "carpeta y vuelva a abrir el programa.")
+                    .arg(db.gDBName),
+                kx::mb::Exclamation | kx::mb::OK, QStringLiteral("Aviso al operador"));
     }
 
     h.paso([&] {

@@ -132,6 +132,22 @@ QString oracleDriverOf(const QStringList& drivers) {
     return {};
 }
 
+namespace {
+const QString kMarcaDetalle = QStringLiteral("\n(Detalle: ");
+}  // namespace
+
+QString conDetalle(const QString& aviso, const QString& detalleDelMotor) {
+    return aviso + kMarcaDetalle + detalleDelMotor + u')';
+}
+
+std::optional<AvisoYDetalle> separaDetalle(const QString& descripcion) {
+    const qsizetype marca = descripcion.indexOf(kMarcaDetalle);
+    if (marca < 0 || !descripcion.endsWith(u')')) return std::nullopt;
+    const qsizetype desde = marca + kMarcaDetalle.size();
+    return AvisoYDetalle{descripcion.left(marca),
+                         descripcion.mid(desde, descripcion.size() - desde - 1)};
+}
+
 QString quoteConnectionValue(const QString& value) {
     static const QRegularExpression special(QStringLiteral("[;=\"'{}]|^\\s|\\s$"));
     if (!value.contains(special)) return value;
@@ -209,6 +225,8 @@ void Connection::requireOpen() const {
 int Connection::State() const { return engine_ ? adStateOpen : adStateClosed; }
 
 Connection::Kind Connection::kind() const { return engine_ ? engine_->kind() : Kind::None; }
+
+bool Connection::soloLectura() const { return engine_ && engine_->readOnly(); }
 
 void Connection::setCommandTimeout(int seconds) {
     commandTimeout_ = seconds;

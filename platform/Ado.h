@@ -165,6 +165,8 @@ public:
     void Close();
     int State() const;
     Kind kind() const;
+    // The open database can be read but not written (a read-only file, say).
+    bool soloLectura() const;
 
     QString ConnectionString() const { return connectionString_; }
     void setConnectionString(const QString& s) { connectionString_ = s; }
@@ -377,5 +379,36 @@ QString oracleDriverOf(const QStringList& drivers);
 
 // Quotes a connection-text value so that ';', '=' or quotes inside it stay part of the value.
 QString quoteConnectionValue(const QString& value);
+
+// How long a statement on the embedded engine waits for another writer's lock before it
+// fails as "in use": long enough for another user's ordinary save to finish, short enough
+// that a window never looks hung. A shorter command time-out shortens it; the longer
+// command time-out of SQL Server's long queries never reaches it.
+inline constexpr int kEsperaPorBloqueoSegundos = 5;
+
+// The engine failures a user can act on, as the description of their error: a Spanish
+// text that says what happened and what to do, then the engine's own text as detail.
+inline const QString kAvisoArchivoEnUso = QStringLiteral(
+    "El archivo de datos está en uso por otro usuario, que está grabando en él. "
+    "Espere unos segundos y vuelva a intentarlo.");
+inline const QString kAvisoSoloLectura = QStringLiteral(
+    "El archivo de datos se puede leer pero no grabar: es de sólo lectura o no tiene permiso "
+    "para escribir en él. Pida permiso de escritura sobre el archivo y su carpeta y vuelva a "
+    "intentarlo.");
+inline const QString kAvisoDiscoLleno = QStringLiteral(
+    "El disco donde está el archivo de datos está lleno. Libere espacio en ese disco y vuelva "
+    "a intentarlo.");
+inline const QString kAvisoNoSeAbre = QStringLiteral(
+    "No se pudo abrir para grabar el archivo de datos o uno de los archivos que lo acompañan "
+    "en su carpeta. Verifique que la carpeta exista, esté disponible y se pueda escribir en "
+    "ella, y vuelva a intentarlo.");
+// The description of such a failure: the notice, then the engine's text as detail.
+QString conDetalle(const QString& aviso, const QString& detalleDelMotor);
+// A description made by conDetalle, taken apart; nullopt for any other description.
+struct AvisoYDetalle {
+    QString aviso;
+    QString detalle;
+};
+std::optional<AvisoYDetalle> separaDetalle(const QString& descripcion);
 
 }  // namespace ado

@@ -68,6 +68,8 @@ public:
     // engine cannot tell. `table` is a table's bare name, as writtenTable gives it.
     virtual QStringList keyColumns(const QString& table) { Q_UNUSED(table); return {}; }
     virtual void setTimeout(int seconds) = 0;
+    // The file or database is open for reading only.
+    virtual bool readOnly() { return false; }
     virtual void nativeScript(const QString& script) = 0;
 };
 

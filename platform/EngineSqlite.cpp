@@ -4,11 +4,17 @@
 
 #include <sqlite3.h>
 
+#include <QCursor>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
@@ -167,9 +173,28 @@ Error makeError(sqlite3* db, int rc) {
         e.SQLState = QStringLiteral("23000");
         e.Number = E_INTEGRITY_VIOLATION;
     } else if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED) {
+        // SQL Server's lock time-out.
         e.NativeError = 1222;
         e.SQLState = QStringLiteral("HYT00");
         e.Number = E_UNSPECIFIED;
+        e.Description = conDetalle(kAvisoArchivoEnUso, msg);
+    } else if ((ext & 0xff) == SQLITE_READONLY) {
+        // SQL Server's read-only database.
+        e.NativeError = 3906;
+        e.SQLState = QStringLiteral("25000");
+        e.Number = E_UNSPECIFIED;
+        e.Description = conDetalle(kAvisoSoloLectura, msg);
+    } else if ((ext & 0xff) == SQLITE_FULL) {
+        // SQL Server's full file group.
+        e.NativeError = 1105;
+        e.SQLState = QStringLiteral("HY000");
+        e.Number = E_UNSPECIFIED;
+        e.Description = conDetalle(kAvisoDiscoLleno, msg);
+    } else if ((ext & 0xff) == SQLITE_CANTOPEN) {
+        e.NativeError = ext;
+        e.SQLState = QStringLiteral("HY000");
+        e.Number = E_UNSPECIFIED;
+        e.Description = conDetalle(kAvisoNoSeAbre, msg);
     } else if (msg.startsWith(QStringLiteral("no such table"))) {
         e.NativeError = 208;
         e.SQLState = QStringLiteral("42S02");
@@ -188,6 +213,24 @@ Error makeError(sqlite3* db, int rc) {
         e.Number = E_UNSPECIFIED;
     }
     return e;
+}
+
+// The busy pointer from the moment a statement has waited for another writer's lock long
+// enough to be seen, until the program takes window events again: the message that tells
+// of a failed wait, or the window's return after a wait that ended well.
+void muestraEsperaPorBloqueo() {
+    static bool puesto = false;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (puesto || !app || QThread::currentThread() != app->thread()) return;
+    puesto = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            QGuiApplication::restoreOverrideCursor();
+            puesto = false;
+        },
+        Qt::QueuedConnection);
 }
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
@@ -554,6 +597,7 @@ public:
           db_(db) {
         static std::atomic<quint64> openings{0};
         opening_ = ++openings;
+        sqlite3_busy_handler(db_, &SqliteEngine::esperaBloqueo, this);
     }
     ~SqliteEngine() override {
         statements_->close();
@@ -666,7 +710,15 @@ public:
         return key;
     }
 
-    void setTimeout(int seconds) override { sqlite3_busy_timeout(db_, seconds <= 0 ? 0 : seconds * 1000); }
+    // The command time-out has no counterpart here (a statement is never cut short); it
+    // only shortens the wait for another writer's lock below its usual few seconds.
+    void setTimeout(int seconds) override {
+        esperaMs_ = seconds > 0 && seconds < kEsperaPorBloqueoSegundos
+                        ? seconds * 1000
+                        : kEsperaPorBloqueoSegundos * 1000;
+    }
+
+    bool readOnly() override { return sqlite3_db_readonly(db_, "main") == 1; }
 
     void nativeScript(const QString& script) override {
         QByteArray utf8 = script.toUtf8();
@@ -776,7 +828,23 @@ private:
         if (rc != SQLITE_OK) fail(db_, rc);
     }
 
+    // Another connection holds the lock a statement needs: wait for it in short steps,
+    // with the busy pointer once the wait is long enough to be seen, up to esperaMs_.
+    static int esperaBloqueo(void* engine, int intentos) {
+        auto* self = static_cast<SqliteEngine*>(engine);
+        if (intentos == 0) self->esperando_.start();
+        const qint64 transcurrido = self->esperando_.elapsed();
+        if (transcurrido >= self->esperaMs_) return 0;
+        if (transcurrido >= 200) muestraEsperaPorBloqueo();
+        static constexpr int pasos[] = {1, 2, 5, 10, 15, 20, 25};
+        const int paso = pasos[std::min<size_t>(static_cast<size_t>(intentos), std::size(pasos) - 1)];
+        sqlite3_sleep(static_cast<int>(std::min<qint64>(paso, self->esperaMs_ - transcurrido)));
+        return 1;
+    }
+
     sqlite3* db_;
+    int esperaMs_ = kEsperaPorBloqueoSegundos * 1000;
+    QElapsedTimer esperando_;
 };
 
 }  // namespace
@@ -803,7 +871,6 @@ std::unique_ptr<Engine> openSqliteEngine(const QString& path) {
     sqlite3_extended_result_codes(db, 1);
     kx::dialect::registerOn(db);
     auto engine = std::make_unique<SqliteEngine>(db);
-    engine->setTimeout(30);
     // Several copies of the program share one file.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     // A day's summary reads the same movements more than once (preview, stamp, the check): with

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "Ado.h"
 #include "Operador.h"
 #include "Vb.h"
 
@@ -125,8 +126,17 @@ int UtilidadesKor::ReportaError(const kx::ErrorVB& error, const QString& rutina,
                                 int opcion) const {
     const QString titulo =
         rutina.trimmed().isEmpty() ? QStringLiteral("Error") : QStringLiteral("Error en ") + rutina;
-    QString texto = QStringLiteral("Error %1: %2").arg(error.Number()).arg(error.Description());
-    if (!error.Source().isEmpty()) texto += QStringLiteral("\n\nOrigen: ") + error.Source();
+    QString texto;
+    if (const auto partes = ado::separaDetalle(error.Description())) {
+        // A failure the user can act on: what to do first, the engine's words after it.
+        texto = partes->aviso + QStringLiteral("\n\nDetalle: Error %1: %2")
+                                    .arg(error.Number())
+                                    .arg(partes->detalle);
+        if (!error.Source().isEmpty()) texto += QStringLiteral("\nOrigen: ") + error.Source();
+    } else {
+        texto = QStringLiteral("Error %1: %2").arg(error.Number()).arg(error.Description());
+        if (!error.Source().isEmpty()) texto += QStringLiteral("\n\nOrigen: ") + error.Source();
+    }
     return kx::operador().MsgBox(texto, (opcion & kx::mb::ButtonsMask) | kx::mb::Critical,
                                  titulo);
 }

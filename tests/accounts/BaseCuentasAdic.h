@@ -83,6 +83,17 @@ class BaseCuentasAdic : public BaseContable {
         return *ventana;
     }
 
+    // The required fields, filled without validating.
+    void llenaObligatorios() {
+        campo("CALLE")->setText("MITRE");
+        campo("NUMERO")->setText("100");
+        campo("CPOSTAL")->setText("B1640");
+        campo("LOCALIDAD")->setText("MARTINEZ");
+        campo("PROVINCIA")->setText("B");
+        campo("PAIS")->setText("AR");
+        campo("NUMERO_DOCUMENTO")->setText("30-11111111-1");
+    }
+
     // Shown and active, so that the focus moves as the user sees it.
     void activa(QWidget& w) {
         w.show();

@@ -19,16 +19,6 @@ const QString kPV02Omitido = QStringLiteral(
 
 class GrabacionCuentas : public BaseCuentasAdic {
   protected:
-    // The required fields, filled without validating.
-    void llenaObligatorios() {
-        campo("CALLE")->setText("MITRE");
-        campo("NUMERO")->setText("100");
-        campo("CPOSTAL")->setText("B1640");
-        campo("LOCALIDAD")->setText("MARTINEZ");
-        campo("PROVINCIA")->setText("B");
-        campo("PAIS")->setText("AR");
-        campo("NUMERO_DOCUMENTO")->setText("30-11111111-1");
-    }
     QStringList escrituras() const {
         QStringList l;
         for (const QString& s : ModGruposEmp::detail::sentenciasDeLaCorrida())

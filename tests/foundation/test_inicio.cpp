@@ -7,6 +7,7 @@
 
 #include "BaseContable.h"
 #include "ConexionDSNKor.h"
+#include "DiscoConFallas.h"
 #include "Lib_ClsCons3.h"
 
 using namespace KXStuffContable;
@@ -169,6 +170,29 @@ TEST_F(Inicio, AConnectionThatCannotBeOpenedEndsTheProgram) {
     // No step after the connection ran.
     EXPECT_TRUE(gCadenaDSN.isEmpty());
     EXPECT_TRUE(gUsuarioLogeado.isEmpty());
+}
+
+// A company file that can be read but not written is told once at start-up, in Spanish,
+// and the program goes on for reading; a writable file starts without a word.
+TEST_F(Inicio, AFileThatCannotBeWrittenIsToldAtStartUp) {
+    ASSERT_TRUE(InicioPrograma(linea("demo")));
+    EXPECT_TRUE(op->mensajes.empty());
+    kx::test::cierraGDB();
+
+    kx::test::DiscoConFallas disco;
+    disco.soloLectura(rutaBase);
+    ASSERT_TRUE(InicioPrograma(linea("demo")));
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].texto,
+              "La base de datos \"" + rutaBase +
+                  "\" se puede consultar pero no grabar: el archivo es de sólo lectura o no "
+                  "tiene permiso para escribir en él. Para grabar, pida permiso de escritura "
+                  "sobre el archivo y su carpeta y vuelva a abrir el programa.");
+    EXPECT_EQ(op->mensajes[0].titulo, "Aviso al operador");
+    EXPECT_EQ(op->mensajes[0].botones, kx::mb::Exclamation | kx::mb::OK);
+    EXPECT_TRUE(gDB().gOpenFlag);
+    EXPECT_EQ(gUsuarioLogeado, "demo");
+    EXPECT_EQ(cuenta("Control_Acceso"), 1);  // only the writable start's entry
 }
 
 TEST_F(Inicio, StartUpCompletesWhenTheConfigurationCannotBeRead) {

@@ -89,7 +89,11 @@ TEST_F(FallaEliminacion, ADeletionTheDiskRefusesIsRolledBackToldAndListedThenGoe
         EXPECT_EQ(quedan(id), 3);  // nothing of it deleted
         const QStringList m = vistos(op);
         ASSERT_EQ(m.size(), 3) << m.join('\n').toStdString();
-        EXPECT_EQ(m[1], QStringLiteral("Atención|") + QString::fromUtf8(sqlite3_errstr(p.codigo)));
+        // A full disk is told in Spanish, the engine's words as detail; a failed write as is.
+        const QString motor = QString::fromUtf8(sqlite3_errstr(p.codigo));
+        EXPECT_EQ(m[1], QStringLiteral("Atención|") +
+                            (p.codigo == SQLITE_FULL ? ado::conDetalle(ado::kAvisoDiscoLleno, motor)
+                                                     : motor));
         EXPECT_NE(m[2], finalizado);
         EXPECT_TRUE(m[2].contains("3 - " + QString::number(id))) << m[2].toStdString();
         EXPECT_EQ(v.LstV->topLevelItemCount(), 1);

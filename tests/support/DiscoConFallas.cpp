@@ -22,6 +22,7 @@ struct Estado {
     std::string soloBase;  // empty: every database counts
     int sincronizacionDelCommit = 0;
     bool trasEscrituraDeDiario = false;
+    std::string soloLectura;  // the database that opens read-only; empty: none
     int desde = 0;  // 0: not armed
     int codigo = SQLITE_OK;
     int rechazadas = 0;
@@ -136,6 +137,9 @@ int xOpen(sqlite3_vfs*, const char* nombre, sqlite3_file* f, int flags, int* sal
     a->diario = (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) != 0;
     a->contado = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) != 0;
     sqlite3_vfs* u = estado().real;
+    const std::string& soloLectura = estado().soloLectura;
+    if ((flags & SQLITE_OPEN_MAIN_DB) && nombre && !soloLectura.empty() && soloLectura == nombre)
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = u->xOpen(u, nombre, a->real(), flags, salida);
     if (a->real()->pMethods) a->base.pMethods = &kMetodos;
     return rc;
@@ -170,6 +174,7 @@ DiscoConFallas::~DiscoConFallas() {
     // Files still open through the layer keep working: its methods stay in place.
     sqlite3_vfs_register(e.real, 1);
     sqlite3_vfs_unregister(&e.capa);
+    e.soloLectura.clear();
     e.activo = false;
 }
 
@@ -194,6 +199,11 @@ void DiscoConFallas::falla(int k, int codigo) {
 }
 
 void DiscoConFallas::levanta() { estado().desde = 0; }
+
+void DiscoConFallas::soloLectura(const QString& ruta) {
+    const QString canonica = QFileInfo(ruta).canonicalFilePath();
+    estado().soloLectura = (canonica.isEmpty() ? ruta : canonica).toStdString();
+}
 
 int DiscoConFallas::rechazadas() const { return estado().rechazadas; }
 

@@ -33,6 +33,10 @@ class DiscoConFallas {
     // `codigo` (SQLITE_FULL, SQLITE_IOERR_WRITE, ...) until levanta().
     void falla(int k, int codigo);
     void levanta();
+    // From now on the database at `ruta` opens for reading only, as the real file system
+    // opens a file the user may not write (root writes through any permission); an empty
+    // path ends it. Connections opened before keep their access.
+    void soloLectura(const QString& ruta);
     // The calls refused since falla(); the kind of the first one.
     int rechazadas() const;
     Llamada primeraRechazada() const;
