@@ -42,7 +42,6 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent) {
     CmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     LblSinCotizacion = new QLabel(this);
-    LblSinCotizacion->setWordWrap(true);
 
     auto* grid = new QGridLayout;
     auto* etiquetaMoneda = new QLabel(QStringLiteral("Moneda:"), this);
@@ -160,7 +159,7 @@ void FrmCotiz::CargarCotizacionMoneda(int Indice) {
         if (valor.isNull()) {
             TxtCotiz->clear();
             LblSinCotizacion->setText(
-                QStringLiteral("No hay cotización de %1 para el %2: puede escribirla en Cotización.")
+                QStringLiteral("No hay cotización de %1 para el %2:\npuede escribirla en Cotización.")
                     .arg(CmbMoneda->itemText(Indice - 1),
                          FechaAsiento.date().toString(QStringLiteral("dd/MM/yyyy"))));
         } else {

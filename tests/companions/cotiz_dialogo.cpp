@@ -70,7 +70,7 @@ TEST_F(DialogoCotiz, ADateWithoutARateSaysSoAndTakesATypedRate) {
     dialogo(QDate(2030, 1, 1));
     EXPECT_TRUE(op->mensajes.empty());
     EXPECT_EQ(w->LblSinCotizacion->text(),
-              QString::fromUtf8("No hay cotización de PESOS para el 01/01/2030: puede escribirla en Cotización."));
+              QString::fromUtf8("No hay cotización de PESOS para el 01/01/2030:\npuede escribirla en Cotización."));
     EXPECT_EQ(w->TxtCotiz->text(), "");
     EXPECT_TRUE(w->ID.isNull());
     w->CmbMoneda->setCurrentIndex(1);
