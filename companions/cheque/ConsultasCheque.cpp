@@ -65,6 +65,15 @@ QString numeroCheque(const QString& serie, const QString& numero) {
     return Trim(serie) + u'-' + Trim(numero);
 }
 
+std::optional<QString> numeroLeido(const QString& texto) {
+    const QString t = Trim(texto);
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    qsizetype ceros = 0;
+    while (ceros + 1 < t.size() && t[ceros] == u'0') ++ceros;
+    return t.mid(ceros);
+}
+
 QString MP_PosiblesValores(QString& CodigosDescripcion, QString& CodigosCuentasMP) {
     CodigosDescripcion.clear();
     CodigosCuentasMP.clear();
@@ -121,18 +130,19 @@ bool RangoChequeValido(const QString& IdBanco, const QString& Serie, double Nume
                     QStringLiteral("' and SERIE = '") + escapa(Trim(Serie)) + u'\'',
                 rs);
     if (hayFila(rs)) {
-        QString desde;
-        QString hasta;
+        // Every book of the series, in the order read: the user must see them all to
+        // know which numbers are enabled.
+        QString rangos;
         for (; !rs.Eof(); rs.MoveNext()) {
             const auto d = cota(rs, QStringLiteral("Numero_Desde"));
             const auto h = cota(rs, QStringLiteral("Numero_Hasta"));
             if (d && h && Numero >= *d && Numero <= *h) return true;
-            desde = texto(rs, QStringLiteral("Numero_Desde"));
-            hasta = texto(rs, QStringLiteral("Numero_Hasta"));
+            if (!rangos.isEmpty()) rangos += kCrLf;
+            rangos += QStringLiteral("Serie: ") + Serie + QStringLiteral(" Desde: ") +
+                      texto(rs, QStringLiteral("Numero_Desde")) + QStringLiteral(" Hasta: ") +
+                      texto(rs, QStringLiteral("Numero_Hasta"));
         }
-        if (Mostrar)
-            atencion(QStringLiteral("Rangos Habilitados: ") + kCrLf + QStringLiteral("Serie: ") +
-                     Serie + QStringLiteral(" Desde: ") + desde + QStringLiteral(" Hasta: ") + hasta);
+        if (Mostrar) atencion(QStringLiteral("Rangos Habilitados: ") + kCrLf + rangos);
         return false;
     }
     // The series has no book: the user sees every book of the bank, newest read first.

@@ -5,6 +5,7 @@
 // the dialog's public members of the same names call these.
 
 #include <QString>
+#include <optional>
 
 #include "Ado.h"
 
@@ -33,9 +34,9 @@ bool EsMP_CHPropio(const QString& CodigoOpcional, QString& Cuenta, const QString
                    QString& Descripcion);
 
 // The number lies in an enabled cheque book of that bank and series (both bounds
-// inclusive). Otherwise False, after telling the user which books are enabled: the last
-// range of the series read (only with `Mostrar`), or, when the series has no book, every
-// book of the bank (also without `Mostrar`).
+// inclusive). Otherwise False, after telling the user which books are enabled: every
+// book of the series, in the order read (only with `Mostrar`), or, when the series has
+// no book, every book of the bank (also without `Mostrar`).
 bool RangoChequeValido(const QString& IdBanco, const QString& Serie, double Numero, bool Mostrar);
 
 // The own cheque is signed already under that account.
@@ -54,5 +55,9 @@ void abreLectura(const QString& sql, ado::Recordset& rs);
 bool hayFila(const ado::Recordset& rs);
 // The cheque number text: series and number, each trimmed, joined by "-".
 QString numeroCheque(const QString& serie, const QString& numero);
+// A typed cheque number in the one form it is checked, stored and handed back: its
+// digits without leading zeros ("0101" is "101"); blank stays empty. nullopt when it
+// holds anything but digits ("1.500", "-5", "1 5").
+std::optional<QString> numeroLeido(const QString& texto);
 
 }  // namespace cheque

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -95,7 +96,7 @@ FrmCpteBancario::FrmCpteBancario(QWidget* parent) : QDialog(parent) {
         grid->addWidget(etiqueta, d.fila, d.columna);
         grid->addWidget(caja, d.fila, d.columna + 1);
         puente->observa(caja);
-        if (d.index == kImporte) caja->installEventFilter(this);  // checked when left
+        caja->installEventFilter(this);  // checked when left
         if (d.index == kCuit) LblCuitLibrador = etiqueta;
     }
     LblDescBco = new QLabel(QStringLiteral("..."), Frame1);
@@ -182,6 +183,8 @@ void FrmCpteBancario::Form_Load() {
         campo(QStringLiteral("IdBanco"))->setText(PIdBanco);
         campo(QStringLiteral("Serie"))->setText(PSerie);
         campo(QStringLiteral("CuitLibrador"))->setText(PCuitLibrador);
+        // What the caller passed is not checked until the user changes it.
+        for (int i : txtFields.indices()) vistos_[i] = txtFields[i]->text();
     });
     if (estado_ == Estado::SinCargar) estado_ = Estado::Cargada;
 }
@@ -199,10 +202,7 @@ void FrmCpteBancario::CmdAceptar_Click() {
         if (hayDatos) {
             for (int i = 0; i <= kSerie; ++i) {
                 CampoValida(txtFields[i]);
-                if (ErrorCampo) {
-                    txtFields[i]->setFocus();  // the field the message names
-                    return;
-                }
+                if (ErrorCampo) return enfocaError();
             }
         }
         if (igual(PDH, QStringLiteral("H"))) {
@@ -226,11 +226,12 @@ void FrmCpteBancario::CmdAceptar_Click() {
                                           kx::mb::Information | kx::mb::OK,
                                           QStringLiteral("Aviso al Usuario"));
                     ErrorCampo = true;
+                    campoError_ = campo(QStringLiteral("Importe"));
                 }
             }
             gDB().CierraRecordset(rs);
         }
-        if (ErrorCampo) return;
+        if (ErrorCampo) return enfocaError();
         PNroComprobanteBancario = campo(QStringLiteral("CpteBancario"))->text();
         PVencimiento = campo(QStringLiteral("Vencimiento"))->text();
         PImporte = utilidadesKor().TextoAMoneda(campo(QStringLiteral("Importe"))->text());
@@ -322,13 +323,25 @@ bool FrmCpteBancario::Form_KeyDown(int KeyCode, int /*Shift*/) {
     return true;
 }
 
-void FrmCpteBancario::txtFields_GotFocus(int Index) {
-    QLineEdit* caja = txtFields[Index];
+namespace {
+// Selects the field's text from its start over its length without blanks at either end.
+void marca(QLineEdit* caja) {
     const int largo = static_cast<int>(kx::vb::Trim(caja->text()).size());
     caja->setSelection(0, largo);
     // The line edit's own focus handling selects after this; select again after it.
     QTimer::singleShot(0, caja, [caja, largo] { caja->setSelection(0, largo); });
+}
+}  // namespace
+
+void FrmCpteBancario::txtFields_GotFocus(int Index) {
+    marca(txtFields[Index]);
     UltimoCampo = Index;
+}
+
+void FrmCpteBancario::enfocaError() {
+    if (!campoError_) return;
+    campoError_->setFocus();
+    marca(campoError_);
 }
 
 void FrmCpteBancario::txtFields_KeyDown(int Index, int KeyCode, int /*Shift*/) {
@@ -336,7 +349,7 @@ void FrmCpteBancario::txtFields_KeyDown(int Index, int KeyCode, int /*Shift*/) {
     manejador("txtFields_KeyDown", [&] {
         const QWidget* antes = focusWidget();
         CampoValida(txtFields[Index]);
-        if (ErrorCampo) return;
+        if (ErrorCampo) return enfocaError();
         // On from where the rule put the focus (a blank number sends it past the cheque's
         // fields), else from the field. The window's own focus, not the application's: a
         // warning that let the value pass is a window of its own and may still hold that.
@@ -351,17 +364,26 @@ void FrmCpteBancario::txtFields_KeyPress(int Index, int& KeyAscii) {
 }
 
 bool FrmCpteBancario::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() != QEvent::FocusOut || objeto != txtFields[kImporte])
-        return QDialog::eventFilter(objeto, evento);
-    // The amount left for another field, by Tab or a click, is checked then: no other
-    // field's check would tell an amount that is no number.
-    if (estado_ == Estado::Oculta ||
-        !kx::dejaElCampo(*static_cast<QFocusEvent*>(evento), *this))
+    const int index =
+        evento->type() == QEvent::FocusOut ? txtFields.indiceDe(qobject_cast<QWidget*>(objeto)) : -1;
+    if (index < 0) return QDialog::eventFilter(objeto, evento);
+    // A field left for another field, by Tab or a click, is checked then, as on Enter:
+    // what is computed from it (the bank's description) shows before anything is accepted.
+    if (estado_ == Estado::Oculta || !kx::dejaElCampo(*static_cast<QFocusEvent*>(evento), *this))
         return false;
-    QLineEdit* importe = txtFields[kImporte];
-    CampoValida(importe);
-    if (ErrorCampo) importe->setFocus();
-    return false;
+    validaAlSalir(index);
+    // Refused and back in the field: the box keeps its selection and caret.
+    return txtFields[index]->hasFocus();
+}
+
+void FrmCpteBancario::validaAlSalir(int Index) {
+    QLineEdit* caja = txtFields[Index];
+    if (caja->text() == vistos_[Index]) return;
+    manejador("txtFields_LostFocus", [&] {
+        const QScopedValueRollback<bool> alSalir(alSalir_, true);
+        CampoValida(caja);
+    });
+    if (ErrorCampo) enfocaError();
 }
 
 void FrmCpteBancario::keyPressEvent(QKeyEvent* evento) {

@@ -96,8 +96,18 @@ class FrmCpteBancario : public QDialog {
 
   private:
     QLineEdit* campo(const QString& dataField) const;
-    // Shows a rejected value's message and sets the error mark.
-    void falla(const QString& mensaje);
+    // The rule of one field; CampoValida runs it and remembers the text that passed.
+    void reglaDelCampo(QLineEdit* Texto);
+    // Shows a rejected value's message and sets the error mark; the focus goes back to
+    // `campo` (the field the message names), by default the field being checked.
+    void falla(const QString& mensaje, QLineEdit* campo = nullptr);
+    // The focus in the field the last refusal named, its text selected.
+    void enfocaError();
+    // The typed cheque number read once, shown as read in its field; false, after the
+    // refusal that names the field, when it is no number.
+    bool leeNumero(QString& numero);
+    // A field left with a text that no rule has seen runs its rule.
+    void validaAlSalir(int Index);
     void ValidaChequeRecibido();
     void ValidaChequeEntregado();
     void validaLado();
@@ -106,5 +116,11 @@ class FrmCpteBancario : public QDialog {
 
     bool ErrorCampo = false;
     int UltimoCampo = 0;
+    QLineEdit* campoError_ = nullptr;
+    // The rule runs because the field was left by Tab or a click: it leaves the focus
+    // where the user put it, unless it refuses the value.
+    bool alSalir_ = false;
+    // Per Index, the text loaded or last passed by its rule.
+    QString vistos_[7];
     Estado estado_ = Estado::SinCargar;
 };

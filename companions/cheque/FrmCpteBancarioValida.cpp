@@ -3,6 +3,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <iterator>
+#include <optional>
 
 #include "ConsultasCheque.h"
 #include "DB_Dll.h"
@@ -24,21 +26,52 @@ void avisa(const QString& mensaje, const QString& titulo = kAviso) {
 }
 
 // Clearing days a cheque may carry.
-bool clearingValido(double dias) {
-    for (int valido : {0, 24, 48, 72, 96, 120, 144, 168})
-        if (dias == valido) return true;
-    return false;
+constexpr int kClearings[] = {0, 24, 48, 72, 96, 120, 144, 168};
+
+std::optional<int> clearingValido(double dias) {
+    for (int valido : kClearings)
+        if (dias == valido) return valido;
+    return std::nullopt;
+}
+
+QString clearingsAdmitidos() {
+    QString lista;
+    for (int valido : kClearings) {
+        if (!lista.isEmpty()) lista += valido == kClearings[std::size(kClearings) - 1] ? u" o " : u", ";
+        lista += QString::number(valido);
+    }
+    return lista;
 }
 
 }  // namespace
 
-void FrmCpteBancario::falla(const QString& mensaje) {
+void FrmCpteBancario::falla(const QString& mensaje, QLineEdit* campo) {
     avisa(mensaje);
     ErrorCampo = true;
+    if (campo) campoError_ = campo;
+}
+
+bool FrmCpteBancario::leeNumero(QString& numero) {
+    QLineEdit* caja = campo(QStringLiteral("CpteBancario"));
+    const std::optional<QString> leido = cheque::numeroLeido(caja->text());
+    if (!leido) {
+        falla(QStringLiteral("Campo Numero: Debe ingresar una valor numérico (solo dígitos)"), caja);
+        return false;
+    }
+    if (caja->text() != *leido) caja->setText(*leido);
+    numero = *leido;
+    return true;
 }
 
 void FrmCpteBancario::CampoValida(QLineEdit* Texto) {
     ErrorCampo = false;
+    campoError_ = Texto;
+    reglaDelCampo(Texto);
+    const int index = txtFields.indiceDe(Texto);
+    if (!ErrorCampo && index >= 0) vistos_[index] = Texto->text();
+}
+
+void FrmCpteBancario::reglaDelCampo(QLineEdit* Texto) {
     UtilidadesKor& u = utilidadesKor();
     const QString T = kx::vb::Trim(Texto->text());
     const QString F = kx::vb::Trim(kx::DataField(Texto));
@@ -67,8 +100,12 @@ void FrmCpteBancario::CampoValida(QLineEdit* Texto) {
         if (!T.isEmpty()) {
             if (!u.EsNumerico(T))
                 return falla(QStringLiteral("Campo Clearing: Se requiere un valor numerico"));
-            if (!clearingValido(kx::vb::Val(T)))
-                return falla(QStringLiteral("Campo Clearing: Valor incorrecto"));
+            // Read as typed, and shown and handed back as read ("024" is 24, "24,5" none).
+            const std::optional<int> dias = clearingValido(u.TextoADoble(T));
+            if (!dias)
+                return falla(QStringLiteral("Campo Clearing: Valor incorrecto. Valores admitidos: ") +
+                             clearingsAdmitidos());
+            if (Texto->text() != QString::number(*dias)) Texto->setText(QString::number(*dias));
         } else {
             campo(QStringLiteral("Clearing"))->setText(QStringLiteral("48"));
         }
@@ -79,11 +116,15 @@ void FrmCpteBancario::CampoValida(QLineEdit* Texto) {
     } else if (igual(F, QStringLiteral("CpteBancario"))) {
         if (T.isEmpty()) {
             // No cheque: the rest of its data goes too, and the user moves to the CUIT.
-            for (const char* otro : {"Vencimiento", "Importe", "Clearing", "IdBanco", "Serie"})
-                campo(QString::fromLatin1(otro))->clear();
-            campo(QStringLiteral("CuitLibrador"))->setFocus();
-        } else if (!u.EsNumerico(T)) {
-            falla(QStringLiteral("Debe ingresar una valor numérico"));
+            for (const char* otro : {"Vencimiento", "Importe", "Clearing", "IdBanco", "Serie"}) {
+                QLineEdit* caja = campo(QString::fromLatin1(otro));
+                caja->clear();
+                vistos_[txtFields.indiceDe(caja)] = QString();
+            }
+            if (!alSalir_) campo(QStringLiteral("CuitLibrador"))->setFocus();
+        } else {
+            QString numero;
+            leeNumero(numero);
         }
     }
 }
@@ -98,9 +139,11 @@ void FrmCpteBancario::validaLado() {
 // A received cheque must not be in portfolio already, unless it is this voucher's own.
 void FrmCpteBancario::ValidaChequeRecibido() {
     UtilidadesKor& u = utilidadesKor();
+    QString numero;
+    if (!leeNumero(numero)) return;
     ado::Recordset rs;
-    if (!cheque::ExisteChCartera(txtFields[3]->text(),
-                                 cheque::numeroCheque(txtFields[5]->text(), txtFields[0]->text()), rs))
+    if (!cheque::ExisteChCartera(txtFields[3]->text(), cheque::numeroCheque(txtFields[5]->text(), numero),
+                                 rs))
         return;
     const kx::Moneda enCartera = u.TextoAMoneda(u.ValorATexto(rs.Fields(QStringLiteral("Importe"))));
     const kx::Moneda tecleado = u.TextoAMoneda(txtFields[2]->text());
@@ -113,7 +156,8 @@ void FrmCpteBancario::ValidaChequeRecibido() {
         const bool esDeEste =
             !tc.isNull() && igual(u.ValorATexto(tc), TC) && !sinComprobante &&
             igual(u.ValorATexto(suc) + u.ValorATexto(num) + u.ValorATexto(letra), IdComprobante);
-        if (!esDeEste) falla(QStringLiteral("El cheque informado ya se encuentra en cartera"));
+        if (!esDeEste)
+            falla(QStringLiteral("El cheque informado ya se encuentra en cartera"), txtFields[0]);
     } else if (!tecleado.esCero()) {
         avisa(QStringLiteral(
             "Aviso: Ya se encuentra registrado un cheque con el mismo numero y banco!"));
@@ -135,15 +179,18 @@ void FrmCpteBancario::ValidaChequeEntregado() {
     QLineEdit* banco = campo(QStringLiteral("IdBanco"));
     QLineEdit* serie = campo(QStringLiteral("Serie"));
     QLineEdit* numero = campo(QStringLiteral("CpteBancario"));
-    const QString nro = cheque::numeroCheque(serie->text(), numero->text());
+    // Every check below sees the number in the one form handed back.
+    QString leido;
+    if (!leeNumero(leido)) return;
+    const QString nro = cheque::numeroCheque(serie->text(), leido);
 
     if (igual(u.ValorATexto(cuenta.Fields(QStringLiteral("TipoVista"))), QStringLiteral("BC"))) {
-        if (!cheque::RangoChequeValido(banco->text(), serie->text(), u.TextoADoble(numero->text()),
-                                       true))
+        if (!cheque::RangoChequeValido(banco->text(), serie->text(), u.TextoADoble(leido), true))
             return falla(QStringLiteral(
-                "El Numero informado no es valido, verifique el control de Chequeras"));
+                             "El Numero informado no es valido, verifique el control de Chequeras"),
+                         numero);
         if (cheque::ExisteChFirmado(PCuenta, nro))
-            falla(QStringLiteral("El Numero de Cheque ya se encuentra registrado"));
+            falla(QStringLiteral("El Numero de Cheque ya se encuentra registrado"), numero);
         return;
     }
 
@@ -160,6 +207,7 @@ void FrmCpteBancario::ValidaChequeEntregado() {
             QStringLiteral("' and numero = '") + escapa(IdComprobante.mid(4, 8)) +
             QStringLiteral("' and letra = '") + escapa(IdComprobante.mid(12, 1)) + u'\'',
         entregado);
-    if (!cheque::hayFila(entregado)) return falla(QStringLiteral("El Cheque Informado es Inexistente!!"));
+    if (!cheque::hayFila(entregado))
+        return falla(QStringLiteral("El Cheque Informado es Inexistente!!"), numero);
     gDB().CierraRecordset(entregado);
 }

@@ -1,6 +1,7 @@
 #include "FrmCotiz.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "ManejoErrores.h"
 #include "Operador.h"
 #include "PuenteEventos.h"
+#include "SalidaDeCampo.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
 
@@ -22,6 +24,7 @@ namespace {
 const QString kAviso = QStringLiteral("Aviso al operador");
 constexpr int kFlechaArriba = 38;
 constexpr int kFlechaAbajo = 40;
+constexpr int kEscape = 27;
 
 void critico(const QString& mensaje) {
     kx::operador().MsgBox(mensaje, kx::mb::Critical | kx::mb::OK, kAviso);
@@ -38,6 +41,7 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent) {
     TxtCotiz = new QLineEdit(this);
     CmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    LblSinCotizacion = new QLabel(this);
 
     auto* grid = new QGridLayout;
     auto* etiquetaMoneda = new QLabel(QStringLiteral("Moneda:"), this);
@@ -48,6 +52,7 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent) {
     grid->addWidget(CmbMoneda, 0, 1);
     grid->addWidget(etiquetaCotiz, 1, 0);
     grid->addWidget(TxtCotiz, 1, 1);
+    grid->addWidget(LblSinCotizacion, 2, 0, 1, 2);
     auto* botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(CmdOK);
@@ -72,6 +77,8 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent) {
                     }});
     puente->observa(CmbMoneda);
     puente->observa(TxtCotiz);
+    TxtCotiz->installEventFilter(this);  // checked when left, as it shows once read
+    CmbMoneda->installEventFilter(this);
     // The rate shows as read when left: two decimals and any stored beyond them.
     controlesKor().CampoImporte(*TxtCotiz, QStringLiteral("0.00##"));
     connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this] { CmbMoneda_Click(); });
@@ -91,8 +98,9 @@ void FrmCotiz::oculta() {
 }
 
 void FrmCotiz::reject() {
-    estado_ = Estado::Oculta;
-    QDialog::done(QDialog::Rejected);
+    // Closing an already hidden dialog changes nothing.
+    if (estado_ == Estado::Oculta) return;
+    CmdCancelar_Click();
 }
 
 void FrmCotiz::Form_Load() {
@@ -141,12 +149,25 @@ void FrmCotiz::CargarCotizacionMoneda(int Indice) {
                              -1, true);
     });
     h.paso([&] {
+        // A date without its row, a currency without its column or an empty rate is no
+        // error: the user is told, and types the rate.
+        const QString columna = QStringLiteral("MONEDA") + QString::number(Indice);
+        const bool hayFila = rs_.State() == ado::adStateOpen && !rs_.Eof();
         const QVariant valor =
-            rs_.Fields(QStringLiteral("MONEDA") + QString::number(Indice)).Value();
-        if (valor.isNull()) kx::vb::lanzaError(kx::errInvalidUseOfNull);
-        TxtCotiz->setText(u.ValorATexto(valor));
+            hayFila && rs_.hasField(columna) ? rs_.Fields(columna).Value() : QVariant();
+        ID = hayFila ? rs_.Fields(QStringLiteral("ID")).Value() : QVariant();
+        if (valor.isNull()) {
+            TxtCotiz->clear();
+            LblSinCotizacion->setText(
+                QStringLiteral("No hay cotización de %1 para el %2:\npuede escribirla en Cotización.")
+                    .arg(CmbMoneda->itemText(Indice - 1),
+                         FechaAsiento.date().toString(QStringLiteral("dd/MM/yyyy"))));
+        } else {
+            TxtCotiz->setText(u.ValorATexto(valor));
+            LblSinCotizacion->clear();
+        }
+        vista_ = TxtCotiz->text();
     });
-    h.paso([&] { ID = rs_.Fields(QStringLiteral("ID")).Value(); });
 }
 
 void FrmCotiz::CmbMoneda_Click() {
@@ -159,27 +180,80 @@ bool FrmCotiz::CmbMoneda_KeyDown(int& KeyCode, int /*Shift*/) {
         controlesKor().AvanzaFoco(13, CmbMoneda);
         return true;
     }
-    // The arrows choose the currency; any other key leaves the selection alone.
-    if (KeyCode == kFlechaArriba || KeyCode == kFlechaAbajo) return false;
+    // The arrows choose the currency; Esc is the window's Cancelar; any other key leaves
+    // the selection alone.
+    if (KeyCode == kFlechaArriba || KeyCode == kFlechaAbajo || KeyCode == kEscape) return false;
     KeyCode = 0;
     return true;
 }
 
 bool FrmCotiz::TxtCotiz_KeyDown(int& KeyCode, int /*Shift*/) {
     if (!controlesKor().EsTeclaAvance(KeyCode)) return false;
-    controlesKor().AvanzaFoco(13, TxtCotiz);
+    if (validaAlSalir()) controlesKor().AvanzaFoco(13, TxtCotiz);
     return true;
+}
+
+bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == TxtCotiz && evento->type() == QEvent::FocusOut && estado_ != Estado::Oculta &&
+        kx::dejaElCampo(*static_cast<QFocusEvent*>(evento), *this) && !validaAlSalir()) {
+        // The click that left the refused rate does not open the list as well.
+        clicRechazado_ = static_cast<QFocusEvent*>(evento)->reason() == Qt::MouseFocusReason;
+        return true;  // back in the field: the box keeps its selection
+    }
+    if (objeto == CmbMoneda && clicRechazado_) {
+        switch (evento->type()) {
+            case QEvent::MouseButtonRelease:
+                clicRechazado_ = false;
+                return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return true;
+            default:
+                break;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+bool FrmCotiz::validaAlSalir() {
+    // An empty rate may still be typed: Aceptar asks for it.
+    if (TxtCotiz->text() == vista_ || kx::vb::Trim(TxtCotiz->text()).isEmpty()) return true;
+    if (!leeCotizacion()) return false;
+    vista_ = TxtCotiz->text();
+    return true;
+}
+
+std::optional<kx::Moneda> FrmCotiz::leeCotizacion() {
+    UtilidadesKor& u = utilidadesKor();
+    const QString texto = kx::vb::Trim(TxtCotiz->text());
+    QString error;
+    std::optional<kx::Moneda> cotizacion;
+    if (!u.EsNumerico(texto)) {
+        error = QStringLiteral("El campo cotización debe ser numérico");
+    } else {
+        try {
+            cotizacion = u.TextoAMoneda(texto);
+        } catch (const kx::ErrorVB&) {
+            error = QStringLiteral("El campo cotización excede el máximo admitido");
+        }
+        if (cotizacion && cotizacion->esCero())
+            error = QStringLiteral("La cotización no puede ser un Cero (0)");
+        else if (cotizacion && *cotizacion < kx::Moneda())
+            error = QStringLiteral("El campo cotización debe ser mayor que cero");
+    }
+    if (error.isEmpty()) return cotizacion;
+    critico(error);
+    TxtCotiz->setFocus();
+    TxtCotiz->selectAll();
+    return std::nullopt;
 }
 
 void FrmCotiz::CmdOK_Click() {
     kx::ManejoErrores::conDialogo(QStringLiteral("CmdOK_Click")).paso([&] {
-        UtilidadesKor& u = utilidadesKor();
-        const QString texto = kx::vb::Trim(TxtCotiz->text());
-        if (!u.EsNumerico(texto)) return critico(QStringLiteral("El campo cotización debe ser numérico"));
-        const kx::Moneda cotizacion = u.TextoAMoneda(texto);
-        if (cotizacion.esCero()) return critico(QStringLiteral("La cotización no puede ser un Cero (0)"));
+        const std::optional<kx::Moneda> cotizacion = leeCotizacion();
+        if (!cotizacion) return;
         Moneda = QString::number(CmbMoneda->currentIndex() + 1);
-        Cotizacion = cotizacion;
+        Cotizacion = *cotizacion;
         // A dialog shown again after a cancel must not report this rate as cancelled.
         Cancelar = false;
         oculta();

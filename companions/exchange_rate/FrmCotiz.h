@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "Ado.h"
 #include "Moneda.h"
@@ -38,6 +39,8 @@ class FrmCotiz : public QDialog {
     QLineEdit* TxtCotiz = nullptr;
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancelar = nullptr;
+    // Tells that the date has no rate for the currency, which the user may then type.
+    QLabel* LblSinCotizacion = nullptr;
 
     Estado estado() const { return estado_; }
     // Loads the window on its first show, then shows it modally through the operator seam.
@@ -57,11 +60,19 @@ class FrmCotiz : public QDialog {
     void CmdCancelar_Click();
 
   protected:
-    void reject() override;  // closing by other means writes no result
+    void reject() override;  // Esc and the close box answer as Cancelar
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
     void oculta();
+    // The typed rate, a number above zero; otherwise the refusal naming the field, with
+    // the focus back in it and its text selected.
+    std::optional<kx::Moneda> leeCotizacion();
+    // The rate left with a text no check has seen: true when it passes.
+    bool validaAlSalir();
 
     ado::Recordset rs_;  // shared by the currency and the rate loading
     Estado estado_ = Estado::SinCargar;
+    QString vista_;  // the rate's text as proposed or last passed
+    bool clicRechazado_ = false;  // a click on the list left a rate that was refused
 };

@@ -1,6 +1,7 @@
 #include "FrmOrdenCompra.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +73,14 @@ void FrmOrdenCompra::CmdAceptar_Click() {
 void FrmOrdenCompra::CmdCancelar_Click() {
     pOrdenCompra.clear();
     oculta(QDialog::Rejected);
+}
+
+void FrmOrdenCompra::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
+        if (estado_ != Estado::Oculta) CmdCancelar_Click();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 void FrmOrdenCompra::reject() { oculta(QDialog::Rejected); }

@@ -33,7 +33,8 @@ class FrmOrdenCompra : public QDialog {
     bool txtFields_KeyDown(int Index, int KeyCode, int Shift);  // true when it took the key
 
   protected:
-    void reject() override;  // closing by other means leaves pOrdenCompra as it was
+    void keyPressEvent(QKeyEvent* evento) override;  // Esc is Cancelar
+    void reject() override;  // the close box leaves pOrdenCompra as it was
 
   private:
     void oculta(int resultado);

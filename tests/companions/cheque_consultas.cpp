@@ -96,7 +96,9 @@ TEST_F(ConsultasCheque, RangoChequeValidoChecksBooksAndTellsWhichAreEnabled) {
         {"   7", "A", 500, true, true, ""},
         {"7", " a ", 1001, true, true, ""},
         {"7", "A", 1500, true, true, ""},
-        {"7", "A", 501, true, false, "Rangos Habilitados: \r\nSerie: A Desde: 1001 Hasta: 1500"},
+        // Every book of the series, in the order read.
+        {"7", "A", 501, true, false,
+         "Rangos Habilitados: \r\nSerie: A Desde: 1 Hasta: 500\r\nSerie: A Desde: 1001 Hasta: 1500"},
         {"7", "A", 501, false, false, ""},
         // No book of the series: every book of the bank, the last read first.
         {"7", "C", 1, false, false,
@@ -131,6 +133,24 @@ TEST_F(ConsultasCheque, SignedAndPortfolioChequesAreFoundByTrimmedNumber) {
     EXPECT_EQ(vacio.State(), ado::adStateOpen);
     EXPECT_TRUE(vacio.Eof());
     EXPECT_TRUE(op->mensajes.empty());
+}
+
+// A cheque number is its digits, read once: leading zeros go, anything else refuses it.
+TEST(NumeroDeCheque, IsDigitsWithoutLeadingZeros) {
+    struct Caso {
+        const char16_t* texto;
+        std::optional<QString> leido;
+    } casos[] = {
+        {u"", QString()},         {u"  ", QString()},      {u"101", "101"},
+        {u" 0101 ", "101"},       {u"00101", "101"},       {u"000", "0"},
+        {u"1.500", std::nullopt}, {u"1,5", std::nullopt},  {u"+5", std::nullopt},
+        {u"-5", std::nullopt},    {u"1 5", std::nullopt},  {u"1e3", std::nullopt},
+        {u"\uFF11\uFF12", std::nullopt},  // full-width digits are no digits of a cheque
+        {u"\u0661", std::nullopt},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(cheque::numeroLeido(QString::fromUtf16(c.texto)), c.leido)
+            << QString::fromUtf16(c.texto).toStdString();
 }
 
 TEST_F(ConsultasCheque, QuotesInTypedTextsStayInsideTheirLiterals) {

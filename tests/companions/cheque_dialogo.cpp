@@ -12,6 +12,7 @@
 
 #include "cheque/FrmCpteBancario.h"
 #include "LocaleDePrueba.h"
+#include "Teclado.h"
 #include "UtilidadesKor.h"
 #include "cheque_base.h"
 
@@ -20,6 +21,12 @@ namespace {
 using kx::test::BaseCheque;
 
 const QString kAviso = "Aviso al Operador";
+const QString kNumeroNoValido =
+    QString::fromUtf8("Campo Numero: Debe ingresar una valor numérico (solo dígitos)");
+const QString kClearingIncorrecto =
+    "Campo Clearing: Valor incorrecto. Valores admitidos: 0, 24, 48, 72, 96, 120, 144 o 168";
+const QString kLibrosBanco7 =
+    "Rangos Habilitados: \r\nSerie: A Desde: 1 Hasta: 500\r\nSerie: A Desde: 1001 Hasta: 1500";
 
 class DialogoCheque : public BaseCheque {
   protected:
@@ -64,8 +71,10 @@ TEST_F(DialogoCheque, CampoValidaRules) {
         {"Clearing", "0", true, {}},
         {"Clearing", "24", true, {}},
         {"Clearing", "168", true, {}},
-        {"Clearing", "36", false, {"Campo Clearing: Valor incorrecto"}},
-        {"Clearing", "169", false, {"Campo Clearing: Valor incorrecto"}},
+        {"Clearing", "024", true, {}, "24"},  // shown and handed back as read
+        {"Clearing", "36", false, {kClearingIncorrecto}},
+        {"Clearing", "169", false, {kClearingIncorrecto}},
+        {"Clearing", "24,5", false, {kClearingIncorrecto}},  // never read as 24
         {"Clearing", "abc", false, {"Campo Clearing: Se requiere un valor numerico"}},
         {"Vencimiento", "", true, {}},
         {"Vencimiento", "14/06/2026", true, {"Aviso: La Fecha Ingresada en Menor a la Actual"}},
@@ -81,8 +90,12 @@ TEST_F(DialogoCheque, CampoValidaRules) {
         {"IdBanco", "", false, {"Codigo de Banco: Se requiere un valor"}},
         {"IdBanco", "99", false, {"Codigo de Banco Inexistente!!1"}},
         {"IdBanco", "7", true, {}},
-        {"CpteBancario", "12a4", false, {QString::fromUtf8("Debe ingresar una valor numérico")}},
+        {"CpteBancario", "12a4", false, {kNumeroNoValido}},
+        {"CpteBancario", "1.500", false, {kNumeroNoValido}},
+        {"CpteBancario", "-5", false, {kNumeroNoValido}},
         {"CpteBancario", "1234", true, {}},
+        {"CpteBancario", "0101", true, {}, "101"},
+        {"CpteBancario", "000", true, {}, "0"},
         {"Importe", "", true, {}},
         {"Importe", "no es importe", false, {QString::fromUtf8("Campo Importe: debe ser un número")}},
         {"Importe", "$1500", false, {QString::fromUtf8("Campo Importe: debe ser un número")}},
@@ -194,7 +207,7 @@ TEST_F(DialogoCheque, ReceivedChequeAgainstThePortfolio) {
 }
 
 TEST_F(DialogoCheque, DeliveredChequeByKindOfAccount) {
-    const QString libros = QString::fromUtf8("Rangos Habilitados: \r\nSerie: A Desde: 1001 Hasta: 1500");
+    const QString libros = kLibrosBanco7;
     struct Caso {
         const char* dh;
         const char* cuenta;
@@ -396,7 +409,7 @@ TEST_F(DialogoCheque, AceptarChecksEveryFieldAndCopiesThemUntrimmed) {
     campo("Vencimiento")->setText("30/06/2026");
     w->CmdAceptar_Click();
     ASSERT_EQ(w->estado(), FrmCpteBancario::Estado::Oculta);
-    EXPECT_EQ(w->PNroComprobanteBancario, "99 ");
+    EXPECT_EQ(w->PNroComprobanteBancario, "99");  // the number as read
     EXPECT_EQ(w->PClearing, "48");  // the blank clearing got its default
     EXPECT_EQ(w->PImporte, kx::Moneda::desdeTexto(u"250.5").value());
     EXPECT_EQ(w->PIdBanco, "11");
@@ -591,6 +604,209 @@ TEST_F(DialogoCheque, AnUntrappedRunTimeErrorGoesToTheErrorDialogAndTheDialogSta
     EXPECT_EQ(op->mensajes[0].titulo, "Error en CmdAceptar_Click");
     EXPECT_EQ(w->estado(), FrmCpteBancario::Estado::Cargada);
     EXPECT_TRUE(w->PImporte.esCero());
+}
+
+}  // namespace
+
+namespace {
+
+// Types `texto` into the field with the focus and presses `tecla` there.
+void teclea(const QString& texto, Qt::Key tecla = Qt::Key_Return) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QTest::keyClicks(foco, texto);
+    QTest::keyClick(foco, tecla);
+}
+
+// Against the signed cheque A-101 of the own-cheque account, typed through the keys: every
+// spelling of 101 is refused as that cheque, and what passes comes back as it was checked.
+TEST_F(DialogoCheque, AChequeNumberIsCheckedAndHandedBackInTheOneFormRead) {
+    const QString firmado = "El Numero de Cheque ya se encuentra registrado";
+    struct Caso {
+        const char* tecleado;
+        const char* leido;  // the number field once checked
+        std::vector<QString> mensajes;
+        const char* devuelto;  // nullptr: refused, nothing handed back
+    } casos[] = {
+        {"101", "101", {firmado}, nullptr},
+        {"0101", "101", {firmado}, nullptr},
+        {"00101", "101", {firmado}, nullptr},
+        {"0300", "300", {}, "300"},
+        {"1.500", "1.500", {kNumeroNoValido}, nullptr},  // refused at the number itself
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        op->mensajes.clear();
+        dialogo("H", "11010201001");
+        muestra(*w);
+        campo("Serie")->setFocus();
+        teclea("A");
+        teclea(c.tecleado);
+        EXPECT_EQ(campo("CpteBancario")->text(), c.leido);
+        if (campo("CpteBancario")->hasFocus()) {
+            EXPECT_EQ(textos(), c.mensajes);
+        } else {
+            teclea("30/06/2026");
+            teclea("800");
+            teclea("7");
+            EXPECT_EQ(textos(), c.mensajes);
+        }
+        if (!c.mensajes.empty()) {
+            EXPECT_TRUE(campo("CpteBancario")->hasFocus());
+        }
+        op->mensajes.clear();
+        QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+        if (c.devuelto) {
+            EXPECT_EQ(w->estado(), FrmCpteBancario::Estado::Oculta);
+            EXPECT_EQ(w->PNroComprobanteBancario, c.devuelto);
+            EXPECT_TRUE(op->mensajes.empty());
+        } else {
+            EXPECT_EQ(textos(), c.mensajes);
+            EXPECT_NE(w->estado(), FrmCpteBancario::Estado::Oculta);
+            EXPECT_EQ(w->PNroComprobanteBancario, "");
+        }
+    }
+    // A number the caller passed is read the same way by the checks that never saw it typed.
+    w = std::make_unique<FrmCpteBancario>();
+    w->PDH = "H";
+    w->PCuenta = "11010201001";
+    w->PSerie = "A";
+    w->PNroComprobanteBancario = "0101";
+    w->PIdBanco = "7";
+    w->Form_Load();
+    op->mensajes.clear();
+    EXPECT_FALSE(valida("IdBanco"));
+    EXPECT_EQ(textos(), std::vector<QString>{firmado});
+    // The portfolio check too: A-01234 is the portfolio's A-1234.
+    dialogo("D");
+    w->TC = "FAVE";
+    cheque("A", "01234", "7", "1500");
+    op->mensajes.clear();
+    EXPECT_FALSE(valida("IdBanco"));
+    EXPECT_EQ(textos(), std::vector<QString>{"El cheque informado ya se encuentra en cartera"});
+    EXPECT_EQ(campo("CpteBancario")->text(), "1234");
+}
+
+// After each refusal the focus is on the field the message names, its text selected,
+// whether the rule ran on Enter, on Tab, on a click or on Aceptar.
+TEST_F(DialogoCheque, AfterARefusalTheFocusIsOnTheFieldTheMessageNames) {
+    const QString fueraDeChequera = "El Numero informado no es valido, verifique el control de Chequeras";
+    enum class Salida { Enter, Tab, Clic, Aceptar };
+    for (Salida salida : {Salida::Enter, Salida::Tab, Salida::Clic, Salida::Aceptar}) {
+        SCOPED_TRACE(int(salida));
+        op->mensajes.clear();
+        dialogo("H", "11010201001");
+        cheque("A", "600", "", "800");
+        muestra(*w);
+        QLineEdit* banco = campo("IdBanco");
+        banco->setFocus();
+        QTest::keyClicks(banco, "7");
+        switch (salida) {
+            case Salida::Enter: QTest::keyClick(banco, Qt::Key_Return); break;
+            case Salida::Tab: QTest::keyClick(banco, Qt::Key_Tab); break;
+            case Salida::Clic: QTest::mouseClick(campo("CuitLibrador"), Qt::LeftButton); break;
+            case Salida::Aceptar: QTest::mouseClick(w->CmdAceptar, Qt::LeftButton); break;
+        }
+        QCoreApplication::processEvents();
+        // Every enabled book of the bank and series, then the refusal.
+        EXPECT_EQ(textos(), (std::vector<QString>{kLibrosBanco7, fueraDeChequera}));
+        EXPECT_EQ(QApplication::focusWidget(), campo("CpteBancario"));
+        EXPECT_EQ(campo("CpteBancario")->selectedText(), "600");
+    }
+
+    // A refused clearing keeps the focus, its text selected.
+    op->mensajes.clear();
+    dialogo("X");
+    muestra(*w);
+    campo("Clearing")->setFocus();
+    teclea("36");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textos(), std::vector<QString>{kClearingIncorrecto});
+    EXPECT_EQ(QApplication::focusWidget(), campo("Clearing"));
+    EXPECT_EQ(campo("Clearing")->selectedText(), "36");
+
+    // The amount of a delivered cheque that differs from the one it was received with.
+    op->mensajes.clear();
+    dialogo("H");
+    cheque("A", "1234", "7", "1400");
+    muestra(*w);
+    w->CmdAceptar->setFocus();
+    QTest::keyClick(w->CmdAceptar, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textos(), std::vector<QString>{"El importe informado para el cheque es incorrecto!!!"});
+    EXPECT_EQ(QApplication::focusWidget(), campo("Importe"));
+    EXPECT_EQ(campo("Importe")->selectedText(), campo("Importe")->text());
+}
+
+// The bank's rule runs however its field is left with a new code, typed or taken from
+// the lookup: its description shows, and the focus goes where the user sent it. Tab
+// through fields nobody changed runs no rule.
+TEST_F(DialogoCheque, TheBankShowsItsDescriptionWhenLeftByTabOrAClick) {
+    const QString banco7 = escalar("SELECT DESCRIPCION FROM V_TA_BANCOS WHERE IDBANCO = '   7'").toString();
+    ASSERT_FALSE(banco7.isEmpty());
+    dialogo("D");
+    muestra(*w);
+    campo("Serie")->setFocus();
+    ASSERT_TRUE(kx::test::tabulaHasta(w->CmdAceptar));
+    EXPECT_TRUE(op->mensajes.empty());
+    EXPECT_EQ(w->LblDescBco->text(), "...");
+
+    QLineEdit* banco = campo("IdBanco");
+    banco->setFocus();
+    eligeEnLista(0, "BANCO PROVINCIA");
+    QTest::keyClick(banco, Qt::Key_F5);
+    ASSERT_EQ(banco->text().trimmed(), "11");
+    QTest::keyClick(banco, Qt::Key_Tab);
+    EXPECT_EQ(w->LblDescBco->text(), "BANCO PROVINCIA");
+    EXPECT_TRUE(campo("Clearing")->hasFocus());
+
+    banco->setFocus();
+    banco->selectAll();
+    QTest::keyClicks(banco, "7");
+    QTest::mouseClick(campo("CuitLibrador"), Qt::LeftButton);
+    EXPECT_EQ(w->LblDescBco->text(), banco7);
+    EXPECT_TRUE(campo("CuitLibrador")->hasFocus());
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
+// Esc wherever the focus is, a field just typed in included, is Cancelar: the caller's
+// values stay. Enter on the focused Cancelar presses it.
+TEST_F(DialogoCheque, EscAnywhereAndEnterOnCancelarCancel) {
+    auto abre = [this] {
+        w = std::make_unique<FrmCpteBancario>();
+        w->PDH = "H";
+        w->PSerie = "A";
+        w->PNroComprobanteBancario = "1234";
+        w->Form_Load();
+        muestra(*w);
+    };
+    for (int index : {5, 0, 1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(index);
+        abre();
+        QLineEdit* caja = w->txtFields[index];
+        caja->setFocus();
+        QTest::keyClicks(caja, "9");
+        QTest::keyClick(caja, Qt::Key_Escape);
+        EXPECT_TRUE(w->PCancelar);
+        EXPECT_EQ(w->estado(), FrmCpteBancario::Estado::Oculta);
+        EXPECT_EQ(w->PSerie, "A");
+        EXPECT_EQ(w->PNroComprobanteBancario, "1234");
+        EXPECT_TRUE(op->mensajes.empty());
+    }
+    for (QPushButton* (*boton)(FrmCpteBancario&) :
+         {+[](FrmCpteBancario& d) { return d.CmdAceptar; }, +[](FrmCpteBancario& d) { return d.CmdConsultar; },
+          +[](FrmCpteBancario& d) { return d.CmdCancelar; }}) {
+        abre();
+        boton(*w)->setFocus();
+        QTest::keyClick(boton(*w), Qt::Key_Escape);
+        EXPECT_TRUE(w->PCancelar);
+        EXPECT_EQ(w->estado(), FrmCpteBancario::Estado::Oculta);
+    }
+    abre();
+    w->CmdCancelar->setFocus();
+    QTest::keyClick(w->CmdCancelar, Qt::Key_Return);
+    EXPECT_TRUE(w->PCancelar);
+    EXPECT_EQ(w->estado(), FrmCpteBancario::Estado::Oculta);
 }
 
 }  // namespace

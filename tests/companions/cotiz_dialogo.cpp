@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -60,15 +62,35 @@ TEST_F(DialogoCotiz, AnEntryDateWithATimeLooksForThatTime) {
     EXPECT_TRUE(op->mensajes.empty());
 }
 
-TEST_F(DialogoCotiz, ADateWithoutRatesGivesOneErrorAndStillTakesATypedRate) {
+// A date without rates, or a currency without its rate, is told in Spanish beside the
+// fields, on loading and on each change of currency, never as an error box; the rate
+// box is then empty and takes a typed rate.
+TEST_F(DialogoCotiz, ADateWithoutARateSaysSoAndTakesATypedRate) {
+    ejecuta("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES (9, 'REALES')");  // no MONEDA4
     dialogo(QDate(2030, 1, 1));
-    ASSERT_EQ(op->mensajes.size(), 1u);  // one currency selected once: one rate proposed
-    EXPECT_TRUE(op->mensajes[0].titulo.contains("CargarCotizacionMoneda"));
+    EXPECT_TRUE(op->mensajes.empty());
+    EXPECT_EQ(w->LblSinCotizacion->text(),
+              QString::fromUtf8("No hay cotización de PESOS para el 01/01/2030:\npuede escribirla en Cotización."));
     EXPECT_EQ(w->TxtCotiz->text(), "");
+    EXPECT_TRUE(w->ID.isNull());
+    w->CmbMoneda->setCurrentIndex(1);
+    EXPECT_TRUE(op->mensajes.empty());
+    EXPECT_TRUE(w->LblSinCotizacion->text().startsWith(QString::fromUtf8("No hay cotización de DOLARES")));
+
+    // A date with rates: the fourth currency has no column, and no typed rate is kept.
+    w->FechaAsiento = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    w->CmbMoneda->setCurrentIndex(2);
+    EXPECT_EQ(w->LblSinCotizacion->text(), "");
+    EXPECT_EQ(utilidadesKor().TextoAMoneda(w->TxtCotiz->text()), tasa("MONEDA3", "2026-03-10"));
+    w->CmbMoneda->setCurrentIndex(3);
+    EXPECT_EQ(w->TxtCotiz->text(), "");
+    EXPECT_TRUE(w->LblSinCotizacion->text().startsWith(QString::fromUtf8("No hay cotización de REALES")));
+    EXPECT_TRUE(op->mensajes.empty());
+
     w->TxtCotiz->setText(" 950,5 ");
     w->CmdOK_Click();
     EXPECT_EQ(w->estado(), FrmCotiz::Estado::Oculta);
-    EXPECT_EQ(w->Moneda, "1");
+    EXPECT_EQ(w->Moneda, "4");
     EXPECT_EQ(w->Cotizacion, kx::Moneda::desdeTexto(u"950.5").value());
 }
 
@@ -81,6 +103,8 @@ TEST_F(DialogoCotiz, AceptarWantsANonZeroNumber) {
         {"", "El campo cotización debe ser numérico"},
         {"0", "La cotización no puede ser un Cero (0)"},
         {"0,00", "La cotización no puede ser un Cero (0)"},
+        {"-1", "El campo cotización debe ser mayor que cero"},
+        {"99999999999999999999", "El campo cotización excede el máximo admitido"},
     };
     dialogo(QDate(2026, 3, 10));
     for (const Caso& c : casos) {
@@ -178,6 +202,89 @@ TEST_F(DialogoCotiz, AnEmptyCurrencyTableLeavesTheListEmpty) {
     EXPECT_EQ(w->CmbMoneda->count(), 0);
     EXPECT_EQ(w->TxtCotiz->text(), "");
     EXPECT_TRUE(op->mensajes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Esc in each control is Cancelar: nothing is handed back as accepted. Enter on the
+// focused Cancelar presses it.
+TEST_F(DialogoCotiz, EscInEveryControlAndEnterOnCancelarCancel) {
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        dialogo(QDate(2026, 3, 10));
+        muestra(*w);
+        QWidget* controles[] = {w->CmbMoneda, w->TxtCotiz, w->CmdOK, w->CmdCancelar, w->CmdCancelar};
+        QWidget* foco = controles[i];
+        foco->setFocus();
+        if (foco == w->TxtCotiz) QTest::keyClicks(foco, "5");
+        QTest::keyClick(foco, i == 4 ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_TRUE(w->Cancelar);
+        EXPECT_EQ(w->estado(), FrmCotiz::Estado::Oculta);
+        EXPECT_EQ(w->Moneda, "");
+        EXPECT_TRUE(w->Cotizacion.esCero());
+        EXPECT_TRUE(op->mensajes.empty());
+    }
+}
+
+// A rate that is no number above zero is refused when the field is left or at Aceptar,
+// naming the field, with the focus back in it and its text selected to be typed over.
+TEST_F(DialogoCotiz, ARateSlipIsRefusedWithTheFocusBackInTheField) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    enum class Salida { Enter, AtrasConTab, ClicEnMoneda, Aceptar };
+    struct Caso {
+        const char* tecleado;
+        const char* mensaje;
+    } casos[] = {
+        {"1.500.00", "El campo cotización debe ser numérico"},
+        {"2OO", "El campo cotización debe ser numérico"},
+        {"-1", "El campo cotización debe ser mayor que cero"},
+        {"0", "La cotización no puede ser un Cero (0)"},
+    };
+    for (const Caso& c : casos)
+        for (Salida salida : {Salida::Enter, Salida::AtrasConTab, Salida::ClicEnMoneda, Salida::Aceptar}) {
+            SCOPED_TRACE(std::string(c.tecleado) + " " + std::to_string(int(salida)));
+            dialogo(QDate(2026, 3, 10));
+            muestra(*w);
+            op->mensajes.clear();
+            w->TxtCotiz->setFocus();
+            w->TxtCotiz->selectAll();
+            QTest::keyClicks(w->TxtCotiz, c.tecleado);
+            switch (salida) {
+                case Salida::Enter: QTest::keyClick(w->TxtCotiz, Qt::Key_Return); break;
+                case Salida::AtrasConTab: QTest::keyClick(w->TxtCotiz, Qt::Key_Backtab, Qt::ShiftModifier); break;
+                case Salida::ClicEnMoneda: QTest::mouseClick(w->CmbMoneda, Qt::LeftButton); break;
+                case Salida::Aceptar: QTest::mouseClick(w->CmdOK, Qt::LeftButton); break;
+            }
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // the click opened no list
+            QCoreApplication::processEvents();
+            ASSERT_EQ(op->mensajes.size(), 1u);
+            EXPECT_EQ(op->mensajes[0].texto, QString::fromUtf8(c.mensaje));
+            EXPECT_EQ(QApplication::focusWidget(), w->TxtCotiz);
+            EXPECT_FALSE(w->TxtCotiz->text().isEmpty());
+            EXPECT_EQ(w->TxtCotiz->selectedText(), w->TxtCotiz->text());
+            EXPECT_NE(w->estado(), FrmCotiz::Estado::Oculta);
+            EXPECT_EQ(w->Moneda, "");
+        }
+    // Emptied, it may be left to choose another currency; Aceptar then asks for it.
+    op->mensajes.clear();
+    dialogo(QDate(2026, 3, 10));
+    muestra(*w);
+    w->TxtCotiz->setFocus();
+    w->TxtCotiz->clear();
+    QTest::keyClick(w->TxtCotiz, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(w->CmbMoneda->hasFocus());
+    EXPECT_TRUE(op->mensajes.empty());
+    w->TxtCotiz->clear();
+    QTest::keyClick(w->CmbMoneda, Qt::Key_Return);
+    QTest::keyClick(w->TxtCotiz, Qt::Key_Return);
+    ASSERT_TRUE(w->CmdOK->hasFocus());
+    QTest::keyClick(w->CmdOK, Qt::Key_Return);
+    ASSERT_EQ(op->mensajes.size(), 1u);
+    EXPECT_EQ(op->mensajes[0].texto, QString::fromUtf8("El campo cotización debe ser numérico"));
+    EXPECT_EQ(QApplication::focusWidget(), w->TxtCotiz);
+    EXPECT_NE(w->estado(), FrmCotiz::Estado::Oculta);
 }
 
 }  // namespace

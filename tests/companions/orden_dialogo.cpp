@@ -63,4 +63,24 @@ TEST(DialogoOrdenCompra, EnterMovesToAceptarAndTheSeamShowsIt) {
     EXPECT_EQ(w.pOrdenCompra, "71");
 }
 
+// Esc wherever the focus is, and Enter on the focused Cancelar, are Cancelar: the number
+// comes back empty.
+TEST(DialogoOrdenCompra, EscAnywhereAndEnterOnCancelarCancel) {
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        FrmOrdenCompra w;
+        w.pOrdenCompra = "OC-9";
+        w.Form_Load();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QWidget* controles[] = {w.txtFields[0], w.CmdAceptar, w.CmdCancelar, w.CmdCancelar};
+        controles[i]->setFocus();
+        QTest::keyClick(controles[i], i == 3 ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_EQ(w.pOrdenCompra, "");
+        EXPECT_EQ(w.estado(), FrmOrdenCompra::Estado::Oculta);
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+    }
+}
+
 }  // namespace
