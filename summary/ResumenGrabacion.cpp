@@ -77,8 +77,15 @@ struct Renglon {
     bool debe = false;  // the amount came from the debit column
 };
 
-void muestraError(const ErrorVB& e, const QString& campoActual) {
+// True when the user asks to write again: another user's write held the file, and once
+// it is done the same write can go through.
+bool muestraError(const ErrorVB& e, const QString& campoActual) {
     Operador& op = operador();
+    const std::optional<ado::AvisoYDetalle> partes = ado::separaDetalle(e.Description());
+    if (partes && partes->aviso == ado::kAvisoArchivoEnUso) {
+        return op.MsgBox(e.Description(), mb::RetryCancel | mb::Exclamation, QString()) ==
+               resp::Retry;
+    }
     if (e.Number() == 3316) {
         op.MsgBox(e.Description(), mb::OK, QString());
     } else if (e.Number() == 3421) {
@@ -91,6 +98,7 @@ void muestraError(const ErrorVB& e, const QString& campoActual) {
     } else {
         op.MsgBox(e.Description() + QStringLiteral(" Grabación abortada! "), mb::OK, QString());
     }
+    return false;
 }
 
 }  // namespace
@@ -110,7 +118,10 @@ QString FechaHoraSQL(const QDateTime& momento) {
     return f + u' ' + momento.time().toString(QStringLiteral("HH:mm:ss")) + u'\'';
 }
 
-ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento& reglas) {
+namespace {
+
+// One attempt at the write; `otraVez` is set when the user asked for another.
+ResultadoGrabacion grabaUnaVez(const DatosGrabacion& datos, Lbc_Asiento& reglas, bool& otraVez) {
     using namespace KXStuffContable;
     ResultadoGrabacion r;
     Operador& op = operador();
@@ -343,8 +354,18 @@ ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento&
         if (abierta && cnn.inTransaction()) cnn.RollbackTrans();
         utilidadesKor().PunteroEspera(false);
         r = ResultadoGrabacion{};
-        muestraError(comoErrorVB(e), datos.campoActual);
+        otraVez = muestraError(comoErrorVB(e), datos.campoActual);
         return r;
+    }
+}
+
+}  // namespace
+
+ResultadoGrabacion GrabaAsientoResumen(const DatosGrabacion& datos, Lbc_Asiento& reglas) {
+    for (;;) {
+        bool otraVez = false;
+        ResultadoGrabacion r = grabaUnaVez(datos, reglas, otraVez);
+        if (!otraVez) return r;
     }
 }
 
