@@ -8,6 +8,7 @@
 
 #include "ConsultasCheque.h"
 #include "DB_Dll.h"
+#include "ErrorVB.h"
 #include "FrmCpteBancario.h"
 #include "Operador.h"
 #include "Reloj.h"
@@ -32,6 +33,15 @@ std::optional<int> clearingValido(double dias) {
     for (int valido : kClearings)
         if (dias == valido) return valido;
     return std::nullopt;
+}
+
+// A number past a double's reach (hundreds of digits) is no value this field takes.
+std::optional<double> leeDoble(const QString& texto) {
+    try {
+        return utilidadesKor().TextoADoble(texto);
+    } catch (const kx::ErrorVB&) {
+        return std::nullopt;
+    }
 }
 
 QString clearingsAdmitidos() {
@@ -101,7 +111,8 @@ void FrmCpteBancario::reglaDelCampo(QLineEdit* Texto) {
             if (!u.EsNumerico(T))
                 return falla(QStringLiteral("Campo Clearing: Se requiere un valor numerico"));
             // Read as typed, and shown and handed back as read ("024" is 24, "24,5" none).
-            const std::optional<int> dias = clearingValido(u.TextoADoble(T));
+            const std::optional<double> leido = leeDoble(T);
+            const std::optional<int> dias = leido ? clearingValido(*leido) : std::nullopt;
             if (!dias)
                 return falla(QStringLiteral("Campo Clearing: Valor incorrecto. Valores admitidos: ") +
                              clearingsAdmitidos());

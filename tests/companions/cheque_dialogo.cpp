@@ -25,6 +25,9 @@ const QString kNumeroNoValido =
     QString::fromUtf8("Campo Numero: Debe ingresar una valor numérico (solo dígitos)");
 const QString kClearingIncorrecto =
     "Campo Clearing: Valor incorrecto. Valores admitidos: 0, 24, 48, 72, 96, 120, 144 o 168";
+// Past what a double holds, either way: no reading of them may stop the dialog.
+const std::string kEnorme(400, '9');
+const std::string kDiminuto = "0," + std::string(399, '0') + "1";
 const QString kLibrosBanco7 =
     "Rangos Habilitados: \r\nSerie: A Desde: 1 Hasta: 500\r\nSerie: A Desde: 1001 Hasta: 1500";
 
@@ -76,6 +79,9 @@ TEST_F(DialogoCheque, CampoValidaRules) {
         {"Clearing", "169", false, {kClearingIncorrecto}},
         {"Clearing", "24,5", false, {kClearingIncorrecto}},  // never read as 24
         {"Clearing", "abc", false, {"Campo Clearing: Se requiere un valor numerico"}},
+        {"Clearing", kEnorme.c_str(), false, {kClearingIncorrecto}},
+        {"Clearing", kDiminuto.c_str(), false, {kClearingIncorrecto}},
+        {"Clearing", "99999999999999999999", false, {kClearingIncorrecto}},
         {"Vencimiento", "", true, {}},
         {"Vencimiento", "14/06/2026", true, {"Aviso: La Fecha Ingresada en Menor a la Actual"}},
         {"Vencimiento", "15/06/2027", true, {}},  // 365 days ahead
@@ -90,12 +96,14 @@ TEST_F(DialogoCheque, CampoValidaRules) {
         {"IdBanco", "", false, {"Codigo de Banco: Se requiere un valor"}},
         {"IdBanco", "99", false, {"Codigo de Banco Inexistente!!1"}},
         {"IdBanco", "7", true, {}},
+        {"IdBanco", kEnorme.c_str(), false, {"Codigo de Banco Inexistente!!1"}},
         {"CpteBancario", "12a4", false, {kNumeroNoValido}},
         {"CpteBancario", "1.500", false, {kNumeroNoValido}},
         {"CpteBancario", "-5", false, {kNumeroNoValido}},
         {"CpteBancario", "1234", true, {}},
         {"CpteBancario", "0101", true, {}, "101"},
         {"CpteBancario", "000", true, {}, "0"},
+        {"CpteBancario", kEnorme.c_str(), true, {}},
         {"Importe", "", true, {}},
         {"Importe", "no es importe", false, {QString::fromUtf8("Campo Importe: debe ser un número")}},
         {"Importe", "$1500", false, {QString::fromUtf8("Campo Importe: debe ser un número")}},
@@ -714,16 +722,18 @@ TEST_F(DialogoCheque, AfterARefusalTheFocusIsOnTheFieldTheMessageNames) {
         EXPECT_EQ(campo("CpteBancario")->selectedText(), "600");
     }
 
-    // A refused clearing keeps the focus, its text selected.
-    op->mensajes.clear();
-    dialogo("X");
-    muestra(*w);
-    campo("Clearing")->setFocus();
-    teclea("36");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(textos(), std::vector<QString>{kClearingIncorrecto});
-    EXPECT_EQ(QApplication::focusWidget(), campo("Clearing"));
-    EXPECT_EQ(campo("Clearing")->selectedText(), "36");
+    // A refused clearing keeps the focus, its text selected, however far it is from a value.
+    for (const QString& tecleado : {QString("36"), QString::fromStdString(kEnorme)}) {
+        op->mensajes.clear();
+        dialogo("X");
+        muestra(*w);
+        campo("Clearing")->setFocus();
+        teclea(tecleado);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textos(), std::vector<QString>{kClearingIncorrecto});
+        EXPECT_EQ(QApplication::focusWidget(), campo("Clearing"));
+        EXPECT_EQ(campo("Clearing")->selectedText(), tecleado);
+    }
 
     // The amount of a delivered cheque that differs from the one it was received with.
     op->mensajes.clear();

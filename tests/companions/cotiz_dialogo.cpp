@@ -18,6 +18,9 @@
 
 namespace {
 
+// Past what any amount holds: refused in the field, never by the error dialog.
+const std::string kEnorme(400, '9');
+
 class DialogoCotiz : public kx::test::BaseCheque {
   protected:
     FrmCotiz& dialogo(const QDate& fecha) {
@@ -105,6 +108,7 @@ TEST_F(DialogoCotiz, AceptarWantsANonZeroNumber) {
         {"0,00", "La cotización no puede ser un Cero (0)"},
         {"-1", "El campo cotización debe ser mayor que cero"},
         {"99999999999999999999", "El campo cotización excede el máximo admitido"},
+        {kEnorme.c_str(), "El campo cotización excede el máximo admitido"},
     };
     dialogo(QDate(2026, 3, 10));
     for (const Caso& c : casos) {
@@ -241,6 +245,7 @@ TEST_F(DialogoCotiz, ARateSlipIsRefusedWithTheFocusBackInTheField) {
         {"2OO", "El campo cotización debe ser numérico"},
         {"-1", "El campo cotización debe ser mayor que cero"},
         {"0", "La cotización no puede ser un Cero (0)"},
+        {kEnorme.c_str(), "El campo cotización excede el máximo admitido"},
     };
     for (const Caso& c : casos)
         for (Salida salida : {Salida::Enter, Salida::AtrasConTab, Salida::ClicEnMoneda, Salida::Aceptar}) {
