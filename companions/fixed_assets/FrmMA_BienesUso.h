@@ -258,6 +258,7 @@ class FrmMA_BienesUso : public QDialog {
     std::vector<QLineEdit*> ordenCampos_;  // both arrays in the order they are typed
     QSet<const QLineEdit*> cambiados_;     // typed into since their rule last passed
     QVariant bajaAlAbrir_;                 // the open asset's disposal date as loaded
+    QString codigoPropuesto_;              // a new asset's code, until an asset is opened
     bool enRegla_ = false;                 // a field's rule is running
     std::unique_ptr<Lbc_Asiento> asiento_;
     kx::PuenteEventos* puente_ = new kx::PuenteEventos(this);

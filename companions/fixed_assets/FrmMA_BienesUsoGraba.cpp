@@ -215,7 +215,11 @@ void FrmMA_BienesUso::Datos_CargaInicial() {
     h.paso([&] { LBLvALORrESIDUAL->setVisible(false); });
     h.paso([&] { campo(QStringLiteral("Valor_Residual"))->setVisible(false); });
     habilita("descripcion");
-    h.paso([&] { campo(QStringLiteral("CODIGO"))->setText(Asiento().UltimoIDBienDeUso()); });
+    h.paso([&] {
+        QLineEdit* codigo = campo(QStringLiteral("CODIGO"));
+        codigo->setText(Asiento().UltimoIDBienDeUso());
+        codigoPropuesto_ = kx::vb::Trim(codigo->text());
+    });
     h.paso([&] { campo(QStringLiteral("Cuenta_Contable"))->setFocus(); });
     h.paso([&] { campoCalculo(QStringLiteral("DEP_EJERCICIO"))->setEnabled(false); });
     h.paso([&] { campoCalculo(QStringLiteral("dep_acumulada"))->setEnabled(true); });
@@ -317,6 +321,15 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
         controlesKor().DaFoco(*campoNombrado);
         return false;
     };
+
+    // A form that opened no stored asset holds a new one: a code another user took
+    // meanwhile is theirs, never improved or disposed of from here.
+    const bool formNuevo = !EsAlta && !codigoPropuesto_.isEmpty() &&
+                           kx::vb::Trim(texto("CODIGO")) == codigoPropuesto_;
+    if (formNuevo && EsModificacion) {
+        EsAlta = true;
+        EsModificacion = false;
+    }
 
     // The fields first: what they hold is read only once they passed.
     if (!Valida_Campos()) return false;
@@ -489,7 +502,7 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
             });
         });
         filasCalculo("Novedad_PORCENTAJE");
-    } else if (!EsModificacion && !dadoDeBaja(kx::vb::Trim(texto("CODIGO")))) {
+    } else if (!EsModificacion && (formNuevo || !dadoDeBaja(kx::vb::Trim(texto("CODIGO"))))) {
         const QString codigo = kx::vb::Trim(texto("CODIGO"));
         ado::Recordset rsBaja;
         h.paso([&] {
@@ -499,13 +512,16 @@ bool FrmMA_BienesUso::Actualizar_Datos() {
                                  ado::adLockOptimistic, -1, true);
         });
         h.paso([&] {
-            if (rsBaja.Bof()) {
+            if (rsBaja.Bof() || formNuevo) {
                 // A new asset typed with a disposal date ends here too: never dropped unsaid.
                 rechazado = true;
-                motivoRechazo = QStringLiteral("No existe un Bien de Uso con el código ") + codigo +
-                                QStringLiteral(
-                                    ": no se puede registrar su baja y no se grabó nada.\n"
-                                    "Para un Bien de Uso nuevo deje vacía la Fecha de Baja.");
+                motivoRechazo =
+                    (rsBaja.Bof()
+                         ? QStringLiteral("No existe un Bien de Uso con el código ") + codigo
+                         : QStringLiteral("El ") + rotuloDe(campo(QStringLiteral("CODIGO"))) +
+                               u' ' + codigo + QStringLiteral(" ya lo tomó otro usuario")) +
+                    QStringLiteral(": no se puede registrar su baja y no se grabó nada.\n"
+                                   "Para un Bien de Uso nuevo deje vacía la Fecha de Baja.");
                 return;
             }
             if (rsBaja.EditMode() != ado::adEditNone) rsBaja.CancelUpdate();

@@ -53,6 +53,7 @@ void FrmMA_BienesUso::AsignarDatosBien() {
     // Whether the asset was disposed of as it opened tells a disposal another user
     // stores meanwhile (FrmMA_BienesUsoGraba.cpp).
     bajaAlAbrir_ = QVariant();
+    if (hayFila) codigoPropuesto_.clear();
     if (hayFila && !h.paso([&] { bajaAlAbrir_ = rs.Fields(QStringLiteral("Fecha_Baja")).Value(); }))
         return;
     if (!hayFila) {

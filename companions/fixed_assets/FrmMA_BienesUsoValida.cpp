@@ -434,6 +434,7 @@ void FrmMA_BienesUso::ReglaCodigo(PasosValida& pasos, const QString& texto) {
             EsAlta = true;
             EsModificacion = false;
             EsBaja = false;
+            codigoPropuesto_ = kx::vb::Trim(texto);
             if (EsCargaInicial && !ValidandoTodo) pasos([&] { Habilita_BienDeUso(true); });
         }
     }

@@ -1619,6 +1619,47 @@ TEST_F(DosUsuariosBienes, WorkOnAnAssetDisposedOfMeanwhileIsRefusedToldAndWrites
     EXPECT_EQ(c(*uno, "motivo")->text(), QStringLiteral("ROBADO"));
 }
 
+// A disposal typed on a new asset's form whose code the other user took meanwhile is
+// no disposal of their asset: refused and told, their asset untouched. With the date
+// cleared the form is a new asset again, saved under the next free code.
+TEST_F(DosUsuariosBienes, ADisposalOnANewAssetFormNeverLandsOnTheAssetAnotherUserSaved) {
+    const char* const bajas = "SELECT COUNT(*) FROM MA_BIENES WHERE FECHA_BAJA IS NOT NULL";
+    const int dadosDeBaja = cuenta(bajas);
+    nuevo(*uno, "TR-0001", "TORNO");
+    acepta(*uno);
+    sinMensajes();
+    ASSERT_EQ(c(*uno, "CODIGO")->text(), QStringLiteral("7"));  // the next asset's form
+    nuevo(*otro, "FR-0001", "FRESADORA");
+    acepta(*otro);
+    sinMensajes();
+    ASSERT_EQ(columna("DESCRIPCION", 7), QStringLiteral("FRESADORA"));
+
+    usa(*uno);
+    teclea(c(*uno, "fecha_baja"), "10/03/2026");
+    teclea(c(*uno, "motivo"), "ROBADO");
+    sinMensajes();
+    acepta(*uno);
+    unAviso(QStringLiteral("El Nº Control Interno 7 ya lo tomó otro usuario: no se puede "
+                           "registrar su baja y no se grabó nada.\nPara un Bien de Uso nuevo "
+                           "deje vacía la Fecha de Baja."),
+            kx::mb::Exclamation);
+    EXPECT_EQ(QApplication::focusWidget(), c(*uno, "CODIGO"));
+    EXPECT_TRUE(escalar("SELECT FECHA_BAJA FROM MA_BIENES WHERE CODIGO = 7").isNull());
+    EXPECT_EQ(columna("MOTIVO", 7), QString());
+    EXPECT_FALSE(gDB().gCnn().inTransaction());
+
+    teclea(c(*uno, "fecha_baja"), {});
+    teclea(c(*uno, "motivo"), {});
+    nuevo(*uno, "TR-0002", "TORNO CNC");
+    EXPECT_EQ(c(*uno, "CODIGO")->text(), QStringLiteral("8"));
+    acepta(*uno);
+    sinMensajes();
+    EXPECT_EQ(columna("DESCRIPCION", 7), QStringLiteral("FRESADORA"));
+    EXPECT_EQ(columna("SERIE", 7), QStringLiteral("FR-0001"));
+    EXPECT_EQ(columna("DESCRIPCION", 8), QStringLiteral("TORNO CNC"));
+    EXPECT_EQ(cuenta(bajas), dadosDeBaja);
+}
+
 // Every connection of the test through a disk that fails on demand.
 class DiscoBienes : public GrabaBienes {
   protected:
