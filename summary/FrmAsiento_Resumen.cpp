@@ -685,7 +685,7 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     if (!fechaHasta) return rechaza(QStringLiteral("La fecha hasta no es válida"));
     const QDate fechaDesde = *kx::vb::LeeFecha(desde->text());
 
-    // The number is drawn before the checks, so a refused sub-journal shows it too.
+    // The number is drawn before the checks, so a day refused for its order shows it too.
     id->clear();
     const int periodo = KXStuffContable::gPeriodoActual.toInt();
     if (periodo == 0) return rechaza(kx::resumen::kMsgSinEjercicio);
@@ -705,6 +705,8 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
         !m.isEmpty()) {
         // A summary of one voucher type is refused for its type: the list is where to mend it.
         if (Modo.porComprobantes) focoDelRechazo_ = cmbTCs;
+        // Dates a month's summary holds already take no number: nothing can be written there.
+        if (!Modo.diario) id->clear();
         return rechaza(fuera.isEmpty() ? m : m + QStringLiteral("\r\n\r\n") + fuera);
     }
     if (!fuera.isEmpty()) kx::operador().MsgBox(fuera, kx::mb::Exclamation | kx::mb::OK, kAviso);

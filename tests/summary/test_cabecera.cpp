@@ -274,7 +274,7 @@ TEST_F(VentanaResumen, PerVoucherTypeChecksCountOnlyTheChosenTypeAndUntyped) {
     subdiario("CPRA");
     EXPECT_EQ(w->cmbTCs->currentText(), "FACO");
     EXPECT_EQ(mensajes(), QStringList{r::kMsgSolapa});
-    EXPECT_EQ(f("ID")->text(), "03-0000001");
+    EXPECT_EQ(f("ID")->text(), "");  // nothing can be written: no number
 }
 
 TEST_F(VentanaResumen, NumberRuleFindsAnExistingSummaryOrPreparesANewOne) {
@@ -317,6 +317,7 @@ TEST_F(VentanaResumen, ResponsibleRunsTheDateAndSubJournalRulesAgain) {
     enter(f("RESPONSABLE"));
     EXPECT_TRUE(w->HayError);
     EXPECT_EQ(mensajes(), QStringList{r::kMsgSolapa});  // one warning, from the sub-journal
+    EXPECT_EQ(f("ID")->text(), "");                     // the number drawn before is gone
 }
 
 // ValidaDatos meets the sub-journal rule twice, the second time from the responsible
@@ -328,10 +329,10 @@ TEST_F(VentanaResumen, ValidaDatosChecksTheSubJournalAgainWhenSomethingChangedMe
         const char* subdiario;
         std::function<void()> cambio;  // null: nothing changes
         QString aviso;                 // empty: ValidaDatos passes
-        QString numero;                // drawn by the last pass
+        QString numero;                // drawn by the last pass; none past a month's summary
     } casos[] = {
         {"sin cambio", "CPRA", nullptr, {}, "03-0000001"},
-        {"tipo", "CPRA", [&] { w->cmbTCs->setCurrentIndex(1); }, r::kMsgSolapa, "03-0000001"},
+        {"tipo", "CPRA", [&] { w->cmbTCs->setCurrentIndex(1); }, r::kMsgSolapa, ""},
         {"subdiario", "VTAS", [&] { f("SUBDIARIO")->setText("CAJA"); },
          "La fecha desde debe ser mayor a 31/03/26", "03-0000001"},
         {"fechas", "VTAS",
@@ -339,7 +340,7 @@ TEST_F(VentanaResumen, ValidaDatosChecksTheSubJournalAgainWhenSomethingChangedMe
              f("FECHA_DESDE")->setText("01/04/2026");
              f("FECHA_HASTA")->setText("30/04/2026");
          },
-         r::kMsgSolapa, "04-0000001"},
+         r::kMsgSolapa, ""},
     };
     for (const auto& c : casos) {
         ejecuta("DELETE FROM MV_CONTROL_AS_RES");

@@ -170,7 +170,8 @@ TEST_F(Teclado, LinesReadOneToNFromTheTopAfterAnySort) {
 
 // A zero amount reads one way in every amount field of the window, the grid's, with its
 // leading zero and the locale's decimal separator: cleared, after a day with nothing to
-// summarise and after ">".
+// summarise and after ">", after a month with nothing to summarise and after a month refused
+// for its summary.
 TEST_F(Teclado, ZeroReadsOneWayInEveryAmountField) {
     for (const QLocale& l : {QLocale::c(), localeArgentino()}) {
         const LocaleDePrueba enLocale(l);
@@ -191,6 +192,18 @@ TEST_F(Teclado, ZeroReadsOneWayInEveryAmountField) {
         EXPECT_EQ(f("CABIMPORTE")->text(), cero);
         w->LimpiaPantalla();
         ceros("limpia otra vez");
+        mes("03/2026");
+        subdiario("VTAS");
+        ver();
+        ceros("mes sin movimientos");
+        EXPECT_EQ(f("CABIMPORTE")->text(), cero);
+        control("VTAS", "2026-03-01", "2026-03-31");
+        subdiario("VTAS");
+        ceros("mes rechazado");
+        EXPECT_EQ(f("CABIMPORTE")->text(), cero);
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        w->LimpiaPantalla();
+        mensajes();
     }
 }
 
