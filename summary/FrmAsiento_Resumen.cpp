@@ -375,6 +375,7 @@ void FrmAsiento_Resumen::LimpiaPantalla() {
     if (!enAutomatico_) {
         confirmado_.reset();
         diasAvisados_.clear();
+        avisadosDe_.reset();
     }
     h.paso([&] {
         controlesKor().LimpiaControles(*this, 0, 0, QStringLiteral("TXTFIELDS"));
@@ -614,8 +615,13 @@ void FrmAsiento_Resumen::reglaSubdiario(QLineEdit* Campo, QString& mensaje) {
     } oculta{this};
     const QString codigo = Trim(Campo->text());
     if (!ValidandoDatos) {
-        confirmado_ = SubdiarioConfirmado{codigo, Trim(campo(QStringLiteral("PERIODO"))->text())};
-        if (!reconfirmando_) diasAvisados_.clear();
+        const SubdiarioConfirmado cabecera{codigo, Trim(campo(QStringLiteral("PERIODO"))->text())};
+        const bool mismaCabecera =
+            avisadosDe_ && avisadosDe_->subdiario.compare(codigo, Qt::CaseInsensitive) == 0 &&
+            avisadosDe_->periodo == cabecera.periodo;
+        if (!reconfirmando_ || !mismaCabecera) diasAvisados_.clear();
+        avisadosDe_ = cabecera;
+        confirmado_ = cabecera;
         // Lines previewed for another sub-journal or month are not this one's to write, and
         // without lines there is nothing to write until a preview.
         const auto primero = primeroDelPeriodo();

@@ -223,9 +223,11 @@ class FrmAsiento_Resumen : public QWidget {
                                                           bool todosLosTipos);
     // Tells those of `dias` not told yet; false when `dias` is empty.
     bool avisaDiasFuera(std::vector<kx::resumen::DiaFueraDeResumen> dias);
-    // A left-out day is told once per confirmed header: Enter in "Resumen" starts afresh, and
-    // the responsible's rule, a preview, the day commands and the run tell only the days not
-    // told since (nor those a question named and the user wrote past). By day and type.
+    // A left-out day is told once per confirmed header (sub-journal and month, by day and
+    // type): Enter in "Resumen" starts afresh, and so does a header of another sub-journal or
+    // month confirmed from any field; the responsible's rule on the same header, a preview, the
+    // day commands and the run tell only the days not told since (nor those a question named
+    // and the user wrote past).
     QSet<QString> diasAvisados_;
     // Leaves in `dias` the days not told yet, which count as told from here.
     std::vector<kx::resumen::DiaFueraDeResumen>& sinAvisar(
@@ -254,6 +256,8 @@ class FrmAsiento_Resumen : public QWidget {
         QString periodo;
     };
     std::optional<SubdiarioConfirmado> confirmado_;
+    // The header diasAvisados_ was told for.
+    std::optional<SubdiarioConfirmado> avisadosDe_;
     // False, telling the user and sending the focus to "Resumen", when the header's
     // sub-journal or month is not the one the rule last set the window up for.
     bool subdiarioConfirmado();

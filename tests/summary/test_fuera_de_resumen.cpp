@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "BaseGeneracion.h"
 #include "ResumenPreview.h"
@@ -267,6 +268,192 @@ TEST_F(MesEscrito, ALeftOutDayIsToldOncePerConfirmedHeader) {
         EXPECT_EQ(avisos(), 0);
         subdiario(c.subdiario);
         EXPECT_EQ(avisos(), 1);
+    }
+}
+
+// A second daily sub-journal, a monthly one of deposits, and how a day's line begins for each
+// sub-journal (its own day, with its own count of movements).
+class DosSubdiarios : public MesEscrito {
+  protected:
+    void SetUp() override {
+        MesEscrito::SetUp();
+        ejecuta(
+            "INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION, PERIODICIDAD, PORCPTES) VALUES "
+            "('DIA2', 'SUBDIARIO DIARIO DE VENTAS', 'D', 0),"
+            " ('BANC', 'SUBDIARIO DE BANCOS', 'M', 0)");
+        ejecuta(
+            "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (SUBDIARIO, TC) VALUES ('DIA2', 'FAVE'),"
+            " ('BANC', 'DEPO')");
+    }
+    // `n` balanced vouchers of `tc` on `dia` (ISO), two movements each.
+    void vales(const QString& tc, const QString& dia, int n) {
+        for (int i = 1; i <= n; ++i) {
+            const QString numero = QString::number(i) + dia.right(2);
+            mov(tc, numero, dia, "'11101'", "'D'", "10");
+            mov(tc, numero, dia, "'41101'", "'H'", "10");
+        }
+    }
+    // How many of the messages since the last call hold each of `lineas`.
+    QList<int> avisos(const QStringList& lineas) {
+        const QStringList m = mensajes();
+        QList<int> r;
+        for (const QString& l : lineas)
+            r << static_cast<int>(
+                std::count_if(m.begin(), m.end(), [&](const QString& t) { return t.contains(l); }));
+        return r;
+    }
+    void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QTest::keyClick(foco, k, m);
+    }
+    // Another sub-journal typed in "Resumen", then Tab, Tab and Enter in "Responsable".
+    void desdeResponsable(const QString& sub) {
+        f("SUBDIARIO")->setFocus();
+        f("SUBDIARIO")->clear();
+        QTest::keyClicks(f("SUBDIARIO"), sub);
+        tecla(Qt::Key_Tab);
+        tecla(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f("RESPONSABLE"));
+        tecla(Qt::Key_Return);
+    }
+};
+
+// Two sub-journals each with a left-out day of the same date: the second one confirmed from
+// "Responsable" tells its own, once; the first one confirmed again tells its own again.
+TEST_F(DosSubdiarios, TheSecondSubJournalConfirmedFromResponsibleTellsItsOwnDay) {
+    activa();
+    const struct {
+        const char* primero;
+        const char* segundo;
+        std::function<void()> prepara;
+        QString lineaPrimero;
+        QString lineaSegundo;
+        bool escrito;  // the month is written: the sub-journal is refused with its day
+    } casos[] = {
+        {"CAJA", "DIA2",
+         [this] {
+             // Each written from the 3rd, the 2nd left out.
+             control("CAJA", "2026-02-03", "2026-02-03");
+             control("DIA2", "2026-02-03", "2026-02-03");
+             vales("RECI", "2026-02-02", 1);
+             vales("FAVE", "2026-02-02", 2);
+         },
+         "El día 02/02/2026 tiene 2 movimientos que", "El día 02/02/2026 tiene 4 movimientos que",
+         false},
+        {"VTAS", "BANC",
+         [this] {
+             control("VTAS", "2026-02-01", "2026-02-28");
+             control("BANC", "2026-02-01", "2026-02-28");
+             vales("FAVE", "2026-02-10", 1);  // entered afterwards, unstamped
+             vales("DEPO", "2026-02-10", 2);
+         },
+         "El día 10/02/2026 tiene 2 movimientos que", "El día 10/02/2026 tiene 4 movimientos que",
+         true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.primero);
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        c.prepara();
+        w->LimpiaPantalla();
+        mensajes();
+        const QStringList lineas{c.lineaPrimero, c.lineaSegundo};
+
+        f("PERIODO")->setFocus();
+        QTest::keyClicks(f("PERIODO"), "022026");
+        tecla(Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), f("SUBDIARIO"));
+        QTest::keyClicks(f("SUBDIARIO"), c.primero);
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(avisos(lineas), (QList<int>{1, 0}));
+        f("RESPONSABLE")->setFocus();
+        QTest::keyClicks(f("RESPONSABLE"), "TESORERIA");
+
+        desdeResponsable(c.segundo);
+        if (c.escrito) {
+            const QStringList m = mensajes();
+            ASSERT_EQ(m.size(), 1);
+            EXPECT_TRUE(m.front().startsWith(res::kMsgSolapa + "\r\n\r\n" + c.lineaSegundo))
+                << m.front().toStdString();
+            EXPECT_FALSE(m.front().contains(c.lineaPrimero));
+            EXPECT_EQ(f("ID")->text(), "");
+        } else {
+            EXPECT_EQ(avisos(lineas), (QList<int>{0, 1}));
+        }
+        // The same header again, its preview and the next day: told already.
+        f("RESPONSABLE")->setFocus();
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(avisos(lineas), (QList<int>{0, 0}));
+        w->CmdGenerar->click();
+        EXPECT_EQ(avisos(lineas), (QList<int>{0, 0}));
+        if (!c.escrito) {
+            w->cmdSiguiente->click();
+            EXPECT_EQ(avisos(lineas), (QList<int>{0, 0}));
+        }
+        // The first one confirmed again is another header than the one told last.
+        desdeResponsable(c.primero);
+        EXPECT_EQ(avisos(lineas), (QList<int>{1, 0}));
+    }
+}
+
+// Headers confirmed in random order, from "Resumen" or "Responsable", with the month changed
+// and previews between: each confirmation of a header other than the one told last tells its
+// own left-out days, Enter in "Resumen" always does, nothing else tells any.
+TEST_F(DosSubdiarios, EachHeaderConfirmedTellsItsOwnDaysOnce) {
+    control("CAJA", "2026-02-03", "2026-02-03");
+    control("DIA2", "2026-02-03", "2026-02-03");
+    control("BANC", "2026-02-01", "2026-02-28");
+    control("CPRA", "2026-02-01", "2026-02-28", "0", "'FACO'");
+    vales("RECI", "2026-02-02", 1);
+    vales("FAVE", "2026-02-02", 2);
+    vales("DEPO", "2026-02-10", 2);
+    vales("FACO", "2026-02-10", 3);
+    const QStringList subs{"CAJA", "DIA2", "BANC", "CPRA"};
+    const QStringList lineas{"El día 02/02/2026 tiene 2 movimientos",
+                             "El día 02/02/2026 tiene 4 movimientos",
+                             "El día 10/02/2026 tiene 4 movimientos",
+                             "El día 10/02/2026 tiene 6 movimientos de tipo FACO"};
+    activa();
+    for (const unsigned semilla : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(semilla);
+        std::mt19937 azar(semilla);
+        w->LimpiaPantalla();
+        mes("02/2026");
+        f("RESPONSABLE")->setText("ANA");
+        mensajes();
+        QString mesActual = "02/2026";
+        QString avisadoPara;  // the header told last, "SUB|MM/AAAA"
+        QString pasos;
+        for (int paso = 0; paso < 30; ++paso) {
+            const int accion = static_cast<int>(azar() % 4);
+            const int i = static_cast<int>(azar() % subs.size());
+            const QString cabecera = subs[i] + u'|' + mesActual;
+            int avisado = -1;  // the sub-journal whose day must be told, if any
+            if (accion == 0) {
+                pasos += " Resumen:" + subs[i];
+                subdiario(subs[i]);
+                avisado = i;
+                avisadoPara = cabecera;
+            } else if (accion == 1) {
+                pasos += " Responsable:" + subs[i];
+                f("SUBDIARIO")->setText(subs[i]);
+                enter(f("RESPONSABLE"));
+                if (cabecera != avisadoPara) avisado = i;
+                avisadoPara = cabecera;
+            } else if (accion == 2) {
+                pasos += " Ver";
+                w->CmdGenerar->click();
+            } else {
+                mesActual = azar() % 2 ? "02/2026" : "03/2026";
+                pasos += " Mes:" + mesActual;
+                mes(mesActual);
+            }
+            if (mesActual != "02/2026") avisado = -1;  // March has no left-out day
+            QList<int> esperado(subs.size(), 0);
+            if (avisado >= 0) esperado[avisado] = 1;
+            ASSERT_EQ(avisos(lineas), esperado) << pasos.toStdString();
+        }
     }
 }
 
