@@ -681,13 +681,21 @@ void frmMA_CUENTASADIC::txtFields_KeyDown(int Index, int KeyCode, int) {
 }
 
 bool frmMA_CUENTASADIC::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::FocusOut && cargada_) {
+    if (evento->type() == QEvent::FocusOut && cargada_ && !dejando_) {
         const int i = txtFields.indiceDe(qobject_cast<QWidget*>(objeto));
-        const auto& salida = *static_cast<QFocusEvent*>(evento);
-        if (i == 0)
-            reportaSiFalla("txtFields_LostFocus", [&] { dejaCodigo(salida); });
-        else if (i > 0)
-            reportaSiFalla("txtFields_LostFocus", [&] { dejaCampo(i, salida); });
+        if (i >= 0) {
+            // The field first takes its leave (it drops its selection), so that a refusal
+            // leaves the refused text selected, to be typed over.
+            dejando_ = true;
+            QCoreApplication::sendEvent(objeto, evento);
+            dejando_ = false;
+            const auto& salida = *static_cast<QFocusEvent*>(evento);
+            if (i == 0)
+                reportaSiFalla("txtFields_LostFocus", [&] { dejaCodigo(salida); });
+            else
+                reportaSiFalla("txtFields_LostFocus", [&] { dejaCampo(i, salida); });
+            return true;
+        }
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -201,6 +201,7 @@ class frmMA_CUENTASADIC : public QDialog {
     bool cargada_ = false;
     bool enComando_ = false;
     bool teclaDeBarra_ = false;  // the last key reached the toolbar and ran its command
+    bool dejando_ = false;       // a field is handling its own focus loss
     QLineEdit* escribiendo_ = nullptr;  // the field ActualizarDatos is writing
     QString motivo_;                    // why its column refused it, in the user's words
 };

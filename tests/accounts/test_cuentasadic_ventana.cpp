@@ -452,6 +452,7 @@ TEST_F(CuentasAdic, AFieldLeftAnyWayRunsItsRuleThere) {
             EXPECT_EQ(textos(), QStringList({QStringLiteral("CODIGO INCORRECTO en el campo : ") +
                                              QString::fromUtf8(k.rotulo)}));
             EXPECT_EQ(QApplication::focusWidget(), e);
+            EXPECT_EQ(e->selectedText(), "ZZ");  // typed over next
             EXPECT_EQ(w.lblDetalle[k.etiqueta]->text(), "...");
 
             op->mensajes.clear();
