@@ -212,12 +212,11 @@ const QString kSi = QStringLiteral("Sí");
 const QString kNo = QStringLiteral("No");
 
 // A custom value as its cell shows it: trimmed, a flag as "Sí" or "No".
-QString textoCelda(const ado::Field& campo) {
-    const QVariant& v = campo.Value();
-    if (campo.Type() == ado::adBoolean && !v.isNull() && v.isValid())
-        return v.toBool() ? kSi : kNo;
+QString textoCelda(int tipo, const QVariant& v) {
+    if (tipo == ado::adBoolean && !v.isNull() && v.isValid()) return v.toBool() ? kSi : kNo;
     return Trim(utilidadesKor().ValorATexto(v));
 }
+QString textoCelda(const ado::Field& campo) { return textoCelda(campo.Type(), campo.Value()); }
 
 // What a cell's text gives its column: a flag from the users' words ("Sí", "Si", "No",
 // besides 1, 0, True and False), a number as the users' convention reads it; anything
@@ -277,6 +276,11 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
             MSFlexGrid1.setRowData(fila, campo.Type());
             if (!Lrcs.Bof() && !Lrcs.Eof())
                 MSFlexGrid1.setTextMatrix(fila, 1, textoCelda(campo));
+            // A new row left as shown takes each column's default: the cell shows it, so
+            // that what is on screen is what is stored (a column that takes no Null gets its
+            // default, not the empty the cell would show).
+            else if (const auto omision = campo.DefaultValue())
+                MSFlexGrid1.setTextMatrix(fila, 1, textoCelda(campo.Type(), *omision));
         });
     }
     h.paso([&] {
@@ -316,6 +320,19 @@ QList<int> Cambiados(GrillaFlex& MSFlexGrid1) {
     for (int f = 1; f < MSFlexGrid1.Rows(); ++f)
         if (!antes || MSFlexGrid1.TextMatrix(f, 1) != antes->at(f - 1)) filas << f;
     return filas;
+}
+
+bool HayCambios(GrillaFlex& MSFlexGrid1) {
+    const auto antes = mostrados(MSFlexGrid1);
+    if (!antes) return MSFlexGrid1.Rows() > 1;
+    const QLineEdit* editor = editorDe(MSFlexGrid1);
+    const bool editando = editor && !editor->isHidden();
+    for (int f = 1; f < MSFlexGrid1.Rows(); ++f) {
+        const bool enEditor = editando && f == MSFlexGrid1.Row();
+        if ((enEditor ? editor->text() : MSFlexGrid1.TextMatrix(f, 1)) != antes->at(f - 1))
+            return true;
+    }
+    return false;
 }
 
 void MuestraCelda(GrillaFlex& MSFlexGrid1, int fila) {

@@ -16,9 +16,9 @@ class QWidget;
 namespace CamposPersonalizados {
 
 // Rebuilds the grid from the recordset's custom columns, in their order: one row
-// per column, its name and its value as text (empty without a current row), the
-// first value current. A value still being edited is dropped, as it belongs to the
-// row shown before.
+// per column, its name and its value as text (without a current row, the default a new
+// row stores, or empty), the first value current. A value still being edited is
+// dropped, as it belongs to the row shown before.
 void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 
 // Copies every grid value into the recordset's column of the same name, after
@@ -38,6 +38,10 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 // The grid's rows (from 1) whose value the user changed since the grid was filled from a
 // row, after taking in a value still being edited; every row when it was not so filled.
 QList<int> Cambiados(GrillaFlex& MSFlexGrid1);
+
+// Whether a value differs from what the grid showed when it was filled from a row, the
+// one still being edited included, which stays in the editor.
+bool HayCambios(GrillaFlex& MSFlexGrid1);
 
 // Shows the grid's value cell of `fila`, on its page, with the focus.
 void MuestraCelda(GrillaFlex& MSFlexGrid1, int fila);

@@ -353,7 +353,10 @@ void frmMA_CUENTASADIC::construye() {
              }});
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) puente->observa(w);
-    txtFields[0]->installEventFilter(this);
+    for (QLineEdit* e : txtFields.elementos()) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { cambiados_.insert(e); });
+    }
     controlesKor().CampoImporte(*campo(QStringLiteral("LIMITE_CREDITO")), kFormatoImporte);
     connect(UtilKor1, &UtilKor::ButtonClick, this,
             [this](const QString& clave) { comando(clave); });
@@ -486,6 +489,9 @@ void frmMA_CUENTASADIC::MostrarRegistro() {
 
 void frmMA_CUENTASADIC::LimpiarFormulario() {
     auto h = kx::ManejoErrores::conDialogo(QStringLiteral("LimpiarFormulario"));
+    // What was typed is dropped with the account: a field closed under the focus is no
+    // field the user left.
+    cambiados_.clear();
     h.paso([&] { Alta = Baja = Modificacion = false; });
     h.paso([&] { controlesKor().LimpiaControles(*this); });
     h.paso([&] {
@@ -628,10 +634,25 @@ void frmMA_CUENTASADIC::UtilKor1_ButtonClick(QString& Clave) {
     } else if (k == u"CERRAR") {
         Form_Unload(cancel);
     } else if (k == u"CANCELAR") {
+        if (!abandonaCambios()) return;
         limpiaMensaje();
         if (!FormaIndependiente) Form_Unload(cancel);
         else LimpiarFormulario();
     }
+}
+
+bool frmMA_CUENTASADIC::hayCambios() const {
+    for (int i : txtFields.indices())
+        if (txtFields[i]->text() != mostrado_.textos.value(i)) return true;
+    return CamposPersonalizados::HayCambios(*MSFlexGrid1);
+}
+
+bool frmMA_CUENTASADIC::abandonaCambios() {
+    if (!hayCambios()) return true;
+    const QPointer<QWidget> foco = QApplication::focusWidget();
+    if (kx::abandonaCarga(QStringLiteral("Atención!"))) return true;
+    if (foco && foco->isVisible() && foco->isEnabled()) foco->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 // ---------------------------------------------------------------- field events
@@ -653,16 +674,42 @@ void frmMA_CUENTASADIC::txtFields_KeyDown(int Index, int KeyCode, int) {
     if (!controlesKor().EsTeclaAvance(KeyCode)) return;
     QLineEdit* e = txtFields[Index];
     Campo_valida(Index, e);
+    if (!HayError) cambiados_.remove(e);
     // The code field loads the account; it has no field to advance to before that.
     if (Index == 0 && FormaIndependiente) return;
     if (!HayError) controlesKor().AvanzaFoco(KeyCode, e);
 }
 
 bool frmMA_CUENTASADIC::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::FocusOut && objeto == txtFields[0] && cargada_)
-        reportaSiFalla("txtFields_LostFocus",
-                       [&] { dejaCodigo(*static_cast<QFocusEvent*>(evento)); });
+    if (evento->type() == QEvent::FocusOut && cargada_ && !dejando_) {
+        const int i = txtFields.indiceDe(qobject_cast<QWidget*>(objeto));
+        if (i >= 0) {
+            // The field first takes its leave (it drops its selection), so that a refusal
+            // leaves the refused text selected, to be typed over.
+            dejando_ = true;
+            QCoreApplication::sendEvent(objeto, evento);
+            dejando_ = false;
+            const auto& salida = *static_cast<QFocusEvent*>(evento);
+            if (i == 0)
+                reportaSiFalla("txtFields_LostFocus", [&] { dejaCodigo(salida); });
+            else
+                reportaSiFalla("txtFields_LostFocus", [&] { dejaCampo(i, salida); });
+            return true;
+        }
+    }
     return QDialog::eventFilter(objeto, evento);
+}
+
+void frmMA_CUENTASADIC::dejaCampo(int index, const QFocusEvent& salida) {
+    QLineEdit* e = txtFields[index];
+    if (!cambiados_.contains(e) || enComando_) return;
+    kx::alDejarElCampo(salida, *this, [&] {
+        // A field closed under the focus is not left by the user.
+        if (!editable(e)) return true;
+        Campo_valida(index, e);
+        if (!HayError) cambiados_.remove(e);
+        return !HayError;
+    });
 }
 
 void frmMA_CUENTASADIC::dejaCodigo(const QFocusEvent& salida) {

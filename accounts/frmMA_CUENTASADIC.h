@@ -15,8 +15,9 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QVariant>
+#include <QSet>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <memory>
 
@@ -186,11 +187,21 @@ class frmMA_CUENTASADIC : public QDialog {
     bool filaSinCambiosAjenos();
     // The code field left for another control (Tab, a click) with a code typed.
     void dejaCodigo(const QFocusEvent& salida);
+    // Any other field left so with a text typed since its rule last ran: the rule runs as
+    // on Enter, and a refusal keeps the focus there.
+    void dejaCampo(int index, const QFocusEvent& salida);
+    // Whether a field or a custom value differs from what was shown of the account.
+    bool hayCambios() const;
+    // Asks before CANCELAR (or Esc) drops typed changes; false, with the focus where it
+    // was, when the user keeps them.
+    bool abandonaCambios();
 
     Mostrado mostrado_;
+    QSet<const QLineEdit*> cambiados_;  // typed into since their rule last ran or was shown
     bool cargada_ = false;
     bool enComando_ = false;
     bool teclaDeBarra_ = false;  // the last key reached the toolbar and ran its command
+    bool dejando_ = false;       // a field is handling its own focus loss
     QLineEdit* escribiendo_ = nullptr;  // the field ActualizarDatos is writing
     QString motivo_;                    // why its column refused it, in the user's words
 };

@@ -218,6 +218,7 @@ void frmMA_CUENTASADIC::ConsultarCampo() {
     QLineEdit* e = campo(kx::DataField(activo));
     e->setText(Trim(codigo));
     Campo_valida(CampoActivo, e);
+    if (!HayError) cambiados_.remove(e);
 }
 
 // ---------------------------------------------------------------- editing and views

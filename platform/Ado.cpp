@@ -495,6 +495,22 @@ void Connection::ExecuteNativeScript(const QString& script) {
 
 void Field::setValue(const QVariant& v) { owner_->setValueAt(index_, v); }
 
+std::optional<QVariant> Field::DefaultValue() const {
+    Connection* c = owner_->connection_;
+    if (!c || !c->engine()) return std::nullopt;
+    const ColumnInfo& info = owner_->columns_[static_cast<size_t>(index_)];
+    const QString table = !info.baseTable.isEmpty()
+                              ? info.baseTable
+                              : c->engine()->writtenTable(owner_->targetTable());
+    if (table.isEmpty()) return std::nullopt;
+    try {
+        return c->engine()->columnDefault(table, name_, type_);
+    } catch (const EngineFailure&) {
+        // Not knowing it is no failure of the read that asked.
+        return std::nullopt;
+    }
+}
+
 // ---------------------------------------------------------------- Recordset
 
 Recordset::Recordset() = default;

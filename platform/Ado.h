@@ -256,6 +256,9 @@ public:
     // `motivo`, the reason (or nothing) is left there.
     void checkValue(const QVariant& value, QString* motivo = nullptr) const;
     bool isNull() const { return Value().isNull(); }
+    // What a new row stores in the column when it is left out (the column's default), read
+    // as the column reads; nullopt when it has none or the engine cannot tell.
+    std::optional<QVariant> DefaultValue() const;
 
 private:
     friend class Recordset;

@@ -67,6 +67,16 @@ public:
     // The columns of the table's primary key, in key order; empty when it has none or the
     // engine cannot tell. `table` is a table's bare name, as writtenTable gives it.
     virtual QStringList keyColumns(const QString& table) { Q_UNUSED(table); return {}; }
+    // What the engine stores in `column` of `table` when a new row leaves it out, read as a
+    // column of ADO type `type` reads; nullopt when the column has no default or the engine
+    // cannot tell.
+    virtual std::optional<QVariant> columnDefault(const QString& table, const QString& column,
+                                                  int type) {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        Q_UNUSED(type);
+        return std::nullopt;
+    }
     virtual void setTimeout(int seconds) = 0;
     // The file or database is open for reading only.
     virtual bool readOnly() { return false; }

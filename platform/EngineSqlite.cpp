@@ -710,6 +710,19 @@ public:
         return key;
     }
 
+    std::optional<QVariant> columnDefault(const QString& table, const QString& column,
+                                          int type) override {
+        ResultSet rs =
+            run(QStringLiteral(
+                    "SELECT dflt_value FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"),
+                {table, column}, nullptr);
+        if (rs.rows.empty() || rs.rows[0][0].isNull()) return std::nullopt;
+        // The schema keeps the default as SQLite's own expression.
+        Statement st(db_, QStringLiteral("SELECT ") + rs.rows[0][0].toString());
+        if (sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+        return valueOf(st.get(), 0, sqlite3_column_type(st.get(), 0), type);
+    }
+
     // The command time-out has no counterpart here (a statement is never cut short); it
     // only shortens the wait for another writer's lock below its usual few seconds.
     void setTimeout(int seconds) override {

@@ -31,6 +31,11 @@ std::unique_ptr<Operador>& instalado() {
 }
 }  // namespace
 
+bool abandonaCarga(const QString& titulo) {
+    return operador().MsgBox(QStringLiteral("¿Está seguro de abandonar la carga de datos?"),
+                             mb::YesNo | mb::DefaultButton2 | mb::Exclamation, titulo) == resp::Yes;
+}
+
 Operador& operador() {
     auto& op = instalado();
     if (!op) op = std::make_unique<OperadorQt>();

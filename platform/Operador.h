@@ -71,6 +71,10 @@ public:
 // The installed operator; the Qt one when nothing else was installed.
 Operador& operador();
 
+// Asks before a window drops what the user typed: "¿Está seguro de abandonar la carga de
+// datos?", Sí or No, No as the default button. True when the user answered Sí.
+bool abandonaCarga(const QString& titulo);
+
 // Installs `nuevo` as the program's operator and returns the previous one.
 std::unique_ptr<Operador> instalarOperador(std::unique_ptr<Operador> nuevo);
 

@@ -77,10 +77,7 @@ void FrmAsiento_Resumen::UtilKor1_ButtonClick(QString& clave) {
         Form_Unload(cancel);
     } else if (k == u"CANCELAR") {
         if (CargaEnCurso) {
-            const int r = operador().MsgBox(
-                QStringLiteral("¿Está seguro de abandonar la carga de datos?"),
-                mb::YesNo | mb::Exclamation | mb::DefaultButton2, QStringLiteral("ATENCIÓN!!!"));
-            if (r != resp::Yes) return;
+            if (!kx::abandonaCarga(QStringLiteral("ATENCIÓN!!!"))) return;
             CargaEnCurso = false;
         }
         LimpiaPantalla();

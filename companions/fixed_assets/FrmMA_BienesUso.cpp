@@ -721,11 +721,7 @@ void FrmMA_BienesUso::CmdCancelar_Click() {
 
 void FrmMA_BienesUso::CmdBusoCancelar_Click() {
     if (EsCargaInicial) {
-        if (HayDatos &&
-            kx::operador().MsgBox(QStringLiteral("¿Está seguro de abandonar la carga de datos?"),
-                                  kx::mb::YesNo | kx::mb::DefaultButton2 | kx::mb::Exclamation,
-                                  QStringLiteral("Atención!!!")) != kx::resp::Yes)
-            return;
+        if (HayDatos && !kx::abandonaCarga(QStringLiteral("Atención!!!"))) return;
         int cancel = 0;
         Form_Unload(cancel);
         return;

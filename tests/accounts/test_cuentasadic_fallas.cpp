@@ -1205,6 +1205,60 @@ TEST_F(FallasCuentas, AnEmptiedCellOfAColumnThatTakesNoNullIsRefusedAtTheCell) {
     }
 }
 
+// A new account's custom cells show what its row will store: the default of a column that
+// takes no Null (or of any column that has one), not an empty cell that is stored as 0.
+// Saved as shown, the three files hold what was on screen, and showing it is no change.
+TEST_F(FallasCuentas, ANewAccountShowsTheDefaultsItsRowWillStore) {
+    agregaColumnas({"P_NN INT NOT NULL DEFAULT 0",
+                    "P_NNFECHA DATETIME NOT NULL DEFAULT '2024-01-01'",
+                    "P_NNFLAG BIT NOT NULL DEFAULT 1", "P_NNTEXTO VARCHAR(5) NOT NULL DEFAULT 'AB'",
+                    "P_CINCO INT DEFAULT 5"});
+    const QString c = QStringLiteral("11020101002");
+    const QStringList mostrado = {
+        "P_RUBRO=",    "P_CUPO=",      "P_ALTA=",  "P_NN=0", "P_NNFECHA=01/01/2024",
+        "P_NNFLAG=Sí", "P_NNTEXTO=AB", "P_CINCO=5"};
+    const auto celdas = [this] {
+        QStringList l;
+        for (int f = 1; f < ventana->MSFlexGrid1->Rows(); ++f)
+            l << ventana->MSFlexGrid1->TextMatrix(f, 0) + u'=' +
+                     ventana->MSFlexGrid1->TextMatrix(f, 1);
+        return l;
+    };
+    for (bool independiente : {true, false}) {
+        SCOPED_TRACE(independiente ? "standalone" : "given account");
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            enArchivo(ruta,
+                      QStringLiteral("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '%1'").arg(c));
+        op->mensajes.clear();
+        auto& w = independiente ? abreCuenta(c) : abre(c);
+        ASSERT_TRUE(w.alta());
+        EXPECT_EQ(celdas(), mostrado);
+        llenaObligatorios();
+        boton("GRABAR");
+        ASSERT_FALSE(w.hayError()) << textos().join('\n').toStdString();
+        // Only the notice of the point of sale marked not connected, told in a box when
+        // the window returns to its caller.
+        for (const QString& t : textos()) EXPECT_TRUE(t.startsWith(kOmitidos)) << t.toStdString();
+        for (const QString& ruta : {rutaBase, pv01(), grupo()})
+            for (const char* guardado : {"P_NN=0", "P_NNFECHA='2024-01-01'", "P_NNFLAG=1",
+                                         "P_NNTEXTO='AB'", "P_CINCO=5", "P_CUPO=NULL"})
+                EXPECT_TRUE(crudo(ruta, c).contains(QLatin1String(guardado)))
+                    << ruta.toStdString() << " " << guardado << "\n"
+                    << crudo(ruta, c).join('\n').toStdString();
+        // Shown again, the stored row reads as the new one was shown.
+        abre(c);
+        EXPECT_EQ(celdas(), mostrado);
+    }
+    // The defaults a new account shows are no change of the user's: Esc asks nothing.
+    for (const QString& ruta : {rutaBase, pv01(), grupo()})
+        enArchivo(ruta, QStringLiteral("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '%1'").arg(c));
+    op->mensajes.clear();
+    abre(c);
+    boton("CANCELAR");
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    EXPECT_FALSE(ventana->cargada());
+}
+
 // A flag an earlier program stored otherwise ('SI', 'True', 2, -1) shows "Sí", and the
 // account saves again: the row is found by its code, only the changed field is written and
 // the flag stays as stored.

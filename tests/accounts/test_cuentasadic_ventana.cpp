@@ -409,6 +409,170 @@ TEST_F(CuentasAdic, GivenAccountNotInTheChartHasAnEmptyTitle) {
     EXPECT_TRUE(op->mensajes.empty());
 }
 
+// A coded field left by Tab, Shift+Tab or a click runs its rule as Enter does: its
+// description shows, and a code its table lacks is refused there, named, with the focus
+// kept on it. A required field emptied and left so is refused the same way.
+TEST_F(CuentasAdic, AFieldLeftAnyWayRunsItsRuleThere) {
+    auto& w = abreCuenta("11020101002");
+    activa(w);
+    const struct {
+        const char* columna;
+        size_t etiqueta;
+        const char* codigo;
+        const char* descripcion;
+        const char* rotulo;
+    } casos[] = {
+        {"PROVINCIA", 0, "S", "SANTA FE", "Provincia"},
+        {"PAIS", 1, "UY", "URUGUAY", "Pais"},
+        {"DOCUMENTO_TIPO", 2, "96", "DNI", "Tipo de Documento"},
+        {"IVA", 3, "4", "EXENTO", "Cond. de IVA"},
+    };
+    enum class Salida { Tab, ShiftTab, Clic };
+    const auto sale = [&](QLineEdit* e, Salida s) {
+        if (s == Salida::Tab)
+            QTest::keyClick(e, Qt::Key_Tab);
+        else if (s == Salida::ShiftTab)
+            QTest::keyClick(e, Qt::Key_Backtab);
+        else
+            QTest::mouseClick(campo(e == campo("CONTACTO") ? "LOCALIDAD" : "CONTACTO"),
+                              Qt::LeftButton);
+    };
+    const auto teclea = [](QLineEdit* e, const char* texto) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(texto));
+    };
+    for (const auto& k : casos)
+        for (Salida s : {Salida::Tab, Salida::ShiftTab, Salida::Clic}) {
+            SCOPED_TRACE(std::string(k.columna) + " " + std::to_string(static_cast<int>(s)));
+            QLineEdit* e = campo(k.columna);
+            op->mensajes.clear();
+            teclea(e, "ZZ");
+            sale(e, s);
+            EXPECT_EQ(textos(), QStringList({QStringLiteral("CODIGO INCORRECTO en el campo : ") +
+                                             QString::fromUtf8(k.rotulo)}));
+            EXPECT_EQ(QApplication::focusWidget(), e);
+            EXPECT_EQ(e->selectedText(), "ZZ");  // typed over next
+            EXPECT_EQ(w.lblDetalle[k.etiqueta]->text(), "...");
+
+            op->mensajes.clear();
+            teclea(e, k.codigo);
+            sale(e, s);
+            EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+            EXPECT_EQ(w.lblDetalle[k.etiqueta]->text(), QString::fromUtf8(k.descripcion));
+            EXPECT_NE(QApplication::focusWidget(), e);
+        }
+    // Left untouched, a field is not checked again.
+    op->mensajes.clear();
+    campo("CALLE")->setFocus();
+    QTest::keyClick(campo("CALLE"), Qt::Key_Tab);
+    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+    teclea(campo("CALLE"), "X");
+    QTest::keyClick(campo("CALLE"), Qt::Key_Backspace);
+    QTest::keyClick(campo("CALLE"), Qt::Key_Tab);
+    EXPECT_EQ(textos(), QStringList({"Debe ingresar el campo : Calle"}));
+    EXPECT_EQ(QApplication::focusWidget(), campo("CALLE"));
+}
+
+// Esc or CANCELAR over a change (a field, a custom value, one still in the cell's editor)
+// asks first, No as the default: No keeps every value and the focus where it was; Sí clears
+// the window (standalone) or returns to the caller. Nothing changed, or a change typed
+// back, asks nothing. Esc in the cell's editor only drops the edit.
+TEST_F(CuentasAdic, EscOrCancelarAsksBeforeDroppingAChange) {
+    const QString c = QStringLiteral("11020101001");
+    enum class Cambio { Ninguno, Deshecho, Campo, Celda, EnEditor };
+    const char* const nombres[] = {"ninguno", "deshecho", "campo", "celda", "en editor"};
+    for (bool independiente : {true, false})
+        for (bool esc : {true, false})
+            for (Cambio cambio : {Cambio::Ninguno, Cambio::Deshecho, Cambio::Campo, Cambio::Celda,
+                                  Cambio::EnEditor}) {
+                SCOPED_TRACE(std::string(independiente ? "standalone " : "given ") +
+                             (esc ? "Esc " : "CANCELAR ") + nombres[static_cast<int>(cambio)]);
+                op->mensajes.clear();
+                auto& w = independiente ? abreCuenta(c) : abre(c);
+                bool descargada = false;
+                QObject::connect(&w, &frmMA_CUENTASADIC::descargada, [&] { descargada = true; });
+                activa(w);
+                QLineEdit* calle = campo("CALLE");
+                calle->setFocus();
+                calle->selectAll();
+                if (cambio == Cambio::Campo) QTest::keyClicks(calle, "CALLE NUEVA");
+                if (cambio == Cambio::Deshecho) {
+                    calle->end(false);
+                    QTest::keyClicks(calle, "X");
+                    QTest::keyClick(calle, Qt::Key_Backspace);
+                }
+                if (cambio == Cambio::Celda || cambio == Cambio::EnEditor) {
+                    QTest::keyClick(calle, Qt::Key_P, Qt::AltModifier);
+                    ASSERT_EQ(QApplication::focusWidget(), w.MSFlexGrid1);
+                    QTest::keyClicks(w.MSFlexGrid1, "K");  // opens the editor
+                    QTest::keyClicks(w.TxtEdit, "IOSCO");
+                    if (cambio == Cambio::Celda) QTest::keyClick(w.TxtEdit, Qt::Key_Return);
+                }
+                QWidget* foco = QApplication::focusWidget();
+                const auto cancela = [&] {
+                    if (esc)
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    else
+                        boton("CANCELAR");
+                };
+                op->respuestas = {kx::resp::No};
+                cancela();
+                if (esc && cambio == Cambio::EnEditor) {
+                    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+                    EXPECT_TRUE(w.TxtEdit->isHidden());
+                    EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 1), "ALMACEN");
+                    EXPECT_TRUE(w.cargada());
+                    continue;
+                }
+                const bool pregunta = cambio == Cambio::Campo || cambio == Cambio::Celda ||
+                                      cambio == Cambio::EnEditor;
+                if (pregunta) {
+                    ASSERT_EQ(op->mensajes.size(), 1u);
+                    EXPECT_EQ(op->mensajes[0].texto,
+                              "¿Está seguro de abandonar la carga de datos?");
+                    EXPECT_EQ(op->mensajes[0].botones,
+                              kx::mb::YesNo | kx::mb::DefaultButton2 | kx::mb::Exclamation);
+                    EXPECT_EQ(op->mensajes[0].titulo, "Atención!");
+                    // No: nothing lost, the focus where it was.
+                    EXPECT_TRUE(w.cargada());
+                    EXPECT_FALSE(descargada);
+                    EXPECT_FALSE(fin.has_value());
+                    EXPECT_EQ(w.LblTitulo->text(), "CLIENTES CAPITAL");
+                    EXPECT_EQ(calle->text(),
+                              cambio == Cambio::Campo ? "CALLE NUEVA" : "AV. CORRIENTES");
+                    EXPECT_TRUE(calle->isEnabled());
+                    EXPECT_EQ(QApplication::focusWidget(), foco);
+                    if (cambio == Cambio::EnEditor) {
+                        EXPECT_FALSE(w.TxtEdit->isHidden());
+                        EXPECT_EQ(w.TxtEdit->text(), "KIOSCO");
+                    } else if (cambio == Cambio::Celda) {
+                        EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 1), "KIOSCO");
+                    }
+                    op->mensajes.clear();
+                    op->respuestas = {kx::resp::Yes};
+                    cancela();
+                    EXPECT_EQ(op->mensajes.size(), 1u);
+                } else {
+                    EXPECT_TRUE(op->mensajes.empty()) << textos().join('\n').toStdString();
+                }
+                // Dropped: cleared for the next account, or back to the caller.
+                EXPECT_FALSE(fin.has_value());
+                if (independiente) {
+                    EXPECT_TRUE(w.cargada());
+                    EXPECT_EQ(w.LblTitulo->text(), "...");
+                    EXPECT_EQ(calle->text(), "");
+                    EXPECT_FALSE(calle->isEnabled());
+                    EXPECT_EQ(QApplication::focusWidget(), w.txtFields[0]);
+                } else {
+                    EXPECT_TRUE(descargada);
+                    EXPECT_FALSE(w.cargada());
+                }
+                EXPECT_EQ(columna(c, "CALLE"), "AV. CORRIENTES");
+                EXPECT_EQ(columna(c, "P_RUBRO"), "ALMACEN");
+            }
+}
+
 TEST_F(CuentasAdic, GivenAccountCancelAndCloseWriteNothing) {
     for (const char* clave : {"CANCELAR", "CERRAR"}) {
         auto& w = abre(QStringLiteral("11020101001"));

@@ -207,6 +207,33 @@ TEST_F(Ado, AddNewStoresTheRowAndReadsBackIdentityAndDefaults) {
     EXPECT_EQ(count(), 3);
 }
 
+// A field tells what a new row left without it stores, read as the column reads; a column
+// without a default tells none. A view's column tells its table's.
+TEST_F(Ado, AFieldTellsTheDefaultANewRowStores) {
+    cnn.ExecuteNativeScript(
+        "CREATE TABLE D (N INT NOT NULL DEFAULT 0, F DATETIME NOT NULL DEFAULT '2024-01-01',"
+        " B BIT NOT NULL DEFAULT 1, S VARCHAR(5) NOT NULL DEFAULT ('AB'), M MONEY DEFAULT -1.5,"
+        " H DATETIME DEFAULT CURRENT_TIMESTAMP, SIN INT);"
+        "CREATE VIEW V_D AS SELECT * FROM D;");
+    for (const char* fuente : {"SELECT * FROM D", "SELECT * FROM V_D"}) {
+        SCOPED_TRACE(fuente);
+        Recordset rs;
+        rs.Open(fuente, &cnn, adOpenStatic, adLockReadOnly);
+        ASSERT_TRUE(rs.Eof());
+        const auto omision = [&](const char* c) { return rs.Fields(c).DefaultValue(); };
+        ASSERT_TRUE(omision("N"));
+        EXPECT_EQ(omision("N")->toLongLong(), 0);
+        EXPECT_EQ(omision("F")->toDateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+        EXPECT_EQ(omision("B")->typeId(), QMetaType::Bool);
+        EXPECT_TRUE(omision("B")->toBool());
+        EXPECT_EQ(omision("S")->toString(), "AB");
+        EXPECT_DOUBLE_EQ(omision("M")->toDouble(), -1.5);
+        ASSERT_TRUE(omision("H"));
+        EXPECT_TRUE(omision("H")->toDateTime().isValid());
+        EXPECT_FALSE(omision("SIN"));
+    }
+}
+
 TEST_F(Ado, EditingTheCurrentRowUpdatesOnlyThatRow) {
     Recordset rs;
     rs.Open("SELECT * FROM T WHERE CODIGO = 'B'", &cnn, adOpenDynamic, adLockOptimistic);
