@@ -121,6 +121,11 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
                         .GotFocus = [this](int Index) { CmbSearch_GotFocus(Index); },
                         .LostFocus = [this](int Index) { CmbSearch_LostFocus(Index); }});
     connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { CmdAceptar_Click(); });
+    // Beside the rows a double click takes nothing; after a search that found nothing it
+    // says so, as Aceptar does.
+    kx::lista::alDobleClicSinFila(*ListView1, [this] {
+        if (sinFilaQueTomar()) avisaSinCoincidencia(cajaSinCoincidencia_);
+    });
     connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!poniendoFila_) filaDeLaBusqueda_ = false;
     });
@@ -328,7 +333,10 @@ void Lib_FrmCons3::Form_Load() {
         ordena();
     });
     // As the list control does: Enter, F12 and the arrows act on a row from the start.
-    h.paso([&] { seleccionaPrimera(); });
+    h.paso([&] {
+        cajaSinCoincidencia_ = -1;
+        seleccionaPrimera();
+    });
     h.paso([&] {
         if (!kx::vb::Trim(FiltroInicial).isEmpty()) CmbSearch(0)->setEditText(FiltroInicial);
     });
@@ -495,8 +503,9 @@ void Lib_FrmCons3::Form_Unload() {
 
 int Lib_FrmCons3::Mostrar() {
     if (estado_ == Estado::SinCargar || estado_ == Estado::Descargada) Form_Load();
-    // Rows added after the load (the option lists) start with the first one chosen too.
-    if (ListView1->filaActual() < 0) seleccionaPrimera();
+    // Rows added after the load (the option lists) start with the first one chosen too,
+    // unless the first search box names none of them.
+    if (ListView1->filaActual() < 0 && cajaSinCoincidencia_ < 0) seleccionaPrimera();
     estado_ = Estado::Abierta;
     return kx::operador().MostrarModal(*this);
 }
@@ -711,6 +720,7 @@ void Lib_FrmCons3::muestraFila(int fila, int Index) {
     }
     filaDeLaBusqueda_ = true;
     cajaDeLaBusqueda_ = Index;
+    cajaSinCoincidencia_ = -1;
     // The row comes into sight by its searched cell, so that the columns do not scroll the
     // box the user types in away.
     ListView1->scrollTo(ListView1->model()->index(fila, std::max(Index, 0)));
@@ -722,9 +732,34 @@ void Lib_FrmCons3::CmbSearch_Change(int Index) {
     lblSinCoincidencia->hide();
     // The row Enter would take: the one that holds the text whole before one that only
     // starts with it.
-    const kx::lista::EleccionBusqueda e = eleccion(Index, caja->currentText(), -1);
-    if (e.tipo == kx::lista::EleccionBusqueda::Tipo::Ninguna) return;
-    muestraFila(e.fila, Index);
+    const QString texto = caja->currentText();
+    const kx::lista::EleccionBusqueda e = eleccion(Index, texto, -1);
+    if (e.tipo != kx::lista::EleccionBusqueda::Tipo::Ninguna)
+        muestraFila(e.fila, Index);
+    else if (!kx::vb::Trim(texto).isEmpty())
+        quitaFila(Index);
+    else
+        cajaSinCoincidencia_ = -1;  // an empty list: nothing to search
+}
+
+void Lib_FrmCons3::quitaFila(int Index) {
+    {
+        const QScopedValueRollback poniendo(poniendoFila_, true);
+        ListView1->quitaFilaActual();
+    }
+    filaDeLaBusqueda_ = true;
+    cajaDeLaBusqueda_ = Index;
+    cajaSinCoincidencia_ = Index;
+}
+
+bool Lib_FrmCons3::sinFilaQueTomar() const {
+    return !CheckBoxes && cajaSinCoincidencia_ >= 0 && ListView1->filaSeleccionada() < 0;
+}
+
+void Lib_FrmCons3::avisaSinCoincidencia(int Index) {
+    lblSinCoincidencia->setText(QStringLiteral("Ninguna fila coincide con la búsqueda."));
+    lblSinCoincidencia->show();
+    if (QComboBox* caja = CmbSearch(Index)) caja->setFocus();
 }
 
 void Lib_FrmCons3::CmbSearch_GotFocus(int Index) {
@@ -812,8 +847,8 @@ void Lib_FrmCons3::aceptaDesdeCaja(int Index) {
             lblSinCoincidencia->setText(QStringLiteral("La fila elegida no coincide con la búsqueda."));
             break;
         case Tipo::Ninguna:
-            lblSinCoincidencia->setText(QStringLiteral("Ninguna fila coincide con la búsqueda."));
-            break;
+            avisaSinCoincidencia(Index);
+            return;
     }
     lblSinCoincidencia->show();
 }
@@ -935,6 +970,11 @@ void Lib_FrmCons3::cambiaCantidad(bool suma) {
 // ---------------------------------------------------------------- commands
 
 void Lib_FrmCons3::CmdAceptar_Click() {
+    // A search that found nothing left no row to take, not the row it was on before.
+    if (sinFilaQueTomar()) {
+        avisaSinCoincidencia(cajaSinCoincidencia_);
+        return;
+    }
     auto h = kx::ManejoErrores::conDialogo(QStringLiteral("CmdAceptar_Click"));
     if (CheckBoxes) {
         h.paso([&] {

@@ -168,6 +168,12 @@ class Lib_FrmCons3 : public QDialog {
     kx::lista::EleccionBusqueda eleccion(int Index, const QString& texto, int elegida) const;
     // Selects the row the search of box `Index` named and brings it into sight.
     void muestraFila(int fila, int Index);
+    // The search of box `Index` named no row: none is shown selected.
+    void quitaFila(int Index);
+    // Nothing was taken: the note says why and the focus goes back to the box.
+    void avisaSinCoincidencia(int Index);
+    // A single choice finds no row to take, because the last search named none.
+    bool sinFilaQueTomar() const;
     // The scroll bar and the search boxes follow the list's columns as they scroll.
     void sigueLista();
     kx::PuenteEventos* puente_ =
@@ -210,6 +216,8 @@ class Lib_FrmCons3 : public QDialog {
     bool filaDeLaBusqueda_ = false;
     bool poniendoFila_ = false;
     int cajaDeLaBusqueda_ = 0;       // the box whose search put the current row
+    // The box whose text no row holds, when its search was the last one; -1 otherwise.
+    int cajaSinCoincidencia_ = -1;
     std::vector<bool> numericas_;  // per column: it holds numbers
     std::unique_ptr<ado::Recordset> rs_;  // open only during a load
     bool ordenada_ = false;

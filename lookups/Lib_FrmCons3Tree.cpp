@@ -28,6 +28,7 @@
 #include "SqlTexto.h"
 #include "UtilidadesKor.h"
 #include "Vb.h"
+#include "VistaLista.h"
 
 namespace kx::arbol {
 
@@ -338,6 +339,11 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
         if (!propagando_ && col == 0) TreeV_NodeCheck(item);
     });
     connect(TreeV, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
+    // Beside the nodes a double click takes nothing; after a search that found nothing it
+    // says so, as Aceptar does.
+    kx::lista::alDobleClicSinFila(*TreeV, [this] {
+        if (sinNodoQueTomar()) avisaSinCoincidencia();
+    });
     connect(TreeV, &QTreeWidget::currentItemChanged, this, [this] {
         if (!poniendoNodo_) nodoDeLaBusqueda_ = false;
     });
@@ -533,8 +539,26 @@ void Lib_FrmCons3Tree::CmbSearch_Change() {
     // The node Enter would take: one that holds the text whole before one that only
     // starts with it.
     const kx::lista::EleccionBusqueda e = eleccion(CmbSearch->currentText(), -1);
-    if (e.tipo != kx::lista::EleccionBusqueda::Tipo::Ninguna)
+    if (e.tipo != kx::lista::EleccionBusqueda::Tipo::Ninguna) {
         muestraNodo(orden_[static_cast<size_t>(e.fila)]);
+    } else if (!CmbSearch->currentText().isEmpty()) {
+        // A text no node holds leaves no node to take, not the one it was on before.
+        const QScopedValueRollback poniendo(poniendoNodo_, true);
+        TreeV->selectionModel()->clear();
+        nodoDeLaBusqueda_ = true;
+    }
+}
+
+bool Lib_FrmCons3Tree::sinNodoQueTomar() const {
+    const QString tecleado = CmbSearch->currentText();
+    return !CheckBoxes && !TreeV->currentItem() && !tecleado.isEmpty() &&
+           eleccion(tecleado, -1).tipo == kx::lista::EleccionBusqueda::Tipo::Ninguna;
+}
+
+void Lib_FrmCons3Tree::avisaSinCoincidencia() {
+    lblSinCoincidencia->setText(QStringLiteral("Ninguna rama coincide con la búsqueda."));
+    lblSinCoincidencia->show();
+    CmbSearch->setFocus();
 }
 
 bool Lib_FrmCons3Tree::CmbSearch_KeyDown(int codigoTecla) {
@@ -591,8 +615,12 @@ void Lib_FrmCons3Tree::aceptaDesdeCaja() {
         TreeV->setFocus();
         return;
     }
+    if (e.tipo == kx::lista::EleccionBusqueda::Tipo::Ninguna) {
+        avisaSinCoincidencia();
+        return;
+    }
     // The node the search named is the one selected (a stale one is brought up first);
-    // a text that names no node, or a pick it does not lead to, leaves the node shown.
+    // a pick the text does not lead to stays the node shown.
     if (e.tipo == kx::lista::EleccionBusqueda::Tipo::Toma &&
         orden_[static_cast<size_t>(e.fila)] != actual)
         muestraNodo(orden_[static_cast<size_t>(e.fila)]);
@@ -650,6 +678,10 @@ std::optional<QString> Lib_FrmCons3Tree::valorVerificado(const QString& codigo) 
 }
 
 void Lib_FrmCons3Tree::CmdAceptar_Click() {
+    if (sinNodoQueTomar()) {
+        avisaSinCoincidencia();
+        return;
+    }
     auto h = kx::ManejoErrores::conDialogo(QStringLiteral("CmdAceptar_Click"));
     if (CheckBoxes) {
         // Filled afresh, so that accepting again after an interrupted accept does not

@@ -178,12 +178,18 @@ class Lib_FrmCons3Tree : public QDialog {
     bool CmbSearch_KeyDown(int codigoTecla);  // true when it took the key
     // Enter in the search box: with check boxes, accept the ticked nodes; else the node
     // the typed text names (kx::lista::eleccionBusqueda), which the search as you type
-    // selected, else the node shown; among several equal nodes it stops and says so.
+    // selected, else the user's pick; among several equal nodes, or none, it stops and
+    // says so.
     void aceptaDesdeCaja();
     // The node the typed text names; `elegido` the user's pick (its place) or -1.
     kx::lista::EleccionBusqueda eleccion(const QString& tecleado, int elegido) const;
     // Selects the node the search named, its branch open, and brings it into sight.
     void muestraNodo(QTreeWidgetItem* n);
+    // A single choice finds no node to take, because the box holds a text that no node
+    // holds (the search then shows none selected).
+    bool sinNodoQueTomar() const;
+    // Nothing was taken: the note says why and the focus goes back to the box.
+    void avisaSinCoincidencia();
     void TreeV_NodeCheck(QTreeWidgetItem* nodo);
     void CmdAceptar_Click();
     void CmdCancelar_Click();

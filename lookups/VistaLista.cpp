@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <algorithm>
 #include <numeric>
 
@@ -11,6 +12,29 @@ namespace kx::lista {
 
 namespace {
 const QString kVacio;
+
+class DobleClicSinFila : public QObject {
+  public:
+    DobleClicSinFila(QAbstractItemView& vista, std::function<void()> accion)
+        : QObject(vista.viewport()), vista_(vista), accion_(std::move(accion)) {}
+
+    bool eventFilter(QObject* /*objeto*/, QEvent* evento) override {
+        if (evento->type() == QEvent::MouseButtonDblClick) {
+            const auto* m = static_cast<const QMouseEvent*>(evento);
+            if (m->button() == Qt::LeftButton && !vista_.indexAt(m->position().toPoint()).isValid())
+                accion_();
+        }
+        return false;
+    }
+
+  private:
+    QAbstractItemView& vista_;
+    std::function<void()> accion_;
+};
+}  // namespace
+
+void alDobleClicSinFila(QAbstractItemView& vista, std::function<void()> accion) {
+    vista.viewport()->installEventFilter(new DobleClicSinFila(vista, std::move(accion)));
 }
 
 void ModeloLista::setCasillas(bool casillas) {
@@ -216,6 +240,8 @@ void VistaLista::setFilaActual(int fila) {
     if (fila < 0 || fila >= cantidadFilas()) return;
     setCurrentIndex(modelo_->index(fila, 0));
 }
+
+void VistaLista::quitaFilaActual() { selectionModel()->clear(); }
 
 int VistaLista::filaSeleccionada() const {
     const QModelIndexList celdas = selectionModel()->selectedIndexes();

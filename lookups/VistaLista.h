@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTreeView>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace kx::lista {
@@ -87,11 +88,17 @@ class VistaLista : public QTreeView {
     // The current row (from 0), -1 for none; making a row current selects it alone.
     int filaActual() const;
     void setFilaActual(int fila);
+    // No current row and none selected.
+    void quitaFilaActual();
     // The selected row (from 0), -1 for none.
     int filaSeleccionada() const;
 
   private:
     ModeloLista* modelo_;
 };
+
+// Calls `accion` on a double click in `vista` beside its rows (a double click on a row is
+// the view's own doubleClicked).
+void alDobleClicSinFila(QAbstractItemView& vista, std::function<void()> accion);
 
 }  // namespace kx::lista

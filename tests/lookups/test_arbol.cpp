@@ -234,10 +234,15 @@ TEST_F(ArbolTest, TypingSelectsTheFirstNodeByCodeOrDescription) {
         teclea(w, texto);
         EXPECT_EQ(Lib_FrmCons3Tree::claveDe(w.TreeV->currentItem()), clave) << texto.toStdString();
     }
-    // A match deep in the tree is opened to be seen; no match keeps the selection.
+    // A match deep in the tree is opened to be seen; a text no node holds selects none.
     teclea(w, QStringLiteral("fondo fijo"));
     EXPECT_TRUE(w.nodo(QStringLiteral("A11010101"))->isExpanded());
     QTest::keyClicks(w.CmbSearch, QStringLiteral("zzz"));
+    EXPECT_EQ(w.TreeV->currentItem(), nullptr);
+    EXPECT_TRUE(w.TreeV->selectedItems().isEmpty());
+    QTest::keyClick(w.CmbSearch, Qt::Key_Backspace);
+    EXPECT_EQ(w.TreeV->currentItem(), nullptr);
+    teclea(w, QStringLiteral("fondo fijo"));
     EXPECT_EQ(Lib_FrmCons3Tree::claveDe(w.TreeV->currentItem()), QStringLiteral("A11010101002"));
 }
 
@@ -697,29 +702,113 @@ TEST_F(ArbolTest, TheNodeTheSearchShowsIsTheOneEnterAceptarAndADoubleClickTake) 
     EXPECT_TRUE(op->mensajes.empty());
 }
 
+// A typed text that no node holds leaves no node selected, and nothing is taken: &Aceptar,
+// Enter in the box and a double click beside the nodes say so and leave the window open
+// with the focus back in the box. Then a text that a node holds selects that node, and it
+// is the one taken; a text that leads to no node in a tree of codes, by code or by
+// description.
+TEST_F(ArbolTest, ASearchThatFindsNothingLeavesNoNodeToTake) {
+    codigos({{"72", "BANCO DEL LITORAL"}, {"7", "BANCO NACION"}, {"12", "BANCOS"}});
+    ejecuta(QStringLiteral("INSERT INTO TA_CCOSTO VALUES ('72', 'A'), ('7', 'B'), ('12', 'C')"));
+    struct Caso {
+        const char* texto;
+        const char* luego;
+        const char* devuelve;
+    } casos[] = {{"73", "7", "7"}, {"banco x", "banco n", "7"}, {"bancoss", "bancos", "12"}};
+    enum class Intento { Aceptar, EnterEnCaja, DobleClic };
+    for (const Caso& c : casos) {
+        const std::string nombre = c.texto;
+        Lib_FrmCons3Tree w;
+        w.SQL = QLatin1String(kCodigos);
+        w.CampoDevuelto = QStringLiteral("CODIGO");
+        op->modales.push_back([&](QDialog& d) {
+            auto& v = static_cast<Lib_FrmCons3Tree&>(d);
+            v.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+            QLineEdit* caja = v.CmbSearch->lineEdit();
+            QTest::keyClicks(caja, QString::fromUtf8(c.texto));
+            EXPECT_EQ(v.TreeV->currentItem(), nullptr) << nombre;
+            for (const Intento intento : {Intento::Aceptar, Intento::EnterEnCaja, Intento::DobleClic}) {
+                const std::string como = nombre + " " + std::to_string(static_cast<int>(intento));
+                v.lblSinCoincidencia->hide();
+                switch (intento) {
+                    case Intento::Aceptar:
+                        QTest::mouseClick(v.CmdAceptar, Qt::LeftButton);
+                        break;
+                    case Intento::EnterEnCaja:
+                        QTest::keyClick(caja, Qt::Key_Return);
+                        break;
+                    case Intento::DobleClic: {
+                        QWidget* vista = v.TreeV->viewport();
+                        const QPoint nada(vista->width() / 2, vista->height() - 3);
+                        EXPECT_EQ(v.TreeV->itemAt(nada), nullptr) << como;
+                        QTest::mouseClick(vista, Qt::LeftButton, {}, nada);
+                        QTest::mouseDClick(vista, Qt::LeftButton, {}, nada);
+                        break;
+                    }
+                }
+                EXPECT_TRUE(v.isVisible()) << como;
+                EXPECT_EQ(v.estado(), Lib_FrmCons3Tree::Estado::Abierta) << como;
+                EXPECT_FALSE(v.ValorDevuelto.isValid() && !v.ValorDevuelto.toString().isEmpty())
+                    << como;
+                EXPECT_TRUE(v.lblSinCoincidencia->isVisible()) << como;
+                EXPECT_EQ(v.lblSinCoincidencia->text(), "Ninguna rama coincide con la búsqueda.")
+                    << como;
+                EXPECT_EQ(QApplication::focusWidget(), v.CmbSearch) << como;
+                EXPECT_EQ(v.TreeV->currentItem(), nullptr) << como;
+                EXPECT_TRUE(v.TreeV->selectedItems().isEmpty()) << como;
+            }
+            v.CmbSearch->setEditText(QString());
+            QTest::keyClicks(caja, QString::fromUtf8(c.luego));
+            EXPECT_FALSE(v.lblSinCoincidencia->isVisible()) << nombre;
+            EXPECT_EQ(Lib_FrmCons3Tree::claveDe(v.TreeV->currentItem()),
+                      u'A' + QString::fromUtf8(c.devuelve))
+                << nombre;
+            QTest::mouseClick(v.CmdAceptar, Qt::LeftButton);
+            EXPECT_FALSE(v.isVisible()) << nombre;
+            return v.result();
+        });
+        EXPECT_EQ(w.Mostrar(), QDialog::Accepted) << nombre;
+        EXPECT_EQ(w.ValorDevuelto.toString(), c.devuelve) << nombre;
+    }
+    EXPECT_EQ(op->modalesMostrados, static_cast<int>(std::size(casos)));
+    EXPECT_TRUE(op->mensajes.empty());
+}
+
 // In check-box mode Enter in the search box accepts as &Aceptar does: the ticked nodes,
-// whatever the search selected, even where several nodes hold the text.
+// whatever the search selected, even where several nodes hold the text or none does.
 TEST_F(ArbolTest, EnterInTheSearchBoxWithTicksHandsBackTheTickedNodes) {
     codigos({{"72", "BANCO DEL LITORAL"}, {"7", "BANCO NACION"}, {"12", "BANCOS"}, {"5", "BANCOS"}});
-    Lib_FrmCons3Tree w;
-    w.SQL = QLatin1String(kCodigos);
-    w.CampoDevuelto = QStringLiteral("CODIGO");
-    w.CheckBoxes = true;
-    op->modales.push_back([&](QDialog& d) {
-        auto& v = static_cast<Lib_FrmCons3Tree&>(d);
-        v.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
-        v.nodo(QStringLiteral("A7"))->setCheckState(0, Qt::Checked);
-        v.nodo(QStringLiteral("A5"))->setCheckState(0, Qt::Checked);
-        QTest::keyClicks(v.CmbSearch->lineEdit(), QStringLiteral("bancos"));
-        QTest::keyClick(v.CmbSearch->lineEdit(), Qt::Key_Return);
-        EXPECT_FALSE(v.isVisible());
-        return v.result();
-    });
-    EXPECT_EQ(w.Mostrar(), QDialog::Accepted);
-    ASSERT_TRUE(w.Valores.has_value());
-    EXPECT_EQ(*w.Valores, QVariantList({"7", "5"}));
-    EXPECT_FALSE(w.lblSinCoincidencia->isVisible());
+    struct Caso {
+        const char* texto;
+        bool aceptar;  // &Aceptar rather than Enter
+    } casos[] = {{"bancos", false}, {"zzz", false}, {"zzz", true}};
+    for (const Caso& c : casos) {
+        Lib_FrmCons3Tree w;
+        w.SQL = QLatin1String(kCodigos);
+        w.CampoDevuelto = QStringLiteral("CODIGO");
+        w.CheckBoxes = true;
+        op->modales.push_back([&](QDialog& d) {
+            auto& v = static_cast<Lib_FrmCons3Tree&>(d);
+            v.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+            v.nodo(QStringLiteral("A7"))->setCheckState(0, Qt::Checked);
+            v.nodo(QStringLiteral("A5"))->setCheckState(0, Qt::Checked);
+            QTest::keyClicks(v.CmbSearch->lineEdit(), QString::fromUtf8(c.texto));
+            // A text no node holds shows none selected; the ticks stay the answer.
+            EXPECT_EQ(v.TreeV->currentItem() == nullptr, QByteArray(c.texto) == "zzz") << c.texto;
+            if (c.aceptar)
+                QTest::mouseClick(v.CmdAceptar, Qt::LeftButton);
+            else
+                QTest::keyClick(v.CmbSearch->lineEdit(), Qt::Key_Return);
+            EXPECT_FALSE(v.isVisible()) << c.texto;
+            return v.result();
+        });
+        EXPECT_EQ(w.Mostrar(), QDialog::Accepted) << c.texto;
+        ASSERT_TRUE(w.Valores.has_value());
+        EXPECT_EQ(*w.Valores, QVariantList({"7", "5"})) << c.texto;
+        EXPECT_FALSE(w.lblSinCoincidencia->isVisible()) << c.texto;
+    }
 }
 
 TEST_F(ArbolTest, EveryLookupStartsWithEmptyResults) {

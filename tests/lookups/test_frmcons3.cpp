@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <random>
 
 #include "ArchivoAnchos.h"
 #include "BaseLista.h"
@@ -259,8 +260,9 @@ TEST_F(VentanaLista, LaBusquedaSeleccionaLaPrimeraFilaQueEmpiezaConElTexto) {
     EXPECT_EQ(seleccionada(w, 1), "CAJA");
     QTest::keyClicks(w.CmbSearch(1), "ja c");
     EXPECT_EQ(seleccionada(w, 1), "Caja chica");
-    QTest::keyClicks(w.CmbSearch(1), "x");  // no row: the selection stays
-    EXPECT_EQ(seleccionada(w, 1), "Caja chica");
+    QTest::keyClicks(w.CmbSearch(1), "x");  // no row holds it: none is selected
+    EXPECT_EQ(seleccionada(w, 1), "<ninguna>");
+    EXPECT_EQ(w.ListView1->filaActual(), -1);
     w.CmbSearch(1)->setEditText("  ");  // blank matches the first row
     EXPECT_EQ(seleccionada(w), "1");
     EXPECT_EQ(w.Busqueda(0, "12"), 3);
@@ -276,6 +278,10 @@ TEST_F(VentanaLista, LaBusquedaSeleccionaLaPrimeraFilaQueEmpiezaConElTexto) {
     conFiltro.Form_Load();
     EXPECT_EQ(conFiltro.CmbSearch(0)->currentText(), "2");
     EXPECT_EQ(seleccionada(conFiltro), "2");
+    conFiltro.Form_Unload();
+    conFiltro.FiltroInicial = "9";
+    conFiltro.Form_Load();
+    EXPECT_EQ(seleccionada(conFiltro), "<ninguna>");
 
     Lib_FrmCons3 vacia;
     vacia.SQL = "SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = 'no hay'";
@@ -627,8 +633,9 @@ TEST_F(VentanaLista, EnterEnLaCajaDeBusquedaAceptaYEscCancela) {
 }
 
 // Enter in a search box hands back the selected row only when the box is empty or its
-// text leads to that row; otherwise nothing comes back, the window stays open with the
-// focus in the box and a note says why, and &Aceptar still takes the selected row.
+// text leads to that row; a row the user picked that the text does not lead to comes not
+// back: the window stays open with the focus in the box and a note says why, and
+// &Aceptar still takes the selected row.
 TEST_F(VentanaLista, EnterEnLaCajaSoloDevuelveLaFilaQueLaBusquedaEncontro) {
     struct Caso {
         const char* texto;
@@ -636,8 +643,6 @@ TEST_F(VentanaLista, EnterEnLaCajaSoloDevuelveLaFilaQueLaBusquedaEncontro) {
         const char* seleccionada;
         bool acepta;
     } casos[] = {
-        {"nac", nullptr, "ACTIVO", false},  // matches nothing: the selection stays
-        {"pasivos", nullptr, "PASIVO", false},  // left on the row "pasivo" found
         {"pa", nullptr, "PASIVO", true},
         {" pA ", nullptr, "PASIVO", true},
         {"", nullptr, "ACTIVO", true},
@@ -664,9 +669,7 @@ TEST_F(VentanaLista, EnterEnLaCajaSoloDevuelveLaFilaQueLaBusquedaEncontro) {
             EXPECT_EQ(QApplication::focusWidget(), caja) << nombre;
             EXPECT_EQ(seleccionada(w, 1), c.seleccionada) << nombre;
             EXPECT_TRUE(w.lblSinCoincidencia->isVisible()) << nombre;
-            EXPECT_EQ(w.lblSinCoincidencia->text(),
-                      c.otraFila ? "La fila elegida no coincide con la búsqueda."
-                                 : "Ninguna fila coincide con la búsqueda.")
+            EXPECT_EQ(w.lblSinCoincidencia->text(), "La fila elegida no coincide con la búsqueda.")
                 << nombre;
             // A new search puts the note away; &Aceptar takes the row the user sees.
             QTest::keyClick(caja, Qt::Key_Backspace);
@@ -684,6 +687,194 @@ TEST_F(VentanaLista, EnterEnLaCajaSoloDevuelveLaFilaQueLaBusquedaEncontro) {
         EXPECT_TRUE(op->mensajes.empty()) << nombre;
     }
     EXPECT_EQ(op->modalesMostrados, static_cast<int>(std::size(casos)));
+}
+
+// A search text that no row holds leaves no row selected, and nothing is taken: &Aceptar,
+// Enter in the box, Enter in the list and a double click beside the rows say what Enter
+// says and leave the window open with the focus back in the box. Then a text that a row
+// holds selects that row, and it is the one taken. The bank lookup (its codes typed in the
+// description's box), the account lookup in description order, a text longer than the
+// row it began with and a first filter that names no row.
+TEST_F(VentanaLista, UnaBusquedaQueNoEncuentraNadaNoDejaFilaQueTomar) {
+    ejecuta("INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) VALUES ('   7', 'BANCO NACION'), "
+            "('  11', 'BANCO PROVINCIA'), ('  72', 'BANCO DEL LITORAL')");
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES "
+            "('11020101', 'DEUDORES COMUNES', 1), ('11020101001', 'CLIENTES CAPITAL', 0)");
+    const char* bancos = "SELECT DESCRIPCION, IDBANCO FROM V_TA_BANCOS ORDER BY DESCRIPCION";
+    const char* porDescripcion =
+        "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY DESCRIPCION, CODIGO";
+    const char* porCodigo = "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO";
+    struct Caso {
+        const char* sql;
+        const char* filtroInicial;
+        int caja;
+        const char* texto;    // typed into box `caja`
+        const char* primera;  // the row selected before the search
+        int cajaLuego;
+        const char* luego;
+        const char* devuelve;  // IDBANCO or CODIGO, and DESCRIPCION
+    } casos[] = {
+        {bancos, "", 0, "7", "BANCO DEL LITORAL", 0, "banco n", "7|BANCO NACION"},
+        {bancos, "", 0, "72", "BANCO DEL LITORAL", 1, "11", "11|BANCO PROVINCIA"},
+        {porDescripcion, "", 1, "11020101", "ACTIVO", 0, "11020101", "11020101|DEUDORES COMUNES"},
+        {porCodigo, "", 1, "pasivos", "ACTIVO", 1, "pasivo", "2|PASIVO"},
+        {porCodigo, "9", 0, "", "", 0, "4", "4|Caja chica"},
+    };
+    enum class Intento { Aceptar, EnterEnCaja, EnterEnLista, DobleClic };
+    for (const Caso& c : casos) {
+        const std::string nombre = std::string(c.sql).substr(0, 30) + " '" + c.filtroInicial +
+                                   c.texto + "' luego '" + c.luego + "'";
+        op->modales.push_back([&](QDialog& d) {
+            auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+            const bool esBancos = c.sql == bancos;
+            QComboBox* caja = enCaja(w, c.caja);
+            if (*c.texto) {
+                EXPECT_EQ(seleccionada(w, esBancos ? 0 : 1), c.primera) << nombre;
+                QTest::keyClicks(caja, c.texto);
+            }
+            EXPECT_EQ(seleccionada(w), "<ninguna>") << nombre;
+            EXPECT_EQ(w.ListView1->filaActual(), -1) << nombre;
+            for (const Intento intento : {Intento::Aceptar, Intento::EnterEnCaja,
+                                          Intento::EnterEnLista, Intento::DobleClic}) {
+                const std::string como = nombre + " " + std::to_string(static_cast<int>(intento));
+                w.lblSinCoincidencia->hide();
+                switch (intento) {
+                    case Intento::Aceptar:
+                        QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+                        break;
+                    case Intento::EnterEnCaja:
+                        QTest::keyClick(caja, Qt::Key_Return);
+                        break;
+                    case Intento::EnterEnLista:
+                        // The arrow takes the focus to the list, still with no row.
+                        QTest::keyClick(caja, Qt::Key_Down);
+                        EXPECT_EQ(QApplication::focusWidget(), w.ListView1) << como;
+                        QTest::keyClick(w.ListView1, Qt::Key_Return);
+                        break;
+                    case Intento::DobleClic: {
+                        QWidget* v = w.ListView1->viewport();
+                        const QPoint nada(v->width() / 2, v->height() - 3);
+                        EXPECT_FALSE(w.ListView1->indexAt(nada).isValid()) << como;
+                        QTest::mouseClick(v, Qt::LeftButton, {}, nada);
+                        QTest::mouseDClick(v, Qt::LeftButton, {}, nada);
+                        break;
+                    }
+                }
+                EXPECT_TRUE(w.isVisible()) << como;
+                EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Abierta) << como;
+                EXPECT_FALSE(w.ValorDevuelto.isValid()) << como;
+                EXPECT_TRUE(w.Valores.isEmpty()) << como;
+                EXPECT_TRUE(w.lblSinCoincidencia->isVisible()) << como;
+                EXPECT_EQ(w.lblSinCoincidencia->text(), "Ninguna fila coincide con la búsqueda.")
+                    << como;
+                EXPECT_EQ(QApplication::focusWidget(), caja) << como;
+                EXPECT_EQ(seleccionada(w), "<ninguna>") << como;
+            }
+            QComboBox* luego = enCaja(w, c.cajaLuego);
+            luego->setEditText(QString());
+            QTest::keyClicks(luego, c.luego);
+            EXPECT_FALSE(w.lblSinCoincidencia->isVisible()) << nombre;
+            const QString fila = esBancos ? seleccionada(w, 1).trimmed() + u'|' + seleccionada(w, 0)
+                                          : seleccionada(w, 0) + u'|' + seleccionada(w, 1);
+            EXPECT_EQ(fila, c.devuelve) << nombre;
+            QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+            EXPECT_FALSE(w.isVisible()) << nombre;
+            return w.result();
+        });
+        Lib_FrmCons3 w;
+        w.SQL = c.sql;
+        w.FiltroInicial = c.filtroInicial;
+        w.CmpsDevueltos = c.sql == bancos ? QStringList{"IDBANCO", "DESCRIPCION"}
+                                          : QStringList{"CODIGO", "DESCRIPCION"};
+        EXPECT_EQ(w.Mostrar(), QDialog::Accepted) << nombre;
+        QStringList devueltos;
+        for (const QVariant& v : w.Valores) devueltos << v.toString().trimmed();
+        EXPECT_EQ(devueltos.join(u'|'), c.devuelve) << nombre;
+        EXPECT_TRUE(op->mensajes.empty()) << nombre;
+    }
+    EXPECT_EQ(op->modalesMostrados, static_cast<int>(std::size(casos)));
+}
+
+// Random sequences from fixed seeds: typing, deleting and emptying in either box, header
+// clicks and rows picked by the mouse. After every step the row shown selected is the
+// user's pick, or starts with the text of the box searched last, or there is none when no
+// row starts with it; at the end &Aceptar takes the row shown, or nothing, the window
+// staying open, when none is shown.
+TEST_F(VentanaLista, AlAzarAceptarSoloTomaLaFilaQueSeMuestra) {
+    ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES "
+            "('72', 'BANCO DEL LITORAL', 0), ('7', 'BANCO NACION', 0), "
+            "('11020101', 'DEUDORES COMUNES', 1)");
+    const QString letras = QStringLiteral("127ABCJ ");
+    for (unsigned semilla = 1; semilla <= 30; ++semilla) {
+        std::mt19937 azar(semilla);
+        const auto entre = [&](int n) { return static_cast<int>(azar() % static_cast<unsigned>(n)); };
+        Lib_FrmCons3 w;
+        w.SQL = kCuentas;
+        w.CampoDevuelto = "CODIGO";
+        w.Form_Load();
+        int buscada = 0;   // the box whose text changed last
+        QString elegida;   // the code of the row the mouse picked since then
+        for (int paso = 0; paso < 40; ++paso) {
+            const std::string nombre = "semilla " + std::to_string(semilla) + " paso " +
+                                       std::to_string(paso);
+            const int caja = entre(2);
+            const QString antes = w.CmbSearch(caja)->currentText();
+            switch (entre(6)) {
+                case 0:
+                case 1:
+                    QTest::keyClicks(w.CmbSearch(caja), QString(letras[entre(letras.size())]));
+                    break;
+                case 2:
+                    QTest::keyClick(w.CmbSearch(caja), Qt::Key_Backspace);
+                    break;
+                case 3:
+                    w.CmbSearch(caja)->setEditText(QString());
+                    break;
+                case 4:
+                    w.ListView1_ColumnClick(caja);
+                    break;
+                case 5: {
+                    // A click on the row the search shows already leaves it the search's.
+                    const int fila = entre(w.ListView1->cantidadFilas());
+                    if (fila == w.ListView1->filaSeleccionada()) break;
+                    w.ListView1->setFilaActual(fila);
+                    elegida = w.ListView1->texto(fila, 0);
+                    break;
+                }
+            }
+            if (w.CmbSearch(caja)->currentText() != antes) {
+                buscada = caja;
+                elegida.clear();
+            }
+            const QString texto = w.CmbSearch(buscada)->currentText().trimmed();
+            bool alguna = false;
+            for (int i = 0; i < w.ListView1->cantidadFilas(); ++i)
+                alguna = alguna || w.ListView1->texto(i, buscada).trimmed().startsWith(
+                                       texto, Qt::CaseInsensitive);
+            const int fila = w.ListView1->filaSeleccionada();
+            if (!elegida.isEmpty()) {
+                EXPECT_EQ(seleccionada(w), elegida) << nombre;
+            } else if (!alguna) {
+                EXPECT_EQ(fila, -1) << nombre << " '" << texto.toStdString() << "'";
+            } else {
+                ASSERT_GE(fila, 0) << nombre << " '" << texto.toStdString() << "'";
+                EXPECT_TRUE(w.ListView1->texto(fila, buscada).trimmed().startsWith(
+                    texto, Qt::CaseInsensitive))
+                    << nombre;
+            }
+        }
+        const QString mostrada = seleccionada(w);
+        w.CmdAceptar->click();
+        if (mostrada == "<ninguna>") {
+            EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Cargada) << semilla;
+            EXPECT_FALSE(w.ValorDevuelto.isValid()) << semilla;
+            EXPECT_EQ(w.lblSinCoincidencia->text(), "Ninguna fila coincide con la búsqueda.")
+                << semilla;
+        } else {
+            EXPECT_EQ(w.estado(), Lib_FrmCons3::Estado::Aceptada) << semilla;
+            EXPECT_EQ(w.ValorDevuelto.toString(), mostrada) << semilla;
+        }
+    }
 }
 
 // A value that several rows hold whole (a summary number every month restarts) is not taken
@@ -1000,16 +1191,30 @@ TEST_F(VentanaLista, LaFilaQueMuestraLaBusquedaEsLaQueTomanEnterAceptarYDobleCli
 }
 
 // In check-box mode Enter in a search box accepts as &Aceptar does: the ticked rows, in
-// list order, whatever the search selected, even where several rows hold the text.
+// list order, whatever the search selected, even where several rows hold the text or none
+// does (then no row is shown selected, and the ticks are still the answer).
 TEST_F(VentanaLista, EnterEnLaCajaConCasillasDevuelveLasFilasMarcadas) {
     ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES ('5', 'BANCOS', 0)");
-    for (const char* texto : {"bancos", "caja", "zzz"}) {
+    struct Caso {
+        const char* texto;
+        const char* seleccionada;
+        bool aceptar;  // &Aceptar rather than Enter
+    } casos[] = {{"bancos", "12", false},
+                 {"caja", "11", false},
+                 {"zzz", "<ninguna>", false},
+                 {"zzz", "<ninguna>", true}};
+    for (const Caso& c : casos) {
+        const char* texto = c.texto;
         op->modales.push_back([&](QDialog& d) {
             auto& w = dynamic_cast<Lib_FrmCons3&>(d);
             QComboBox* caja = enCaja(w, 1);
             EXPECT_EQ(marcadas(w), (QStringList{"11", "3"})) << texto;
             QTest::keyClicks(caja, texto);
-            QTest::keyClick(caja, Qt::Key_Return);
+            EXPECT_EQ(seleccionada(w), c.seleccionada) << texto;
+            if (c.aceptar)
+                QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+            else
+                QTest::keyClick(caja, Qt::Key_Return);
             EXPECT_FALSE(w.isVisible()) << texto;
             return w.result();
         });
