@@ -10,13 +10,14 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVariantList>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <cmath>
 
 #include "Ado.h"
+#include "AdoRango.h"
 #include "ConsultaLista.h"
 #include "DB_Dll.h"
 #include "KXStuffContable.h"
@@ -35,6 +36,8 @@ namespace {
 using KXStuffContable::Cfg;
 
 const QString kMarcaAdmin = QStringLiteral("@ADMIN_");
+// The group's database, as the user knows it.
+const QString kGrupo = QStringLiteral("la base de datos del grupo");
 
 // How long a statement waits for a destination that another program holds locked:
 // the user waits at the window meanwhile.
@@ -49,9 +52,18 @@ QStringList& omitidos() {
 struct SinDatos {
     QStringList sinConexion;   // could not be connected to
     QStringList enUso;         // another program held it locked and the user let it be
-    QStringList conError;      // refused the statement otherwise
+    QStringList noAdmite;      // a column of theirs cannot take a value: "name (field)"
+    QStringList conError;      // refused the statement otherwise, or a step failed
     QStringList interrumpida;  // the run ended before or while writing them
+    QStringList nombrados;     // every destination named above, once
     void limpia() { *this = SinDatos{}; }
+    // Names a destination under `porque`, unless it is named already.
+    void nombra(QStringList SinDatos::*porque, const QString& nombre, const QString& detalle = {}) {
+        if (nombre.isEmpty() || nombrados.contains(nombre)) return;
+        nombrados << nombre;
+        (this->*porque) << (detalle.isEmpty() ? nombre
+                                              : nombre + QStringLiteral(" (") + detalle + u')');
+    }
 };
 
 SinDatos& sinDatos() {
@@ -202,6 +214,29 @@ bool mismoValor(const QVariant& maestro, const QVariant& destino) {
     return u.ValorATexto(maestro).compare(u.ValorATexto(destino), Qt::CaseInsensitive) == 0;
 }
 
+// Whether a whole number lies within a destination column's range: compared as a whole
+// number, for a double has not the digits (999999999999999999 reads as 1e18).
+bool enteroCabe(const ado::Field& destino, qint64 n) {
+    if (const auto rango = ado::rangoEntero(destino))
+        return n >= rango->first && n <= rango->second;
+    switch (destino.Type()) {
+        case ado::adCurrency: {
+            constexpr qint64 kMaximoMoneda = 922337203685477;  // whole part of money's limit
+            return n >= -kMaximoMoneda && n <= kMaximoMoneda;
+        }
+        case ado::adDecimal:
+        case ado::adNumeric: {
+            const int enteras = destino.Precision() - destino.NumericScale();
+            if (destino.Precision() <= 0 || enteras >= 19) return true;
+            qint64 tope = 1;
+            for (int i = 0; i < enteras; ++i) tope *= 10;
+            return n > -tope && n < tope;
+        }
+        default:
+            return true;  // floating columns hold every 64-bit whole number's magnitude
+    }
+}
+
 // Why a destination column cannot take a master value that its own column holds (a floating
 // value beyond money or a whole number's range, more whole digits than a decimal keeps, a
 // Null where it takes none); empty when it takes it. The master's own column type may be
@@ -213,17 +248,12 @@ QString rechazoDeDestino(const ado::Field& destino, const QVariant& v) {
     if (!ado::esTipoNumero(tipo)) return {};
     const QString supera = QStringLiteral("supera el máximo del campo");
     double d = 0;
-    bool entero = false;
-    qint64 n = 0;
     if (v.metaType() == QMetaType::fromType<kx::Moneda>()) {
         d = v.value<kx::Moneda>().aDouble();
     } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         d = v.toDouble();
-    } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
-               v.typeId() == QMetaType::Long || v.typeId() == QMetaType::Short) {
-        n = v.toLongLong();
-        d = static_cast<double>(n);
-        entero = true;
+    } else if (esEntero(v)) {
+        return enteroCabe(destino, v.toLongLong()) ? QString() : supera;
     } else {
         return {};  // a text is the destination's to read
     }
@@ -237,7 +267,7 @@ QString rechazoDeDestino(const ado::Field& destino, const QVariant& v) {
         case ado::adInteger: return fuera(-2147483648.0, 2147483647.0) ? supera : QString();
         case ado::adBigInt:
             // 2^63 is the first double beyond the type.
-            return !entero && (d < -9223372036854775808.0 || d >= 9223372036854775808.0) ? supera : QString();
+            return d < -9223372036854775808.0 || d >= 9223372036854775808.0 ? supera : QString();
         case ado::adDecimal:
         case ado::adNumeric: {
             const int enteras = destino.Precision() - destino.NumericScale();
@@ -295,14 +325,19 @@ int botonesDeRechazo(const ado::Error& e, int icono) {
     return esBloqueo(e) ? kx::mb::RetryCancel | icono : icono;
 }
 
-// Runs a statement on the destination until it passes or the user lets its refusal
-// stand: `informa` reports each refusal and gives the answer; only a lock is retried.
-// The refusal that stood, if any.
-std::optional<ado::Error> ejecutaHastaQuePase(
-    const QString& sentencia, const std::function<int(const ado::Error&)>& informa) {
-    while (const auto e = ejecutaEnDestino(sentencia))
-        if (informa(*e) != kx::resp::Retry || !esBloqueo(*e)) return e;
-    return std::nullopt;
+// How a statement on the destination ended.
+enum class Resultado { Escrito, Rechazado, Reintentar };
+
+// Runs a statement on the destination; `informa` reports a refusal and gives the user's
+// answer. Reintentar is for a lock only: the statement was built from the master's row as
+// it was before the wait, so the caller builds it again rather than run it again.
+Resultado ejecutaUnaVez(const QString& sentencia,
+                        const std::function<int(const ado::Error&)>& informa,
+                        std::optional<ado::Error>& rechazo) {
+    rechazo = ejecutaEnDestino(sentencia);
+    if (!rechazo) return Resultado::Escrito;
+    if (informa(*rechazo) == kx::resp::Retry && esBloqueo(*rechazo)) return Resultado::Reintentar;
+    return Resultado::Rechazado;
 }
 
 // One call, kept while an earlier run is under way.
@@ -363,8 +398,8 @@ class Replicacion {
             servidor = Cfg(QStringLiteral("GRP_Server"));
             base = Cfg(QStringLiteral("GRP_Base"));
         });
-        destino_ = QStringLiteral("Base de datos del grupo ") + kx::vb::Trim(base);
-        nombre_ = QStringLiteral("la base de datos del grupo ") + kx::vb::Trim(base);
+        destino_ = QStringLiteral("Base de datos del grupo");
+        nombre_ = kGrupo;
         replicaEnDestino(servidor, base);
         if (h_.debeSalir()) anotaInterrumpido();
     }
@@ -391,39 +426,39 @@ class Replicacion {
     // a statement): it and those it did not reach get nothing. Read without the run's
     // error dialog: the user has just ended the run.
     void anotaNoAlcanzados(ado::Recordset& pvs, const QString& bandera) {
-        QStringList& lista = sinDatos().interrumpida;
         anotaInterrumpido();
         try {
             if (pvs.State() != ado::adStateClosed && !pvs.Eof()) {
                 for (pvs.MoveNext(); !pvs.Eof(); pvs.MoveNext())
                     if (!excluye(pvs, bandera))
-                        lista << kx::vb::Trim(utilidadesKor().ValorATexto(
-                            pvs.Fields(QStringLiteral("Descripcion")).Value()));
+                        sinDatos().nombra(&SinDatos::interrumpida,
+                                          kx::vb::Trim(utilidadesKor().ValorATexto(
+                                              pvs.Fields(QStringLiteral("Descripcion")).Value())));
             }
-            if (TablaEnGrupo(p_.tabla))
-                lista << QStringLiteral("la base de datos del grupo ") +
-                             kx::vb::Trim(Cfg(QStringLiteral("GRP_Base")));
+            if (TablaEnGrupo(p_.tabla)) sinDatos().nombra(&SinDatos::interrumpida, kGrupo);
         } catch (const std::exception&) {
             // What could not be read is not named; the run has already said why it ended.
         }
     }
 
     // The destination being written when the run ended, unless already named.
-    void anotaInterrumpido() {
-        const SinDatos& s = sinDatos();
-        if (!nombre_.isEmpty() && !s.enUso.contains(nombre_) && !s.conError.contains(nombre_) &&
-            !s.sinConexion.contains(nombre_))
-            sinDatos().interrumpida << nombre_;
-    }
+    void anotaInterrumpido() { sinDatos().nombra(&SinDatos::interrumpida, nombre_); }
 
-    // A statement the destination refused for good: the destination goes without the row.
-    void anotaRechazo(const std::optional<ado::Error>& e) {
-        if (!e) return;
-        (esBloqueo(*e) ? sinDatos().enUso : sinDatos().conError) << nombre_;
+    // How a statement ended: a refusal that stood leaves the destination without the row, a
+    // lock answered Reintentar has the destination written again from the master's row.
+    void anotaResultado(Resultado r, const std::optional<ado::Error>& e) {
+        if (r == Resultado::Reintentar) reintentar_ = true;
+        if (r != Resultado::Rechazado || !e) return;
+        sinDatos().nombra(esBloqueo(*e) ? &SinDatos::enUso : &SinDatos::conError, nombre_);
     }
 
     // The destination being written, as the user knows it: "\n" and its name.
     QString enDestino() const { return u'\n' + destino_; }
+
+    // The destination in a sentence: the point of sale by its name, or the group's database.
+    QString enFrase() const {
+        return nombre_ == kGrupo ? kGrupo : QStringLiteral("el ") + destino_;
+    }
 
     // True on a row. A recordset that failed to open is an error of the run; when
     // that error is passed over the walk ends.
@@ -459,7 +494,7 @@ class Replicacion {
         if (h_.debeSalir()) return;
         nombre_ = kx::vb::Trim(descripcion);
         if (!conectado) {
-            sinDatos().sinConexion << nombre_;
+            sinDatos().nombra(&SinDatos::sinConexion, nombre_);
             kx::operador().MsgBox(QStringLiteral("No se pudo conectar al Punto de ventas ") +
                                       descripcion,
                                   kx::mb::Information, QStringLiteral("Aviso al operador"));
@@ -481,7 +516,7 @@ class Replicacion {
         DB_Dll& destino = DBDestino();
         if (!destino.gOpenFlag || destino.gCnn().State() != ado::adStateOpen) {
             // The connection has told the user why; nothing more may run on it.
-            sinDatos().sinConexion << nombre_;
+            sinDatos().nombra(&SinDatos::sinConexion, nombre_);
             const ado::Error* e = primerError(destino);
             KXStuffContable::GrabaErrorAux({}, KXStuffContable::NombreEjecutable(),
                                            e ? e->NativeError : 0,
@@ -503,9 +538,37 @@ class Replicacion {
         });
         h_.paso([&] { condicion_ = condicionClave(claves_, p_.valores, p_.filtro); });
         if (h_.debeSalir()) return;
-        if (p_.operacion == 1 || p_.operacion == 2)
+        if (p_.operacion != 1 && p_.operacion != 2 && p_.operacion != 3) return;
+        // A step whose failure the user passed over may leave it without the row: named then.
+        recibio_ = false;
+        do {
+            reintentar_ = false;
+            if (segunElMaestro_)
+                comoElMaestro();
+            else if (p_.operacion == 3)
+                borra();
+            else
+                insertaOActualiza();
+            // From a retry on, the run follows the master as it stands: another user may
+            // have changed or deleted the row while the message was up.
+            if (reintentar_) segunElMaestro_ = true;
+        } while (reintentar_ && !h_.debeSalir());
+        if (!recibio_ && !h_.debeSalir()) sinDatos().nombra(&SinDatos::conError, nombre_);
+    }
+
+    // The destination made as the master's row stands now: written when the master holds
+    // it, deleted when it does not.
+    void comoElMaestro() {
+        ado::Recordset rs;
+        QString sentencia = QStringLiteral("SELECT * FROM  ") + p_.tabla + condicion_;
+        anota(sentencia);
+        h_.paso([&] { gDB().AbrirRecordset(sentencia, rs); });
+        const bool hay = quedaFila(rs);
+        if (h_.debeSalir()) return;
+        h_.paso([&] { gDB().CierraRecordset(rs); });
+        if (hay)
             insertaOActualiza();
-        else if (p_.operacion == 3)
+        else
             borra();
     }
 
@@ -536,8 +599,9 @@ class Replicacion {
         if (!filaDestino.hasField(maestro.Name())) return true;
         const QString motivo = rechazoDeDestino(filaDestino.Fields(maestro.Name()), maestro.Value());
         if (motivo.isEmpty()) return true;
+        sinDatos().nombra(&SinDatos::noAdmite, nombre_, maestro.Name());
         progresoKor().CierraProgreso();
-        kx::operador().MsgBox(QStringLiteral("No se replicó el registro en ") + destino_ +
+        kx::operador().MsgBox(QStringLiteral("No se replicó el registro en ") + enFrase() +
                                   QStringLiteral(": el campo ") + maestro.Name() +
                                   QStringLiteral(" no admite allí el valor ") +
                                   utilidadesKor().ValorATexto(maestro.Value()) +
@@ -547,7 +611,10 @@ class Replicacion {
     }
 
     void inserta(ado::Recordset& filaDestino) {
-        if (!permite(permisos_, 0)) return;
+        if (!permite(permisos_, 0)) {
+            recibio_ = true;  // the group's permissions keep it out: nothing is owed
+            return;
+        }
         DB_Dll& maestro = gDB();
         const ado::Connection::Kind motor = DBDestino().gCnn().kind();
         ado::Recordset rs;
@@ -576,18 +643,27 @@ class Replicacion {
                                   QStringLiteral(") ") + QStringLiteral(" VALUES (") + valores +
                                   u')';
         h_.paso([&] {
-            anotaRechazo(ejecutaHastaQuePase(insercion, [&](const ado::Error& e) {
-                progresoKor().CierraProgreso();
-                return kx::operador().MsgBox(
-                    QStringLiteral("Error en base de datos ") + ado::maskPassword(e.Description) +
-                        enDestino(),
-                    botonesDeRechazo(e, kx::mb::Information), QStringLiteral("Atencion"));
-            }));
+            std::optional<ado::Error> rechazo;
+            const Resultado r = ejecutaUnaVez(
+                insercion,
+                [&](const ado::Error& e) {
+                    progresoKor().CierraProgreso();
+                    return kx::operador().MsgBox(QStringLiteral("Error en base de datos ") +
+                                                     ado::maskPassword(e.Description) + enDestino(),
+                                                 botonesDeRechazo(e, kx::mb::Information),
+                                                 QStringLiteral("Atencion"));
+                },
+                rechazo);
+            recibio_ = r == Resultado::Escrito;
+            anotaResultado(r, rechazo);
         });
     }
 
     void actualiza(ado::Recordset& enDestino) {
-        if (!permite(permisos_, 1)) return;
+        if (!permite(permisos_, 1)) {
+            recibio_ = true;
+            return;
+        }
         DB_Dll& maestro = gDB();
         const ado::Connection::Kind motor = DBDestino().gCnn().kind();
         ado::Recordset rs;
@@ -609,7 +685,11 @@ class Replicacion {
         }
         if (h_.debeSalir()) return;
         h_.paso([&] { maestro.CierraRecordset(rs); });
-        if (entradas.isEmpty() || !toma) return;
+        if (!toma) return;
+        if (entradas.isEmpty()) {
+            recibio_ = true;  // it holds the master's row already
+            return;
+        }
         entradas = kx::vb::Trim(entradas);
         entradas.chop(1);
         ejecutaConInforme(QStringLiteral("UPDATE ") + p_.tabla + QStringLiteral(" SET ") +
@@ -617,25 +697,32 @@ class Replicacion {
     }
 
     void borra() {
-        if (!permite(permisos_, 2)) return;
+        if (!permite(permisos_, 2)) {
+            recibio_ = true;
+            return;
+        }
         ejecutaConInforme(QStringLiteral("DELETE ") + p_.tabla + condicion_);
     }
 
     // An UPDATE or DELETE the destination refused: an error row, then the message.
     void ejecutaConInforme(const QString& sentencia) {
         h_.paso([&] {
-            anotaRechazo(ejecutaHastaQuePase(sentencia, [&](const ado::Error& e) {
-                const QString descripcion = ado::maskPassword(e.Description);
-                KXStuffContable::GrabaErrorAux(sentencia, KXStuffContable::NombreEjecutable(),
-                                               e.NativeError, descripcion);
-                progresoKor().CierraProgreso();
-                DB_Dll& destino = DBDestino();
-                return kx::operador().MsgBox(
-                    descripcion + u'\n' + QStringLiteral("No se pudo actualizar la base de datos ") +
-                        destino.gDBName + QStringLiteral(" Server: ") + destino.gServidor +
-                        enDestino(),
-                    botonesDeRechazo(e, kx::mb::Critical), QStringLiteral("Atención"));
-            }));
+            std::optional<ado::Error> rechazo;
+            const Resultado r = ejecutaUnaVez(
+                sentencia,
+                [&](const ado::Error& e) {
+                    const QString descripcion = ado::maskPassword(e.Description);
+                    KXStuffContable::GrabaErrorAux(sentencia, KXStuffContable::NombreEjecutable(),
+                                                   e.NativeError, descripcion);
+                    progresoKor().CierraProgreso();
+                    // Named in words: a file's path and an empty server tell the user nothing.
+                    return kx::operador().MsgBox(
+                        descripcion + u'\n' + QStringLiteral("No se pudo actualizar ") + enFrase(),
+                        botonesDeRechazo(e, kx::mb::Critical), QStringLiteral("Atención"));
+                },
+                rechazo);
+            recibio_ = r == Resultado::Escrito;
+            anotaResultado(r, rechazo);
         });
     }
 
@@ -647,6 +734,9 @@ class Replicacion {
     QString condicion_;
     QString destino_;
     QString nombre_;  // the destination in the end notice
+    bool recibio_ = false;         // the destination holds what the master sends it
+    bool reintentar_ = false;      // a lock answered Reintentar: written again
+    bool segunElMaestro_ = false;  // from a retry on, every destination as the master stands
 };
 
 }  // namespace
@@ -674,6 +764,7 @@ QString AvisoDeDestinosSinDatos() {
     agrega(QStringLiteral("los puntos de venta marcados como no conectados: "), omitidos());
     agrega(QStringLiteral("por no poder conectarse: "), s.sinConexion);
     agrega(QStringLiteral("por estar en uso por otro usuario: "), s.enUso);
+    agrega(QStringLiteral("porque un campo no admite allí el valor: "), s.noAdmite);
     agrega(QStringLiteral("por un error al grabar: "), s.conError);
     agrega(QStringLiteral("por haberse interrumpido la réplica: "), s.interrumpida);
     if (partes.isEmpty()) return {};

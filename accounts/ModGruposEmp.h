@@ -31,7 +31,9 @@ void ClavesTabla(const QString& Tabla, QString& Clave1, QString& Clave2, QString
 // table's first six key columns, quoted by the caller; empty ones are left out) and
 // `Filtro` in every connected point of sale and, when the table is listed for it,
 // in the group database. Operacion 1 or 2 inserts or updates, 3 deletes, any other
-// writes nothing. Failures are reported per destination; nothing is undone. A call
+// writes nothing. Failures are reported per destination; nothing is undone. A destination
+// another program holds locked is offered Reintentar, which writes it (and every one after
+// it) as the master's row then stands, deleting it where the master no longer holds it. A call
 // with neither key values nor filter writes nothing and is reported. A call made
 // while a run is under way (from an event let through by it) runs right after it.
 void ReplicaRegistro(const QString& Tabla, long Operacion, const QString& Valor1,
@@ -45,8 +47,10 @@ bool ReplicacionEnCurso();
 // because they are marked not connected, and that would have received the table.
 QStringList PuntosDeVentaOmitidos();
 // The end notice of the last run: every destination that did not receive the row, with
-// why (marked not connected, not reachable, in use by another program, a refused
-// statement, the run ended); empty when every one did.
+// why (marked not connected, not reachable, in use by another program, a field of theirs
+// that cannot take the master's value, a refused statement or a failed step, the run
+// ended); empty when every one did. A destination is named by its point of sale's name
+// or as "la base de datos del grupo".
 QString AvisoDeDestinosSinDatos();
 
 // Whether `Tabla` is replicated to the group database.

@@ -790,6 +790,15 @@ qsizetype significantDigits(QString t) {
     return t.size();
 }
 
+// The decimals a plain number carries, trailing zeros aside ("1.50" carries one).
+qsizetype decimalesDe(const QString& t) {
+    const qsizetype punto = t.indexOf(u'.');
+    if (punto < 0) return 0;
+    qsizetype fin = t.size();
+    while (fin > punto + 1 && t.at(fin - 1) == u'0') --fin;
+    return fin - punto - 1;
+}
+
 // The date of a date column's value, invalid when it is none.
 QDate dateOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return v.toDate();
@@ -895,6 +904,12 @@ QString Field::refusal(const QVariant& value) const {
         return {};
     }
     if (precision_ > 0) {
+        // The server would round the decimals it does not keep, SQLite would keep them: the
+        // value stored would not be the one typed, in one file or in another.
+        if (const qsizetype decimales = decimalesDe(text); decimales > numericScale_)
+            return numericScale_ == 0
+                       ? QStringLiteral("no admite decimales")
+                       : QStringLiteral("admite hasta %1 decimales").arg(numericScale_);
         if (!fitsDigits(precision_, numericScale_, text)) return kSupera;
         // SQLite keeps the decimals as typed, in a floating value.
         const qsizetype point = text.indexOf(u'.');

@@ -245,12 +245,13 @@ public:
     // in a number, no date in a date column, a flag that is neither 1/0 nor True/False, a
     // text longer than the column, a whole-number type's value that is no plain whole number
     // or lies beyond the type's range, a decimal beyond its whole digits, money beyond its
-    // range, a date before DATETIME's first day (1753), Null (an empty value for a number,
-    // date or flag) where the column takes none. A value the engine cannot keep exactly: a
-    // floating number of more than 15 digits and, on SQLite, which keeps money and decimals
-    // with a fraction as floating values, such a value of more than 15 digits in all, or a
-    // whole decimal of more than 18 (its 64-bit integers). The server would refuse most of
-    // these only when the row is written, naming no column.
+    // range, more decimals than a decimal keeps (trailing zeros aside: the server would round
+    // them, SQLite keep them), a date before DATETIME's first day (1753), Null (an empty value for
+    // a number, date or flag) where the column takes none. A value the engine cannot keep exactly:
+    // a floating number of more than 15 digits and, on SQLite, which keeps money and decimals with
+    // a fraction as floating values, such a value of more than 15 digits in all, or a whole decimal
+    // of more than 18 (its 64-bit integers). The server would refuse most of these only when the
+    // row is written, naming no column.
     QString refusal(const QVariant& value) const;
     // Raises 3421, as for a value of the wrong type, when refusal() gives a reason; with
     // `motivo`, the reason (or nothing) is left there.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -28,6 +29,13 @@ class GrillaPersonalizada : public kx::test::BaseDePrueba {
   protected:
     void SetUp() override {
         BaseDePrueba::SetUp();
+        // A quota with cents, in its place: the schema's keeps whole numbers only.
+        const QString tabla =
+            escalar("SELECT sql FROM sqlite_master WHERE name = 'MA_CUENTASADIC'").toString();
+        ASSERT_TRUE(tabla.contains(QRegularExpression("P_CUPO\\s+NUMERIC,")));
+        cnn.ExecuteNativeScript(QStringLiteral("DROP TABLE MA_CUENTASADIC; ") +
+                                QString(tabla).replace(QRegularExpression("P_CUPO\\s+NUMERIC,"),
+                                                       QStringLiteral("P_CUPO NUMERIC(18,2),")));
         ejecuta("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, P_RUBRO, P_CUPO, P_ALTA) VALUES "
                 "('1101', 'Ana', 'abc  ', 1500.5, NULL), "
                 "('1102', 'Luis', 'Otro rubro', NULL, '2026-03-15 00:00:00')");

@@ -684,7 +684,7 @@ TEST_F(FallasCuentas, ALockedDestinationIsNamedAndRetriedOnceReleased) {
         {"point of sale, insert", "pv01.db", false, "Atencion", kx::mb::Information,
          "\nPunto de ventas PUNTO DE VENTA 01"},
         {"group, update", "grupo.db", true, "Atención", kx::mb::Critical,
-         "\nBase de datos del grupo grupo.db"},
+         "\nNo se pudo actualizar la base de datos del grupo"},
     };
     const QString c = QStringLiteral("11020101001");
     for (const auto& k : casos) {
@@ -862,7 +862,7 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
         {"P_N3", "300", "300", nullptr},
         {"P_N3", "999", "999", nullptr},
         {"P_N3", "-999", "-999", nullptr},
-        {"P_N3", "999.4", "999.4", nullptr},
+        {"P_N3", "999.4", nullptr, "999.4"},
         {"P_N3", "12.0", "12", nullptr},
         {"P_N3", "999.5", nullptr, error},
         {"P_N3", "1000", nullptr, error},
@@ -870,8 +870,9 @@ TEST_F(FallasCuentas, TheFieldCheckAcceptsExactlyWhatEachColumnTypeStoresAsItRea
         {"P_N3", "x", nullptr, error},
         {"P_D52", "999.99", "999.99", nullptr},
         {"P_D52", "-999.99", "-999.99", nullptr},
-        {"P_D52", "1.234", "1.234", nullptr},
-        {"P_D52", "0.005", "0.005", nullptr},
+        {"P_D52", "1.234", nullptr, "1.234"},
+        {"P_D52", "0.005", nullptr, "0.005"},
+        {"P_D52", "1.230", "1.23", nullptr},
         {"P_D52", ".5", "0.5", nullptr},
         {"P_D52", "999.995", nullptr, error},
         {"P_D52", "1000", nullptr, error},

@@ -174,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Operaciones, ReplicaAlta, ::testing::Values(1L, 2L));
 // another.
 TEST_F(Replica, ValuesAtTheEdgesOfTheirColumnsArriveAsTheMasterStoresThem) {
     const QString columnas = QStringLiteral(
-        "FL FLOAT|RE REAL|MO MONEY|D38 DECIMAL(38,0)|BI BIGINT|FE DATETIME|N INT");
+        "FL FLOAT|RE REAL|MO MONEY|D38 DECIMAL(38,0)|BI BIGINT|FE DATETIME|N INT|N18 NUMERIC(18,0)|"
+        "N19 NUMERIC(19,0)");
     agregaColumnas(cnn, columnas);
     for (const QString& ruta : {pv1, grp}) {
         ado::Connection c;
@@ -186,17 +187,24 @@ TEST_F(Replica, ValuesAtTheEdgesOfTheirColumnsArriveAsTheMasterStoresThem) {
     // SQLite's own literals, as another program may have stored them.
     const char* const filas[] = {
         "1.7976931348623157e308, 3.4028234663852886e38, 922337203685477.5807, "
-        "9223372036854775807, 9223372036854775807, '9999-12-31 23:59:59', 2147483647",
+        "9223372036854775807, 9223372036854775807, '9999-12-31 23:59:59', 2147483647, "
+        "999999999999999999, 9223372036854775807",
         "-1.7976931348623157e308, -3.4028234663852886e38, -922337203685477.5808, "
-        "-9223372036854775808, -9223372036854775808, '1753-01-01', -2147483648",
-        "2.2250738585072014e-308, 1.1754943508222875e-38, 0.0001, 1, 1, '2026-01-15 10:30:00', 0",
-        "1e15, 2e15, 922337203685477, 1000000000000000, 9007199254740993, '2024-02-29', 1",
-        "2.5e20, -1.5e20, 12345678901.2345, 123456789012345678, 4611686018427387904, NULL, NULL",
-        "0.30000000000000004, 0.1, -0.0001, -99999999999999999, -4611686018427387905, NULL, 7",
+        "-9223372036854775808, -9223372036854775808, '1753-01-01', -2147483648, "
+        "-999999999999999999, -9223372036854775808",
+        "2.2250738585072014e-308, 1.1754943508222875e-38, 0.0001, 1, 1, '2026-01-15 10:30:00', 0, "
+        "999999999999999998, 1000000000000000000",
+        "1e15, 2e15, 922337203685477, 1000000000000000, 9007199254740993, '2024-02-29', 1, "
+        "9007199254740993, -9007199254740993",
+        "2.5e20, -1.5e20, 12345678901.2345, 123456789012345678, 4611686018427387904, NULL, NULL, "
+        "NULL, 0",
+        "0.30000000000000004, 0.1, -0.0001, -99999999999999999, -4611686018427387905, NULL, 7, "
+        "-1, 1",
     };
     const QString quote = QStringLiteral(
         "SELECT quote(FL)||'|'||quote(RE)||'|'||quote(MO)||'|'||quote(D38)||'|'||quote(BI)||'|'||"
-        "quote(FE)||'|'||quote(N) FROM MA_CUENTASADIC WHERE CODIGO = '1101'");
+        "quote(FE)||'|'||quote(N)||'|'||quote(N18)||'|'||quote(N19) FROM MA_CUENTASADIC WHERE "
+        "CODIGO = '1101'");
     const auto en = [&](const QString& ruta) {
         ado::Connection c;
         c.Open(textoConexion(ruta));
@@ -223,8 +231,9 @@ TEST_F(Replica, ValuesAtTheEdgesOfTheirColumnsArriveAsTheMasterStoresThem) {
             for (const QString& ruta : {pv1, grp})
                 nativo(ruta, camino == std::string_view("INSERT")
                                  ? QStringLiteral("DELETE FROM MA_CUENTASADIC")
-                                 : QStringLiteral("DELETE FROM MA_CUENTASADIC; INSERT INTO MA_CUENTASADIC "
-                                                  "VALUES ('1101', 5, 5, 5, 5, 5, '2000-01-01', 5)"));
+                                 : QStringLiteral(
+                                       "DELETE FROM MA_CUENTASADIC; INSERT INTO MA_CUENTASADIC "
+                                       "VALUES ('1101', 5, 5, 5, 5, 5, '2000-01-01', 5, 5, 5)"));
             ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
             EXPECT_TRUE(op->mensajes.empty()) << op->mensajes.front().texto.toStdString();
             op->mensajes.clear();
@@ -259,9 +268,10 @@ TEST_F(Replica, AValueADestinationsColumnCannotTakeIsToldWithTheFieldAndTheDesti
         op->mensajes.clear();
         ReplicaRegistro("MA_CUENTASADIC", 1, "'1101'");
         ASSERT_EQ(op->mensajes.size(), 1u);
-        EXPECT_EQ(op->mensajes[0].texto,
-                  "No se replicó el registro en Punto de ventas SUCURSAL UNO: el campo FL no admite "
-                  "allí el valor 2000000000000000 (supera el máximo del campo).");
+        EXPECT_EQ(
+            op->mensajes[0].texto,
+            "No se replicó el registro en el Punto de ventas SUCURSAL UNO: el campo FL no admite "
+            "allí el valor 2000000000000000 (supera el máximo del campo).");
         EXPECT_EQ(fila(pv1), camino == std::string_view("INSERT") ? "" : "1101|5|5");
         EXPECT_EQ(fila(grp), "1101|2e+15|1");
     }
@@ -395,8 +405,7 @@ TEST_F(Replica, KeyConditionWithFilters) {
     ASSERT_FALSE(op->mensajes.empty());
     const kx::test::Mensaje& m = op->mensajes.back();
     EXPECT_EQ(m.titulo, "Atención");
-    EXPECT_TRUE(m.texto.endsWith("\nNo se pudo actualizar la base de datos " + pv1 +
-                                 " Server: \nPunto de ventas SUCURSAL UNO"))
+    EXPECT_TRUE(m.texto.endsWith("\nNo se pudo actualizar el Punto de ventas SUCURSAL UNO"))
         << m.texto.toStdString();
 }
 

@@ -311,7 +311,8 @@ TEST_F(Ado, ANumberBeyondItsColumnsDigitsFailsTheFieldsCheck) {
     EXPECT_EQ(rs.Fields("NUM").Precision(), 18);  // SQL Server's default
     EXPECT_EQ(rs.Fields("REALES").Precision(), 0);
     compruebaChequeo(rs, {
-        {"DEC", "999.99", true}, {"DEC", "-999.994", true}, {"DEC", "999.995", false},
+        {"DEC", "999.99", true}, {"DEC", "-999.994", false}, {"DEC", "999.995", false},
+        {"DEC", "-999.990", true},
         {"DEC", "1000", false}, {"DEC", 999.5, true}, {"DEC", 1000.0, false},
         {"NUM", "999999999999999999", true}, {"NUM", "1000000000000000000", false},
         {"NUM", "5e18", false}, {"NUM", qlonglong(5000000000000000000), false},
@@ -339,7 +340,7 @@ TEST_F(Ado, AValueItsColumnWouldRefuseFailsTheFieldsCheck) {
         {"COD", QVariant(), true},
         {"ENTERO", "12", true}, {"ENTERO", "12.7", false}, {"ENTERO", "12.0", false}, {"ENTERO", 12.0, true},
         {"ENTERO", 12.5, false},
-        {"ENTERO", "ABC", false}, {"NUM", "-0.5", true}, {"DEC", "12.75", true},
+        {"ENTERO", "ABC", false}, {"NUM", "-0.5", false}, {"DEC", "12.75", true},
         // SQLite keeps money as a floating value: 15 digits in all, whole ones up to money's limit.
         {"DINERO", "922337203685477", true}, {"DINERO", "922337203685477.5807", false},
         {"DINERO", "922337203685478", false}, {"DINERO", "99999999999.9999", true},
@@ -357,6 +358,9 @@ TEST_F(Ado, AValueItsColumnWouldRefuseFailsTheFieldsCheck) {
         {"DINERO", "123456789012.3456", "admite hasta 15 cifras"},
         {"FECHA", "31/12/1752", "fecha anterior a 1753"}, {"FECHA", "ayer", "no es una fecha válida"},
         {"COD", "1234", ""},
+        // More decimals than the column keeps: rounded by the server, kept by SQLite.
+        {"DEC", "0.005", "admite hasta 2 decimales"},    {"DEC", "1.50", ""},
+        {"NUM", "12.5", "no admite decimales"},          {"NUM", "12.000", ""},
     };
     for (const auto& m : motivos)
         EXPECT_EQ(rs.Fields(m[0]).refusal(QString::fromUtf8(m[1])), QString::fromUtf8(m[2])) << m[0] << " " << m[1];
