@@ -36,6 +36,9 @@ class UtilKor;
 namespace ado {
 class Recordset;
 }
+namespace kx {
+class GuardaTransaccion;
+}
 
 class frmMA_CUENTASADIC : public QDialog {
     Q_OBJECT
@@ -182,9 +185,9 @@ class frmMA_CUENTASADIC : public QDialog {
     // account's view hides a code the row holds.
     bool escribe(int index) const;
     // Reopens rsDatos on the account's stored row and checks that no column this save
-    // writes changed since the account was shown; false, after telling the user, when one
-    // did (or the row is gone).
-    bool filaSinCambiosAjenos();
+    // writes (a deletion: no column at all) changed since the account was shown; false,
+    // after undoing `transaccion` and telling the user, when one did (or the row is gone).
+    bool filaSinCambiosAjenos(kx::GuardaTransaccion& transaccion);
     // The code field left for another control (Tab, a click) with a code typed.
     void dejaCodigo(const QFocusEvent& salida);
     // Any other field left so with a text typed since its rule last ran: the rule runs as

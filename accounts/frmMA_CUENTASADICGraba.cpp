@@ -2,15 +2,16 @@
 // window's recordset, then repeat the change in the point-of-sale and group databases.
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <algorithm>
 #include <functional>
-#include <QLineEdit>
 
 #include "Ado.h"
 #include "BarraEstado.h"
 #include "CamposPersonalizados.h"
-#include "GrillaFlex.h"
 #include "DB_Dll.h"
+#include "GrillaFlex.h"
+#include "GuardaTransaccion.h"
 #include "KXStuffContable.h"
 #include "ManejoErrores.h"
 #include "ModGruposEmp.h"
@@ -145,12 +146,14 @@ bool frmMA_CUENTASADIC::escribe(int index) const {
     return oculto && v.isValid() && !v.isNull();
 }
 
-bool frmMA_CUENTASADIC::filaSinCambiosAjenos() {
+bool frmMA_CUENTASADIC::filaSinCambiosAjenos(kx::GuardaTransaccion& transaccion) {
     DB_Dll& db = gDB();
     if (rsDatos->State() != ado::adStateClosed) rsDatos->CancelUpdate();
     const bool conFila = db.ExisteEnTabla(Tabla, Trim(campo(QStringLiteral("CODIGO"))->text()),
                                           QStringLiteral("Codigo"), rsDatos.get(), 8, QString(), false);
     const auto rechaza = [&](const QString& mensaje, const std::function<void()>& enfoca) {
+        // Nothing stays locked while the user reads.
+        transaccion.deshace();
         HayError = true;
         utilidadesKor().PunteroEspera(false);
         enfoca();
@@ -159,10 +162,30 @@ bool frmMA_CUENTASADIC::filaSinCambiosAjenos() {
         enfoca();
         return false;
     };
+    const bool borra = Baja && !Alta && !Modificacion;
+    // A deletion that finds no row fails in its own step, as one of an account without data.
+    if (borra && !conFila) return true;
     if (mostrado_.conFila && !conFila)
         return rechaza(QStringLiteral("Otro usuario eliminó los datos adicionales de esta cuenta "
                                       "desde que se mostró. No se grabó nada."),
                        [] {});
+    const auto ajeno = [&](const QString& columna) {
+        const QVariant antes = mostrado_.valores.value(columna.toUpper());
+        const QVariant ahora =
+            conFila && rsDatos->hasField(columna) ? rsDatos->Fields(columna).Value() : QVariant();
+        return !mismoValor(antes, ahora);
+    };
+    if (borra) {
+        // Another user's work on the row is not deleted unseen.
+        bool cambiada = false;
+        for (int i = 0; i < rsDatos->FieldCount() && !cambiada; ++i)
+            cambiada = ajeno(rsDatos->Fields(i).Name());
+        if (!cambiada) return true;
+        return rechaza(QStringLiteral("Otro usuario modificó los datos adicionales de esta cuenta "
+                                      "desde que se mostró. No se borró nada: vuelva a cargar la "
+                                      "cuenta para ver lo que grabó."),
+                       [] {});
+    }
     // A row another user added meanwhile is updated, not added twice.
     if (conFila) {
         Alta = false;
@@ -170,12 +193,6 @@ bool frmMA_CUENTASADIC::filaSinCambiosAjenos() {
     } else {
         Alta = true;
     }
-    const auto ajeno = [&](const QString& columna) {
-        const QVariant antes = mostrado_.valores.value(columna.toUpper());
-        const QVariant ahora = conFila && rsDatos->hasField(columna) ? rsDatos->Fields(columna).Value()
-                                                                     : QVariant();
-        return !mismoValor(antes, ahora);
-    };
     const auto mensaje = [](const QString& nombre) {
         return QStringLiteral("Otro usuario modificó el campo %1 desde que se mostró esta cuenta. "
                               "No se grabó nada: vuelva a cargar la cuenta para ver lo que "
@@ -198,13 +215,40 @@ bool frmMA_CUENTASADIC::filaSinCambiosAjenos() {
 
 void frmMA_CUENTASADIC::ActualizarDatos() {
     HayError = false;
-    utilidadesKor().PunteroEspera(true);
-    escribiendo_ = nullptr;
     bool hecho = false;  // the row was stored or deleted
     QString codigo;
-    auto h = kx::ManejoErrores::con([this](const kx::ErrorVB& e) {
+    const long operacion = Alta || Modificacion ? 1 : 3;
+
+    // Retry runs the failing step again; any other answer leaves, and the save has failed.
+    const auto informa = [this](const kx::ErrorVB& e) {
         utilidadesKor().PunteroEspera(false);
-        if (e.Number() == kErrConversion) {
+        const kx::Accion accion = kx::accionDeRespuesta(
+            utilidadesKor().ReportaError(e, QStringLiteral("ActualizarDatos")));
+        if (accion != kx::Accion::Reintentar) HayError = true;
+        return accion;
+    };
+
+    // One try of the save: the re-read, the check against what was shown and the write,
+    // in one transaction that holds the file's write lock from before the re-read to the
+    // commit, so another user's write either is seen by the check or waits for this one.
+    // True when the user asked to try it all again.
+    const auto intenta = [&]() -> bool {
+        HayError = false;
+        utilidadesKor().PunteroEspera(true);
+        escribiendo_ = nullptr;
+        kx::GuardaTransaccion transaccion(gDB().gCnn());
+        bool otraVez = false;
+        auto h = kx::ManejoErrores::con([&](const kx::ErrorVB& e) {
+            // Nothing stays locked or half written while the user reads the message.
+            transaccion.deshace();
+            if (e.Number() != kErrConversion) {
+                // A retry of the write alone would write over whatever another user saved
+                // while the message was up: the whole save runs again instead.
+                otraVez = informa(e) == kx::Accion::Reintentar;
+                HayError = true;
+                return kx::Accion::Salir;
+            }
+            utilidadesKor().PunteroEspera(false);
             HayError = true;
             const QString tag = escribiendo_ ? kx::Tag(escribiendo_) : QString();
             const QString columna = escribiendo_ ? kx::DataField(escribiendo_) : QString();
@@ -222,94 +266,92 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
                 kx::mb::OK | kx::mb::Critical, QStringLiteral("Error en conversion de datos"));
             if (refusado) enfocaCampo(refusado);
             return kx::Accion::Salir;
-        }
-        // Going on past the failure or leaving, this save has failed: the window keeps
-        // what was typed. Only a retry that then succeeds undoes the failure.
-        const kx::Accion accion = kx::accionDeRespuesta(
-            utilidadesKor().ReportaError(e, QStringLiteral("ActualizarDatos")));
-        if (accion != kx::Accion::Reintentar) HayError = true;
-        return accion;
-    });
+        });
 
-    const auto termina = [&](long operacion) {
-        utilidadesKor().PunteroEspera(false);
-        if (!hecho) {
-            // Nothing was stored: nothing is replicated and the typed values stay.
-            HayError = true;
-            if (rsDatos && rsDatos->State() != ado::adStateClosed) rsDatos->CancelUpdate();
-            return;
+        if (!h.paso([&] { transaccion.abre(); })) return otraVez;
+        // The row as stored now: what the user did not change keeps it, and what another
+        // user changed since the account was shown is neither written over nor deleted.
+        if (Alta || Modificacion || Baja) {
+            bool sigue = false;
+            if (!h.paso([&] { sigue = filaSinCambiosAjenos(transaccion); })) return otraVez;
+            if (!sigue) return false;
         }
-        h.paso([&] { replica(operacion, codigo); });
-        if (!HayError) LimpiarFormulario();
-        // Told on the cleared window, where it stays until the next account.
-        h.paso([&] { informaOmitidos(); });
+
+        if (Alta) {
+            h.paso([&] { rsDatos->AddNew(); });
+            h.paso([&] {
+                rsDatos->Fields(QStringLiteral("fechahora_grabacion")).setValue(ahoraTexto());
+            });
+        } else if (Modificacion) {
+            h.paso([&] {
+                rsDatos->Fields(QStringLiteral("fechahora_modificacion")).setValue(ahoraTexto());
+            });
+        } else if (Baja) {
+            h.paso([&] {
+                codigo =
+                    Trim(utilidadesKor().ValorATexto(rsDatos->Fields(QStringLiteral("Codigo"))));
+                rsDatos->Delete();
+                transaccion.confirma();
+                hecho = true;
+            });
+            return otraVez;
+        }
+
+        QList<int> indices = txtFields.indices();
+        std::sort(indices.begin(), indices.end());
+        for (int i : indices) {
+            // A new row takes its code whatever the field showed.
+            if (!escribe(i) && !(Alta && i == 0)) continue;
+            escribiendo_ = txtFields[i];
+            motivo_.clear();
+            h.paso([&] { escribeCampo(txtFields[i]); });
+        }
+        escribiendo_ = nullptr;
+
+        h.paso([&] {
+            const QString cuenta = campo(QStringLiteral("CODIGO"))->text();
+            const auto tipoVista = [&] {
+                return gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
+                                        QStringLiteral("TIPOVISTA"), QStringLiteral("CODIGO"), 8,
+                                        QString(), true, false);
+            };
+            if (es(Trim(tipoVista()), "CL"))
+                rsDatos->Fields(QStringLiteral("CLASE"))
+                    .setValue(KXStuffContable::Cfg(QStringLiteral("ClaseDePrecioDefault")));
+            if (es(Trim(tipoVista()), "PR"))
+                rsDatos->Fields(QStringLiteral("CLASE"))
+                    .setValue(KXStuffContable::Cfg(QStringLiteral("ClaseDePrecioDefaultCompras")));
+        });
+        // Abandoned on a custom value, the save stores nothing at all.
+        h.paso([&] {
+            if (!grabaGrilla()) HayError = true;
+        });
+        // A row that lacks a field the user typed is not stored, nor repeated elsewhere: the
+        // save as a whole failed.
+        if ((Alta || Modificacion) && !HayError) {
+            h.paso([&] {
+                rsDatos->Update();
+                codigo =
+                    Trim(utilidadesKor().ValorATexto(rsDatos->Fields(QStringLiteral("Codigo"))));
+                transaccion.confirma();
+                hecho = true;
+            });
+        }
+        return otraVez;
     };
-
-    // The row as stored now: what the user did not change keeps it, and a column another
-    // user changed since the account was shown is not written over.
-    if (Alta || Modificacion) {
-        bool sigue = false;
-        h.paso([&] { sigue = filaSinCambiosAjenos(); });
-        if (!sigue) {
-            termina(1);
-            return;
-        }
+    while (intenta()) {
     }
 
-    if (Alta) {
-        h.paso([&] { rsDatos->AddNew(); });
-        h.paso([&] { rsDatos->Fields(QStringLiteral("fechahora_grabacion")).setValue(ahoraTexto()); });
-    } else if (Modificacion) {
-        h.paso([&] {
-            rsDatos->Fields(QStringLiteral("fechahora_modificacion")).setValue(ahoraTexto());
-        });
-    } else if (Baja) {
-        h.paso([&] {
-            codigo = Trim(utilidadesKor().ValorATexto(rsDatos->Fields(QStringLiteral("Codigo"))));
-            rsDatos->Delete();
-            hecho = true;
-        });
-        termina(3);
+    utilidadesKor().PunteroEspera(false);
+    if (!hecho) {
+        // Nothing was stored: nothing is replicated and the typed values stay.
+        HayError = true;
+        if (rsDatos && rsDatos->State() != ado::adStateClosed) rsDatos->CancelUpdate();
         return;
     }
-
-    QList<int> indices = txtFields.indices();
-    std::sort(indices.begin(), indices.end());
-    for (int i : indices) {
-        // A new row takes its code whatever the field showed.
-        if (!escribe(i) && !(Alta && i == 0)) continue;
-        escribiendo_ = txtFields[i];
-        motivo_.clear();
-        h.paso([&] { escribeCampo(txtFields[i]); });
-    }
-    escribiendo_ = nullptr;
-
-    h.paso([&] {
-        const QString cuenta = campo(QStringLiteral("CODIGO"))->text();
-        const auto tipoVista = [&] {
-            return gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuenta,
-                                    QStringLiteral("TIPOVISTA"), QStringLiteral("CODIGO"), 8,
-                                    QString(), true, false);
-        };
-        if (es(Trim(tipoVista()), "CL"))
-            rsDatos->Fields(QStringLiteral("CLASE"))
-                .setValue(KXStuffContable::Cfg(QStringLiteral("ClaseDePrecioDefault")));
-        if (es(Trim(tipoVista()), "PR"))
-            rsDatos->Fields(QStringLiteral("CLASE"))
-                .setValue(KXStuffContable::Cfg(QStringLiteral("ClaseDePrecioDefaultCompras")));
-    });
-    // Abandoned on a custom value, the save stores nothing at all.
-    h.paso([&] {
-        if (!grabaGrilla()) HayError = true;
-    });
-    // A row that lacks a field the user typed is not stored, nor repeated elsewhere,
-    // even when the user chose to go on past the failure: the save as a whole failed.
-    if ((Alta || Modificacion) && !HayError) {
-        h.paso([&] {
-            rsDatos->Update();
-            hecho = true;
-            codigo = Trim(utilidadesKor().ValorATexto(rsDatos->Fields(QStringLiteral("Codigo"))));
-        });
-    }
-    termina(1);
+    auto h = kx::ManejoErrores::con(informa);
+    h.paso([&] { replica(operacion, codigo); });
+    if (!HayError) LimpiarFormulario();
+    // Told on the cleared window, where it stays until the next account.
+    h.paso([&] { informaOmitidos(); });
 }

@@ -13,6 +13,7 @@
 #include "ErrorVB.h"
 #include "FormatoBienes.h"
 #include "FrmMA_BienesUso.h"
+#include "GuardaTransaccion.h"
 #include "KXStuffContable.h"
 #include "Lbc_Asiento.h"
 #include "ManejoErrores.h"
@@ -24,41 +25,11 @@
 #include "UtilidadesKor.h"
 #include "Vb.h"
 
+using kx::GuardaTransaccion;
+
 namespace {
 
 const QString kAviso = QStringLiteral("Aviso al Operador...");
-
-// A transaction on the shared connection that is rolled back unless committed, so
-// no way out of the save leaves it open or half written.
-class GuardaTransaccion {
-  public:
-    explicit GuardaTransaccion(ado::Connection& cnn) : cnn_(cnn) {}
-    GuardaTransaccion(const GuardaTransaccion&) = delete;
-    GuardaTransaccion& operator=(const GuardaTransaccion&) = delete;
-    ~GuardaTransaccion() { deshace(); }
-
-    void abre() {
-        cnn_.BeginTrans();
-        abierta_ = true;
-    }
-    void confirma() {
-        cnn_.CommitTrans();
-        abierta_ = false;
-    }
-    void deshace() {
-        if (!abierta_) return;  // never begun here: nothing to undo
-        abierta_ = false;
-        try {
-            if (cnn_.inTransaction()) cnn_.RollbackTrans();
-        } catch (const std::exception&) {
-            // The engine drops an unfinished transaction with the connection anyway.
-        }
-    }
-
-  private:
-    ado::Connection& cnn_;
-    bool abierta_ = false;
-};
 
 // A date as typed (dd/mm/yyyy); a text that is no date is a type mismatch.
 QDate fecha(const QString& texto) {

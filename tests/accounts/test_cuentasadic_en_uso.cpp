@@ -1,6 +1,7 @@
 // An account saved while another program holds the company file or a point of sale's
 // file locked: the user hears it in Spanish within a few seconds, a retry once the lock
-// is gone writes the row once, and the end notice names the destination left without it.
+// is gone writes the row once (or, when another user wrote the account meanwhile, is
+// refused as any save would be), and the end notice names the destination left without it.
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -100,6 +101,58 @@ TEST_F(CuentasEnUso, ASaveOnAFileInUseIsToldInSpanishAndRetriedOnceReleased) {
             c.Execute(QStringLiteral("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '") + kCuenta + u'\'');
             c.Close();
         }
+    }
+}
+
+// A new account's row that another user created while the "in use" message was up:
+// Reintentar's check finds it and refuses the field both filled, as a save refuses
+// another user's change; the other user's row stays whole, nothing reaches the other
+// files, and the database's own refusal of a second row never shows.
+TEST_F(CuentasEnUso, ARowAnotherUserCreatedWhileTheMessageWasUpIsNotWrittenOver) {
+    for (const bool independiente : {false, true}) {
+        SCOPED_TRACE(independiente);
+        op->mensajes.clear();
+        if (independiente) {
+            abreCuenta(kCuenta);
+            llenaObligatorios();
+            campo("CONTACTO")->setText("Luis");
+        } else {
+            nuevaCuenta();
+        }
+        ASSERT_TRUE(ventana->alta());
+        gDB().gCnn().setCommandTimeout(1);  // the test's shorter wait
+        auto otro = std::make_unique<OtroEscritor>(rutaBase);
+        op->respuestas = {kx::resp::Retry};
+        op->alMostrar = [&](const QString&) {
+            if (!otro) return;
+            otro.reset();
+            ado::Connection c;
+            c.Open(kx::test::textoConexion(rutaBase));
+            c.Execute(
+                QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE) VALUES ('") +
+                kCuenta + QStringLiteral("', 'OTRO Z', 'CALLE Z')"));
+            c.Close();
+        };
+        boton("GRABAR");
+        op->alMostrar = nullptr;
+
+        ASSERT_EQ(textos().size(), 2) << textos().join('\n').toStdString();
+        EXPECT_EQ(op->mensajes[0].titulo, "Error en ActualizarDatos");
+        EXPECT_EQ(op->mensajes[1].texto,
+                  "Otro usuario modificó el campo Contacto desde que se mostró esta cuenta. No se "
+                  "grabó nada: vuelva a cargar la cuenta para ver lo que grabó.");
+        EXPECT_TRUE(ventana->hayError());
+        EXPECT_EQ(columna(kCuenta, "CONTACTO"), "OTRO Z");
+        EXPECT_EQ(columna(kCuenta, "CALLE"), "CALLE Z");
+        EXPECT_EQ(columna(kCuenta, "NUMERO"), "<null>");
+        EXPECT_EQ(filas(rutaBase), 1);
+        for (const QString& ruta : {pv01(), carpeta.filePath("grupo.db")})
+            EXPECT_EQ(filas(ruta), 0) << ruta.toStdString();
+        EXPECT_FALSE(gDB().gCnn().inTransaction());
+        ado::Connection c;
+        c.Open(kx::test::textoConexion(rutaBase));
+        c.Execute(QStringLiteral("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '") + kCuenta + u'\'');
+        c.Close();
     }
 }
 
