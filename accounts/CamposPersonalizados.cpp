@@ -342,8 +342,10 @@ void MuestraCelda(GrillaFlex& MSFlexGrid1, int fila) {
     MSFlexGrid1.setFocus(Qt::OtherFocusReason);
 }
 
-bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
+std::optional<QList<ValorPersonalizado>> LeerPersonalizados(GrillaFlex& MSFlexGrid1,
+                                                          ado::Recordset& Lrcs) {
     const QList<int> cambiados = Cambiados(MSFlexGrid1);
+    QList<ValorPersonalizado> leidos;
     QString nombre, valor;  // the custom field being written
     QString motivo;         // why its column refuses it
     int fila = 0;
@@ -358,7 +360,7 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
         return kx::accionDeRespuesta(
             utilidadesKor().ReportaError(nombrado, QStringLiteral("GrabarPersonalizados")));
     });
-    if (MSFlexGrid1.Rows() <= 1) return true;
+    if (MSFlexGrid1.Rows() <= 1) return leidos;
     for (int i = 1; i < MSFlexGrid1.Rows() && !h.debeSalir(); ++i) {
         fila = i;
         nombre = MSFlexGrid1.TextMatrix(i, 0);
@@ -376,17 +378,17 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
                           campo.Type() == ado::adBoolean)) {
                 // Refused here where the column takes no Null, so the user may leave it.
                 campo.checkValue(QVariant(), &motivo);
-                campo.setValue(QVariant());
+                leidos.append({nombre, QVariant()});
             } else {
                 // Refused here, a value its column cannot hold is named with its field and
                 // why; the server would refuse the whole row later, naming neither.
                 const QVariant v = valorDeCelda(campo, valor);
                 campo.checkValue(v, &motivo);
-                campo.setValue(v);
+                leidos.append({nombre, v});
             }
         });
     }
-    if (!h.debeSalir()) return true;
+    if (!h.debeSalir()) return leidos;
     // Abandoned on a refused value, the user goes on in its cell with the refused text
     // selected, so that the next key replaces it.
     if (QLineEdit* editor = editorDe(MSFlexGrid1))
@@ -395,7 +397,18 @@ bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
             MsflexGridEdt(MSFlexGrid1, *editor, espacio);
             editor->selectAll();
         });
-    return false;
+    return std::nullopt;
+}
+
+void AsignaLeidos(const QList<ValorPersonalizado>& leidos, ado::Recordset& Lrcs) {
+    for (const ValorPersonalizado& v : leidos) Lrcs.Fields(v.columna).setValue(v.valor);
+}
+
+bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs) {
+    const auto leidos = LeerPersonalizados(MSFlexGrid1, Lrcs);
+    if (!leidos) return false;
+    AsignaLeidos(*leidos, Lrcs);
+    return true;
 }
 
 void MsflexGridEdt(GrillaFlex& MSFlexGrid, QLineEdit& Edt, int& KeyAscii) {

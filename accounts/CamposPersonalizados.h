@@ -7,6 +7,8 @@
 // (setCols(2), setFixedCols(1)), puts the editor on the same page, hidden, and calls
 // ConectaGrilla once.
 
+#include <optional>
+
 #include "Ado.h"
 #include "GrillaFlex.h"
 
@@ -34,6 +36,18 @@ void AsignarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
 // abandon. False when abandoned: the cell's editor is open with the refused text
 // selected, and the caller stores nothing. Otherwise the caller updates the row.
 bool GrabarPersonalizados(GrillaFlex& MSFlexGrid1, ado::Recordset& Lrcs);
+
+// GrabarPersonalizados in two halves. The first reads and checks the values (with the
+// same reports and answers) and writes nothing, so a save can run it before it takes the
+// file's lock and no message of it holds the lock; nullopt when abandoned. The second
+// copies what was read into the recordset.
+struct ValorPersonalizado {
+    QString columna;
+    QVariant valor;
+};
+std::optional<QList<ValorPersonalizado>> LeerPersonalizados(GrillaFlex& MSFlexGrid1,
+                                                          ado::Recordset& Lrcs);
+void AsignaLeidos(const QList<ValorPersonalizado>& leidos, ado::Recordset& Lrcs);
 
 // The grid's rows (from 1) whose value the user changed since the grid was filled from a
 // row, after taking in a value still being edited; every row when it was not so filled.

@@ -163,10 +163,8 @@ class frmMA_CUENTASADIC : public QDialog {
     void comando(const QString& clave);
     // Writes one field's column into rsDatos by its rules.
     void escribeCampo(QLineEdit* e);
-    // The custom-field grid from rsDatos's row (or no row), and back into it (false:
-    // the user abandoned the save).
+    // The custom-field grid from rsDatos's row (or no row).
     void asignaGrilla();
-    bool grabaGrilla();
     // Names the points of sale the last replication left out as marked not connected;
     // the word stays on the status line until the window turns to another account.
     void informaOmitidos();

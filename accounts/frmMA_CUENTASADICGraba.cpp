@@ -234,6 +234,17 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
     // True when the user asked to try it all again.
     const auto intenta = [&]() -> bool {
         HayError = false;
+        // The custom values are read and checked first: a refusal's message then holds no
+        // lock that another user's save would wait for.
+        std::optional<QList<CamposPersonalizados::ValorPersonalizado>> personalizados;
+        if (Alta || Modificacion) {
+            personalizados = CamposPersonalizados::LeerPersonalizados(*MSFlexGrid1, *rsDatos);
+            // Abandoned on a custom value, the save stores nothing at all.
+            if (!personalizados) {
+                HayError = true;
+                return false;
+            }
+        }
         utilidadesKor().PunteroEspera(true);
         escribiendo_ = nullptr;
         kx::GuardaTransaccion transaccion(gDB().gCnn());
@@ -322,9 +333,8 @@ void frmMA_CUENTASADIC::ActualizarDatos() {
                 rsDatos->Fields(QStringLiteral("CLASE"))
                     .setValue(KXStuffContable::Cfg(QStringLiteral("ClaseDePrecioDefaultCompras")));
         });
-        // Abandoned on a custom value, the save stores nothing at all.
         h.paso([&] {
-            if (!grabaGrilla()) HayError = true;
+            if (personalizados) CamposPersonalizados::AsignaLeidos(*personalizados, *rsDatos);
         });
         // A row that lacks a field the user typed is not stored, nor repeated elsewhere: the
         // save as a whole failed.

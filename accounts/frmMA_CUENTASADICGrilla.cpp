@@ -23,5 +23,3 @@ void frmMA_CUENTASADIC::MsflexGridEdt(GrillaFlex& Grilla, QLineEdit& Edt, int& K
 }
 
 void frmMA_CUENTASADIC::asignaGrilla() { AsignarPersonalizados(*MSFlexGrid1, *rsDatos); }
-
-bool frmMA_CUENTASADIC::grabaGrilla() { return GrabarPersonalizados(*MSFlexGrid1, *rsDatos); }

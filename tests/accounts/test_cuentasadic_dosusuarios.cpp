@@ -11,6 +11,7 @@
 
 #include "BaseCuentasAdic.h"
 #include "GrillaFlex.h"
+#include "LocaleDePrueba.h"
 #include "OtroEscritor.h"
 
 namespace {
@@ -398,6 +399,44 @@ TEST_P(DosUsuarios, ADeletionOfARowAnotherUserChangedIsRefused) {
             EXPECT_FALSE(fila(ruta).isEmpty()) << ruta.toStdString();
         restaura();
     }
+}
+
+// A custom value its column refuses is reported before the save takes the file: while the
+// message is up another user saves at once, and nothing of theirs is written over.
+TEST_P(DosUsuarios, ARefusedCustomValueHoldsNoLockWhileItsMessageIsUp) {
+    kx::test::LocaleDePrueba coma(kx::test::localeArgentino());
+    guardaFila();
+    auto& w = abreLaCuenta();
+    escribe("CONTACTO", QStringLiteral("USUARIO A"), false);
+    tecleaCelda("P_CUPO", QStringLiteral("1,5"));  // the column keeps no decimals
+    bool otroGrabo = false;
+    std::string porque;
+    op->respuestas = {kx::resp::Abort};
+    op->alMostrar = [&](const QString&) {
+        if (otroGrabo || !porque.empty()) return;
+        try {
+            // Takes the lock at once or not at all: no wait.
+            OtroEscritor otroUsuario(rutaBase);
+            otroUsuario.ejecuta(cambioDeCuenta(QStringLiteral("CALLE = 'CALLE Z'")));
+            otroUsuario.confirmaEn(0);
+            otroGrabo = true;
+        } catch (const std::exception& e) {
+            porque = e.what();
+        }
+    };
+    f9();
+    op->alMostrar = nullptr;
+    EXPECT_TRUE(otroGrabo) << porque;
+    ASSERT_EQ(op->mensajes.size(), 1u) << textos().join('\n').toStdString();
+    EXPECT_EQ(op->mensajes[0].titulo, "Error en GrabarPersonalizados");
+    EXPECT_TRUE(w.hayError());
+    EXPECT_EQ(QApplication::focusWidget(), w.TxtEdit);  // back in the refused cell
+    const QStringList maestra = fila(rutaBase);
+    EXPECT_TRUE(maestra.contains(QStringLiteral("CALLE='CALLE Z'")));
+    EXPECT_FALSE(maestra.contains(QStringLiteral("CONTACTO='USUARIO A'")));
+    EXPECT_TRUE(fila(pv01()).isEmpty());
+    EXPECT_TRUE(fila(grupo()).isEmpty());
+    restaura();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, DosUsuarios,
