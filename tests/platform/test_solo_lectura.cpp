@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <cerrno>
+#include <system_error>
 
 #include "Ado.h"
 #include "BaseDePrueba.h"
@@ -147,7 +149,8 @@ TEST_F(SoloLectura, AFileThatCannotBeOpenedAtAllSaysWhyAndWhatToDo) {
          ado::conDetalle(ado::kAvisoSinPermisoDeLectura.arg(ilegible.ruta),
                          "unable to open database file")},
         {"folder the user cannot enter", cerrada.ruta,
-         ado::conDetalle(ado::kAvisoSinPermisoDeLectura.arg(cerrada.ruta), "Permission denied")},
+         ado::conDetalle(ado::kAvisoSinPermisoDeLectura.arg(cerrada.ruta),
+                         QString::fromStdString(std::generic_category().message(EACCES)))},
         {"not a database", texto,
          ado::conDetalle(ado::kAvisoNoEsBase.arg(texto), "file is not a database")},
     };
