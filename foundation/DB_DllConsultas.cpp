@@ -61,7 +61,8 @@ bool contieneWhere(const QString& condicion) {
 kx::ManejoErrores avisoAlOperador() {
     return kx::ManejoErrores::con([](const kx::ErrorVB& e) {
         return kx::accionDeRespuesta(kx::operador().MsgBox(
-            ado::maskPassword(e.Description()), kx::mb::AbortRetryIgnore | kx::mb::Critical,
+            ado::maskPassword(e.Description()),
+            kx::botonesDeError(e.Description(), kx::mb::AbortRetryIgnore | kx::mb::Critical),
             QStringLiteral("Aviso al Operador")));
     });
 }

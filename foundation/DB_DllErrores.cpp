@@ -77,8 +77,9 @@ int DB_Dll::TratamientoErrores(const kx::ErrorVB* CodErr, const QVariant& Botone
         if (origen.isEmpty() && QCoreApplication::instance())
             origen = QCoreApplication::applicationName();
         const QString titulo = origen + rutina + QStringLiteral(" Aviso al operador!!! ");
-        const int botones =
-            Botones.isValid() ? Botones.toInt() : kx::mb::AbortRetryIgnore | kx::mb::Critical;
+        const int botones = kx::botonesDeError(
+            CodErr->Description(),
+            Botones.isValid() ? Botones.toInt() : kx::mb::AbortRetryIgnore | kx::mb::Critical);
 
         respuesta = kx::operador().MsgBox(mensaje, botones, titulo);
 

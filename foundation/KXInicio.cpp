@@ -135,8 +135,8 @@ bool InicioPrograma(const QString& lineaComando) {
             kx::operador().MsgBox(
                 QStringLiteral("La base de datos \"%1\" se puede consultar pero no grabar: el "
                                "archivo es de sólo lectura o no tiene permiso para escribir en "
-                               "él. Para grabar, pida permiso de escritura sobre el archivo y su "
-                               "carpeta y vuelva a abrir el programa.")
+                               "él o en su carpeta. Para grabar, pida permiso de escritura sobre "
+                               "el archivo y su carpeta y vuelva a abrir el programa.")
                     .arg(db.gDBName),
                 kx::mb::Exclamation | kx::mb::OK, QStringLiteral("Aviso al operador"));
     }

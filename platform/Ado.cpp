@@ -148,6 +148,11 @@ std::optional<AvisoYDetalle> separaDetalle(const QString& descripcion) {
                          descripcion.mid(desde, descripcion.size() - desde - 1)};
 }
 
+bool esArchivoEnUso(const QString& descripcion) {
+    const std::optional<AvisoYDetalle> partes = separaDetalle(descripcion);
+    return partes && partes->aviso == kAvisoArchivoEnUso;
+}
+
 QString quoteConnectionValue(const QString& value) {
     static const QRegularExpression special(QStringLiteral("[;=\"'{}]|^\\s|\\s$"));
     if (!value.contains(special)) return value;

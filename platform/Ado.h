@@ -397,8 +397,8 @@ inline const QString kAvisoArchivoEnUso = QStringLiteral(
     "Espere unos segundos y vuelva a intentarlo.");
 inline const QString kAvisoSoloLectura = QStringLiteral(
     "El archivo de datos se puede leer pero no grabar: es de sólo lectura o no tiene permiso "
-    "para escribir en él. Pida permiso de escritura sobre el archivo y su carpeta y vuelva a "
-    "intentarlo.");
+    "para escribir en él o en su carpeta. Pida permiso de escritura sobre el archivo y su "
+    "carpeta y vuelva a intentarlo.");
 inline const QString kAvisoDiscoLleno = QStringLiteral(
     "El disco donde está el archivo de datos está lleno. Libere espacio en ese disco y vuelva "
     "a intentarlo.");
@@ -406,6 +406,20 @@ inline const QString kAvisoNoSeAbre = QStringLiteral(
     "No se pudo abrir para grabar el archivo de datos o uno de los archivos que lo acompañan "
     "en su carpeta. Verifique que la carpeta exista, esté disponible y se pueda escribir en "
     "ella, y vuelva a intentarlo.");
+// A company file that cannot be opened at all ("%1": its path), as the connection says it.
+inline const QString kAvisoBaseInexistente = QStringLiteral(
+    "No existe la base de datos \"%1\". Verifique la carpeta y el nombre del archivo de la "
+    "empresa y vuelva a intentarlo.");
+inline const QString kAvisoSinPermisoDeLectura = QStringLiteral(
+    "No se puede abrir la base de datos \"%1\": no tiene permiso para leer el archivo o para "
+    "entrar en su carpeta. Pida permiso de lectura sobre el archivo y su carpeta y vuelva a "
+    "intentarlo.");
+inline const QString kAvisoNoEsBase = QStringLiteral(
+    "El archivo \"%1\" no es una base de datos o está dañado. Verifique que sea el archivo "
+    "de la empresa y vuelva a intentarlo.");
+inline const QString kAvisoBaseNoDisponible = QStringLiteral(
+    "No se puede abrir la base de datos \"%1\". Verifique que el archivo y su carpeta estén "
+    "disponibles y vuelva a intentarlo.");
 // The description of such a failure: the notice, then the engine's text as detail.
 QString conDetalle(const QString& aviso, const QString& detalleDelMotor);
 // A description made by conDetalle, taken apart; nullopt for any other description.
@@ -414,5 +428,8 @@ struct AvisoYDetalle {
     QString detalle;
 };
 std::optional<AvisoYDetalle> separaDetalle(const QString& descripcion);
+// True when the description tells of another user's write holding the file: waiting and
+// trying again is the answer.
+bool esArchivoEnUso(const QString& descripcion);
 
 }  // namespace ado

@@ -12,8 +12,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <iterator>
 #include <list>
 #include <map>
@@ -862,40 +865,96 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Engine> openSqliteEngine(const QString& path) {
+namespace {
+
+bool sinPermisoParaGrabar(int rc) { return (rc & 0xff) == SQLITE_READONLY; }
+
+// A file that cannot be opened at all, as the connection's error: what happened and what
+// to do, the engine's (or the system's) words as detail.
+[[noreturn]] void noSeAbre(const QString& path, const QString& aviso, const QString& detalle) {
     Error e;
     e.NativeError = 17;
     e.SQLState = QStringLiteral("08001");
     e.Number = E_UNSPECIFIED;
     e.Source = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+    const QString texto = aviso.arg(path);
+    e.Description = detalle.isEmpty() ? texto : conDetalle(texto, detalle);
+    throw EngineFailure{{e}};
+}
+
+[[noreturn]] void noSeAbre(const QString& path, sqlite3* db, int rc) {
+    const QString detalle = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const int sistema = db ? sqlite3_system_errno(db) : 0;
+    if (db) sqlite3_close_v2(db);
+    if ((rc & 0xff) == SQLITE_NOTADB) noSeAbre(path, kAvisoNoEsBase, detalle);
+    if (sistema == EACCES || sistema == EPERM) noSeAbre(path, kAvisoSinPermisoDeLectura, detalle);
+    noSeAbre(path, kAvisoBaseNoDisponible, detalle);
+}
+
+// Opens the file ready for the dialect; the engine's code when it cannot.
+int abre(const QByteArray& nombre, int flags, sqlite3** db) {
+    const int rc = sqlite3_open_v2(nombre.constData(), db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_extended_result_codes(*db, 1);
+    kx::dialect::registerOn(*db);
+    // Another copy's write is waited for while opening too; the engine's own wait follows.
+    sqlite3_busy_timeout(*db, kEsperaPorBloqueoSegundos * 1000);
+    return SQLITE_OK;
+}
+
+// A file that is not a database shows up here rather than at the first query.
+int leeEsquema(sqlite3* db) {
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> openSqliteEngine(const QString& path) {
     // Opening never creates a file: a wrong path is a connection error.
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
-        e.Description = QStringLiteral("No existe la base de datos \"%1\" o no se puede acceder a ella.").arg(path);
-        throw EngineFailure{{e}};
+    if (path.trimmed().isEmpty()) noSeAbre(path, kAvisoBaseInexistente, {});
+    const QFileInfo archivo(path);
+    if (!archivo.isFile()) {
+        std::error_code error;
+        if (!std::filesystem::exists(path.toStdString(), error) &&
+            error == std::errc::permission_denied)
+            noSeAbre(path, kAvisoSinPermisoDeLectura, QString::fromStdString(error.message()));
+        noSeAbre(path, kAvisoBaseInexistente, {});
     }
+    const QByteArray nombre = path.toUtf8();
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        e.Description = QStringLiteral("No se puede abrir la base de datos \"%1\": %2")
-                            .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-        if (db) sqlite3_close_v2(db);
-        throw EngineFailure{{e}};
-    }
-    sqlite3_extended_result_codes(db, 1);
-    kx::dialect::registerOn(db);
-    auto engine = std::make_unique<SqliteEngine>(db);
+    int rc = abre(nombre, SQLITE_OPEN_READWRITE, &db);
+    if (rc != SQLITE_OK) noSeAbre(path, db, rc);
     // Several copies of the program share one file.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    const int diario = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    rc = leeEsquema(db);
+    // A file this user may read but not write, or whose folder cannot take the companion
+    // files the engine writes beside it (a read-only share or medium), is opened for
+    // reading alone: every write is then refused whole, before anything is written.
+    const bool soloLectura =
+        rc == SQLITE_OK ? sqlite3_db_readonly(db, "main") == 0 && sinPermisoParaGrabar(diario)
+                        : sinPermisoParaGrabar(rc);
+    if (soloLectura) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        rc = abre(nombre, SQLITE_OPEN_READONLY, &db);
+        if (rc == SQLITE_OK) rc = leeEsquema(db);
+        if (sinPermisoParaGrabar(rc)) {
+            // A database left in WAL mode is read through its shared index, which nobody
+            // has made and this user cannot make: the file is read as it stands. A change
+            // that a user who may write makes meanwhile shows when the program opens again.
+            sqlite3_close_v2(db);
+            db = nullptr;
+            const QByteArray uri =
+                "file:" + QUrl::toPercentEncoding(archivo.absoluteFilePath(), "/") + "?immutable=1";
+            rc = abre(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &db);
+            if (rc == SQLITE_OK) rc = leeEsquema(db);
+        }
+    }
+    if (rc != SQLITE_OK) noSeAbre(path, db, rc);
+    auto engine = std::make_unique<SqliteEngine>(db);
     // A day's summary reads the same movements more than once (preview, stamp, the check): with
     // SQLite's 2 MB default they would be read from the file again each time.
     sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
-    // A file that is not a database shows up here rather than at the first query.
-    int check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (check != SQLITE_OK) {
-        e.Description = QStringLiteral("No se puede abrir la base de datos \"%1\": %2")
-                            .arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
-        throw EngineFailure{{e}};
-    }
     return engine;
 }
 

@@ -30,6 +30,19 @@ inline constexpr int DefaultButton3 = 512;
 
 inline constexpr int ButtonsMask = 0x0F;
 inline constexpr int IconMask = 0xF0;
+inline constexpr int DefaultMask = 0xF00;
+
+// The same buttons with Reintentar as the default, where they offer it.
+constexpr int conReintentarPorDefecto(int botones) {
+    switch (botones & ButtonsMask) {
+        case AbortRetryIgnore:
+            return (botones & ~DefaultMask) | DefaultButton2;
+        case RetryCancel:
+            return botones & ~DefaultMask;
+        default:
+            return botones;
+    }
+}
 }  // namespace mb
 
 // Answers of a message box.

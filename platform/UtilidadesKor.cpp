@@ -122,6 +122,10 @@ std::optional<QString> normalizaNumero(const QString& texto) {
 
 }  // namespace
 
+int kx::botonesDeError(const QString& descripcion, int botones) {
+    return ado::esArchivoEnUso(descripcion) ? mb::conReintentarPorDefecto(botones) : botones;
+}
+
 int UtilidadesKor::ReportaError(const kx::ErrorVB& error, const QString& rutina,
                                 int opcion) const {
     const QString titulo =
@@ -137,8 +141,10 @@ int UtilidadesKor::ReportaError(const kx::ErrorVB& error, const QString& rutina,
         texto = QStringLiteral("Error %1: %2").arg(error.Number()).arg(error.Description());
         if (!error.Source().isEmpty()) texto += QStringLiteral("\n\nOrigen: ") + error.Source();
     }
-    return kx::operador().MsgBox(texto, (opcion & kx::mb::ButtonsMask) | kx::mb::Critical,
-                                 titulo);
+    return kx::operador().MsgBox(
+        texto,
+        kx::botonesDeError(error.Description(), (opcion & kx::mb::ButtonsMask) | kx::mb::Critical),
+        titulo);
 }
 
 QString UtilidadesKor::ValorATexto(const QVariant& valor) const {

@@ -17,6 +17,13 @@
 
 class QWidget;
 
+namespace kx {
+// The buttons of an error's message box: a file in use by another user's write makes
+// Reintentar the default, since a user who waited presses Enter to try again; any other
+// error keeps `botones` as given.
+int botonesDeError(const QString& descripcion, int botones);
+}  // namespace kx
+
 class UtilidadesKor {
   public:
     // Error dialog of trapping handlers, through the operator seam, with the critical

@@ -77,7 +77,7 @@ TEST_F(CuentasEnUso, ASaveOnAFileInUseIsToldInSpanishAndRetriedOnceReleased) {
         EXPECT_EQ(m.titulo, "Error en ActualizarDatos");
         EXPECT_EQ(m.texto, ado::kAvisoArchivoEnUso +
                                "\n\nDetalle: Error -2147467259: database is locked\nOrigen: ADODB");
-        EXPECT_EQ(m.botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
+        EXPECT_EQ(m.botones, kx::mb::AbortRetryIgnore | kx::mb::Critical | kx::mb::DefaultButton2);
         EXPECT_GE(espera, 900);
         EXPECT_LT(espera, 4000);
         EXPECT_TRUE(puntero);

@@ -519,6 +519,21 @@ TEST_F(RegistroDeErrores, PalabraDeCadaRespuesta) {
             << l[static_cast<int>(i)].toStdString();
 }
 
+// Another user's write holding the file: Enter on the box tries again, whatever buttons
+// were asked for; any other error keeps the box's default.
+TEST_F(RegistroDeErrores, UnArchivoEnUsoOfreceReintentarPorDefecto) {
+    const kx::ErrorVB enUso(
+        -2147467259, ado::conDetalle(ado::kAvisoArchivoEnUso, "database is locked"), "ADODB");
+    db.TratamientoErrores(&enUso);
+    db.TratamientoErrores(&enUso, kx::mb::AbortRetryIgnore | kx::mb::Exclamation, "R");
+    db.TratamientoErrores(&enUso, kx::mb::OK, "R");
+    ASSERT_EQ(op->mensajes.size(), 3u);
+    EXPECT_EQ(op->mensajes[0].botones, kAbortarReintentarIgnorarCritico | kx::mb::DefaultButton2);
+    EXPECT_EQ(op->mensajes[1].botones,
+              kx::mb::AbortRetryIgnore | kx::mb::Exclamation | kx::mb::DefaultButton2);
+    EXPECT_EQ(op->mensajes[2].botones, kx::mb::OK);
+}
+
 TEST_F(RegistroDeErrores, SinErrorNoMuestraNiEscribeNada) {
     const kx::ErrorVB cero(0, "nada", "Prueba");
     EXPECT_EQ(db.TratamientoErrores(&cero, kx::mb::OK, "R"), 0);

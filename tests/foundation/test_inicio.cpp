@@ -9,6 +9,7 @@
 #include "ConexionDSNKor.h"
 #include "DiscoConFallas.h"
 #include "Lib_ClsCons3.h"
+#include "SinPermisoDeEscritura.h"
 
 using namespace KXStuffContable;
 
@@ -166,6 +167,9 @@ TEST_F(Inicio, AConnectionThatCannotBeOpenedEndsTheProgram) {
     EXPECT_FALSE(gDB().gOpenFlag);
     ASSERT_EQ(op->mensajes.size(), 1u);
     EXPECT_EQ(op->mensajes[0].titulo, " Error de Conexion a Base de Datos");
+    EXPECT_TRUE(
+        op->mensajes[0].texto.contains("Descripcion: " + ado::kAvisoBaseInexistente.arg(falta)))
+        << op->mensajes[0].texto.toStdString();
     EXPECT_FALSE(op->mensajes[0].texto.contains("clave1"));
     // No step after the connection ran.
     EXPECT_TRUE(gCadenaDSN.isEmpty());
@@ -186,13 +190,53 @@ TEST_F(Inicio, AFileThatCannotBeWrittenIsToldAtStartUp) {
     EXPECT_EQ(op->mensajes[0].texto,
               "La base de datos \"" + rutaBase +
                   "\" se puede consultar pero no grabar: el archivo es de sólo lectura o no "
-                  "tiene permiso para escribir en él. Para grabar, pida permiso de escritura "
-                  "sobre el archivo y su carpeta y vuelva a abrir el programa.");
+                  "tiene permiso para escribir en él o en su carpeta. Para grabar, pida permiso "
+                  "de escritura sobre el archivo y su carpeta y vuelva a abrir el programa.");
     EXPECT_EQ(op->mensajes[0].titulo, "Aviso al operador");
     EXPECT_EQ(op->mensajes[0].botones, kx::mb::Exclamation | kx::mb::OK);
     EXPECT_TRUE(gDB().gOpenFlag);
     EXPECT_EQ(gUsuarioLogeado, "demo");
     EXPECT_EQ(cuenta("Control_Acceso"), 1);  // only the writable start's entry
+}
+
+// The same for a user who may read the file but not write in its folder, whether the file
+// itself is read-only or not (a read-only share, a copy on read-only media): the program
+// starts for reading, reads the company's data and refuses a write with nothing written.
+TEST_F(Inicio, AFileInAFolderTheUserCannotWriteStartsForReading) {
+    for (const auto permisos : {kx::test::kLecturaParaTodos, kx::test::kEscrituraParaTodos}) {
+        SCOPED_TRACE(permisos == kx::test::kLecturaParaTodos ? "read-only file" : "writable file");
+        kx::test::cierraGDB();
+        kx::test::reiniciaModulo();
+        op->mensajes.clear();
+        kx::test::CopiaProtegida copia(rutaBase, carpeta.filePath("compartida"), "empresa.db",
+                                       kx::test::CopiaProtegida::Diario::Wal, permisos);
+        const QByteArray antes = copia.bytes();
+        QString lineaCopia = linea("demo");
+        lineaCopia.replace(rutaBase, copia.ruta);
+        {
+            kx::test::ComoOtroUsuario nadie;
+            ASSERT_TRUE(InicioPrograma(lineaCopia));
+        }
+        ASSERT_EQ(op->mensajes.size(), 1u);
+        EXPECT_TRUE(op->mensajes[0].texto.startsWith("La base de datos \"" + copia.ruta +
+                                                     "\" se puede consultar pero no grabar: "))
+            << op->mensajes[0].texto.toStdString();
+        EXPECT_TRUE(gDB().gOpenFlag);
+        EXPECT_EQ(gUsuarioLogeado, "demo");
+        EXPECT_EQ(gPeriodoActual.toString(), "2026");  // the configuration was read
+        EXPECT_EQ(gDB().DatosTabla("MA_CUENTAS", "11010101001", "DESCRIPCION", "CODIGO", 8),
+                  "CAJA PRINCIPAL");
+        QString sentencia =
+            "UPDATE MA_CUENTAS SET DESCRIPCION = 'OTRA' WHERE CODIGO = '11010101001'";
+        long filas = 0;
+        gDB().EjecutaConsultaSQL(sentencia, filas);
+        ASSERT_GT(gDB().gCnn().errors().Count(), 0);
+        EXPECT_EQ(gDB().gCnn().errors().Item(0).Description,
+                  ado::conDetalle(ado::kAvisoSoloLectura, "attempt to write a readonly database"));
+        kx::test::cierraGDB();
+        EXPECT_EQ(copia.bytes(), antes);
+        EXPECT_EQ(copia.contenido(), QStringList{"empresa.db"});
+    }
 }
 
 TEST_F(Inicio, StartUpCompletesWhenTheConfigurationCannotBeRead) {

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "Ado.h"
 #include "BaseDePrueba.h"
@@ -134,22 +140,62 @@ TEST_F(ArchivoEnUso, TheFailuresAUserCanActOnAreToldInSpanishWithTheEngineTextAs
     }
 }
 
+kx::ErrorVB enUso() {
+    return kx::ErrorVB(ado::E_UNSPECIFIED,
+                       ado::conDetalle(ado::kAvisoArchivoEnUso, "database is locked"), "ADODB");
+}
+
 // The error dialog puts what to do first and the number, the engine's text and the source
-// after it; any other error keeps its form.
+// after it; any other error keeps its form. A file in use makes Reintentar the default
+// button, whatever buttons the caller asked for; other errors keep the dialog's default.
 TEST(ReportaErrorDeArchivo, TheNoticeComesFirstAndTheEngineTextAfterIt) {
     kx::test::OperadorDePrueba op;
-    const kx::ErrorVB enUso(ado::E_UNSPECIFIED,
-                            ado::conDetalle(ado::kAvisoArchivoEnUso, "database is locked"),
-                            "ADODB");
     const kx::ErrorVB otro(3265, "No se encontró el elemento", "ADODB");
-    utilidadesKor().ReportaError(enUso, "ActualizarDatos");
+    const kx::ErrorVB soloLectura(
+        ado::E_UNSPECIFIED,
+        ado::conDetalle(ado::kAvisoSoloLectura, "attempt to write a readonly database"), "ADODB");
+    utilidadesKor().ReportaError(enUso(), "ActualizarDatos");
     utilidadesKor().ReportaError(otro, "ActualizarDatos");
-    ASSERT_EQ(op->mensajes.size(), 2u);
+    utilidadesKor().ReportaError(soloLectura, "ActualizarDatos");
+    utilidadesKor().ReportaError(enUso(), "Conexion", kx::mb::RetryCancel);
+    ASSERT_EQ(op->mensajes.size(), 4u);
     EXPECT_EQ(op->mensajes[0].texto,
               ado::kAvisoArchivoEnUso +
                   "\n\nDetalle: Error -2147467259: database is locked\nOrigen: ADODB");
-    EXPECT_EQ(op->mensajes[0].botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
+    EXPECT_EQ(op->mensajes[0].botones,
+              kx::mb::AbortRetryIgnore | kx::mb::Critical | kx::mb::DefaultButton2);
     EXPECT_EQ(op->mensajes[1].texto, "Error 3265: No se encontró el elemento\n\nOrigen: ADODB");
+    EXPECT_EQ(op->mensajes[1].botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
+    EXPECT_EQ(op->mensajes[2].botones, kx::mb::AbortRetryIgnore | kx::mb::Critical);
+    EXPECT_EQ(op->mensajes[3].botones, kx::mb::RetryCancel | kx::mb::Critical);
+}
+
+// On the real dialog: Enter, pressed once the message can be read, answers Reintentar on a
+// file in use and Anular on any other error.
+TEST(ReportaErrorDeArchivo, EnterOnAFileInUseTriesAgain) {
+    auto anterior = kx::instalarOperador(std::make_unique<kx::OperadorQt>());
+    const auto restaura = qScopeGuard([&] { kx::instalarOperador(std::move(anterior)); });
+    const struct {
+        kx::ErrorVB error;
+        int respuesta;
+    } casos[] = {{enUso(), kx::resp::Retry},
+                 {kx::ErrorVB(3265, "No se encontró el elemento", "ADODB"), kx::resp::Abort}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.error.Description().toStdString());
+        std::function<void()> pulsa = [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) {
+                QTimer::singleShot(1, pulsa);
+                return;
+            }
+            QTimer::singleShot(kx::OperadorQt::kLecturaMs + 50, d, [d] {
+                QWidget* foco = QApplication::focusWidget();
+                QTest::keyClick(foco && foco->window() == d ? foco : d, Qt::Key_Return);
+            });
+        };
+        QTimer::singleShot(0, pulsa);
+        EXPECT_EQ(utilidadesKor().ReportaError(k.error, "ActualizarDatos"), k.respuesta);
+    }
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST_F(BienesEnUso, ASaveOnAFileInUseIsToldInSpanishAndRetriedOnceReleased) {
         EXPECT_EQ(op->mensajes[0].texto,
                   ado::kAvisoArchivoEnUso +
                       "\n\nDetalle: Error -2147467259: database is locked\nOrigen: ADODB");
-        EXPECT_EQ(op->mensajes[0].botones, mb::AbortRetryIgnore | mb::Critical);
+        EXPECT_EQ(op->mensajes[0].botones,
+                  mb::AbortRetryIgnore | mb::Critical | mb::DefaultButton2);
         EXPECT_GE(espera, 900);
         EXPECT_LT(espera, 4000);
         EXPECT_FALSE(gDB().gCnn().inTransaction());
