@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QThread>
+#include <QWidget>
 #include <algorithm>
 #include <atomic>
 #include <iterator>
@@ -231,6 +233,17 @@ void muestraEsperaPorBloqueo() {
             puesto = false;
         },
         Qt::QueuedConnection);
+}
+
+// The shown windows painted again while a statement waits for another writer's lock: a
+// message just answered or a progress window just closed does not stay on screen over
+// them. Painting only: no event runs, so no command can start inside the statement.
+void repintaDuranteEspera() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) return;
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        if (ventana->isVisible() && !ventana->testAttribute(Qt::WA_WState_InPaintEvent))
+            ventana->repaint();
 }
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
@@ -829,13 +842,23 @@ private:
     }
 
     // Another connection holds the lock a statement needs: wait for it in short steps,
-    // with the busy pointer once the wait is long enough to be seen, up to esperaMs_.
+    // with the busy pointer and the windows painted again once the wait is long enough to
+    // be seen, up to esperaMs_.
     static int esperaBloqueo(void* engine, int intentos) {
         auto* self = static_cast<SqliteEngine*>(engine);
-        if (intentos == 0) self->esperando_.start();
+        if (intentos == 0) {
+            self->esperando_.start();
+            self->repintado_ = -kRepintaCadaMs;
+        }
         const qint64 transcurrido = self->esperando_.elapsed();
         if (transcurrido >= self->esperaMs_) return 0;
-        if (transcurrido >= 200) muestraEsperaPorBloqueo();
+        if (transcurrido >= 200) {
+            muestraEsperaPorBloqueo();
+            if (transcurrido - self->repintado_ >= kRepintaCadaMs) {
+                repintaDuranteEspera();
+                self->repintado_ = transcurrido;
+            }
+        }
         static constexpr int pasos[] = {1, 2, 5, 10, 15, 20, 25};
         const int paso = pasos[std::min<size_t>(static_cast<size_t>(intentos), std::size(pasos) - 1)];
         sqlite3_sleep(static_cast<int>(std::min<qint64>(paso, self->esperaMs_ - transcurrido)));
@@ -845,6 +868,8 @@ private:
     sqlite3* db_;
     int esperaMs_ = kEsperaPorBloqueoSegundos * 1000;
     QElapsedTimer esperando_;
+    static constexpr qint64 kRepintaCadaMs = 250;
+    qint64 repintado_ = 0;  // ms into the wait when the windows were last painted
 };
 
 }  // namespace
