@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -217,33 +218,62 @@ Error makeError(sqlite3* db, int rc) {
     return e;
 }
 
+// GUI thread only: the busy pointer is up; the windows are being painted during a wait; the
+// pointer's removal came while they were.
+bool punteroPuesto = false;
+bool pintandoEnEspera = false;
+bool quitaPendiente = false;
+
+void quitaPunteroDeEspera() {
+    // Still waiting: the painting's events are no return of the program to its window.
+    if (pintandoEnEspera) {
+        quitaPendiente = true;
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    punteroPuesto = false;
+}
+
 // The busy pointer from the moment a statement has waited for another writer's lock long
 // enough to be seen, until the program takes window events again: the message that tells
 // of a failed wait, or the window's return after a wait that ended well.
 void muestraEsperaPorBloqueo() {
-    static bool puesto = false;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (puesto || !app || QThread::currentThread() != app->thread()) return;
-    puesto = true;
+    if (punteroPuesto || !app || QThread::currentThread() != app->thread()) return;
+    punteroPuesto = true;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QMetaObject::invokeMethod(
-        app,
-        [] {
-            QGuiApplication::restoreOverrideCursor();
-            puesto = false;
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, &quitaPunteroDeEspera, Qt::QueuedConnection);
 }
+
+// Drops every request to close a window while it is installed.
+class SinCierres : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Close; }
+};
 
 // The shown windows painted again while a statement waits for another writer's lock: a
 // message just answered or a progress window just closed does not stay on screen over
-// them. Painting only: no event runs, so no command can start inside the statement.
+// them. Only the window system's own events run (exposures, moves); user input, timers
+// and socket notices wait, and a request to close a window is dropped, so no command can
+// start inside the statement.
 void repintaDuranteEspera() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread()) return;
+    if (!app || QThread::currentThread() != app->thread() || pintandoEnEspera) return;
     for (QWidget* ventana : QApplication::topLevelWidgets())
         if (ventana->isVisible() && !ventana->testAttribute(Qt::WA_WState_InPaintEvent))
             ventana->repaint();
+    SinCierres sinCierres;
+    app->installEventFilter(&sinCierres);
+    pintandoEnEspera = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    pintandoEnEspera = false;
+    app->removeEventFilter(&sinCierres);
+    if (quitaPendiente) {
+        quitaPendiente = false;
+        QMetaObject::invokeMethod(app, &quitaPunteroDeEspera, Qt::QueuedConnection);
+    }
 }
 
 [[noreturn]] void fail(sqlite3* db, int rc) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -381,9 +382,16 @@ TEST_F(Eliminacion, UnderAnotherWritersLockRetryDeletesOnceAndCancelLeavesItWhol
                 QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
                 ++pinturas;
         });
+        // A window the user asks to close while the deletion waits stays: nothing but
+        // painting runs meanwhile.
+        QWidget testigo;
+        testigo.show();
         op->respuestas = {kx::resp::Yes, respuesta};
         op->alMostrar = [&](const QString& texto) {
-            if (texto.startsWith("Va a eliminar")) pinturas = 0;
+            if (texto.startsWith("Va a eliminar")) {
+                pinturas = 0;
+                QCoreApplication::postEvent(testigo.windowHandle(), new QCloseEvent);
+            }
             if (texto != enUso) return;
             pinturasAlAviso = pinturas;
             otro.reset();
@@ -394,6 +402,8 @@ TEST_F(Eliminacion, UnderAnotherWritersLockRetryDeletesOnceAndCancelLeavesItWhol
         ASSERT_EQ(op->mensajes.size(), 3u);
         EXPECT_EQ(op->mensajes[1].botones & kx::mb::ButtonsMask, kx::mb::RetryCancel);
         EXPECT_GT(pinturasAlAviso, 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(testigo.isVisible());
         const QStringList m = mensajes();
         EXPECT_EQ(m[1], "Atención|" + enUso);
         EXPECT_FALSE(gDB().gCnn().inTransaction());
