@@ -4,15 +4,18 @@
 
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
+#include <QWidget>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -218,22 +221,62 @@ Error makeError(sqlite3* db, int rc) {
     return e;
 }
 
+// GUI thread only: the busy pointer is up; the windows are being painted during a wait; the
+// pointer's removal came while they were.
+bool punteroPuesto = false;
+bool pintandoEnEspera = false;
+bool quitaPendiente = false;
+
+void quitaPunteroDeEspera() {
+    // Still waiting: the painting's events are no return of the program to its window.
+    if (pintandoEnEspera) {
+        quitaPendiente = true;
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    punteroPuesto = false;
+}
+
 // The busy pointer from the moment a statement has waited for another writer's lock long
 // enough to be seen, until the program takes window events again: the message that tells
 // of a failed wait, or the window's return after a wait that ended well.
 void muestraEsperaPorBloqueo() {
-    static bool puesto = false;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (puesto || !app || QThread::currentThread() != app->thread()) return;
-    puesto = true;
+    if (punteroPuesto || !app || QThread::currentThread() != app->thread()) return;
+    punteroPuesto = true;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QMetaObject::invokeMethod(
-        app,
-        [] {
-            QGuiApplication::restoreOverrideCursor();
-            puesto = false;
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, &quitaPunteroDeEspera, Qt::QueuedConnection);
+}
+
+// Drops every request to close a window while it is installed.
+class SinCierres : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Close; }
+};
+
+// The shown windows painted again while a statement waits for another writer's lock: a
+// message just answered or a progress window just closed does not stay on screen over
+// them. Only the window system's own events run (exposures, moves); user input, timers
+// and socket notices wait, and a request to close a window is dropped, so no command can
+// start inside the statement.
+void repintaDuranteEspera() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread() || pintandoEnEspera) return;
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        if (ventana->isVisible() && !ventana->testAttribute(Qt::WA_WState_InPaintEvent))
+            ventana->repaint();
+    SinCierres sinCierres;
+    app->installEventFilter(&sinCierres);
+    pintandoEnEspera = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    pintandoEnEspera = false;
+    app->removeEventFilter(&sinCierres);
+    if (quitaPendiente) {
+        quitaPendiente = false;
+        QMetaObject::invokeMethod(app, &quitaPunteroDeEspera, Qt::QueuedConnection);
+    }
 }
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
@@ -845,13 +888,23 @@ private:
     }
 
     // Another connection holds the lock a statement needs: wait for it in short steps,
-    // with the busy pointer once the wait is long enough to be seen, up to esperaMs_.
+    // with the busy pointer and the windows painted again once the wait is long enough to
+    // be seen, up to esperaMs_.
     static int esperaBloqueo(void* engine, int intentos) {
         auto* self = static_cast<SqliteEngine*>(engine);
-        if (intentos == 0) self->esperando_.start();
+        if (intentos == 0) {
+            self->esperando_.start();
+            self->repintado_ = -kRepintaCadaMs;
+        }
         const qint64 transcurrido = self->esperando_.elapsed();
         if (transcurrido >= self->esperaMs_) return 0;
-        if (transcurrido >= 200) muestraEsperaPorBloqueo();
+        if (transcurrido >= 200) {
+            muestraEsperaPorBloqueo();
+            if (transcurrido - self->repintado_ >= kRepintaCadaMs) {
+                repintaDuranteEspera();
+                self->repintado_ = transcurrido;
+            }
+        }
         static constexpr int pasos[] = {1, 2, 5, 10, 15, 20, 25};
         const int paso = pasos[std::min<size_t>(static_cast<size_t>(intentos), std::size(pasos) - 1)];
         sqlite3_sleep(static_cast<int>(std::min<qint64>(paso, self->esperaMs_ - transcurrido)));
@@ -861,6 +914,8 @@ private:
     sqlite3* db_;
     int esperaMs_ = kEsperaPorBloqueoSegundos * 1000;
     QElapsedTimer esperando_;
+    static constexpr qint64 kRepintaCadaMs = 250;
+    qint64 repintado_ = 0;  // ms into the wait when the windows were last painted
 };
 
 }  // namespace

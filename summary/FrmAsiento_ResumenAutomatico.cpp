@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "FrmAsiento_Resumen.h"
+#include "KXStuffContable.h"
 #include "ManejoErrores.h"
 #include "Operador.h"
 #include "ProgresoKor.h"
 #include "SistemaKor.h"
 #include "ReglasResumen.h"
+#include "ResumenPreview.h"
 #include "Vb.h"
 
 using kx::vb::Trim;
@@ -56,6 +58,18 @@ class MensajesDelDia : public kx::Operador {
   private:
     std::function<QString()> contexto_;
 };
+
+// True when another summary wrote `dia` while the run went on: a live summary of the
+// sub-journal (of its type) holds the day, and no movement of it is left outside one.
+bool resumidoPorOtro(const QString& subdiario, const kx::resumen::FiltroTipo& filtro,
+                     const std::optional<QDate>& dia) {
+    if (!dia) return false;
+    const auto suyo = kx::resumen::ResumenQueContiene(*dia, subdiario, filtro);
+    return suyo && !suyo->anulado &&
+           kx::resumen::DiasSinResumir(subdiario, filtro, *dia, *dia,
+                                       KXStuffContable::gPeriodoActual.toString())
+               .empty();
+}
 
 // Puts MensajesDelDia in front of the installed operator for its life.
 class EnElDia {
@@ -162,9 +176,17 @@ bool FrmAsiento_Resumen::PasoAutomatico() {
         } suelta{alGrabarDelRun_};
         UtilKor1_ButtonClick(clave);
         if (HayError && !registrado) {
-            ++diasSinResumir_;
-            dejadosEnPasada_ = true;
-            RegistraPaso(R::Error, subdiario, tc, dia);
+            // Refused because another user wrote the day meanwhile: it is in the books.
+            const auto fecha = kx::vb::LeeFecha(Trim(dia));
+            if (resumidoPorOtro(Trim(subdiario), filtroTipo(), fecha)) {
+                cabeceraRun_->ultimoEscrito =
+                    std::max(*fecha, cabeceraRun_->ultimoEscrito.value_or(*fecha));
+                RegistraPaso(R::ResumidoPorOtro, subdiario, tc, dia);
+            } else {
+                ++diasSinResumir_;
+                dejadosEnPasada_ = true;
+                RegistraPaso(R::Error, subdiario, tc, dia);
+            }
             cmdSiguiente_Click();
         }
         return true;
@@ -174,10 +196,21 @@ bool FrmAsiento_Resumen::PasoAutomatico() {
     // tell what it holds.
     const kx::resumen::Totales t = kx::resumen::SumaTotales(LineasResumen);
     const kx::Moneda diferencia = (t.debe - t.haber).abs();
-    const R r = diferencia > kx::Moneda::desdeDiezMilesimos(5000) ? R::NoBalancea
-                : nadaQueResumir_                                  ? R::Omitido
-                                                                   : R::Error;
-    if (r != R::Omitido) {
+    R r = diferencia > kx::Moneda::desdeDiezMilesimos(5000) ? R::NoBalancea
+          : nadaQueResumir_                                 ? R::Omitido
+                                                            : R::Error;
+    // Past the month's last written day the run knows of, a day with nothing to summarise
+    // may be one another user wrote since the run began.
+    if (r == R::Omitido) {
+        const auto fecha = kx::vb::LeeFecha(Trim(dia));
+        const auto& ultimo = cabeceraRun_->ultimoEscrito;
+        if (fecha && (!ultimo || *fecha > *ultimo) &&
+            resumidoPorOtro(Trim(subdiario), filtroTipo(), fecha)) {
+            r = R::ResumidoPorOtro;
+            cabeceraRun_->ultimoEscrito = fecha;
+        }
+    }
+    if (r != R::Omitido && r != R::ResumidoPorOtro) {
         ++diasSinResumir_;
         dejadosEnPasada_ = true;
     }

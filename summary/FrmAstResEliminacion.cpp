@@ -21,6 +21,7 @@
 #include "LBM_Common1.h"
 #include "ManejoErrores.h"
 #include "Operador.h"
+#include "ResumenGrabacion.h"
 #include "SqlTexto.h"
 #include "Twips.h"
 #include "UtilidadesKor.h"
@@ -294,6 +295,23 @@ void FrmAstResEliminacion::EliminaSeleccionados() {
 }
 
 bool FrmAstResEliminacion::eliminaFila(QTreeWidgetItem& fila) {
+    for (;;) {
+        const QString mensaje = intentaEliminar(fila);
+        if (mensaje.isEmpty()) return true;
+        // Another user's write held the file: once it is done, the whole deletion, its
+        // checks included, can run again.
+        if (kx::resumen::ArchivoEnUso(mensaje)) {
+            if (kx::operador().MsgBox(mensaje, kx::mb::RetryCancel | kx::mb::Exclamation,
+                                      kAtencion) == kx::resp::Retry)
+                continue;
+            return false;
+        }
+        kx::operador().MsgBox(mensaje, kx::mb::OK | kx::mb::Critical, kAtencion);
+        return false;
+    }
+}
+
+QString FrmAstResEliminacion::intentaEliminar(const QTreeWidgetItem& fila) {
     const QStringList c = fila.data(0, kClaves).toStringList();
     if (c.size() != 4) throw kx::ErrorVB(5, QStringLiteral("Fila sin claves"));
     const QString periodo = kx::sql::escapa(c[0]);
@@ -334,13 +352,12 @@ bool FrmAstResEliminacion::eliminaFila(QTreeWidgetItem& fila) {
         // A full disk or a failing write shows at the commit: then nothing was deleted.
         QString commit = QStringLiteral("COMMIT TRANSACTION");
         db.EjecutaConsultaSQL(commit, n);
-        if (db.gCnn().errors().Count() == 0) return true;
+        if (db.gCnn().errors().Count() == 0) return {};
         mensaje = db.gCnn().errors().Item(0).Description;
     }
     QString rollback = QStringLiteral("ROLLBACK TRANSACTION");
     db.EjecutaConsultaSQL(rollback, n);
-    kx::operador().MsgBox(mensaje, kx::mb::OK | kx::mb::Critical, kAtencion);
-    return false;
+    return mensaje;
 }
 
 QString FrmAstResEliminacion::descripcion(const QTreeWidgetItem& fila) {

@@ -52,8 +52,10 @@ class FrmAstResEliminacion : public QDialog {
   private:
     QString filtro() const;
     // Deletes the summary of one row by the keys stored with it; false when it was
-    // rolled back (its message already shown).
+    // rolled back (its message already shown) and the user did not have it tried again.
     bool eliminaFila(QTreeWidgetItem& fila);
+    // One attempt, committed or rolled back: empty when deleted, else why not.
+    QString intentaEliminar(const QTreeWidgetItem& fila);
     // A row's summary as messages name it: number, fiscal year and sub-journal.
     static QString descripcion(const QTreeWidgetItem& fila);
 

@@ -54,6 +54,8 @@ QString RegistroAutomatico::Linea(const QString& subdiario, const QString& tc, c
         case Resultado::Error: return inicio + QStringLiteral("Error\t");
         case Resultado::Omitido: return inicio + QStringLiteral("Omitido / Sin Mov\t");
         case Resultado::NoBalancea: return inicio + QStringLiteral("No balancea\t");
+        case Resultado::ResumidoPorOtro:
+            return inicio + QStringLiteral("Omitido / Resumido por otro\t");
     }
     return inicio;
 }

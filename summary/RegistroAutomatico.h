@@ -9,7 +9,8 @@
 
 class RegistroAutomatico {
   public:
-    enum class Resultado { Escrito, Error, Omitido, NoBalancea };
+    // ResumidoPorOtro: a day another summary wrote while the run went on; it is in the books.
+    enum class Resultado { Escrito, Error, Omitido, NoBalancea, ResumidoPorOtro };
 
     RegistroAutomatico() = default;
     ~RegistroAutomatico() { Cierra(); }

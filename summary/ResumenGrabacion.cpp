@@ -81,8 +81,7 @@ struct Renglon {
 // it is done the same write can go through.
 bool muestraError(const ErrorVB& e, const QString& campoActual) {
     Operador& op = operador();
-    const std::optional<ado::AvisoYDetalle> partes = ado::separaDetalle(e.Description());
-    if (partes && partes->aviso == ado::kAvisoArchivoEnUso) {
+    if (ArchivoEnUso(e.Description())) {
         return op.MsgBox(e.Description(), mb::RetryCancel | mb::Exclamation, QString()) ==
                resp::Retry;
     }
@@ -102,6 +101,11 @@ bool muestraError(const ErrorVB& e, const QString& campoActual) {
 }
 
 }  // namespace
+
+bool ArchivoEnUso(const QString& descripcion) {
+    const std::optional<ado::AvisoYDetalle> partes = ado::separaDetalle(descripcion);
+    return partes && partes->aviso == ado::kAvisoArchivoEnUso;
+}
 
 bool EjercicioCerrado(const QString& Periodo) {
     const QString p = vb::Trim(Periodo);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -13,11 +14,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "BaseGeneracion.h"
 #include "DiscoConFallas.h"
+#include "Pinturas.h"
+#include "ResumenGrabacion.h"
 #include "UtilKor.h"
 
 using namespace kx::test;
@@ -41,23 +46,6 @@ double cubierto(const QLabel& caja) {
     while (x < img.width() && img.pixel(x, img.height() - 1) != fondo) ++x;
     return double(x) / img.width();
 }
-
-// Calls `f` at every paint of `caja`: the bar repaints at once as it is drawn.
-class Pinturas : public QObject {
-  public:
-    Pinturas(QLabel& caja, std::function<void()> f) : caja_(caja), f_(std::move(f)) {
-        caja_.installEventFilter(this);
-    }
-    ~Pinturas() override { caja_.removeEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) f_();
-        return false;
-    }
-
-  private:
-    QLabel& caja_;
-    std::function<void()> f_;
-};
 
 class Automatico : public VentanaGeneracion {
   protected:
@@ -671,6 +659,175 @@ TEST_F(AutomaticoCaja, ARunDoesNotStartWithASummaryLoaded) {
     EXPECT_EQ(lineas(), delMes({{3, "Omitido / Sin Mov\t"}, {20, numero(20)}}));
     EXPECT_EQ(mensajes(), QStringList{fin(0)});
     EXPECT_EQ(controles(), 2);
+}
+
+// Calls `f` once a dialog titled `titulo` shows or hides, as `evento` says.
+class AlDialogo : public QObject {
+  public:
+    AlDialogo(QEvent::Type evento, QString titulo, std::function<void()> f)
+        : evento_(evento), titulo_(std::move(titulo)), f_(std::move(f)) {
+        qApp->installEventFilter(this);
+    }
+    ~AlDialogo() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == evento_ && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->windowTitle() == titulo_ && f_) {
+            const auto f = std::move(f_);
+            f_ = nullptr;
+            f();
+        }
+        return false;
+    }
+
+  private:
+    QEvent::Type evento_;
+    QString titulo_;
+    std::function<void()> f_;
+};
+
+// Another user writes a day's summary while the run goes on: however it lands (while the
+// run waits for the file, while the run's "in use" message is up and the user then retries,
+// after the day's preview, before it), the run logs the day as summarised by another and
+// tells no day left out; every movement ends in exactly one live summary. A movement that
+// summary left out is still logged as an error, told and counted.
+TEST_F(AutomaticoCaja, ADayAnotherUserWritesDuringTheRunIsLoggedAsSuchAndNotAsLeftOut) {
+    enum class Cuando { EnLaEspera, ConElAviso, TrasSuVista, AntesDeSuVista };
+    const struct {
+        Cuando cuando;
+        int dia;
+        bool dejaUno;  // the other summary leaves a voucher of the day out
+    } casos[] = {
+        {Cuando::EnLaEspera, 2, false},     {Cuando::ConElAviso, 2, false},
+        {Cuando::ConElAviso, 2, true},      {Cuando::TrasSuVista, 2, false},
+        {Cuando::AntesDeSuVista, 3, false},
+    };
+    const QString kProgreso = QStringLiteral("Generando Asiento Resumen de Subdiarios");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << int(c.cuando) << " dia " << c.dia << " " << c.dejaUno);
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        const QString dia = QStringLiteral("2026-03-%1").arg(c.dia, 2, 10, QChar(u'0'));
+        asiento("RECI", dia, "20", "20");
+        if (c.dejaUno) asiento("RECI", dia, "5", "5");
+        asiento("RECI", "2026-03-05", "10", "10");
+        cabecera("CAJA");
+        mensajes();
+        // The other program's write, as this one writes a day: its lines, its control
+        // record and the stamp of the day's movements (but the 5's when it leaves them out).
+        const auto escribeElOtro = [&, this] {
+            ejecuta(
+                QStringLiteral("INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, MES_OPERATIVO, PERIODO,"
+                               " ID, FECHA_DESDE, FECHA_HASTA, RESPONSABLE, FECHA_ALTA, ANULADO)"
+                               " VALUES ('CAJA', 3, '2026', 50, '%1', '%1', 'OTRO', '%1', 0)")
+                    .arg(dia));
+            for (const char* linea : {"1, '11101', 'D'", "2, '41101', 'H'"})
+                ejecuta(
+                    QStringLiteral("INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO,"
+                                   " [NUMERO ASIENTO], TIPO_REG, TC, FECHA, SECUENCIA, CUENTA,"
+                                   " [DEBE-HABER], IMPORTE, ESRESUMEN) VALUES ('2026', 3, 50, %1,"
+                                   " %1, '%2', %3, 20, 1)")
+                        .arg(marcaResumen(), dia, QString::fromLatin1(linea)));
+            ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET CONTABILIZADO = 50 WHERE TC = 'RECI' AND"
+                                   " FECHA = '%1' AND IMPORTE = 20")
+                        .arg(dia));
+        };
+        // Paints of the window from the write's progress closing to the "in use" message,
+        // each with the busy pointer.
+        int pinturasEnEspera = -1;
+        const auto conPuntero = [] {
+            return QGuiApplication::overrideCursor() &&
+                   QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        };
+        Pinturas pinturas(*w, [&] {
+            if (pinturasEnEspera >= 0 && conPuntero()) ++pinturasEnEspera;
+        });
+        std::unique_ptr<AlDialogo> alCerrarProgreso;
+        std::unique_ptr<AlDialogo> alAbrirProgreso;
+        std::thread otro;
+        std::function<void()> enElDia2;
+        QObject contexto;  // ends the case's timers with it
+        int avisosEnUso = 0, pinturasAlAviso = -1;
+        gDB().gCnn().setCommandTimeout(1);  // the test's shorter wait
+        switch (c.cuando) {
+            case Cuando::EnLaEspera:
+                // Holds the file with the day written, and lets go once the run waits.
+                gDB().gCnn().setCommandTimeout(3);
+                cnn.BeginTrans();
+                escribeElOtro();
+                alAbrirProgreso = std::make_unique<AlDialogo>(QEvent::Show, kProgreso, [&] {
+                    otro = std::thread([this] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                        cnn.CommitTrans();
+                    });
+                });
+                break;
+            case Cuando::ConElAviso:
+                cnn.BeginTrans();
+                escribeElOtro();
+                alCerrarProgreso = std::make_unique<AlDialogo>(QEvent::Hide, kProgreso,
+                                                               [&] { pinturasEnEspera = 0; });
+                break;
+            case Cuando::TrasSuVista:
+            case Cuando::AntesDeSuVista:
+                // When the run lets events in on the 2nd: the 2nd is previewed, the 3rd not.
+                enElDia2 = [&] {
+                    if (w->lblDia->text() != "02/03/2026") {
+                        QTimer::singleShot(0, &contexto, enElDia2);
+                        return;
+                    }
+                    cnn.BeginTrans();
+                    escribeElOtro();
+                    cnn.CommitTrans();
+                };
+                QTimer::singleShot(0, &contexto, enElDia2);
+                break;
+        }
+        op->alMostrar = [&](const QString& texto) {
+            if (kx::resumen::ArchivoEnUso(texto.section(":\r\n", 1, -1))) {
+                ++avisosEnUso;
+                pinturasAlAviso = pinturasEnEspera;
+                pinturasEnEspera = -1;
+                cnn.CommitTrans();  // the other user's write goes in; then the user retries
+                op->respuestas.push_front(kx::resp::Retry);
+            } else if (texto.endsWith(kSeguir)) {
+                op->respuestas.push_front(kx::resp::Yes);
+            } else if (texto.startsWith("Proceso Finalizado!!!")) {
+                op->respuestas.push_front(kx::resp::No);
+            }
+        };
+        automatico();
+        op->alMostrar = nullptr;
+        if (otro.joinable()) otro.join();
+        ASSERT_FALSE(cnn.inTransaction());
+
+        const QString estado = c.dejaUno ? "Error\t" : "Omitido / Resumido por otro\t";
+        EXPECT_EQ(lineas(), delMes({{c.dia, estado}, {5, numero(5)}}));
+        const QStringList textos = mensajes();
+        ASSERT_FALSE(textos.isEmpty());
+        EXPECT_EQ(textos.last(), fin(c.dejaUno ? 1 : 0)) << textos.join('\n').toStdString();
+        EXPECT_EQ(avisosEnUso, c.cuando == Cuando::ConElAviso ? 1 : 0);
+        if (c.cuando == Cuando::ConElAviso) {
+            EXPECT_GT(pinturasAlAviso, 0);  // painted while it waited, with the busy pointer
+        }
+        if (c.cuando == Cuando::ConElAviso || c.cuando == Cuando::EnLaEspera) {
+            EXPECT_TRUE(
+                textos.contains("Subdiario CAJA, día 02/03/2026:\r\n" + kx::resumen::kMsgSolapa))
+                << textos.join('\n').toStdString();
+        }
+        // Each day in one live summary; each movement in exactly one, but the one left out.
+        EXPECT_EQ(escalar("SELECT COUNT(*) FROM (SELECT FECHA_DESDE FROM MV_CONTROL_AS_RES WHERE "
+                          "IFNULL(ANULADO, 0) = 0 GROUP BY FECHA_DESDE HAVING COUNT(*) > 1)")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(
+            escalar("SELECT COUNT(*) FROM MV_ASIENTOS m WHERE TC = 'RECI' AND (SELECT COUNT(*)"
+                    " FROM MV_CONTROL_AS_RES r WHERE r.ID = m.CONTABILIZADO AND"
+                    " IFNULL(r.ANULADO, 0) = 0 AND r.FECHA_DESDE <= m.FECHA AND"
+                    " r.FECHA_HASTA >= m.FECHA) <> 1")
+                .toInt(),
+            c.dejaUno ? 2 : 0);
+        EXPECT_EQ(controles(), 2);
+    }
 }
 
 // Every connection of the test through a disk that fails on demand.

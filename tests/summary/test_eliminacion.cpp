@@ -1,20 +1,26 @@
 // Physical deletion of summaries: the list, its filters, and the deletion of the
 // ticked summaries by their stored keys, each in its own transaction.
 
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "BaseResumen.h"
 #include "FrmAstResEliminacion.h"
+#include "OtroEscritor.h"
+#include "Pinturas.h"
 #include "UtilKor.h"
 
 using namespace kx::test;
@@ -348,6 +354,80 @@ TEST_F(Eliminacion, DuringARunItsCommandsDoNothingAndItDoesNotClose) {
     EXPECT_EQ(controles(3, 17), 0);
     EXPECT_EQ(controles(4, 18), 0);
     EXPECT_FALSE(v.Eliminando());
+}
+
+// Another program holds the file while ticked summaries are deleted: after the wait the
+// window's message says so in Spanish, the engine's text as detail, and offers Reintentar
+// and Cancelar; the window is painted meanwhile, with the busy pointer. Reintentar, the
+// other gone, deletes the summary once; Cancelar leaves it whole and the end notice names it.
+TEST_F(Eliminacion, UnderAnotherWritersLockRetryDeletesOnceAndCancelLeavesItWhole) {
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    const QString enUso = ado::conDetalle(ado::kAvisoArchivoEnUso, "database is locked");
+    for (const int respuesta : {kx::resp::Retry, kx::resp::Cancel}) {
+        SCOPED_TRACE(respuesta);
+        ejecuta("DELETE FROM MV_CONTROL_AS_RES");
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        resumen("VTAS", 3, 17, "2024-03-01", "2024-03-31");
+        resumen("VTAS", 4, 18, "2024-04-01", "2024-04-30");
+        v.cmdCargar_Click();
+        marca(0);
+        marca(1);
+        gDB().gCnn().setCommandTimeout(1);  // the test's shorter wait
+        auto otro = std::make_unique<OtroEscritor>(rutaBase);
+        // Paints of the window, with the busy pointer, from the question to the message.
+        int pinturas = -1, pinturasAlAviso = -1;
+        const Pinturas alPintar(v, [&] {
+            if (pinturas >= 0 && QGuiApplication::overrideCursor() &&
+                QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                ++pinturas;
+        });
+        // A window the user asks to close while the deletion waits stays: nothing but
+        // painting runs meanwhile.
+        QWidget testigo;
+        testigo.show();
+        op->respuestas = {kx::resp::Yes, respuesta};
+        op->alMostrar = [&](const QString& texto) {
+            if (texto.startsWith("Va a eliminar")) {
+                pinturas = 0;
+                QCoreApplication::postEvent(testigo.windowHandle(), new QCloseEvent);
+            }
+            if (texto != enUso) return;
+            pinturasAlAviso = pinturas;
+            otro.reset();
+        };
+        v.cmdEliminar_Click();
+        op->alMostrar = nullptr;
+
+        ASSERT_EQ(op->mensajes.size(), 3u);
+        EXPECT_EQ(op->mensajes[1].botones & kx::mb::ButtonsMask, kx::mb::RetryCancel);
+        EXPECT_GT(pinturasAlAviso, 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(testigo.isVisible());
+        const QStringList m = mensajes();
+        EXPECT_EQ(m[1], "Atención|" + enUso);
+        EXPECT_FALSE(gDB().gCnn().inTransaction());
+        EXPECT_EQ(lineas(4, 18), 0);  // the lock gone, the next one goes
+        EXPECT_EQ(controles(4, 18), 0);
+        if (respuesta == kx::resp::Retry) {
+            EXPECT_EQ(m[2], "Aviso al Usuario|Proceso Finalizado!!!");
+            EXPECT_EQ(lineas(3, 17), 0);
+            EXPECT_EQ(controles(3, 17), 0);
+            EXPECT_EQ(filas(), QStringList{});
+        } else {
+            EXPECT_EQ(m[2],
+                      "Aviso al Usuario|Proceso finalizado. No se eliminaron:\n"
+                      "3 - 17 del período 2024 (VTAS)");
+            EXPECT_EQ(lineas(3, 17), 2);
+            EXPECT_EQ(controles(3, 17), 1);
+            EXPECT_EQ(filas(), QStringList{"3 - 17"});
+        }
+        // Nothing else was touched: the condensed movements keep their stamps.
+        EXPECT_EQ(escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TIPO_REG = 'MOV' AND "
+                          "CONTABILIZADO = [NUMERO ASIENTO] - 1000")
+                      .toInt(),
+                  2);
+    }
 }
 
 TEST_F(VentanaResumen, EliminationButtonOpensAFreshDeletionWindowModally) {
