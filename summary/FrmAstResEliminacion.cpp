@@ -21,7 +21,7 @@
 #include "LBM_Common1.h"
 #include "ManejoErrores.h"
 #include "Operador.h"
-#include "ResumenGrabacion.h"
+#include "Ado.h"
 #include "SqlTexto.h"
 #include "Twips.h"
 #include "UtilidadesKor.h"
@@ -300,7 +300,7 @@ bool FrmAstResEliminacion::eliminaFila(QTreeWidgetItem& fila) {
         if (mensaje.isEmpty()) return true;
         // Another user's write held the file: once it is done, the whole deletion, its
         // checks included, can run again.
-        if (kx::resumen::ArchivoEnUso(mensaje)) {
+        if (ado::esArchivoEnUso(mensaje)) {
             if (kx::operador().MsgBox(mensaje, kx::mb::RetryCancel | kx::mb::Exclamation,
                                       kAtencion) == kx::resp::Retry)
                 continue;

@@ -81,7 +81,7 @@ struct Renglon {
 // it is done the same write can go through.
 bool muestraError(const ErrorVB& e, const QString& campoActual) {
     Operador& op = operador();
-    if (ArchivoEnUso(e.Description())) {
+    if (ado::esArchivoEnUso(e.Description())) {
         return op.MsgBox(e.Description(), mb::RetryCancel | mb::Exclamation, QString()) ==
                resp::Retry;
     }
@@ -101,11 +101,6 @@ bool muestraError(const ErrorVB& e, const QString& campoActual) {
 }
 
 }  // namespace
-
-bool ArchivoEnUso(const QString& descripcion) {
-    const std::optional<ado::AvisoYDetalle> partes = ado::separaDetalle(descripcion);
-    return partes && partes->aviso == ado::kAvisoArchivoEnUso;
-}
 
 bool EjercicioCerrado(const QString& Periodo) {
     const QString p = vb::Trim(Periodo);

@@ -88,10 +88,6 @@ bool EjercicioCerrado(const QString& Periodo);
 // A date and time literal of the engine: FechaSQL's date with the time.
 QString FechaHoraSQL(const QDateTime& momento);
 
-// True when a failure's description tells that another user's write holds the file: once
-// that write is done, the same one can go through.
-bool ArchivoEnUso(const QString& descripcion);
-
 // Writes the summary or the counter-entry. Messages (refusals, failures) are shown
 // through the operator, never while the transaction is open; `progreso` reports
 // the steps before it opens.

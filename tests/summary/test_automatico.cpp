@@ -783,7 +783,7 @@ TEST_F(AutomaticoCaja, ADayAnotherUserWritesDuringTheRunIsLoggedAsSuchAndNotAsLe
                 break;
         }
         op->alMostrar = [&](const QString& texto) {
-            if (kx::resumen::ArchivoEnUso(texto.section(":\r\n", 1, -1))) {
+            if (ado::esArchivoEnUso(texto.section(":\r\n", 1, -1))) {
                 ++avisosEnUso;
                 pinturasAlAviso = pinturasEnEspera;
                 pinturasEnEspera = -1;
